@@ -1,0 +1,47 @@
+# Shared build settings and the helpers that every folder uses.
+
+# Byte-exact output on every machine: no contraction of a*b+c into fused
+# multiply-adds and no fast-math reassociation.
+set(TRAVONEL_COMPILE_OPTIONS -Wall -Wextra -ffp-contract=off -fno-fast-math)
+if(TRAVONEL_SANITIZE)
+  list(APPEND TRAVONEL_COMPILE_OPTIONS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# travonel_library(<name> DEPS <libs...>): one static library from every
+# source of the current folder (sub-folders included).
+function(travonel_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(NOT sources)
+    # A folder whose first sources are still to come.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${TRAVONEL_COMPILE_OPTIONS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# travonel_tests(<folder> DEPS <libs...>): one GoogleTest program per
+# <role>_test.cpp of tests/<folder>, named test_<folder>_<role>.
+function(travonel_tests folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
+  foreach(src ${tests})
+    get_filename_component(role ${src} NAME_WE)
+    string(REGEX REPLACE "_test$" "" role ${role})
+    set(target test_${folder}_${role})
+    add_executable(${target} ${src})
+    target_compile_options(${target} PRIVATE ${TRAVONEL_COMPILE_OPTIONS})
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} travonel_test_support GTest::gtest GTest::gmock)
+    target_compile_definitions(${target} PRIVATE
+      TRAVONEL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "TRAVONEL_HEADLESS=1")
+  endforeach()
+endfunction()

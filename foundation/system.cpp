@@ -1,0 +1,21 @@
+#include "foundation/system.h"
+
+bool cKXSystem::QueryInterface(KXIID iid, void** out)
+{
+    if (iid == kKXIIDSystem) {
+        *out = this;
+        AddRef();
+        return true;
+    }
+    return cKXUnknown::QueryInterface(iid, out);
+}
+
+bool cKXSystem::OnSlowTick(uint32_t)
+{
+    return true;
+}
+
+bool cKXSystem::OnTick(uint32_t)
+{
+    return true;
+}

@@ -1,0 +1,131 @@
+#pragma once
+// Threads, the spin lock, critical sections and events. Times are in
+// microseconds and reach the operating system as milliseconds (/ 1000).
+
+#include <cstdint>
+
+#include "platform/threads/threads.h"
+
+// Atomically sets bit 0 of the word, yielding while it was already set.
+void WQSpinLock(volatile uint32_t* word);
+void WQSpinUnlock(volatile uint32_t* word);
+// Adds delta under the process-wide spin lock.
+void WQLockedAdd(int32_t* value, int32_t delta);
+
+// What a started thread runs: the first operation after the destructor.
+class cWQRunnable {
+public:
+    virtual uint32_t Run(uintptr_t word) = 0;
+protected:
+    ~cWQRunnable() = default;
+};
+
+class cWQThread : public cWQRunnable {
+public:
+    using Function = uint32_t (*)(uintptr_t argument);
+
+    cWQThread() = default;
+    cWQThread(const cWQThread&) = delete;
+    cWQThread& operator=(const cWQThread&) = delete;
+
+    // The base body deletes the object and returns 0.
+    uint32_t Run(uintptr_t word) override;
+    // Null when running already, or when the thread was not created.
+    virtual plat::ThreadHandle Start(cWQRunnable* runnable);
+    virtual plat::ThreadHandle StartFunction(Function function, uintptr_t argument);
+    // Called on the thread itself: ends it with the code.
+    [[noreturn]] virtual void Exit(uint32_t code);
+    virtual void Suspend();
+    virtual void Resume();
+    // Sleeps the calling thread alertably.
+    virtual void Sleep(uint32_t microseconds);
+    // Ends an alertable sleep of this thread at once.
+    virtual void Wake();
+    virtual bool Join();
+    virtual uint32_t GetPriority();
+    virtual bool SetPriority(uint32_t index);
+    virtual bool IsRunning();
+    // Neither joins nor closes the thread.
+    virtual ~cWQThread();
+    virtual bool GetExitCode(uint32_t& out);
+    virtual bool GetThreadID(uint32_t& out);
+    virtual bool GetHandle(plat::ThreadHandle& out);
+
+private:
+    uint32_t mExitCode = 0;
+    plat::ThreadHandle mHandle = nullptr;
+    uint32_t mThreadID = 0;
+    uint32_t mPriorityIndex = 0x12345678;  // no stored index
+};
+
+bool SetCurrentThreadPriority(uint32_t index);
+void WQSleep(uint32_t microseconds);
+
+class cWQCriticalSection {
+public:
+    cWQCriticalSection();
+    cWQCriticalSection(const cWQCriticalSection&) = delete;
+    cWQCriticalSection& operator=(const cWQCriticalSection&) = delete;
+
+    virtual uint32_t Destroy();
+    virtual void Enter();
+    virtual bool Leave();
+    virtual bool TryEnter();
+    virtual bool IsValid() { return mValid != 0; }
+    virtual int32_t GetEntryCount() { return mEntryCount; }
+    virtual ~cWQCriticalSection();
+    virtual bool CopyNative(plat::CriticalSectionInfo& out);
+
+private:
+    plat::CriticalSection mSection;
+    uint32_t mValid = 0;
+    int32_t mEntryCount = 0;
+};
+
+// Enter on construction, Leave on destruction.
+class cWQAutoLock {
+public:
+    explicit cWQAutoLock(cWQCriticalSection& section) : mSection(section) { mSection.Enter(); }
+    ~cWQAutoLock() { mSection.Leave(); }
+    cWQAutoLock(const cWQAutoLock&) = delete;
+    cWQAutoLock& operator=(const cWQAutoLock&) = delete;
+
+private:
+    cWQCriticalSection& mSection;
+};
+
+// The lockable base of several objects.
+class cWQLock {
+public:
+    cWQLock();
+    virtual ~cWQLock() = default;
+
+    cWQCriticalSection mCriticalSection;
+    uint32_t mValid;
+};
+
+class cWQEvent : public cWQLock {
+public:
+    // Wait results.
+    static constexpr uint32_t kWaitFailed = 0;
+    static constexpr uint32_t kWaitSignalled = 1;
+    static constexpr uint32_t kWaitTimedOut = 2;
+
+    explicit cWQEvent(bool manualReset);
+
+    virtual uint32_t Destroy();
+    // Manual reset: set; automatic reset: pulse.
+    virtual void Set();
+    virtual void Pulse();
+    // 0 waits without limit.
+    virtual uint32_t Wait(uint32_t microseconds);
+    virtual bool IsValid() { return mEventValid != 0; }
+    virtual void Reset();
+    virtual bool GetHandle(plat::EventHandle& out);
+    ~cWQEvent() override;
+
+private:
+    plat::EventHandle mEvent = nullptr;
+    bool mManualReset;
+    uint32_t mEventValid = 0;
+};

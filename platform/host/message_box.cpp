@@ -1,0 +1,44 @@
+#include "platform/host/message_box.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace plat {
+namespace {
+std::mutex gScriptMutex;
+MessageBoxScript gScript;
+}  // namespace
+
+MessageBoxScript SetMessageBoxScript(MessageBoxScript script)
+{
+    std::lock_guard<std::mutex> lock(gScriptMutex);
+    std::swap(gScript, script);
+    return script;
+}
+
+int DefaultMessageBoxAnswer(uint32_t style)
+{
+    switch (style & 0xF) {
+    case kMbYesNoCancel:
+    case kMbYesNo:
+        return kIdYes;
+    default:
+        return kIdOk;
+    }
+}
+
+int MessageBox(uintptr_t owner, const char* text, const char* caption, uint32_t style)
+{
+    MessageBoxRequest request{owner, text != nullptr ? text : "", caption != nullptr ? caption : "", style};
+    MessageBoxScript script;
+    {
+        std::lock_guard<std::mutex> lock(gScriptMutex);
+        script = gScript;
+    }
+    if (script)
+        return script(request);
+    std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
+    return DefaultMessageBoxAnswer(style);
+}
+
+}  // namespace plat

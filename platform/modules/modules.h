@@ -1,0 +1,17 @@
+#pragma once
+// Dynamic libraries. A library named "x.dll" is looked for as "x.so" beside it.
+
+namespace plat {
+
+struct ModuleObject;
+using ModuleHandle = ModuleObject*;
+
+// Null when the library cannot be loaded.
+ModuleHandle LoadLibrary(const char* fileName);
+// Null when the library does not export the name.
+void* GetProcAddress(ModuleHandle module, const char* name);
+void FreeLibrary(ModuleHandle module);
+// The loader's text for the last failure.
+const char* LastLibraryError();
+
+}  // namespace plat

@@ -1,0 +1,12 @@
+// Every test program starts here: GoogleTest with the platform in its
+// headless form, so no test needs a display or a person.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    setenv("TRAVONEL_HEADLESS", "1", 0);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
