@@ -407,11 +407,13 @@ TEST(Variant, HeldObjectsAreCounted)
         EXPECT_EQ(untouched, &destroyed);
 
         // Holding the same object again must not let it go in between.
-        object->Release();  // now only the variants hold it
-        EXPECT_EQ(object->mRefs, 2u);
+        object->Release();
+        b.Clear();
+        EXPECT_EQ(object->mRefs, 1u);  // a holds the only reference
         object = nullptr;
         EXPECT_TRUE(a.SetObject(static_cast<cKXInterface*>(a.GetArrayData())));
         EXPECT_FALSE(destroyed);
+        EXPECT_EQ(static_cast<cTracked*>(static_cast<cKXInterface*>(a.GetArrayData()))->mRefs, 1u);
     }
     EXPECT_TRUE(destroyed);
 }
