@@ -318,6 +318,7 @@ TEST(WQEvent, ManualResetStaysSetUntilReset)
     EXPECT_TRUE(event.GetHandle(handle));
     EXPECT_NE(handle, nullptr);
     EXPECT_EQ(event.Wait(1500), cWQEvent::kWaitTimedOut) << "not set at construction";
+    EXPECT_EQ(event.Wait(999), cWQEvent::kWaitTimedOut) << "under a millisecond only looks";
     event.Set();
     EXPECT_EQ(event.Wait(1500), cWQEvent::kWaitSignalled);
     EXPECT_EQ(event.Wait(0), cWQEvent::kWaitSignalled);
