@@ -1,5 +1,7 @@
 #include "foundation/com_director.h"
 
+#include <algorithm>
+
 #include "foundation/com_library.h"
 #include "foundation/service_accessors.h"
 #include "foundation/url_registry.h"
@@ -68,6 +70,28 @@ void cKXCOMDirector::AddDirector(cKXCOMDirector* child)
     for (cKXCOMDirector* grandchild : grandchildren)
         AddDirector(grandchild);
     mChildren.push_back(child);
+}
+
+namespace {
+void CollectTree(cKXCOMDirector* director, std::vector<cKXCOMDirector*>& out)
+{
+    out.push_back(director);
+    for (cKXCOMDirector* child : director->Children())
+        CollectTree(child, out);
+}
+}  // namespace
+
+void cKXCOMDirector::RemoveDirectorTree(cKXCOMDirector* director)
+{
+    if (director == nullptr)
+        return;
+    std::vector<cKXCOMDirector*> gone;
+    CollectTree(director, gone);
+    std::erase_if(mChildren, [&gone](cKXCOMDirector* child) {
+        return std::find(gone.begin(), gone.end(), child) != gone.end();
+    });
+    for (cKXCOMDirector* child : mChildren)
+        child->RemoveDirectorTree(director);
 }
 
 void cKXCOMDirector::EnumClassObjects(KXClassEnumCallback callback, uintptr_t context)

@@ -50,6 +50,9 @@ public:
     void AddClass(KXCLSID clsid, KXClassFactory factory, uint32_t version);
 
     const std::vector<cKXCOMDirector*>& Children() const { return mChildren; }
+    // Takes a director and every director below it out of this tree (a
+    // plug-in library's, before the library is unloaded).
+    void RemoveDirectorTree(cKXCOMDirector* director);
 
 private:
     std::vector<cKXCOMDirector*> mChildren;

@@ -65,6 +65,7 @@ private:
     std::map<uint32_t, ClassEntry> mClasses;
     std::set<std::unique_ptr<Module>, NameOrder> mModules;
     Module* mCurrentModule = nullptr;
+    uint32_t mLastUniqueID = 0;
 };
 
 // The local time value (seconds since 1 January 1901 UTC) of a local date

@@ -1,6 +1,8 @@
 #pragma once
 // Dynamic libraries. A library named "x.dll" is looked for as "x.so" beside it.
 
+#include <cstdint>
+
 namespace plat {
 
 struct ModuleObject;
@@ -13,5 +15,8 @@ void* GetProcAddress(ModuleHandle module, const char* name);
 void FreeLibrary(ModuleHandle module);
 // The loader's text for the last failure.
 const char* LastLibraryError();
+
+// The program's own module (the executable), as an instance handle.
+uintptr_t GetModuleInstance();
 
 }  // namespace plat

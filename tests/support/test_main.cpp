@@ -4,9 +4,13 @@
 
 #include <cstdlib>
 
+#include "platform/host/message_queue.h"
+
 int main(int argc, char** argv)
 {
     setenv("TRAVONEL_HEADLESS", "1", 0);
+    // The message loop polls without waiting for frame boundaries.
+    plat::SetIdleFrameRate(0);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,132 @@
+#include "platform/host/message_queue.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/threads/threads.h"
+
+namespace plat {
+namespace {
+using Clock = std::chrono::steady_clock;
+
+struct Queue {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::deque<Message> messages;
+    uint32_t idleRate = 60;
+    std::unordered_map<WindowHandle, WindowProcedure> procedures;
+};
+
+Queue& TheQueue()
+{
+    static Queue queue;
+    return queue;
+}
+
+// The next multiple of 1/hz on the steady clock.
+Clock::time_point NextFrameBoundary(uint32_t hz)
+{
+    const auto now = Clock::now().time_since_epoch();
+    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+    return Clock::time_point((now / frame + 1) * frame);
+}
+}  // namespace
+
+bool PeekMessage(Message* out, bool remove)
+{
+    Queue& q = TheQueue();
+    std::unique_lock<std::mutex> lock(q.mutex);
+    if (q.messages.empty() && q.idleRate != 0)
+        q.arrived.wait_until(lock, NextFrameBoundary(q.idleRate), [&q] { return !q.messages.empty(); });
+    if (q.messages.empty())
+        return false;
+    if (out != nullptr)
+        *out = q.messages.front();
+    if (remove)
+        q.messages.pop_front();
+    return true;
+}
+
+bool PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    Queue& q = TheQueue();
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        q.messages.push_back(Message{window, message, wParam, lParam, TimeGetTime()});
+    }
+    q.arrived.notify_one();
+    return true;
+}
+
+void PostQuitMessage(int32_t exitCode)
+{
+    PostMessage(0, kWmQuit, static_cast<uintptr_t>(static_cast<uint32_t>(exitCode)), 0);
+}
+
+void TranslateMessage(const Message&)
+{
+    // Character messages come from the host's text input directly.
+}
+
+intptr_t DispatchMessage(const Message& message)
+{
+    WindowProcedure procedure = GetWindowProcedure(message.window);
+    return procedure != nullptr ? procedure(message.window, message.message, message.wParam, message.lParam) : 0;
+}
+
+void SetWindowProcedure(WindowHandle window, WindowProcedure procedure)
+{
+    Queue& q = TheQueue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    if (procedure != nullptr)
+        q.procedures[window] = procedure;
+    else
+        q.procedures.erase(window);
+}
+
+WindowProcedure GetWindowProcedure(WindowHandle window)
+{
+    Queue& q = TheQueue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    auto it = q.procedures.find(window);
+    return it != q.procedures.end() ? it->second : nullptr;
+}
+
+intptr_t SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    WindowProcedure procedure = GetWindowProcedure(window);
+    return procedure != nullptr ? procedure(window, message, wParam, lParam) : 0;
+}
+
+void SetIdleFrameRate(uint32_t hz)
+{
+    Queue& q = TheQueue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.idleRate = hz;
+}
+
+uint32_t GetIdleFrameRate()
+{
+    Queue& q = TheQueue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    return q.idleRate;
+}
+
+void ClearMessageQueue()
+{
+    Queue& q = TheQueue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.messages.clear();
+}
+
+uint32_t GetQueuedMessageCount()
+{
+    Queue& q = TheQueue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    return static_cast<uint32_t>(q.messages.size());
+}
+
+}  // namespace plat

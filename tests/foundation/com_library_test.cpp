@@ -1,0 +1,144 @@
+#include "foundation/com_library.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/com_director.h"
+#include "foundation/date.h"
+#include "foundation/framework_w95.h"
+#include "tests/foundation/plugins/plugin_thing.h"
+#include "tests/support/framework_fixture.h"
+
+using namespace travonel_test;
+
+namespace {
+
+cWQString Plugin(const char* name)
+{
+    return cWQString(std::string(TRAVONEL_PLUGIN_DIR) + "/" + name + ".dll");
+}
+
+// A running framework around each test, whose application adds the
+// libraries the test names.
+class COMLibrary : public testing::Test {
+protected:
+    int Make(KXCLSID clsid)
+    {
+        void* out = nullptr;
+        if (!KXGetCOMLibrary()->GetClassObject(clsid, kIIDPluginThing, &out))
+            return 0;
+        cPluginThing* thing = static_cast<cPluginThing*>(out);
+        const int maker = thing->Maker();
+        thing->Release();
+        return maker;
+    }
+
+    // Runs the program with the libraries added in order; body runs in Run.
+    void RunWith(std::vector<const char*> libraries, std::function<void()> body)
+    {
+        cFrameworkTest test([&](cTestApp& app) {
+            app.mRun = [&] {
+                for (const char* name : libraries)
+                    mAdded.push_back(KXGetCOMLibrary()->AddLibrary(Plugin(name)));
+                body();
+                return true;
+            };
+        });
+        EXPECT_EQ(test.Run(""), 0);
+    }
+
+    std::vector<bool> mAdded;
+};
+
+TEST_F(COMLibrary, FrameworkObjectByClassId)
+{
+    RunWith({}, [] {
+        void* out = nullptr;
+        ASSERT_TRUE(KXGetCOMLibrary()->GetClassObject(kKXCLSIDFrameWorkObject, kKXIIDFrameWork, &out));
+        EXPECT_EQ(out, static_cast<cKXFrameWork*>(KXGetFrameWork()));
+        KXGetFrameWork()->Release();
+        void* none = reinterpret_cast<void*>(3);
+        EXPECT_FALSE(KXGetCOMLibrary()->GetClassObject(KXCLSID{0xDEAD}, kIIDPluginThing, &none));
+        EXPECT_EQ(none, reinterpret_cast<void*>(3));
+    });
+}
+
+TEST_F(COMLibrary, HighestVersionWinsWhicheverLibraryCameFirst)
+{
+    RunWith({"plugin_two", "plugin_one"}, [&] { EXPECT_EQ(Make(kPluginClass), 20); });
+    RunWith({"plugin_one", "plugin_two"}, [&] { EXPECT_EQ(Make(kPluginClass), 20); });
+}
+
+TEST_F(COMLibrary, EqualVersionsKeepTheFirstLibrary)
+{
+    RunWith({"plugin_three", "plugin_two"}, [&] { EXPECT_EQ(Make(kPluginClass), 30); });
+    RunWith({"plugin_two", "plugin_three"}, [&] { EXPECT_EQ(Make(kPluginClass), 20); });
+}
+
+TEST_F(COMLibrary, ALibraryMakesTheLowestVersionOfItsClass)
+{
+    RunWith({"plugin_one"}, [&] { EXPECT_EQ(Make(kPluginTwoVersions), 11); });
+}
+
+TEST_F(COMLibrary, AddingTwiceAndBadLibraries)
+{
+    RunWith({"plugin_one", "plugin_one", "missing", "missing", "plugin_not_ours", "plugin_no_director"}, [&] {
+        EXPECT_EQ(Make(kPluginClass), 10);
+    });
+    EXPECT_EQ(mAdded, (std::vector<bool>{true, true, false, true, false, false}));
+}
+
+TEST_F(COMLibrary, ModuleLockFollowsTheLibrarysObjects)
+{
+    RunWith({"plugin_one"}, [&] {
+        void* out = nullptr;
+        ASSERT_TRUE(KXGetCOMLibrary()->GetClassObject(kPluginClass, kIIDPluginThing, &out));
+        cPluginThing* thing = static_cast<cPluginThing*>(out);
+        // The library's director is busy while its object lives.
+        KXGetCOMLibrary()->UnloadIdleLibraries();
+        EXPECT_EQ(thing->Maker(), 10) << "a busy library stays loaded";
+        thing->Release();
+        KXGetCOMLibrary()->UnloadIdleLibraries();
+        // Unloaded now; the class loads its library again on demand.
+        EXPECT_EQ(Make(kPluginClass), 10);
+    });
+}
+
+TEST_F(COMLibrary, UnloadingTakesTheLibrarysDirectorsOutOfTheProgramsTree)
+{
+    size_t childrenBefore = 0;
+    RunWith({"plugin_one"}, [&] {
+        childrenBefore = GetAppCOMDirector()->Children().size();
+        void* out = nullptr;
+        ASSERT_TRUE(KXGetCOMLibrary()->GetClassObject(kPluginClass, kIIDPluginThing, &out));
+        static_cast<cPluginThing*>(out)->Release();
+        // Something put the library's director into the program's tree. (The
+        // extra load keeps the library mapped for the rest of the process.)
+        auto entry = reinterpret_cast<KXDllGetKXCOMDirectorFunction>(
+            plat::GetProcAddress(plat::LoadLibrary(Plugin("plugin_one").CStr()), "KXDllGetKXCOMDirector"));
+        ASSERT_NE(entry, nullptr);
+        GetAppCOMDirector()->AddDirector(entry());
+        EXPECT_EQ(GetAppCOMDirector()->Children().size(), childrenBefore + 1);
+    });
+    // Shut-down unregistered the application and unloaded the library.
+    EXPECT_EQ(GetAppCOMDirector()->Children().size(), childrenBefore);
+}
+
+TEST(COMLibraryIds, TimeBasedUniqueIds)
+{
+    const uint32_t day = cWQDate::DayNumber(2, 2, 1997);
+    EXPECT_EQ(KXMakeUniqueIDAt(day, 7, 5, 0, 0) & 0x1FFFFFFF, 0u);
+    EXPECT_EQ(KXMakeUniqueIDAt(day + 1, 7, 5, 0, 0) & 0x1FFFFFFF, 86400u);
+    EXPECT_EQ(KXMakeUniqueIDAt(day, 7, 6, 1, 5), (61u | (5u << 29)));
+
+    cKXCOMLibrary library;
+    EXPECT_TRUE(library.MakeUniqueID(nullptr));
+    uint32_t last = 0;
+    for (int i = 0; i < 20; ++i) {
+        uint32_t id = 0;
+        EXPECT_TRUE(library.MakeUniqueID(&id));
+        EXPECT_NE(id, last) << "an id never repeats the one before";
+        last = id;
+    }
+}
+
+}  // namespace
