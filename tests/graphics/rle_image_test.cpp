@@ -453,8 +453,9 @@ TEST(RLEImageData, SetDataRefusesABlockThatDoesNotHoldTogether)
     BlockHolder good;
     good.block = BlockFromBytes(GoodBlock());
     ASSERT_TRUE(image.SetData(good.block, false));
-    for (const std::vector<uint8_t>& bad :
-         {Patched(GoodBlock(), 8, {7, 0}), Patched(GoodBlock(), 20, {0x02, 0x00}), Patched(GoodBlock(), 0, {8, 0, 0, 0})}) {
+    const std::vector<uint8_t> bads[] = {Patched(GoodBlock(), 8, {7, 0}), Patched(GoodBlock(), 20, {0x02, 0x00}),
+                                         Patched(GoodBlock(), 0, {8, 0, 0, 0})};
+    for (const std::vector<uint8_t>& bad : bads) {
         BlockHolder holder;
         holder.block = BlockFromBytes(bad);
         EXPECT_FALSE(image.SetData(holder.block, false));
