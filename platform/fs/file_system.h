@@ -29,6 +29,7 @@ inline constexpr uint32_t kErrorInvalidDrive = 15;
 inline constexpr uint32_t kErrorNotSameDevice = 17;
 inline constexpr uint32_t kErrorNoMoreFiles = 18;
 inline constexpr uint32_t kErrorWriteProtect = 19;
+inline constexpr uint32_t kErrorGenFailure = 31;
 inline constexpr uint32_t kErrorSharingViolation = 32;
 inline constexpr uint32_t kErrorHandleEof = 38;
 inline constexpr uint32_t kErrorBadNetPath = 53;
@@ -37,6 +38,7 @@ inline constexpr uint32_t kErrorInvalidParameter = 87;
 inline constexpr uint32_t kErrorDiskFull = 112;
 inline constexpr uint32_t kErrorInsufficientBuffer = 122;
 inline constexpr uint32_t kErrorInvalidName = 123;
+inline constexpr uint32_t kErrorNegativeSeek = 131;
 inline constexpr uint32_t kErrorDirNotEmpty = 145;
 inline constexpr uint32_t kErrorAlreadyExists = 183;
 inline constexpr uint32_t kErrorFilenameTooLong = 206;
@@ -88,7 +90,7 @@ inline constexpr uint32_t kFileBegin = 0;
 inline constexpr uint32_t kFileCurrent = 1;
 inline constexpr uint32_t kFileEnd = 2;
 // Moves the position; a negative result position fails with
-// kErrorInvalidParameter and moves nothing.
+// kErrorNegativeSeek and moves nothing.
 bool SetFilePointer(FileHandle file, int64_t distance, uint32_t method, int64_t* newPosition);
 // Ends the file at the current position (grows or shrinks it).
 bool SetEndOfFile(FileHandle file);
