@@ -373,8 +373,19 @@ TEST_F(LocaleMgrTest, NativeNameSearchFollowsTheCodePageOfTheLocale)
                           "AIS");
     uint32_t language = 0;
     EXPECT_FALSE(mgr.FindLanguageByNativeName(upper, language)) << "the \"C\" locale changes only A-Z";
+    cWQString before(upper);
+    before.MakeLower();
+    EXPECT_EQ(before.Std(), "fran\xC7"
+                            "ais");
     mgr.AddLanguage(4);
     ASSERT_TRUE(mgr.ApplyLanguage(4));
+    // The string object's case follows the locale too.
+    cWQString after(upper);
+    after.MakeLower();
+    EXPECT_EQ(after.Std(), "fran\xE7"
+                           "ais");
+    after.MakeUpper();
+    EXPECT_EQ(after.Std(), upper.Std());
     EXPECT_TRUE(mgr.FindLanguageByNativeName(upper, language));
     EXPECT_EQ(language, 3u);
     EXPECT_TRUE(mgr.FindLanguageByNativeName(cWQString("ESPA\xD1"
