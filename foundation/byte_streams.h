@@ -156,8 +156,9 @@ public:
     void Put(uint64_t v) override;
     void Put(float v) override;
     void Put(double v) override;
-    // Where the text goes. Every other operation ends here, so the byte form
-    // of the base class (which would come back through Write) is never used.
+    // Where the text goes; every other operation ends here. Left to the
+    // derived stream: the base class's length-byte form would call Write,
+    // which here dumps through PutCString again.
     void PutCString(const char* text) override = 0;
     // The characters alone, without a length.
     void PutString(const cWQStringInterface& text) override;

@@ -36,14 +36,27 @@ WQTimeValue TimeOfDay(uint32_t dayNumber)
     return (static_cast<int64_t>(dayNumber) - kWQEpochDayNumber) * kSecondsPerDay;
 }
 
-// Seconds to add to local standard time to get UTC.
-int64_t TimeZoneOffset()
+// The value of a time value kept in 32 bits; null stays null.
+const WQTimeValue* Widen(const uint32_t* time, WQTimeValue& wide)
 {
-    return static_cast<int64_t>(::timezone);
+    if (time == nullptr)
+        return nullptr;
+    wide = *time;
+    return &wide;
 }
 }  // namespace
 
+int64_t cWQDate::TimeZoneOffset()
+{
+    return static_cast<int64_t>(::timezone);
+}
+
 cWQDate::cWQDate(const WQTimeValue* time)
+{
+    SetFromTime(time);
+}
+
+cWQDate::cWQDate(const uint32_t* time)
 {
     SetFromTime(time);
 }
@@ -90,6 +103,18 @@ void cWQDate::SetFromTime(const WQTimeValue* time)
     if (IsDaylightSaving(time))
         local += 3600;
     mDayNumber = DayNumberOfEpochDays(FloorDiv(local, kSecondsPerDay));
+}
+
+void cWQDate::SetFromTime(const uint32_t* time)
+{
+    WQTimeValue wide = 0;
+    SetFromTime(Widen(time, wide));
+}
+
+bool cWQDate::IsDaylightSaving(const uint32_t* time)
+{
+    WQTimeValue wide = 0;
+    return IsDaylightSaving(Widen(time, wide));
 }
 
 bool cWQDate::IsDaylightSaving(const WQTimeValue* time)

@@ -17,6 +17,7 @@ class cWQDate {
 public:
     // The local date of a UTC time value; 0 gives no date.
     explicit cWQDate(const WQTimeValue* time);
+    explicit cWQDate(const uint32_t* time);
     // Today, by the C library's local time.
     cWQDate();
     cWQDate(const cWQDate& other) : mDayNumber(other.mDayNumber) {}
@@ -38,10 +39,16 @@ public:
     // 1 is 1 January; year 0 counts the day from the epoch instead.
     void SetDayOfYear(uint32_t dayOfYear, uint32_t year);
     void SetFromTime(const WQTimeValue* time);
+    // A time value kept in 32 bits (up to February 2037).
+    void SetFromTime(const uint32_t* time);
 
+    // Seconds to add to local standard time to get UTC: the C library's
+    // time-zone global.
+    static int64_t TimeZoneOffset();
     // Daylight saving by the C library's time-zone globals and this
     // library's own rule; the bounds are UTC time values.
     static bool IsDaylightSaving(const WQTimeValue* time);
+    static bool IsDaylightSaving(const uint32_t* time);
     static WQTimeValue DaylightSavingStart(uint32_t year);
     static WQTimeValue DaylightSavingStop(uint32_t year);
 
@@ -62,6 +69,7 @@ public:
     // 7); no date when this is no date or the week day is out of range.
     void PreviousWeekday(cWQDate& out, uint32_t weekday) const;
 
+    // The day number as it stands (0: no date).
     static cWQDate FromDayNumber(uint32_t dayNumber);
     uint32_t GetDayNumber() const { return mDayNumber; }
 

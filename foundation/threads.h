@@ -43,7 +43,7 @@ public:
     virtual void Resume();
     // Sleeps the calling thread alertably.
     virtual void Sleep(uint32_t microseconds);
-    // Ends an alertable sleep of this thread at once.
+    // Ends this thread's alertable sleep at once, or its next one.
     virtual void Wake();
     // False on the thread itself and without a handle.
     virtual bool Join();

@@ -161,7 +161,8 @@ bool Normalize(std::string_view path, std::vector<std::string>* out, bool wildca
 {
     if (path.empty())
         return Fail(kErrorPathNotFound);
-    if (path.size() >= kMaxPath)
+    // The limit holds for the worked-out path; this only bounds the work.
+    if (path.size() >= 8 * kMaxPath)
         return Fail(kErrorFilenameTooLong);
     size_t pos = 0;
     const bool hasDrive = path.size() >= 2 && path[1] == ':' &&

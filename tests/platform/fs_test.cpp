@@ -110,6 +110,8 @@ TEST_F(FileSystemTest, MapsWindowsTextToHostPaths)
         {"res\\New\\File.txt", mTemp.Host("Res/New/File.txt")},
         {"res\\ui\\new.txt", mTemp.Host("Res/UI/new.txt")},
         {mTemp.Host("res/ui"), mTemp.Host("Res/UI")},
+        // Long text whose worked-out path is short.
+        {[] { std::string s; for (int i = 0; i < 60; ++i) s += "abc\\..\\"; return s + "res"; }(), mTemp.Host("Res")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Mapped(c.windows), c.host) << c.windows;
@@ -130,6 +132,7 @@ TEST_F(FileSystemTest, RefusesWhatIsNotOnTheOneDrive)
         {"Res\\a*", kErrorInvalidName},
         {"C:\\" + std::string(257, 'a'), kErrorFilenameTooLong},
         {"C:\\" + std::string(200, 'a') + "\\" + std::string(60, 'b'), kErrorFilenameTooLong},
+        {std::string(3000, 'x'), kErrorFilenameTooLong},
     };
     for (const Case& c : cases) {
         std::string host;
@@ -300,6 +303,12 @@ TEST_F(FileSystemTest, SharingCollidesAsOnWindows)
     EXPECT_EQ(mTemp.Read("shared.dat"), "keep me");
     CloseHandle(exclusive);
     EXPECT_TRUE(DeleteFile("shared.dat"));
+    // With delete sharing the file may go while open.
+    mTemp.Write("temp.dat", "x");
+    FileHandle deletable = CreateFile("temp.dat", kAccessRead, kShareRead | kShareDelete, kOpenExisting, 0);
+    ASSERT_NE(deletable, kInvalidFileHandle);
+    EXPECT_TRUE(DeleteFile("temp.dat"));
+    CloseHandle(deletable);
 }
 
 TEST_F(FileSystemTest, ReadsWritesSeeksAndCuts)
