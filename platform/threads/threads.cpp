@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -50,8 +51,11 @@ struct Registry {
 
 Registry& TheRegistry()
 {
-    // Never destroyed, so threads can still use it while statics go.
-    static Registry* registry = new Registry;
+    // Never destroyed, so threads can still use it while statics go. In
+    // static storage rather than on the heap: a plug-in library that carries
+    // its own copy leaves nothing allocated when it is unloaded.
+    alignas(Registry) static unsigned char storage[sizeof(Registry)];
+    static Registry* registry = new (storage) Registry;
     return *registry;
 }
 
