@@ -118,28 +118,52 @@ bool MatchInFamily(const std::string& family, int32_t weight, bool italic, Glyph
     return ok;
 }
 
-// The name as a family, or a family the configuration puts in its place
-// (a metric-compatible stand-in), before any generic fall-back.
-bool FindFamily(const std::string& name, int32_t weight, bool italic, GlyphFaceFile& out)
+// The families the configuration lists for a name, after the name itself.
+std::vector<std::string> Substitutes(const std::string& name)
 {
-    if (name.empty())
-        return false;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     FcConfigSubstitute(Config(), pattern, FcMatchPattern);
     std::vector<std::string> families;
     FcChar8* family = nullptr;
-    for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
-        const std::string text = reinterpret_cast<const char*>(family);
-        if (IsGenericFamily(text))
-            break;
-        families.push_back(text);
-    }
+    for (int i = 1; FcPatternGetString(pattern, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+        families.push_back(reinterpret_cast<const char*>(family));
     FcPatternDestroy(pattern);
-    if (families.empty())
-        families.push_back(name);
-    for (const std::string& f : families) {
-        if (HasFontWith(FC_FAMILY, f) && MatchInFamily(f, weight, italic, out))
+    return families;
+}
+
+// What the configuration lists for a name it knows nothing about: its
+// general fall-back, which depends on what a machine has installed.
+const std::vector<std::string>& FallBackFamilies()
+{
+    static const std::vector<std::string> families = Substitutes("Travonel Unknown Face");
+    return families;
+}
+
+bool IsFallBack(const std::string& family)
+{
+    for (const std::string& f : FallBackFamilies()) {
+        if (EqualNoCase(f, family))
+            return true;
+    }
+    return false;
+}
+
+bool FindExactFamily(const std::string& name, int32_t weight, bool italic, GlyphFaceFile& out)
+{
+    return !name.empty() && HasFontWith(FC_FAMILY, name) && MatchInFamily(name, weight, italic, out);
+}
+
+// A family the configuration puts in the name's place (a metric-compatible
+// stand-in), before any generic or general fall-back.
+bool FindStandIn(const std::string& name, int32_t weight, bool italic, GlyphFaceFile& out)
+{
+    if (name.empty())
+        return false;
+    for (const std::string& f : Substitutes(name)) {
+        if (IsGenericFamily(f) || IsFallBack(f))
+            break;
+        if (FindExactFamily(f, weight, italic, out))
             return true;
     }
     return false;
@@ -204,17 +228,35 @@ bool FindFaceFile(const std::string& face, int32_t weight, bool italic, GlyphFac
 {
     if (Config() == nullptr)
         return false;
-    if (FindFamily(face, weight, italic, out))
+    if (FindExactFamily(face, weight, italic, out))
         return true;
     if (!face.empty() && FindFullName(face, out))
         return true;
     std::string family;
     int32_t styledWeight = weight;
     bool styledItalic = italic;
-    if (SplitStyleWords(face, family, styledWeight, styledItalic) &&
-        FindFamily(family, styledWeight, styledItalic, out))
+    const bool styled = SplitStyleWords(face, family, styledWeight, styledItalic);
+    if (styled && FindExactFamily(family, styledWeight, styledItalic, out))
         return true;
-    return FindFamily(kGlyphDefaultFace, weight, italic, out);
+    if (FindStandIn(face, weight, italic, out))
+        return true;
+    if (styled && FindStandIn(family, styledWeight, styledItalic, out))
+        return true;
+    if (FindExactFamily(kGlyphDefaultFace, weight, italic, out))
+        return true;
+    // Without the default face, whatever the configuration offers.
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(Config(), pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* font = FcFontMatch(Config(), pattern, &result);
+    const bool ok = font != nullptr && ReadResult(font, out);
+    if (font != nullptr)
+        FcPatternDestroy(font);
+    FcPatternDestroy(pattern);
+    return ok;
 }
 
 }  // namespace plat
