@@ -605,7 +605,9 @@ uint32_t cKXBitmapFont::CountFitChars(const char* text, uint32_t length, int32_t
     uint32_t last = 0;
     int32_t w = 0;
     while (w < width && n < length) {
-        uint32_t bytes = CharLength(text + n, length - n);
+        // A lead byte always means two bytes here, so a character cut by
+        // the length is not counted.
+        uint32_t bytes = !IsThai() && IsLeadByte(static_cast<uint8_t>(text[n])) ? 2 : CharLength(text + n, length - n);
         if (bytes == 0)
             bytes = 1;  // a byte 0 counts as one
         if (n + bytes > length)
