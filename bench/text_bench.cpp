@@ -1,0 +1,163 @@
+// Wrapped text into an 800 x 600 16-bit buffer: 2,000 characters a pass,
+// with a face font (colour-keyed blits from its sheet) and with a bitmap
+// font (one-bit glyphs set into the pixels).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "foundation/com_director.h"
+#include "foundation/display_driver.h"
+#include "graphics/bitmap_font.h"
+#include "graphics/buffer_w95.h"
+#include "graphics/scalable_font.h"
+#include "platform/surfaces/surfaces.h"
+
+namespace {
+
+class cBenchDriver : public cKXDisplayDriver {
+public:
+    cBenchDriver()
+    {
+        plat::ResetSurfaceMachine();
+        plat::DirectDrawCreate(nullptr, &mDirectDraw);
+        mDirectDraw->GetCaps(&mCaps);
+    }
+    ~cBenchDriver() { mDirectDraw->Release(); }
+    bool QueryInterface(KXIID iid, void** out) override
+    {
+        if (iid != kKXIIDDisplayDriver)
+            return false;
+        *out = static_cast<cKXDisplayDriver*>(this);
+        return true;
+    }
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    cKXDisplaySystem* GetDisplaySystem() override { return nullptr; }
+    bool Reserved() override { return true; }
+    bool GetSurfaceMemoryFlag() override { return true; }
+    bool UseSystemCursor() override { return true; }
+    plat::DirectDraw* GetDirectDraw() override { return mDirectDraw; }
+    const plat::DriverCaps* GetDriverCaps() override { return &mCaps; }
+    bool SetCooperativeLevel(bool) override { return true; }
+    bool ReapplyCooperativeLevel() override { return true; }
+    bool IsPrimaryDriver() override { return true; }
+    bool IsSecondaryDriver() override { return false; }
+    bool OnSurfacesRestored() override { return true; }
+    uintptr_t SetWindow(uintptr_t window) override { return window; }
+    uintptr_t GetWindow() override { return 0; }
+    const cKXDisplayDriverList* GetDrivers() override { return nullptr; }
+    const cKXDisplayDriverInfo* GetSelectedDriver() override { return nullptr; }
+    bool GetSystemMemory() override { return false; }
+
+private:
+    plat::DirectDraw* mDirectDraw = nullptr;
+    plat::DriverCaps mCaps;
+};
+
+std::string Text()
+{
+    static const char* const kWords[] = {"landmark", "plug-in", "building", "the", "of", "city", "sprite",
+                                         "view", "scale", "a", "converter", "lot"};
+    std::string text;
+    for (size_t i = 0; text.size() < 2000; ++i) {
+        text += kWords[(i * 7) % 12];
+        text += ' ';
+    }
+    text.resize(2000);
+    return text;
+}
+
+// A bitmap font file of 12 x 16 cells, written once to a temporary file.
+std::string BitmapFontFile()
+{
+    std::string data(256 * 32, '\0');
+    for (size_t c = 0x21; c < 256; ++c)
+        for (size_t row = 2; row < 14; ++row)
+            data[c * 32 + row * 2] = static_cast<char>(0x7E ^ (c & 0x18));
+    auto put = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            data.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    for (uint32_t v : {0u, 1252u, 1u, 12u, 16u, 1u, 16u, 16u, 0u, 32u, 32u, 0u, 0u, 0u})
+        put(v);
+    char name[] = "/tmp/travonel-text-bench-XXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd < 0)
+        return "";
+    const bool ok = ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size());
+    ::close(fd);
+    return ok ? name : "";
+}
+
+struct cScene {
+    cScene()
+    {
+        KXBufferStaticSetup(&driver);
+        target = new cKXBufferW95();
+        target->AddRef();
+        target->Init(800, 600, cKXPixelFormat(kKXPixelFormatDisplay16), nullptr, 0, 0, 0);
+    }
+    ~cScene()
+    {
+        target->Release();
+        KXBufferResetStaticSetup();
+    }
+    cBenchDriver driver;
+    cKXBufferW95* target = nullptr;
+};
+
+void BM_WrappedFaceFont(benchmark::State& state)
+{
+    cScene scene;
+    cKXScalableFont font(1, 16, 0, 0xFFFF);
+    if (!font.Init()) {
+        state.SkipWithError("no face could be rasterised");
+        return;
+    }
+    const std::string text = Text();
+    const cKXRect rect{10, 10, 790, 590};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(font.DrawWrapped(scene.target, &rect, text.data(), static_cast<uint32_t>(text.size())));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_WrappedFaceFont)->Unit(benchmark::kMicrosecond);
+
+void BM_WrappedBitmapFont(benchmark::State& state)
+{
+    cScene scene;
+    const std::string path = BitmapFontFile();
+    cKXBitmapFont font(cWQString(path), true);
+    const bool loaded = !path.empty() && font.Init();
+    if (!path.empty())
+        std::remove(path.c_str());
+    if (!loaded) {
+        state.SkipWithError("the bitmap font did not load");
+        return;
+    }
+    font.SetColor(0xFFFF);
+    const std::string text = Text();
+    const cKXRect rect{10, 10, 790, 590};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(font.DrawWrapped(scene.target, &rect, text.data(), static_cast<uint32_t>(text.size())));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_WrappedBitmapFont)->Unit(benchmark::kMicrosecond);
+
+// The program's own director, which the module lock counts on.
+class cBenchDirector : public cKXCOMDirector {
+public:
+    uint32_t GetDirectorID() override { return 0x7E7; }
+};
+
+}  // namespace
+
+cKXCOMDirector* GetAppCOMDirector()
+{
+    static cBenchDirector director;
+    return &director;
+}
+
+BENCHMARK_MAIN();
