@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,11 +14,26 @@ namespace plat {
 
 namespace {
 
+FcConfig* gConfig = nullptr;
+
+void ReleaseConfig()
+{
+    FcConfigDestroy(gConfig);
+    gConfig = nullptr;
+    FcFini();
+}
+
 FcConfig* Config()
 {
-    // Loaded once; the configuration and the font list stay for the process.
-    static FcConfig* config = FcInitLoadConfigAndFonts();
-    return config;
+    // Loaded once; the configuration and the font list stay until the
+    // process ends.
+    static const bool loaded = [] {
+        gConfig = FcInitLoadConfigAndFonts();
+        if (gConfig != nullptr)
+            std::atexit(&ReleaseConfig);
+        return gConfig != nullptr;
+    }();
+    return loaded ? gConfig : nullptr;
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b)

@@ -181,6 +181,7 @@ TEST_F(FontManager, FontFilesAreFoundByNameWithoutRegardToCase)
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(mManager->LoadFontFile(cWQString("")), nullptr);
     EXPECT_EQ(mManager->GetFonts().size(), 2u);
+    mManager->ReleaseFont(upper);  // the manager's shut-down gives back one each
 }
 
 TEST_F(FontManager, ShutdownReleasesEachFontOnce)
@@ -278,6 +279,7 @@ TEST_F(FontManagerInFramework, JapaneseMakesBitmapFontsFromFonFiles)
         cKXFont* upper = manager->LoadFontFile(cWQString(mFolder.Windows("b.FON")));
         EXPECT_NE(dynamic_cast<cKXBitmapFont*>(upper), nullptr);
         EXPECT_EQ(manager->LoadFontFile(cWQString(mFolder.Windows("FONT12J.fon"))), j);
+        manager->ReleaseFont(j);
     });
 }
 
