@@ -3,9 +3,8 @@
 // off-screen colour surface, optionally with a depth surface attached.
 //
 // Operations of later stages (stretching, keyed and reversed blits, tiling,
-// frames, rotation, alpha, fills, lines, circles, pixel access and
-// conversion, fades and comparisons) are not overridden yet and answer as
-// the interface's defaults do.
+// frames, rotation, alpha, fills, lines, circles) are not overridden yet and
+// answer as the interface's defaults do.
 
 #include <cstdint>
 
@@ -94,6 +93,32 @@ public:
     bool CopyFrom(cKXBuffer* src) override;
     bool CopySecondFrom(cKXBuffer* src) override;
     bool ReservedCall(uint32_t a, uint32_t b) override;
+
+    // Single pixels (graphics/buffer_w95_pixels.cpp). Positions outside the
+    // buffer, or access without a pixel-memory lock, read 0 and write nothing.
+    uint32_t GetPixel(int32_t x, int32_t y) override;
+    void SetPixel(int32_t x, int32_t y, uint32_t value) override;
+    // Blends into a 16-bit pixel with the module's blend of the display layout.
+    void BlendPixel(int32_t x, int32_t y, uint32_t colour, float weight) override;
+    uint32_t GetSecondPixel(int32_t x, int32_t y) override;
+    void SetSecondPixel(int32_t x, int32_t y, uint32_t value) override;
+    bool IsTransparentAt(int32_t x, int32_t y) override;
+    // Fades, colours of the buffer's layout, conversion between layouts and
+    // pixel comparisons (graphics/buffer_w95_pixels.cpp).
+    bool FadeRectChecked(uint32_t colour, const cKXRect* rect, float weight, const cKXRect* clip) override;
+    bool FadeRect(uint32_t colour, const cKXRect* rect, float weight) override;
+    uint32_t RGBToPixel(uint8_t r, uint8_t g, uint8_t b) override;
+    bool RGBToPixelOut(uint16_t* out, uint8_t r, uint8_t g, uint8_t b) override;
+    bool PixelToRGB(uint16_t pixel, uint8_t* r, uint8_t* g, uint8_t* b) override;
+    bool ConvertPixel(uint16_t* pixel, uint32_t from, uint32_t to) override;
+    // Takes the pixels (and the key) as being of layout from and converts
+    // them to layout to; the buffer's code becomes to even when the pixels
+    // cannot be converted (false).
+    bool ConvertFormat(uint32_t from, uint32_t to) override;
+    KXPackFunction GetPackFunction() override;
+    KXUnpackFunction GetUnpackFunction() override;
+    int32_t CountDifferentPixels(cKXBuffer* other) override;
+    int32_t CountDifferentSecondPixels(cKXBuffer* other) override;
 
     void* GetBits() override;
     uint32_t GetPitch() override;
