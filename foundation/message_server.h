@@ -4,6 +4,7 @@
 // that ticks itself. cKXMessageTargetSystem holds the chain of handlers
 // that answer requests for command objects.
 
+#include <cstddef>
 #include <list>
 #include <unordered_map>
 #include <vector>
