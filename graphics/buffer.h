@@ -66,10 +66,6 @@ inline constexpr uint32_t kKXRestoreModeDefault = 0xFFFFFFFF;
 // were put back.
 using KXBufferRestoreCallback = uint8_t (*)(uintptr_t context, uint32_t value);
 
-// Packing and unpacking functions of one 16-bit layout.
-using KXPackFunction = void (*)(uint16_t& out, uint8_t r, uint8_t g, uint8_t b);
-using KXUnpackFunction = void (*)(uint16_t pixel, uint8_t& r, uint8_t& g, uint8_t& b);
-
 class cKXBuffer : public cKXMainInterface {
 public:
     // Ids 1 and kKXIIDBuffer give this buffer.

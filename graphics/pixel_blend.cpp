@@ -79,25 +79,28 @@ void FadeRows(void* bits, uint32_t pitch, uint32_t width, uint32_t height, uint1
         const int64_t v = KXRoundHalfEven(channel * factor);
         return v < -512 ? -512 : v > 512 ? 512 : static_cast<int32_t>(v);
     };
-    const int32_t addRed = part(cr, weight), addGreen = part(cg, weight), addBlue = part(cb, weight);
-    // round(p x (1 - w)) for every 8-bit channel value, made once per call.
-    int32_t kept[256];
-    for (uint32_t p = 0; p < 256; ++p)
-        kept[p] = part(static_cast<float>(p), keep);
-    auto channel = [&](uint32_t field, uint32_t bits, int32_t add) -> uint32_t {
-        const uint32_t maximum = (1u << bits) - 1;
-        const int32_t p = static_cast<int32_t>(field * 255 / maximum);
-        int32_t v = kept[p] + add;
-        v = v < 0 ? 0 : v > 255 ? 255 : v;
-        return static_cast<uint32_t>(v) >> (8 - bits);
+    // Each channel's new field for every old field value, made once per call.
+    auto makeTable = [&](uint8_t colourChannel, uint32_t fieldBits, uint8_t* table) {
+        const uint32_t maximum = (1u << fieldBits) - 1;
+        const int32_t add = part(colourChannel, weight);
+        for (uint32_t field = 0; field <= maximum; ++field) {
+            const uint32_t p = field * 255 / maximum;
+            int32_t v = part(static_cast<float>(p), keep) + add;
+            v = v < 0 ? 0 : v > 255 ? 255 : v;
+            table[field] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 - fieldBits));
+        }
     };
+    uint8_t red[64], green[64], blue[64];
+    makeTable(cr, l.redBits, red);
+    makeTable(cg, l.greenBits, green);
+    makeTable(cb, l.blueBits, blue);
     for (uint32_t y = 0; y < height; ++y) {
         uint16_t* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(bits) + size_t{y} * pitch);
         for (uint32_t x = 0; x < width; ++x) {
             const uint32_t v = row[x];
-            const uint32_t r = channel((v >> l.redShift) & ((1u << l.redBits) - 1), l.redBits, addRed);
-            const uint32_t g = channel((v >> l.greenShift) & ((1u << l.greenBits) - 1), l.greenBits, addGreen);
-            const uint32_t b = channel(v & ((1u << l.blueBits) - 1), l.blueBits, addBlue);
+            const uint32_t r = red[(v >> l.redShift) & ((1u << l.redBits) - 1)];
+            const uint32_t g = green[(v >> l.greenShift) & ((1u << l.greenBits) - 1)];
+            const uint32_t b = blue[v & ((1u << l.blueBits) - 1)];
             row[x] = static_cast<uint16_t>((r << l.redShift) | (g << l.greenShift) | b);
         }
     }

@@ -124,7 +124,8 @@ protected:
         for (int s = 0; s < 32; ++s)
             for (int d = 0; d < 32; ++d)
                 for (int w = 0; w < 32; ++w)
-                    gKXMixTable[(s * 32 + d) * 32 + w] = static_cast<uint8_t>(std::min(31, (32 * d + w * (s - d)) >> 5));
+                    gKXMixTable[(s * 32 + d) * 32 + w] =
+                        static_cast<uint8_t>(std::min(31, (32 * d + w * (s - d)) >> 5));
         for (int v = 0; v < 32; ++v)
             for (int l = 0; l < 32; ++l)
                 gKXScaleTable[v * 32 + l] = static_cast<uint8_t>((v + l) & 31);

@@ -393,7 +393,7 @@ TEST(RLEImageEncode, ASourceThatCannotBeLockedLeavesNoBlock)
 std::vector<uint8_t> GoodBlock()
 {
     // 3 x 2, 16-bit: row 0 lead 1 count 2, row 1 lead 0 count 1.
-    return {0x22, 0x00, 0x00, 0x00, 0x03, 0x00, 0x02, 0x00, 0x04, 0x00, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00,
+    return {0x26, 0x00, 0x00, 0x00, 0x03, 0x00, 0x02, 0x00, 0x04, 0x00, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00,
             0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x80, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x80,
             0x11, 0x11, 0x22, 0x22, 0x33, 0x33};
 }
@@ -423,7 +423,7 @@ TEST(RLEImageData, MalformedBlocksAreRefused)
     const MalformedCase cases[] = {
         {"shorter than a header", std::vector<uint8_t>(good.begin(), good.begin() + 15), 0},
         {"size below the header", Patched(good, 0, {15, 0, 0, 0}), 0},
-        {"size beyond the data", Patched(good, 0, {0x23, 0, 0, 0}), 0},
+        {"size beyond the data", Patched(good, 0, {0x27, 0, 0, 0}), 0},
         {"size far beyond the data", Patched(good, 0, {0xFF, 0xFF, 0xFF, 0xFF}), 0},
         {"data cut short", good, good.size() - 1},
         {"depth code 0", Patched(good, 8, {0, 0}), 0},
@@ -435,7 +435,7 @@ TEST(RLEImageData, MalformedBlocksAreRefused)
         {"count beyond the pixels", Patched(good, 22, {0x7F, 0x7F}), 0},
         {"span beyond the width", Patched(good, 20, {0x02, 0x00}), 0},
         {"lead beyond the width", Patched(good, 28, {0xFF, 0xFF}), 0},
-        {"16-bit pixel cut in half", Patched(std::vector<uint8_t>(good.begin(), good.end() - 1), 0, {0x21}), 0},
+        {"16-bit pixel cut in half", Patched(std::vector<uint8_t>(good.begin(), good.end() - 1), 0, {0x25}), 0},
     };
     for (const MalformedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -453,8 +453,9 @@ TEST(RLEImageData, SetDataRefusesABlockThatDoesNotHoldTogether)
     BlockHolder good;
     good.block = BlockFromBytes(GoodBlock());
     ASSERT_TRUE(image.SetData(good.block, false));
-    for (const std::vector<uint8_t>& bad :
-         {Patched(GoodBlock(), 8, {7, 0}), Patched(GoodBlock(), 20, {0x02, 0x00}), Patched(GoodBlock(), 0, {8, 0, 0, 0})}) {
+    const std::vector<uint8_t> bads[] = {Patched(GoodBlock(), 8, {7, 0}), Patched(GoodBlock(), 20, {0x02, 0x00}),
+                                         Patched(GoodBlock(), 0, {8, 0, 0, 0})};
+    for (const std::vector<uint8_t>& bad : bads) {
         BlockHolder holder;
         holder.block = BlockFromBytes(bad);
         EXPECT_FALSE(image.SetData(holder.block, false));
@@ -603,7 +604,7 @@ TEST(RLEImageObject, SizeAndFormatAnswers)
     EXPECT_TRUE(image.CheckReady());
     EXPECT_EQ(image.GetWidth(), 3u);
     EXPECT_EQ(image.GetHeight(), 2u);
-    EXPECT_EQ(image.GetMemorySize(), 34u + 4);
+    EXPECT_EQ(image.GetMemorySize(), 38u + 4);
     image.GetPixelFormatOut(&format);
     EXPECT_EQ(format, cKXPixelFormat(7, 16));
     cKXRect rect;
