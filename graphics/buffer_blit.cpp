@@ -68,15 +68,30 @@ int64_t CeilDiv(int64_t a, int64_t b)  // b > 0
     return -FloorDiv(-a, b);
 }
 
-// Float to integer toward zero, limited to +-2^30 (NaN to the lower limit).
-int64_t TruncLimited(float v)
+// Float to integer toward zero, limited to +-limit (NaN to the lower limit).
+int64_t TruncLimited(float v, float limit = 1073741824.0f)
 {
-    constexpr float kLimit = 1073741824.0f;
-    if (!(v > -kLimit))
-        return -static_cast<int64_t>(kLimit);
-    if (!(v < kLimit))
-        return static_cast<int64_t>(kLimit);
+    if (!(v > -limit))
+        return -static_cast<int64_t>(limit);
+    if (!(v < limit))
+        return static_cast<int64_t>(limit);
     return static_cast<int64_t>(v);
+}
+
+// 16.16 positions: the coordinate limits keep them far inside 2^62.
+int64_t TruncFixed(float v)
+{
+    return TruncLimited(v, 4611686018427387904.0f);
+}
+
+// To a 32-bit value as the 16.16 originals hold it (limited, not wrapped).
+int32_t TruncInt32(float v)
+{
+    if (!(v > -2147483648.0f))
+        return std::numeric_limits<int32_t>::min();
+    if (!(v < 2147483648.0f))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(v);
 }
 
 // 16.16 product on 64-bit values (the 32-bit FixedMul where that fits).
@@ -296,10 +311,10 @@ void KXRotatePointFloat(cKXPointF& p, const cKXPointF& c, float angle)
 
 void KXRotatePointFixed(cKXPoint& p, const cKXPointF& c, float angle)
 {
-    const int32_t cx = static_cast<int32_t>(TruncLimited(c.x * 65536.0f));
-    const int32_t cy = static_cast<int32_t>(TruncLimited(c.y * 65536.0f));
-    const int32_t co = static_cast<int32_t>(TruncLimited(std::cos(angle) * 65536.0f));
-    const int32_t si = static_cast<int32_t>(TruncLimited(std::sin(angle) * 65536.0f));
+    const int32_t cx = TruncInt32(c.x * 65536.0f);
+    const int32_t cy = TruncInt32(c.y * 65536.0f);
+    const int32_t co = TruncInt32(std::cos(angle) * 65536.0f);
+    const int32_t si = TruncInt32(std::sin(angle) * 65536.0f);
     const int32_t dx = static_cast<int32_t>(static_cast<uint32_t>(p.x) - static_cast<uint32_t>(cx));
     const int32_t dy = static_cast<int32_t>(static_cast<uint32_t>(p.y) - static_cast<uint32_t>(cy));
     // Sums wrap as the 32-bit originals do.
@@ -405,8 +420,8 @@ bool KXBlitRotatedRows(const cKXPixelArea& dst, const cKXPixelArea& src, const c
     }
 
     // The source walk: centre and turn in 16.16.
-    const int64_t Cx = TruncLimited(sc.x * 65536.0f);
-    const int64_t Cy = TruncLimited(sc.y * 65536.0f);
+    const int64_t Cx = TruncFixed(sc.x * 65536.0f);
+    const int64_t Cy = TruncFixed(sc.y * 65536.0f);
     const int64_t co = TruncLimited(std::cos(angle) * 65536.0f);
     const int64_t si = TruncLimited(std::sin(angle) * 65536.0f);
     const int64_t du = FixedMul64(stepLength, co);
@@ -439,8 +454,8 @@ bool KXBlitRotatedRows(const cKXPixelArea& dst, const cKXPixelArea& src, const c
         const int64_t Y = area.top + y;
         const float fx = static_cast<float>(X - dr.left) - halfW + sc.x;
         const float fv = static_cast<float>(Y - dr.top) - halfH + sc.y;
-        int64_t u = TruncLimited(fx * 65536.0f);
-        int64_t v = TruncLimited(fv * 65536.0f);
+        int64_t u = TruncFixed(fx * 65536.0f);
+        int64_t v = TruncFixed(fv * 65536.0f);
         const int64_t ox = u - Cx, oy = v - Cy;
         u = FixedMul64(ox, co) + Cx - FixedMul64(oy, si);
         v = FixedMul64(ox, si) + Cy + FixedMul64(oy, co);
