@@ -65,6 +65,23 @@ inline uint32_t MatchCost(uint32_t distance, uint32_t length)
     return 4;
 }
 
+// A second index on the first 8 bytes. Every linked position whose first 8
+// bytes equal those of the current position is on its chain, so the best
+// candidate of 8 bytes or more is found without walking the many shorter
+// ones. A candidate that gains 6 or more cannot be beaten by a shorter one,
+// and it is the one the three-byte walk would end on (the first of the
+// highest gain, newest first). Otherwise the three-byte chain is walked,
+// stopping as soon as nothing shorter than 8 bytes can beat its best.
+constexpr uint32_t kLongPrefix = 8;
+constexpr uint32_t kLongHashBits = 16;
+constexpr uint32_t kLongHashEntries = 1u << kLongHashBits;
+
+// Hash of the 8 bytes at p.
+inline uint32_t HashLong(const uint8_t* p)
+{
+    return static_cast<uint32_t>((Load64(p) * 0x9E3779B97F4A7C15ull) >> (64 - kLongHashBits));
+}
+
 // The encoder's hash tables, kept per thread between calls. A head entry
 // holds base + position; everything below the current call's base is left
 // over from earlier calls and reads as empty, so the heads need no fill per
@@ -72,24 +89,27 @@ inline uint32_t MatchCost(uint32_t distance, uint32_t length)
 // its chain slot. Chain slots are only read for positions linked in the
 // current call, so they are never cleared.
 struct EncoderTables {
-    std::unique_ptr<uint32_t[]> head;
-    std::unique_ptr<uint32_t[]> chain;
+    std::unique_ptr<uint32_t[]> memory;
+    uint32_t* head = nullptr;
+    uint32_t* chain = nullptr;
+    uint32_t* longHead = nullptr;
+    uint32_t* longChain = nullptr;
     uint32_t base = kChainEntries;
 
     bool Prepare(uint32_t size)
     {
-        if (!head) {
-            head.reset(new (std::nothrow) uint32_t[kHashEntries]());
-            chain.reset(new (std::nothrow) uint32_t[kChainEntries]());
-            if (!head || !chain) {
-                head.reset();
-                chain.reset();
+        if (!memory) {
+            memory.reset(new (std::nothrow) uint32_t[kHashEntries + kLongHashEntries + 2 * kChainEntries]());
+            if (!memory)
                 return false;
-            }
+            head = memory.get();
+            longHead = head + kHashEntries;
+            chain = longHead + kLongHashEntries;
+            longChain = chain + kChainEntries;
             base = kChainEntries;
         }
         if (static_cast<uint64_t>(base) + size + kChainEntries > UINT32_MAX) {
-            std::fill_n(head.get(), kHashEntries, 0u);
+            std::fill_n(head, kHashEntries + kLongHashEntries, 0u);
             base = kChainEntries;
         }
         return true;
@@ -100,11 +120,18 @@ struct EncoderTables {
 
 thread_local EncoderTables tEncoderTables;
 
+struct Match {
+    uint32_t length = 2;
+    uint32_t gain = 0;
+    uint32_t cost = 2;
+    uint32_t distance = 0;
+};
+
 class Encoder {
 public:
     Encoder(const uint8_t* source, uint32_t size, uint8_t* out, EncoderTables& tables)
-        : mSource(source), mSize(size), mOut(out), mHead(tables.head.get()), mChain(tables.chain.get()),
-          mBase(tables.base)
+        : mSource(source), mSize(size), mOut(out), mHead(tables.head), mChain(tables.chain),
+          mLongHead(tables.longHead), mLongChain(tables.longChain), mBase(tables.base)
     {
     }
 
@@ -118,50 +145,35 @@ public:
             const uint32_t hash = Hash3(src + pos);
             const uint32_t limit = mBase + (pos > kWindow ? pos - kWindow : 0);
 
-            uint32_t bestLength = 2;
-            uint32_t bestGain = 0;
-            uint32_t bestCost = 2;
-            uint32_t bestDistance = 0;
-            for (uint32_t entry = mHead[hash]; entry >= limit; entry = mChain[entry & kChainMask]) {
-                const uint32_t candidate = entry - mBase;
-                const uint32_t distance = pos - candidate;
-                // Shortest length that could still be taken here; candidates
-                // only get older, so once it is out of reach nothing more is.
-                const uint32_t required = std::max(bestLength + 1, bestGain + MinimumCost(distance) + 1);
-                if (required > maxLength)
-                    break;
-                if (src[candidate + required - 1] != src[pos + required - 1])
-                    continue;
-                const uint32_t length = MatchLength(src + candidate, src + pos, maxLength);
-                if (length < required)
-                    continue;
-                const uint32_t cost = MatchCost(distance, length);
-                if (length - cost > bestGain) {
-                    bestLength = length;
-                    bestGain = length - cost;
-                    bestCost = cost;
-                    bestDistance = distance;
-                    if (length >= kMaxMatch)
-                        break;
+            Match best;
+            if (size - pos >= kLongPrefix) {
+                Walk<false>(mLongHead[HashLong(src + pos)], mLongChain, limit, pos, maxLength, 0, best);
+                if (best.gain + 2 < kLongPrefix) {
+                    const uint32_t longGain = best.gain;
+                    best = Match();
+                    Walk<true>(mHead[hash], mChain, limit, pos, maxLength, longGain, best);
                 }
+            } else {
+                // No candidate of 8 bytes or more exists this near the end.
+                Walk<false>(mHead[hash], mChain, limit, pos, maxLength, 0, best);
             }
 
-            if (bestGain == 0) {
+            if (best.gain == 0) {
                 Link(pos, hash);
                 ++pos;
                 continue;
             }
 
-            EmitMatch(pos, bestLength, bestCost, bestDistance);
+            EmitMatch(pos, best.length, best.cost, best.distance);
             if (quick) {
                 Link(pos, hash);
             } else {
-                const uint32_t end = std::min(pos + bestLength, size - 2);
+                const uint32_t end = std::min(pos + best.length, size - 2);
                 Link(pos, hash);
                 for (uint32_t p = pos + 1; p < end; ++p)
                     Link(p, Hash3(src + p));
             }
-            pos += bestLength;
+            pos += best.length;
             mLiteralStart = pos;
         }
         FlushLiteralRuns(size);
@@ -172,10 +184,50 @@ public:
     }
 
 private:
+    // Walks one chain newest first, taking a candidate when it gains more
+    // than the best so far. On the three-byte chain after the 8-byte one,
+    // every candidate of 8 bytes or more is known to gain at most longGain.
+    template <bool kAfterLong>
+    void Walk(uint32_t entry, const uint32_t* chain, uint32_t limit, uint32_t pos, uint32_t maxLength,
+              uint32_t longGain, Match& best) const
+    {
+        const uint8_t* const src = mSource;
+        for (; entry >= limit; entry = chain[entry & kChainMask]) {
+            const uint32_t candidate = entry - mBase;
+            const uint32_t distance = pos - candidate;
+            const uint32_t minimumCost = MinimumCost(distance);
+            if constexpr (kAfterLong) {
+                if (best.gain >= longGain && best.gain + minimumCost + 1 >= kLongPrefix)
+                    break;
+            }
+            // Shortest length that could still be taken here; candidates
+            // only get older, so once it is out of reach nothing more is.
+            const uint32_t required = std::max(best.length + 1, best.gain + minimumCost + 1);
+            if (required > maxLength)
+                break;
+            if (src[candidate + required - 1] != src[pos + required - 1])
+                continue;
+            const uint32_t length = MatchLength(src + candidate, src + pos, maxLength);
+            if (length < required)
+                continue;
+            const uint32_t cost = MatchCost(distance, length);
+            if (length - cost > best.gain) {
+                best = {length, length - cost, cost, distance};
+                if (length >= kMaxMatch)
+                    break;
+            }
+        }
+    }
+
     void Link(uint32_t pos, uint32_t hash)
     {
         mChain[pos & kChainMask] = mHead[hash];
         mHead[hash] = mBase + pos;
+        if (mSize - pos >= kLongPrefix) {
+            const uint32_t longHash = HashLong(mSource + pos);
+            mLongChain[pos & kChainMask] = mLongHead[longHash];
+            mLongHead[longHash] = mBase + pos;
+        }
     }
 
     void CopyLiterals(uint32_t count)
@@ -224,6 +276,8 @@ private:
     uint8_t* mOut;
     uint32_t* mHead;
     uint32_t* mChain;
+    uint32_t* mLongHead;
+    uint32_t* mLongChain;
     uint32_t mBase;
     uint32_t mLiteralStart = 0;
 };

@@ -234,6 +234,32 @@ Bytes LayeredRepeats(const std::vector<size_t>& cuts, const std::vector<size_t>&
     return b;
 }
 
+// Random pieces: fresh bytes, runs, and copies of earlier stretches at
+// random distances and lengths, so candidates of every cost compete.
+Bytes Pieces(size_t n, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    Bytes b;
+    while (b.size() < n) {
+        const uint32_t kind = rng() % 4;
+        if (kind == 0 || b.size() < 16) {
+            for (uint32_t i = 1 + rng() % 20; i > 0; --i)
+                b.push_back(static_cast<uint8_t>(rng() % (kind == 0 ? 256 : 4)));
+        } else if (kind == 1) {
+            b.insert(b.end(), 1 + rng() % 40, static_cast<uint8_t>(rng() % 3));
+        } else {
+            const size_t distance = 1 + rng() % std::min<size_t>(b.size(), kind == 2 ? 1100 : 20000);
+            const size_t length = 3 + (rng() % 4 == 0 ? rng() % 1100 : rng() % 24);
+            for (size_t i = 0; i < length; ++i)
+                b.push_back(b[b.size() - distance]);
+            if (rng() % 2 == 0)
+                b.back() ^= static_cast<uint8_t>(1 + rng() % 255);
+        }
+    }
+    b.resize(n);
+    return b;
+}
+
 Bytes Compress(const Bytes& in, bool quick)
 {
     Bytes out(in.size() * 10 / 9 + 1000);
@@ -490,12 +516,16 @@ std::vector<Input> IdentityInputs()
                              RepeatAt(len, distance, static_cast<uint32_t>(len * 7 + distance))});
     const std::vector<std::vector<size_t>> cutSets = {
         {1028, 1027}, {1027, 1028}, {1029, 1028, 1027}, {10, 11, 9}, {11, 10}, {67, 68, 66}, {68, 67},
-        {12, 10, 70, 67, 1030, 1027}, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
+        {12, 10, 70, 67, 1030, 1027}, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {7, 8, 9}, {9, 8, 7, 6},
+        {8, 7}, {6, 7, 8}};
     const std::vector<std::vector<size_t>> gapSets = {{0}, {100}, {900, 30}, {15000, 200}, {60000}, {130000, 10}};
     uint32_t layeredSeed = 100;
     for (const auto& cuts : cutSets)
         for (const auto& gaps : gapSets)
             v.push_back({"layered " + std::to_string(layeredSeed), LayeredRepeats(cuts, gaps, layeredSeed++)});
+    for (uint32_t seed = 0; seed < 150; ++seed)
+        v.push_back({"pieces " + std::to_string(seed), Pieces(200 + seed * 37, 1000 + seed)});
+    v.push_back({"pieces large", Pieces(300000, 999)});
     v.push_back({"text 50000", TextLike(50000, 11)});
     v.push_back({"text 300000", TextLike(300000, 12)});
     v.push_back({"sprite 40000", SpriteLike(40000, 13)});
