@@ -37,6 +37,8 @@ public:
     uint32_t AddRef() override;
     uint32_t Release() override;
     virtual void ReservedCall() {}
+    // Integers of 16 bits and more go through the order function of their
+    // width; floats are always little-endian.
     virtual void Put(int8_t v);
     virtual void Put(uint8_t v);
     virtual void Put(int16_t v);
@@ -47,7 +49,9 @@ public:
     virtual void Put(uint64_t v);
     virtual void Put(float v);
     virtual void Put(double v);
+    // One length byte, then the characters; longer texts are clamped to 255.
     virtual void PutCString(const char* text);
+    // A variable-length length (seven bits a byte, low group first), then the characters.
     virtual void PutString(const cWQStringInterface& text);
     virtual bool PutObject(cWQStreamable& object);
     // The sink; this class discards the bytes.
@@ -68,6 +72,7 @@ public:
     virtual ~cWQOutStream() = default;
     // true: the processor's own order (little-endian); false: big-endian.
     virtual bool SetByteOrder(bool native);
+    // Back to the order of a new stream (big-endian).
     virtual bool ResetByteOrder();
 
 protected:
@@ -102,7 +107,7 @@ public:
     virtual void Get(double& v);
     // Reads a length byte and at most maximum characters; buffer holds maximum + 1.
     virtual void GetCString(char* buffer, uint32_t maximum);
-    // Appends to target.
+    // Appends to target; a failed or corrupt length leaves it untouched.
     virtual void GetString(cWQStringInterface& target);
     virtual bool GetObject(cWQStreamable& object);
     // The source; this class reads nothing and fails.
@@ -136,7 +141,7 @@ protected:
 };
 
 // Writes every value as text; derived streams say where the text goes
-// (PutCString) and what ReservedCall does.
+// (PutCString) and what ReservedCall does. Integers carry no byte order here.
 class cWQTextOutStream : public cWQOutStream {
 public:
     cWQTextOutStream() = default;
@@ -151,6 +156,11 @@ public:
     void Put(uint64_t v) override;
     void Put(float v) override;
     void Put(double v) override;
+    // Where the text goes; every other operation ends here. Left to the
+    // derived stream: the base class's length-byte form would call Write,
+    // which here dumps through PutCString again.
+    void PutCString(const char* text) override = 0;
+    // The characters alone, without a length.
     void PutString(const cWQStringInterface& text) override;
     // A hexadecimal dump of the bytes.
     void Write(const void* bytes, uint32_t count) override;

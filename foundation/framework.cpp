@@ -6,6 +6,7 @@
 #include "foundation/byte_streams.h"
 #include "foundation/com_library.h"
 #include "foundation/service_accessors.h"
+#include "foundation/timers.h"
 
 KXAppFactory gKXAppFactory = nullptr;
 KXAppReleaseCallback gKXAppReleaseCallback = nullptr;
@@ -448,6 +449,8 @@ void KXDestroyFrameWork()
     KXDestroyFrameWorkObject(framework);
     gFrameWork = nullptr;
     KXResetServiceAccessors();
+    // No timer thread outlives the framework; a later timer starts a new one.
+    KXTimerThread::Stop();
 }
 
 int32_t KXFrameWorkMain(const cWQCommandLine& commandLine, bool deferredQuit)

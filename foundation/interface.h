@@ -39,8 +39,9 @@ protected:
 };
 
 // QueryInterface into a typed out pointer; T must be the type of that id.
-template <class T>
-bool KXQuery(cKXInterface* object, KXIID iid, T** out)
+// The object may be of any class that has a single QueryInterface.
+template <class T, class Object>
+bool KXQuery(Object* object, KXIID iid, T** out)
 {
     if (object == nullptr || out == nullptr)
         return false;

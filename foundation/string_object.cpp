@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
-#include <vector>
 
 cWQString::cWQString(const cWQString& source, uint32_t position, uint32_t count)
 {
@@ -25,9 +24,12 @@ cWQString& cWQString::operator=(const cWQString& other)
 
 bool cWQString::QueryInterface(KXIID iid, void** out)
 {
-    if (iid != kKXIIDUnknown && iid != kWQIIDString)
+    if (iid == kKXIIDUnknown)
+        *out = static_cast<cKXInterface*>(this);
+    else if (iid == kWQIIDString)
+        *out = static_cast<cWQStringInterface*>(this);
+    else
         return false;
-    *out = static_cast<cWQStringInterface*>(this);
     AddRef();
     return true;
 }
@@ -157,19 +159,31 @@ void cWQString::Trim()
 
 cWQString& cWQString::Sprintf(const char* format, ...)
 {
-    constexpr size_t kBufferSize = 32768;
-    std::vector<char> buffer(kBufferSize);
+    // Formatted into a buffer of its own first: the arguments may point into
+    // this string's own characters.
+    char small[512];
     va_list args;
     va_start(args, format);
-    const int produced = std::vsnprintf(buffer.data(), kBufferSize, format, args);
+    va_list again;
+    va_copy(again, args);
+    const int produced = std::vsnprintf(small, sizeof small, format, args);
     va_end(args);
     if (produced < 0) {
+        va_end(again);
         mText.clear();
         return *this;
     }
-    // vsnprintf never writes past the buffer; longer output is cut there.
-    const size_t kept = std::min<size_t>(static_cast<size_t>(produced), kBufferSize - 1);
-    mText.assign(buffer.data(), kept);
+    if (static_cast<size_t>(produced) < sizeof small) {
+        va_end(again);
+        mText.assign(small, static_cast<size_t>(produced));
+        return *this;
+    }
+    // Longer output is cut at kSprintfLimit characters.
+    const size_t kept = std::min<size_t>(static_cast<size_t>(produced), kSprintfLimit);
+    std::string text(kept, '\0');
+    std::vsnprintf(text.data(), kept + 1, format, again);
+    va_end(again);
+    mText.swap(text);
     return *this;
 }
 
@@ -238,18 +252,22 @@ int HexDigit(unsigned char c)
 bool WQHexToBytes(const char* chars, uint32_t length, uint8_t* out)
 {
     bool ok = true;
-    for (uint32_t pos = 0; pos < length; pos += 2) {
-        int high = HexDigit(static_cast<unsigned char>(chars[pos]));
-        int low = pos + 1 < length ? HexDigit(static_cast<unsigned char>(chars[pos + 1])) : -1;
-        if (high < 0) {
-            ok = false;
-            high = 0;
-        }
-        if (low < 0) {
-            ok = false;
-            low = 0;
-        }
-        *out++ = static_cast<uint8_t>((high << 4) | low);
+    auto digit = [&ok](char c) {
+        const int value = HexDigit(static_cast<unsigned char>(c));
+        if (value >= 0)
+            return value;
+        ok = false;
+        return 0;
+    };
+    for (uint32_t i = 0; i < length / 2; ++i) {
+        const int high = digit(chars[2 * i]);
+        const int low = digit(chars[2 * i + 1]);
+        out[i] = static_cast<uint8_t>((high << 4) | low);
+    }
+    // An odd last digit is a high nibble whose low nibble is missing.
+    if ((length & 1) != 0) {
+        out[length / 2] = static_cast<uint8_t>(digit(chars[length - 1]) << 4);
+        ok = false;
     }
     return ok;
 }

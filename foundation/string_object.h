@@ -67,7 +67,8 @@ public:
     void TrimLeft();
     void TrimRight();
     void Trim();
-    // printf into at most 32768 characters; longer output is cut there.
+    // printf into at most kSprintfLimit characters; longer output is cut there.
+    static constexpr uint32_t kSprintfLimit = 32768;
     cWQString& Sprintf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     const std::string& Std() const { return mText; }

@@ -1,0 +1,1192 @@
+// The file layer on POSIX. Windows path text is worked out to an absolute
+// list of components the way Windows does it (".." and "." by text), then
+// each component is found on the host, as spelled or else without regard
+// to case through a cache of folder listings.
+
+#include "platform/fs/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/locale/code_page.h"
+
+namespace plat {
+
+struct FileObject {
+    int fd = -1;
+    uint32_t access = 0;
+    uint32_t share = 0;
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+
+struct FindObject {
+    std::vector<FindData> entries;
+    size_t next = 0;
+};
+
+namespace {
+
+thread_local uint32_t tLastError = kErrorSuccess;
+
+bool Fail(uint32_t code)
+{
+    tLastError = code;
+    return false;
+}
+
+uint32_t ErrorFromErrno(int e)
+{
+    switch (e) {
+    case ENOENT:
+        return kErrorFileNotFound;
+    case ENOTDIR:
+        return kErrorPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+        return kErrorAccessDenied;
+    case EEXIST:
+        return kErrorAlreadyExists;
+    case ENOTEMPTY:
+        return kErrorDirNotEmpty;
+    case EROFS:
+        return kErrorWriteProtect;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return kErrorDiskFull;
+    case ENAMETOOLONG:
+        return kErrorFilenameTooLong;
+    case EXDEV:
+        return kErrorNotSameDevice;
+    case ENOMEM:
+        return kErrorNotEnoughMemory;
+    case EBADF:
+        return kErrorInvalidHandle;
+    case EINVAL:
+        return kErrorInvalidParameter;
+    case EBUSY:
+    case ETXTBSY:
+        return kErrorSharingViolation;
+    default:
+        return kErrorGenFailure;
+    }
+}
+
+bool FailErrno()
+{
+    return Fail(ErrorFromErrno(errno));
+}
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+bool IsInvalidNameByte(uint8_t c)
+{
+    return c < 0x20 || c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' || c == '*';
+}
+
+// Components between separators; a trail byte that looks like a separator
+// belongs to its double-byte character.
+std::vector<std::string> SplitComponents(std::string_view text)
+{
+    std::vector<std::string> parts;
+    std::string current;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = CharLength(text.data(), i, text.size());
+        if (n == 1 && IsSeparator(text[i])) {
+            if (!current.empty())
+                parts.push_back(std::move(current));
+            current.clear();
+        } else {
+            current.append(text.data() + i, n);
+        }
+        i += n;
+    }
+    if (!current.empty())
+        parts.push_back(std::move(current));
+    return parts;
+}
+
+// Position just after the last separator, 0 without one.
+size_t AfterLastSeparator(std::string_view text)
+{
+    size_t after = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = CharLength(text.data(), i, text.size());
+        if (n == 1 && IsSeparator(text[i]))
+            after = i + 1;
+        i += n;
+    }
+    return after;
+}
+
+bool HostCurrentComponents(std::vector<std::string>* out)
+{
+    char buffer[4096];
+    if (::getcwd(buffer, sizeof buffer) == nullptr)
+        return FailErrno();
+    out->clear();
+    std::string_view cwd(buffer);
+    size_t start = 0;
+    while (start < cwd.size()) {
+        size_t end = cwd.find('/', start);
+        if (end == std::string_view::npos)
+            end = cwd.size();
+        if (end > start)
+            out->emplace_back(cwd.substr(start, end - start));
+        start = end + 1;
+    }
+    return true;
+}
+
+// Windows text to an absolute component list on C:.
+bool Normalize(std::string_view path, std::vector<std::string>* out, bool wildcardLast)
+{
+    if (path.empty())
+        return Fail(kErrorPathNotFound);
+    // The limit holds for the worked-out path; this only bounds the work.
+    if (path.size() >= 8 * kMaxPath)
+        return Fail(kErrorFilenameTooLong);
+    size_t pos = 0;
+    const bool hasDrive = path.size() >= 2 && path[1] == ':' &&
+                          ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
+    if (hasDrive) {
+        if (path[0] != 'c' && path[0] != 'C')
+            return Fail(kErrorPathNotFound);
+        pos = 2;
+    } else if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+        return Fail(kErrorBadNetPath);
+    }
+    const bool absolute = pos < path.size() && IsSeparator(path[pos]);
+    std::vector<std::string> components;
+    if (!absolute && !HostCurrentComponents(&components))
+        return false;
+    for (std::string& c : SplitComponents(path.substr(pos))) {
+        if (c == ".")
+            continue;
+        if (c == "..") {
+            if (!components.empty())
+                components.pop_back();
+            continue;
+        }
+        components.push_back(std::move(c));
+    }
+    size_t length = 3;  // "C:\"
+    for (size_t k = 0; k < components.size(); ++k) {
+        const std::string& c = components[k];
+        length += c.size() + (k > 0 ? 1 : 0);
+        if (wildcardLast && k + 1 == components.size())
+            continue;
+        for (size_t i = 0; i < c.size();) {
+            const size_t n = CharLength(c.data(), i, c.size());
+            if (n == 1 && IsInvalidNameByte(static_cast<uint8_t>(c[i])))
+                return Fail(kErrorInvalidName);
+            i += n;
+        }
+    }
+    if (length >= kMaxPath)
+        return Fail(kErrorFilenameTooLong);
+    *out = std::move(components);
+    return true;
+}
+
+std::string JoinHost(const std::string& folder, std::string_view name)
+{
+    std::string path = folder;
+    if (path.empty() || path.back() != '/')
+        path.push_back('/');
+    path.append(name);
+    return path;
+}
+
+std::string HostParent(const std::string& host)
+{
+    const size_t slash = host.find_last_of('/');
+    if (slash == std::string::npos || slash == 0)
+        return "/";
+    return host.substr(0, slash);
+}
+
+std::string HostName(const std::string& host)
+{
+    const size_t slash = host.find_last_of('/');
+    return slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
+// Upper-cased single-byte letters; double-byte characters as stored.
+std::string FoldName(std::string_view name)
+{
+    std::string folded(name);
+    for (size_t i = 0; i < folded.size();) {
+        const size_t n = CharLength(folded.data(), i, folded.size());
+        if (n == 1)
+            folded[i] = CharToUpper(folded[i]);
+        i += n;
+    }
+    return folded;
+}
+
+// Names in a folder except "." and "..", in byte order.
+bool ReadHostListing(const std::string& folder, std::vector<std::string>* names)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return FailErrno();
+    names->clear();
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        names->emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    std::sort(names->begin(), names->end());
+    return true;
+}
+
+// Folder listings by host folder, for names whose case differs from the
+// stored one. A hit is checked against the disk before use and a miss reads
+// the folder again, so a listing that went stale costs one read.
+class ListingCache {
+public:
+    std::string FindStored(const std::string& folder, std::string_view name)
+    {
+        const std::string folded = FoldName(name);
+        std::lock_guard<std::mutex> lock(mMutex);
+        auto it = mListings.find(folder);
+        if (it != mListings.end()) {
+            const std::string hit = Match(it->second, folded);
+            struct stat st;
+            if (!hit.empty() && ::lstat(JoinHost(folder, hit).c_str(), &st) == 0)
+                return hit;
+        }
+        std::vector<std::string> names;
+        if (!ReadHostListing(folder, &names)) {
+            if (it != mListings.end())
+                mListings.erase(it);
+            return {};
+        }
+        const std::string hit = Match(names, folded);
+        if (mListings.size() >= kCapacity)
+            mListings.clear();
+        mListings[folder] = std::move(names);
+        return hit;
+    }
+
+    void Forget(const std::string& folder)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mListings.erase(folder);
+    }
+
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mListings.clear();
+    }
+
+private:
+    static constexpr size_t kCapacity = 256;
+
+    // The first name in byte order that folds to the same text.
+    static std::string Match(const std::vector<std::string>& names, const std::string& folded)
+    {
+        for (const std::string& n : names)
+            if (n.size() == folded.size() && FoldName(n) == folded)
+                return n;
+        return {};
+    }
+
+    std::mutex mMutex;
+    std::unordered_map<std::string, std::vector<std::string>> mListings;
+};
+
+ListingCache& Cache()
+{
+    static ListingCache* cache = new ListingCache;  // lives to process exit
+    return *cache;
+}
+
+void ForgetParentOf(const std::string& host)
+{
+    Cache().Forget(HostParent(host));
+}
+
+std::string Resolve(const std::vector<std::string>& components)
+{
+    std::string host = "/";
+    bool missing = false;
+    for (const std::string& c : components) {
+        std::string candidate = JoinHost(host, c);
+        if (!missing) {
+            struct stat st;
+            if (::lstat(candidate.c_str(), &st) != 0) {
+                const std::string stored = Cache().FindStored(host, c);
+                if (!stored.empty())
+                    candidate = JoinHost(host, stored);
+                else
+                    missing = true;
+            }
+        }
+        host = std::move(candidate);
+    }
+    return host;
+}
+
+// The error for a path that is not there: file-not-found when its folder
+// exists, else path-not-found.
+bool FailMissing(const std::string& host)
+{
+    struct stat st;
+    if (::stat(HostParent(host).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return Fail(kErrorFileNotFound);
+    return Fail(kErrorPathNotFound);
+}
+
+bool IsReadOnlyMode(mode_t mode)
+{
+    return (mode & S_IWUSR) == 0;
+}
+
+// ---- The share table ----
+
+std::mutex& ShareMutex()
+{
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::vector<FileObject*>& OpenFiles()
+{
+    static std::vector<FileObject*>* files = new std::vector<FileObject*>;
+    return *files;
+}
+
+constexpr uint32_t kAccessMask = kAccessRead | kAccessWrite;
+
+// Caller holds the share mutex.
+bool SharingCollides(dev_t dev, ino_t ino, uint32_t access, uint32_t share)
+{
+    for (const FileObject* f : OpenFiles()) {
+        if (f->dev != dev || f->ino != ino)
+            continue;
+        if ((access & kAccessMask & ~f->share) != 0 || (f->access & kAccessMask & ~share) != 0)
+            return true;
+    }
+    return false;
+}
+
+// Caller holds the share mutex.
+bool HeldWithoutDeleteSharing(dev_t dev, ino_t ino)
+{
+    for (const FileObject* f : OpenFiles())
+        if (f->dev == dev && f->ino == ino && (f->share & kShareDelete) == 0)
+            return true;
+    return false;
+}
+
+bool ReadAll(int fd, void* buffer, size_t count, size_t* done)
+{
+    for (;;) {
+        const ssize_t r = ::read(fd, buffer, count);
+        if (r >= 0) {
+            *done = static_cast<size_t>(r);
+            return true;
+        }
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+bool WriteOnce(int fd, const void* bytes, size_t count, size_t* done)
+{
+    for (;;) {
+        const ssize_t r = ::write(fd, bytes, count);
+        if (r >= 0) {
+            *done = static_cast<size_t>(r);
+            return true;
+        }
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+uint32_t AttributesOf(const std::string& host, const struct stat& target, bool isLink)
+{
+    uint32_t attributes = 0;
+    if (S_ISDIR(target.st_mode))
+        attributes |= kAttributeDirectory;
+    if (IsReadOnlyMode(target.st_mode))
+        attributes |= kAttributeReadOnly;
+    const std::string name = HostName(host);
+    if (name.size() > 1 && name[0] == '.' && name != "..")
+        attributes |= kAttributeHidden;
+    if (isLink)
+        attributes |= kAttributeReparsePoint;
+    if (attributes == 0)
+        attributes = kAttributeNormal;
+    return attributes;
+}
+
+bool IsDriveRoot(const char* root)
+{
+    if (root == nullptr)
+        return true;  // the current drive
+    if (!(root[0] == 'c' || root[0] == 'C') || root[1] != ':')
+        return false;
+    return root[2] == 0 || (IsSeparator(root[2]) && root[3] == 0);
+}
+
+size_t CopyOut(const std::string& text, char* buffer, uint32_t size)
+{
+    if (buffer == nullptr || size < text.size() + 1)
+        return text.size() + 1;
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return text.size();
+}
+
+}  // namespace
+
+uint32_t GetLastError()
+{
+    return tLastError;
+}
+
+void SetLastError(uint32_t code)
+{
+    tLastError = code;
+}
+
+bool MapPath(std::string_view path, std::string* hostPath)
+{
+    std::vector<std::string> components;
+    if (!Normalize(path, &components, false))
+        return false;
+    *hostPath = Resolve(components);
+    return true;
+}
+
+std::string HostToWindowsPath(std::string_view hostPath)
+{
+    std::string text = "C:";
+    for (char c : hostPath)
+        text.push_back(c == '/' ? '\\' : c);
+    while (text.size() > 3 && text.back() == '\\')
+        text.pop_back();
+    if (text.size() == 2)
+        text.push_back('\\');
+    return text;
+}
+
+void InvalidatePathCache()
+{
+    Cache().Clear();
+}
+
+// ---- Open files ----
+
+FileHandle CreateFile(const char* path, uint32_t access, uint32_t share, uint32_t creation,
+                      uint32_t attributes)
+{
+    if (path == nullptr || creation < kCreateNew || creation > kTruncateExisting) {
+        Fail(kErrorInvalidParameter);
+        return kInvalidFileHandle;
+    }
+    std::string host;
+    if (!MapPath(path, &host))
+        return kInvalidFileHandle;
+
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    if (access & kAccessWrite)
+        flags |= (access & kAccessRead) ? O_RDWR : O_WRONLY;
+    else
+        flags |= O_RDONLY;
+    const bool truncate = creation == kCreateAlways || creation == kTruncateExisting;
+    const mode_t newMode = (attributes & kAttributeReadOnly) ? 0444 : 0666;
+
+    std::lock_guard<std::mutex> lock(ShareMutex());
+    int fd = -1;
+    bool existed = false;
+    for (int attempt = 0; attempt < 4 && fd < 0; ++attempt) {
+        if (creation != kCreateNew) {
+            fd = ::open(host.c_str(), flags);
+            if (fd >= 0) {
+                existed = true;
+                break;
+            }
+            if (errno != ENOENT || creation == kOpenExisting || creation == kTruncateExisting) {
+                if (errno == ENOENT)
+                    FailMissing(host);
+                else
+                    FailErrno();
+                return kInvalidFileHandle;
+            }
+        }
+        fd = ::open(host.c_str(), flags | O_CREAT | O_EXCL, newMode);
+        if (fd >= 0)
+            break;
+        if (errno == EEXIST && creation == kCreateNew) {
+            Fail(kErrorFileExists);
+            return kInvalidFileHandle;
+        }
+        if (errno != EEXIST) {
+            if (errno == ENOENT)
+                Fail(kErrorPathNotFound);
+            else
+                FailErrno();
+            return kInvalidFileHandle;
+        }
+    }
+    if (fd < 0) {
+        Fail(kErrorSharingViolation);
+        return kInvalidFileHandle;
+    }
+
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        Fail(kErrorAccessDenied);
+        return kInvalidFileHandle;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+
+    if (existed) {
+        if (IsReadOnlyMode(st.st_mode) && ((access & kAccessWrite) || truncate)) {
+            ::close(fd);
+            Fail(kErrorAccessDenied);
+            return kInvalidFileHandle;
+        }
+        // Decided before anything changes, so a refused open never empties
+        // a file that someone else holds.
+        if (SharingCollides(st.st_dev, st.st_ino, access, share)) {
+            ::close(fd);
+            Fail(kErrorSharingViolation);
+            return kInvalidFileHandle;
+        }
+        if (truncate) {
+            const int r = (access & kAccessWrite) ? ::ftruncate(fd, 0) : ::truncate(host.c_str(), 0);
+            if (r != 0) {
+                FailErrno();
+                ::close(fd);
+                return kInvalidFileHandle;
+            }
+        }
+        SetLastError((creation == kCreateAlways || creation == kOpenAlways) ? kErrorAlreadyExists
+                                                                            : kErrorSuccess);
+    } else {
+        ForgetParentOf(host);
+        SetLastError(kErrorSuccess);
+    }
+
+    FileObject* file = new FileObject;
+    file->fd = fd;
+    file->access = access & kAccessMask;
+    file->share = share;
+    file->dev = st.st_dev;
+    file->ino = st.st_ino;
+    OpenFiles().push_back(file);
+    return file;
+}
+
+bool CloseHandle(FileHandle file)
+{
+    if (file == kInvalidFileHandle)
+        return Fail(kErrorInvalidHandle);
+    {
+        std::lock_guard<std::mutex> lock(ShareMutex());
+        auto& files = OpenFiles();
+        auto it = std::find(files.begin(), files.end(), file);
+        if (it == files.end())
+            return Fail(kErrorInvalidHandle);
+        files.erase(it);
+    }
+    const int r = ::close(file->fd);
+    delete file;
+    if (r != 0)
+        return FailErrno();
+    return true;
+}
+
+bool ReadFile(FileHandle file, void* buffer, uint32_t count, uint32_t* done)
+{
+    if (done != nullptr)
+        *done = 0;
+    if (file == kInvalidFileHandle)
+        return Fail(kErrorInvalidHandle);
+    if ((file->access & kAccessRead) == 0)
+        return Fail(kErrorAccessDenied);
+    if (buffer == nullptr && count > 0)
+        return Fail(kErrorInvalidParameter);
+    size_t got = 0;
+    if (!ReadAll(file->fd, buffer, count, &got))
+        return FailErrno();
+    if (done != nullptr)
+        *done = static_cast<uint32_t>(got);
+    return true;
+}
+
+bool WriteFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* done)
+{
+    if (done != nullptr)
+        *done = 0;
+    if (file == kInvalidFileHandle)
+        return Fail(kErrorInvalidHandle);
+    if ((file->access & kAccessWrite) == 0)
+        return Fail(kErrorAccessDenied);
+    if (bytes == nullptr && count > 0)
+        return Fail(kErrorInvalidParameter);
+    size_t put = 0;
+    if (count > 0 && !WriteOnce(file->fd, bytes, count, &put))
+        return FailErrno();
+    if (done != nullptr)
+        *done = static_cast<uint32_t>(put);
+    return true;
+}
+
+bool SetFilePointer(FileHandle file, int64_t distance, uint32_t method, int64_t* newPosition)
+{
+    if (file == kInvalidFileHandle)
+        return Fail(kErrorInvalidHandle);
+    int64_t base = 0;
+    if (method == kFileCurrent) {
+        const off_t current = ::lseek(file->fd, 0, SEEK_CUR);
+        if (current < 0)
+            return FailErrno();
+        base = current;
+    } else if (method == kFileEnd) {
+        struct stat st;
+        if (::fstat(file->fd, &st) != 0)
+            return FailErrno();
+        base = st.st_size;
+    } else if (method != kFileBegin) {
+        return Fail(kErrorInvalidParameter);
+    }
+    if ((distance < 0 && base + distance < 0) || (distance > 0 && base > INT64_MAX - distance))
+        return Fail(kErrorNegativeSeek);
+    const off_t target = ::lseek(file->fd, static_cast<off_t>(base + distance), SEEK_SET);
+    if (target < 0)
+        return FailErrno();
+    if (newPosition != nullptr)
+        *newPosition = target;
+    return true;
+}
+
+bool SetEndOfFile(FileHandle file)
+{
+    if (file == kInvalidFileHandle)
+        return Fail(kErrorInvalidHandle);
+    if ((file->access & kAccessWrite) == 0)
+        return Fail(kErrorAccessDenied);
+    const off_t current = ::lseek(file->fd, 0, SEEK_CUR);
+    if (current < 0 || ::ftruncate(file->fd, current) != 0)
+        return FailErrno();
+    return true;
+}
+
+bool GetFileSize(FileHandle file, uint64_t* size)
+{
+    if (file == kInvalidFileHandle)
+        return Fail(kErrorInvalidHandle);
+    struct stat st;
+    if (::fstat(file->fd, &st) != 0)
+        return FailErrno();
+    if (size != nullptr)
+        *size = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+bool FlushFileBuffers(FileHandle file)
+{
+    if (file == kInvalidFileHandle)
+        return Fail(kErrorInvalidHandle);
+    if ((file->access & kAccessWrite) == 0)
+        return Fail(kErrorAccessDenied);
+    if (::fdatasync(file->fd) != 0)
+        return FailErrno();
+    return true;
+}
+
+// ---- Whole files and folders ----
+
+uint32_t GetFileAttributes(const char* path)
+{
+    std::string host;
+    if (path == nullptr || !MapPath(path, &host))
+        return kInvalidFileAttributes;
+    struct stat linkStat;
+    if (::lstat(host.c_str(), &linkStat) != 0) {
+        FailMissing(host);
+        return kInvalidFileAttributes;
+    }
+    const bool isLink = S_ISLNK(linkStat.st_mode);
+    struct stat target = linkStat;
+    if (isLink && ::stat(host.c_str(), &target) != 0) {
+        Fail(kErrorFileNotFound);
+        return kInvalidFileAttributes;
+    }
+    return AttributesOf(host, target, isLink);
+}
+
+bool SetFileAttributes(const char* path, uint32_t attributes)
+{
+    std::string host;
+    if (path == nullptr || !MapPath(path, &host))
+        return false;
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0)
+        return FailMissing(host);
+    const bool hidden = (AttributesOf(host, st, false) & kAttributeHidden) != 0;
+    if (hidden != ((attributes & kAttributeHidden) != 0))
+        return Fail(kErrorAccessDenied);
+    mode_t mode = st.st_mode & 07777;
+    if (attributes & kAttributeReadOnly)
+        mode &= static_cast<mode_t>(~(S_IWUSR | S_IWGRP | S_IWOTH));
+    else
+        mode |= S_IWUSR;
+    if (mode != (st.st_mode & 07777) && ::chmod(host.c_str(), mode) != 0)
+        return FailErrno();
+    return true;
+}
+
+bool DeleteFile(const char* path)
+{
+    std::string host;
+    if (path == nullptr || !MapPath(path, &host))
+        return false;
+    struct stat st;
+    if (::lstat(host.c_str(), &st) != 0)
+        return FailMissing(host);
+    if (S_ISDIR(st.st_mode))
+        return Fail(kErrorAccessDenied);
+    std::lock_guard<std::mutex> lock(ShareMutex());
+    if (!S_ISLNK(st.st_mode)) {
+        if (IsReadOnlyMode(st.st_mode))
+            return Fail(kErrorAccessDenied);
+        if (HeldWithoutDeleteSharing(st.st_dev, st.st_ino))
+            return Fail(kErrorSharingViolation);
+    }
+    if (::unlink(host.c_str()) != 0)
+        return FailErrno();
+    ForgetParentOf(host);
+    return true;
+}
+
+bool CreateDirectory(const char* path)
+{
+    std::string host;
+    if (path == nullptr || !MapPath(path, &host))
+        return false;
+    if (host == "/")
+        return Fail(kErrorAccessDenied);
+    if (::mkdir(host.c_str(), 0777) != 0) {
+        if (errno == ENOENT)
+            return Fail(kErrorPathNotFound);
+        return FailErrno();
+    }
+    ForgetParentOf(host);
+    return true;
+}
+
+bool RemoveDirectory(const char* path)
+{
+    std::string host;
+    if (path == nullptr || !MapPath(path, &host))
+        return false;
+    struct stat st;
+    if (::lstat(host.c_str(), &st) != 0)
+        return FailMissing(host);
+    if (S_ISLNK(st.st_mode)) {
+        // A link to a folder goes as the link; nothing behind it is touched.
+        struct stat target;
+        if (::stat(host.c_str(), &target) != 0 || !S_ISDIR(target.st_mode))
+            return Fail(kErrorDirectory);
+        if (::unlink(host.c_str()) != 0)
+            return FailErrno();
+        ForgetParentOf(host);
+        return true;
+    }
+    if (!S_ISDIR(st.st_mode))
+        return Fail(kErrorDirectory);
+    if (host == "/")
+        return Fail(kErrorAccessDenied);
+    if (::rmdir(host.c_str()) != 0) {
+        if (errno == EEXIST)
+            return Fail(kErrorDirNotEmpty);
+        return FailErrno();
+    }
+    Cache().Forget(host);
+    ForgetParentOf(host);
+    return true;
+}
+
+namespace {
+
+// Copies the bytes of one open file into another; false on any failure.
+bool CopyBytes(int from, int to)
+{
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        size_t got = 0;
+        if (!ReadAll(from, buffer.data(), buffer.size(), &got))
+            return FailErrno();
+        if (got == 0)
+            return true;
+        size_t put = 0;
+        while (put < got) {
+            size_t n = 0;
+            if (!WriteOnce(to, buffer.data() + put, got - put, &n))
+                return FailErrno();
+            if (n == 0)
+                return Fail(kErrorDiskFull);
+            put += n;
+        }
+    }
+}
+
+// The target text's host path for a new name: its folder found as usual,
+// its last component as spelled (so a rename may change only the case).
+bool MapNewName(const char* path, std::string* host)
+{
+    std::vector<std::string> components;
+    if (!Normalize(path, &components, false))
+        return false;
+    if (components.empty())
+        return Fail(kErrorAccessDenied);
+    const std::string last = components.back();
+    components.pop_back();
+    *host = JoinHost(Resolve(components), last);
+    return true;
+}
+
+}  // namespace
+
+bool CopyFile(const char* from, const char* to, bool failIfExists)
+{
+    FileHandle source = CreateFile(from, kAccessRead, kShareRead, kOpenExisting, 0);
+    if (source == kInvalidFileHandle)
+        return false;
+    struct stat sourceStat;
+    ::fstat(source->fd, &sourceStat);
+    FileHandle target = CreateFile(to, kAccessWrite, 0, failIfExists ? kCreateNew : kCreateAlways, 0);
+    if (target == kInvalidFileHandle) {
+        const uint32_t error = GetLastError();
+        CloseHandle(source);
+        return Fail(error);
+    }
+    bool ok = CopyBytes(source->fd, target->fd);
+    const uint32_t error = GetLastError();
+    if (ok) {
+        const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
+        ::futimens(target->fd, times);
+        if (IsReadOnlyMode(sourceStat.st_mode))
+            ::fchmod(target->fd, sourceStat.st_mode & 07777);
+    }
+    CloseHandle(source);
+    CloseHandle(target);
+    if (!ok) {
+        // A half-written copy is not left behind.
+        std::string host;
+        if (MapPath(to, &host)) {
+            ::unlink(host.c_str());
+            ForgetParentOf(host);
+        }
+        return Fail(error);
+    }
+    return true;
+}
+
+bool MoveFileEx(const char* from, const char* to, uint32_t flags)
+{
+    std::string source;
+    std::string target;
+    if (from == nullptr || to == nullptr || !MapPath(from, &source))
+        return false;
+    struct stat sourceStat;
+    if (::lstat(source.c_str(), &sourceStat) != 0)
+        return FailMissing(source);
+    if (!MapPath(to, &target))
+        return false;
+    struct stat targetStat;
+    bool targetExists = ::lstat(target.c_str(), &targetStat) == 0;
+    if (targetExists && targetStat.st_dev == sourceStat.st_dev && targetStat.st_ino == sourceStat.st_ino) {
+        // The same entry under another spelling: a change of case.
+        if (!MapNewName(to, &target))
+            return false;
+        targetExists = false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(ShareMutex());
+        if (!S_ISLNK(sourceStat.st_mode) && HeldWithoutDeleteSharing(sourceStat.st_dev, sourceStat.st_ino))
+            return Fail(kErrorSharingViolation);
+        if (targetExists) {
+            if ((flags & kMoveReplaceExisting) == 0)
+                return Fail(kErrorAlreadyExists);
+            if (S_ISDIR(targetStat.st_mode) || S_ISDIR(sourceStat.st_mode) ||
+                IsReadOnlyMode(targetStat.st_mode) ||
+                HeldWithoutDeleteSharing(targetStat.st_dev, targetStat.st_ino))
+                return Fail(kErrorAccessDenied);
+        }
+        if (::rename(source.c_str(), target.c_str()) == 0) {
+            ForgetParentOf(source);
+            ForgetParentOf(target);
+            return true;
+        }
+        if (errno != EXDEV) {
+            if (errno == ENOENT)
+                return Fail(kErrorPathNotFound);
+            return FailErrno();
+        }
+    }
+    // Across file systems only a file moves, and only when copying is allowed.
+    if ((flags & kMoveCopyAllowed) == 0 || !S_ISREG(sourceStat.st_mode))
+        return Fail(kErrorNotSameDevice);
+    if (!CopyFile(from, to, false))
+        return false;
+    if (!DeleteFile(from)) {
+        const uint32_t error = GetLastError();
+        DeleteFile(to);
+        return Fail(error);
+    }
+    return true;
+}
+
+bool MoveFile(const char* from, const char* to)
+{
+    return MoveFileEx(from, to, 0);
+}
+
+// ---- Listing ----
+
+FindHandle FindFirstFile(const char* pattern, FindData* data)
+{
+    if (pattern == nullptr || *pattern == 0) {
+        Fail(kErrorPathNotFound);
+        return nullptr;
+    }
+    const std::string_view text(pattern);
+    size_t split = AfterLastSeparator(text);
+    if (split == 0 && text.size() >= 2 && text[1] == ':')
+        split = 2;
+    const std::string_view namePattern = text.substr(split);
+    if (namePattern.empty()) {
+        Fail(kErrorFileNotFound);
+        return nullptr;
+    }
+    std::string folderText(text.substr(0, split));
+    if (folderText.empty() || (folderText.size() == 2 && folderText[1] == ':'))
+        folderText += ".";
+    std::string host;
+    if (!MapPath(folderText, &host))
+        return nullptr;
+    struct stat folderStat;
+    if (::stat(host.c_str(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode)) {
+        Fail(kErrorPathNotFound);
+        return nullptr;
+    }
+    std::vector<std::string> names;
+    if (!ReadHostListing(host, &names)) {
+        Fail(kErrorPathNotFound);
+        return nullptr;
+    }
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return FoldName(a) < FoldName(b);
+    });
+    if (host != "/") {
+        names.insert(names.begin(), "..");
+        names.insert(names.begin(), ".");
+    }
+
+    FindObject* find = new FindObject;
+    for (const std::string& name : names) {
+        if (!MatchesWildcard(namePattern, name))
+            continue;
+        const std::string entryHost = name == "." ? host : name == ".." ? HostParent(host) : JoinHost(host, name);
+        struct stat linkStat;
+        if (::lstat(entryHost.c_str(), &linkStat) != 0)
+            continue;  // gone meanwhile
+        const bool isLink = S_ISLNK(linkStat.st_mode);
+        struct stat target = linkStat;
+        if (isLink && ::stat(entryHost.c_str(), &target) != 0)
+            target = linkStat;  // a dangling link lists as itself
+        FindData entry;
+        entry.name = name;
+        entry.attributes = AttributesOf(name, target, isLink);
+        entry.size = S_ISDIR(target.st_mode) ? 0 : static_cast<uint64_t>(target.st_size);
+        entry.writeTime = target.st_mtim.tv_sec;
+        find->entries.push_back(std::move(entry));
+    }
+    if (find->entries.empty()) {
+        delete find;
+        Fail(kErrorFileNotFound);
+        return nullptr;
+    }
+    if (data != nullptr)
+        *data = find->entries[0];
+    find->next = 1;
+    SetLastError(kErrorSuccess);
+    return find;
+}
+
+bool FindNextFile(FindHandle find, FindData* data)
+{
+    if (find == nullptr)
+        return Fail(kErrorInvalidHandle);
+    if (find->next >= find->entries.size())
+        return Fail(kErrorNoMoreFiles);
+    if (data != nullptr)
+        *data = find->entries[find->next];
+    ++find->next;
+    return true;
+}
+
+void FindClose(FindHandle find)
+{
+    delete find;
+}
+
+// ---- Drives, current folder, program file, temporary files ----
+
+uint32_t GetLogicalDriveStrings(uint32_t size, char* buffer)
+{
+    static constexpr char kList[] = "c:\\\0";  // with the array's own zero: two
+    constexpr uint32_t kLength = sizeof kList - 1;  // without the last zero
+    if (buffer == nullptr || size < kLength + 1)
+        return kLength + 1;
+    std::memcpy(buffer, kList, kLength + 1);
+    return kLength;
+}
+
+uint32_t GetDriveType(const char* root)
+{
+    return IsDriveRoot(root) ? kDriveFixed : kDriveNoRootDir;
+}
+
+bool GetVolumeInformation(const char* root, std::string* label)
+{
+    if (root == nullptr || !IsDriveRoot(root))
+        return Fail(kErrorPathNotFound);
+    if (label != nullptr)
+        label->clear();
+    return true;
+}
+
+uint32_t GetCurrentDirectory(uint32_t size, char* buffer)
+{
+    char host[4096];
+    if (::getcwd(host, sizeof host) == nullptr) {
+        FailErrno();
+        return 0;
+    }
+    return static_cast<uint32_t>(CopyOut(HostToWindowsPath(host), buffer, size));
+}
+
+bool SetCurrentDirectory(const char* path)
+{
+    std::string host;
+    if (path == nullptr || !MapPath(path, &host))
+        return false;
+    if (::chdir(host.c_str()) != 0) {
+        if (errno == ENOENT)
+            return FailMissing(host);
+        return FailErrno();
+    }
+    return true;
+}
+
+uint32_t GetModuleFileName(char* buffer, uint32_t size)
+{
+    char host[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", host, sizeof host - 1);
+    if (n <= 0) {
+        FailErrno();
+        return 0;
+    }
+    host[n] = 0;
+    const std::string text = HostToWindowsPath(host);
+    if (buffer == nullptr || size == 0) {
+        Fail(kErrorInsufficientBuffer);
+        return 0;
+    }
+    if (text.size() + 1 > size) {
+        std::memcpy(buffer, text.data(), size - 1);
+        buffer[size - 1] = 0;
+        Fail(kErrorInsufficientBuffer);
+        return size;
+    }
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return static_cast<uint32_t>(text.size());
+}
+
+uint32_t GetTempPath(uint32_t size, char* buffer)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string host = (tmp != nullptr && tmp[0] == '/') ? tmp : "/tmp";
+    std::string text = HostToWindowsPath(host);
+    if (text.back() != '\\')
+        text.push_back('\\');
+    return static_cast<uint32_t>(CopyOut(text, buffer, size));
+}
+
+uint32_t GetTempFileName(const char* folder, const char* prefix, uint32_t unique, char* out)
+{
+    if (folder == nullptr || out == nullptr) {
+        Fail(kErrorInvalidParameter);
+        return 0;
+    }
+    std::string base = folder;
+    if (!base.empty() && !IsSeparator(base.back()))
+        base.push_back('\\');
+    if (prefix != nullptr)
+        base.append(prefix, strnlen(prefix, 3));
+    auto nameFor = [&](uint32_t n) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%X.TMP", n);
+        return base + hex;
+    };
+    if (nameFor(0xFFFF).size() >= kMaxPath) {
+        Fail(kErrorFilenameTooLong);
+        return 0;
+    }
+    if (unique != 0) {
+        const uint32_t n = unique & 0xFFFF;
+        const std::string name = nameFor(n);
+        std::memcpy(out, name.c_str(), name.size() + 1);
+        return n;
+    }
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch();
+    uint32_t n = static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(ticks).count()) & 0xFFFF;
+    for (uint32_t tries = 0; tries < 0xFFFF; ++tries) {
+        if (n == 0)
+            n = 1;
+        const std::string name = nameFor(n);
+        FileHandle file = CreateFile(name.c_str(), kAccessWrite, 0, kCreateNew, 0);
+        if (file != kInvalidFileHandle) {
+            CloseHandle(file);
+            std::memcpy(out, name.c_str(), name.size() + 1);
+            return n;
+        }
+        if (GetLastError() != kErrorFileExists)
+            return 0;
+        n = (n + 1) & 0xFFFF;
+    }
+    Fail(kErrorFileExists);
+    return 0;
+}
+
+}  // namespace plat

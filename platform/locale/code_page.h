@@ -1,0 +1,26 @@
+#pragma once
+// The process code page as far as text handling needs it: which bytes lead
+// a double-byte character, and letter case of single-byte characters.
+//
+// The default is 1252 (no lead bytes). The double-byte pages 932, 936, 949
+// and 950 have their lead-byte ranges; every other page is single-byte.
+// Letter case is that of ASCII only: bytes from 0x80 up keep their case,
+// and the trail byte of a double-byte character is never changed.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace plat {
+
+void SetProcessCodePage(uint32_t codePage);
+uint32_t GetProcessCodePage();
+
+bool IsDBCSLeadByte(uint8_t byte);
+// The number of bytes of the character at text[i] within n bytes: 2 for a
+// lead byte followed by a trail byte, else 1.
+size_t CharLength(const char* text, size_t i, size_t n);
+
+char CharToUpper(char c);
+char CharToLower(char c);
+
+}  // namespace plat

@@ -1,0 +1,224 @@
+#include "foundation/message_server.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "foundation/unknown.h"
+
+namespace {
+
+constexpr uint32_t kType = 0xA2BF8AD4;
+constexpr uint32_t kOther = 0x63CC69AC;
+
+std::vector<std::string> gLog;
+
+class cTarget : public cKXUnknown, public cKXMessageTarget {
+public:
+    explicit cTarget(std::string name) : mName(std::move(name)) { ++sLive; }
+    ~cTarget() override { --sLive; }
+    bool QueryInterface(KXIID iid, void** out) override { return cKXUnknown::QueryInterface(iid, out); }
+    uint32_t AddRef() override { return cKXUnknown::AddRef(); }
+    uint32_t Release() override { return cKXUnknown::Release(); }
+    bool DoMessage(const cKXMessage& m) override
+    {
+        gLog.push_back(mName + ":" + std::to_string(m.param1));
+        if (mOnMessage)
+            mOnMessage(m);
+        return true;
+    }
+    std::string mName;
+    std::function<void(const cKXMessage&)> mOnMessage;
+    static int sLive;
+};
+int cTarget::sLive = 0;
+
+cKXMessage Msg(uint32_t type, uintptr_t p1)
+{
+    return cKXMessage{type, p1, 0, 0};
+}
+
+class MessageServer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        gLog.clear();
+        mServer = new cKXMessageServer();
+        mServer->AddRef();
+    }
+    void TearDown() override
+    {
+        mServer->Release();
+        EXPECT_EQ(cTarget::sLive, 0);
+    }
+    // A target the test holds one reference to.
+    cTarget* Make(const char* name)
+    {
+        cTarget* t = new cTarget(name);
+        t->AddRef();
+        mHeld.emplace_back(cKXCounted<cKXMessageTarget>::Adopt(t));
+        return t;
+    }
+
+    cKXMessageServer* mServer = nullptr;
+    std::vector<cKXCounted<cKXMessageTarget>> mHeld;
+};
+
+TEST_F(MessageServer, SendsToEveryTargetOfTheTypeInOrder)
+{
+    cTarget* a = Make("a");
+    cTarget* b = Make("b");
+    cTarget* c = Make("c");
+    mServer->AddTarget(a, kType);
+    mServer->AddTarget(b, kType);
+    mServer->AddTarget(c, kOther);
+    mServer->AddTarget(a, kType);
+    EXPECT_EQ(mServer->TargetCount(kType), 2u) << "a target is kept once per type";
+    EXPECT_EQ(a->GetRefCount(), 2u) << "and referenced once";
+    EXPECT_TRUE(mServer->SendMessage(Msg(kType, 1)));
+    EXPECT_TRUE(mServer->SendMessage(Msg(0, 2)));
+    EXPECT_EQ(gLog, (std::vector<std::string>{"a:1", "b:1"}));
+    EXPECT_TRUE(mServer->RemoveTarget(c, kType)) << "removing what is not there changes nothing";
+    mServer->RemoveTarget(a, kType);
+    mServer->RemoveTarget(b, kType);
+    mServer->RemoveTarget(c, kOther);
+    EXPECT_EQ(mServer->TargetCount(kType), 0u);
+    EXPECT_EQ(a->GetRefCount(), 1u);
+}
+
+TEST_F(MessageServer, MoreThan512TargetsAllReceive)
+{
+    std::vector<cTarget*> targets;
+    for (int i = 0; i < 600; ++i) {
+        targets.push_back(Make("t"));
+        mServer->AddTarget(targets.back(), kType);
+    }
+    mServer->SendMessage(Msg(kType, 1));
+    EXPECT_EQ(gLog.size(), 600u);
+    for (cTarget* t : targets)
+        mServer->RemoveTarget(t, kType);
+}
+
+TEST_F(MessageServer, ChangesDuringDeliveryApplyAfterIt)
+{
+    cTarget* a = Make("a");
+    cTarget* b = Make("b");
+    cTarget* late = Make("late");
+    a->mOnMessage = [&](const cKXMessage& m) {
+        if (m.param1 == 1) {
+            mServer->RemoveTarget(a, kType);
+            mServer->AddTarget(late, kType);
+        }
+    };
+    mServer->AddTarget(a, kType);
+    mServer->AddTarget(b, kType);
+    mServer->SendMessage(Msg(kType, 1));
+    mServer->SendMessage(Msg(kType, 2));
+    EXPECT_EQ(gLog, (std::vector<std::string>{"a:1", "b:1", "b:2", "late:2"}));
+    mServer->RemoveTarget(b, kType);
+    mServer->RemoveTarget(late, kType);
+}
+
+// Unsubscribes from a second type in its destructor.
+class cSelfRemoving : public cTarget {
+public:
+    explicit cSelfRemoving(cKXMessageServer* server) : cTarget("self"), mServer(server) {}
+    ~cSelfRemoving() override { mServer->RemoveTarget(this, kOther); }
+    cKXMessageServer* mServer;
+};
+
+TEST_F(MessageServer, ATargetDestroyedByItsRemovalMayUnsubscribeFromInside)
+{
+    // The server holds the only reference, so the removal destroys the
+    // target while the table is busy; its own call is recorded and applied after.
+    cSelfRemoving* t = new cSelfRemoving(mServer);
+    mServer->AddTarget(t, kType);
+    EXPECT_EQ(t->GetRefCount(), 1u);
+    mServer->RemoveTarget(t, kType);
+    EXPECT_EQ(cTarget::sLive, 0);
+    EXPECT_EQ(mServer->TargetCount(kType), 0u);
+    EXPECT_EQ(mServer->TargetCount(kOther), 0u);
+}
+
+TEST_F(MessageServer, QueuedMessagesGoOutInTheTick)
+{
+    cTarget* a = Make("a");
+    mServer->AddTarget(a, kType);
+    int requeued = 0;
+    a->mOnMessage = [&](const cKXMessage& m) {
+        if (m.param1 == 2 && requeued++ == 0)
+            mServer->QueueMessage(Msg(kType, 9), false);
+    };
+    mServer->QueueMessage(Msg(kType, 1), false);
+    mServer->QueueMessage(Msg(kType, 2), false);
+    mServer->QueueMessage(Msg(kType, 0), true);
+    EXPECT_EQ(mServer->GetQueuedCount(), 3u);
+    EXPECT_TRUE(gLog.empty());
+    mServer->OnTick(0);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"a:0", "a:1", "a:2", "a:9"}));
+    EXPECT_EQ(mServer->GetQueuedCount(), 0u);
+    mServer->RemoveTarget(a, kType);
+}
+
+TEST_F(MessageServer, TenPostsGoOutInOneTickInOrder)
+{
+    cTarget* a = Make("a");
+    cTarget* b = Make("b");
+    a->mOnMessage = [&](const cKXMessage& m) {
+        if (m.param1 == 4)
+            mServer->PostMessage(Msg(kType, 99), b);
+    };
+    for (uintptr_t i = 0; i < 10; ++i)
+        mServer->PostMessage(Msg(kType, i), i % 2 == 0 ? a : b);
+    mServer->OnTick(0);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"a:0", "b:1", "a:2", "b:3", "a:4", "b:5", "a:6", "b:7", "a:8",
+                                              "b:9"}));
+    gLog.clear();
+    mServer->ProcessMessages(0);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"b:99"})) << "posted during the batch: the next tick";
+}
+
+TEST_F(MessageServer, APostDuringDeliveryComesNextTick)
+{
+    cTarget* a = Make("a");
+    a->mOnMessage = [&](const cKXMessage& m) {
+        if (m.param1 == 1)
+            mServer->PostMessage(Msg(kType, 2), a);
+    };
+    mServer->PostMessage(Msg(kType, 1), a);
+    mServer->OnTick(0);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"a:1"}));
+    mServer->OnTick(1);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"a:1", "a:2"}));
+}
+
+TEST_F(MessageServer, CancelKeepsTheOthersInOrder)
+{
+    cTarget* a = Make("a");
+    cTarget* b = Make("b");
+    for (uintptr_t i = 0; i < 6; ++i)
+        mServer->PostMessage(Msg(kType, i), i % 3 == 0 ? a : b);
+    mServer->CancelPosted(a);
+    mServer->OnTick(0);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"b:1", "b:2", "b:4", "b:5"}));
+}
+
+TEST(MessageTargetSystem, RequestsWithoutHandlersAreRefused)
+{
+    cKXMessageTargetSystem* system = new cKXMessageTargetSystem();
+    system->AddRef();
+    cKXCompositeMessageTarget* composite = nullptr;
+    ASSERT_TRUE(KXQuery(static_cast<cKXSystem*>(system), kKXIIDCompositeMessageTarget, &composite));
+    EXPECT_FALSE(composite->HandleRequest(1, 0x6856F7, 0));
+    EXPECT_FALSE(composite->AddChild(nullptr));
+    cKXMessageTargetSystemInterface* holder = nullptr;
+    ASSERT_TRUE(KXQuery(static_cast<cKXSystem*>(system), kKXIIDMessageTargetSystem, &holder));
+    EXPECT_EQ(holder->GetCompositeTarget(), composite);
+    EXPECT_EQ(system->GetRefCount(), 3u) << "the composite's references are the system's";
+    holder->Release();
+    composite->Release();
+    EXPECT_EQ(system->GetServiceID(), KXSID{0xA4B5E41F});
+    EXPECT_EQ(system->Release(), 0u);
+}
+
+}  // namespace
