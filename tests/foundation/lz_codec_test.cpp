@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <filesystem>
@@ -408,7 +409,8 @@ std::vector<Code> ParseCodes(const Bytes& s)
         if (b0 < 0x80) {
             c = {2, b0 & 3, ((b0 >> 2) & 7) + 3, ((b0 & 0x60) << 3) + s[at + 1] + 1u, 0};
         } else if (b0 < 0xC0) {
-            c = {3, static_cast<uint32_t>(s[at + 1]) >> 6, (b0 & 0x3F) + 4, ((s[at + 1] & 0x3Fu) << 8) + s[at + 2] + 1u, 0};
+            c = {3, static_cast<uint32_t>(s[at + 1]) >> 6, (b0 & 0x3F) + 4,
+                 ((s[at + 1] & 0x3Fu) << 8) + s[at + 2] + 1u, 0};
         } else if (b0 < 0xE0) {
             c = {4, b0 & 3, ((b0 & 0x0C) << 6) + s[at + 3] + 5u,
                  ((b0 & 0x10) << 12) + (static_cast<uint32_t>(s[at + 1]) << 8) + s[at + 2] + 1u, 0};
@@ -637,42 +639,62 @@ struct DecodeCase {
     const char* name;
     Bytes stream;
     Bytes expected;
+    size_t trailing;  // bytes after the stop code
 };
 
 TEST(LZCodec, DecoderReadsEveryCodeForm)
 {
+    // 1 2 3, then 0x105 bytes repeating them from 3 back.
+    Bytes longCopy = H({1, 2, 3});
+    for (int i = 0; i < 0x105; ++i)
+        longCopy.push_back(longCopy[longCopy.size() - 3]);
     const DecodeCase cases[] = {
-        {"11FB header skips three bytes", H({0x11, 0xFB, 9, 9, 9, 0, 0, 2, 0xFE, 7, 8}), H({7, 8})},
+        {"11FB header skips three bytes", H({0x11, 0xFB, 9, 9, 9, 0, 0, 2, 0xFE, 7, 8}), H({7, 8}), 0},
         // Any odd first byte has the skipped field; the tag is not checked.
-        {"odd tag", H({0x01, 0x00, 9, 9, 9, 0, 0, 1, 0xFD, 7}), H({7})},
-        {"even tag", H({0x12, 0x34, 0, 0, 1, 0xFD, 7}), H({7})},
+        {"odd tag", H({0x01, 0x00, 9, 9, 9, 0, 0, 1, 0xFD, 7}), H({7}), 0},
+        {"even tag", H({0x12, 0x34, 0, 0, 1, 0xFD, 7}), H({7}), 0},
         // 2-byte code: 2 literals, length 3 + 1, distance 2.
-        {"short code", H({0x10, 0xFB, 0, 0, 6, 0x06, 0x01, 1, 2, 0xFC}), H({1, 2, 1, 2, 1, 2})},
+        {"short code", H({0x10, 0xFB, 0, 0, 6, 0x06, 0x01, 1, 2, 0xFC}), H({1, 2, 1, 2, 1, 2}), 0},
         // 3-byte code: 1 literal, length 4, distance 1.
-        {"medium code", H({0x10, 0xFB, 0, 0, 5, 0x80, 0x40, 0x00, 9, 0xFC}), H({9, 9, 9, 9, 9})},
+        {"medium code", H({0x10, 0xFB, 0, 0, 5, 0x80, 0x40, 0x00, 9, 0xFC}), H({9, 9, 9, 9, 9}), 0},
         // 4-byte code: 3 literals, length 5 + 0x100, distance 3.
-        {"long code", H({0x10, 0xFB, 0, 1, 0x08, 0xC7, 0x00, 0x02, 0x00, 1, 2, 3, 0xFC}), {}},
-        {"literal runs", H({0x10, 0xFB, 0, 0, 9, 0xE1, 1, 2, 3, 4, 5, 6, 7, 8, 0xFD, 9}), H({1, 2, 3, 4, 5, 6, 7, 8, 9})},
-        {"stop with trailing bytes", H({0x10, 0xFB, 0, 0, 1, 0xFD, 7, 0xAA, 0xBB}), H({7})},
+        {"long code", H({0x10, 0xFB, 0, 1, 0x08, 0xC7, 0x00, 0x02, 0x00, 1, 2, 3, 0xFC}), longCopy, 0},
+        {"literal runs", H({0x10, 0xFB, 0, 0, 9, 0xE1, 1, 2, 3, 4, 5, 6, 7, 8, 0xFD, 9}),
+         H({1, 2, 3, 4, 5, 6, 7, 8, 9}), 0},
+        {"stop with trailing bytes", H({0x10, 0xFB, 0, 0, 1, 0xFD, 7, 0xAA, 0xBB}), H({7}), 2},
     };
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes expected = c.expected;
-        if (std::string(c.name) == "long code") {
-            expected = H({1, 2, 3});
-            for (int i = 0; i < 0x105; ++i)
-                expected.push_back(expected[expected.size() - 3]);
-        }
-        Bytes out(expected.size() + 8, 0xEE);
+        Bytes out(c.expected.size() + 8, 0xEE);
         uint32_t consumed = 0;
         const uint32_t n =
             WQLZDecompress(c.stream.data(), static_cast<uint32_t>(c.stream.size()), &consumed, out.data(),
                            static_cast<uint32_t>(out.size()));
-        EXPECT_EQ(n, expected.size());
-        EXPECT_EQ(Bytes(out.begin(), out.begin() + expected.size()), expected);
-        EXPECT_EQ(out[expected.size()], 0xEE);
-        const size_t trailing = std::string(c.name) == "stop with trailing bytes" ? 2 : 0;
-        EXPECT_EQ(consumed, c.stream.size() - trailing);
+        EXPECT_EQ(n, c.expected.size());
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + c.expected.size()), c.expected);
+        EXPECT_EQ(out[c.expected.size()], 0xEE);
+        EXPECT_EQ(consumed, c.stream.size() - c.trailing);
+    }
+}
+
+// The distance bits above the low byte in each code form, on streams the
+// encoder writes.
+TEST(LZCodec, FarDistancesRoundTrip)
+{
+    struct Case {
+        uint32_t distance;
+        uint32_t codeBytes;
+    };
+    for (const Case c : {Case{0x300, 2}, Case{0x3FFF, 3}, Case{0x10001, 4}, Case{0x1FFFF, 4}}) {
+        SCOPED_TRACE(c.distance);
+        const Bytes in = RepeatAt(c.codeBytes == 2 ? 8 : 40, c.distance, c.distance);
+        const Bytes out = Compress(in, true);
+        const std::vector<Code> codes = ParseCodes(out);
+        const Code* match = MatchAt(codes, c.distance);
+        ASSERT_NE(match, nullptr);
+        EXPECT_EQ(match->distance, c.distance);
+        EXPECT_EQ(match->bytes, c.codeBytes);
+        EXPECT_TRUE(Decompress(out) == in);
     }
 }
 
