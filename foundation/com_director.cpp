@@ -31,9 +31,10 @@ uint32_t cKXCOMDirector::Release()
 
 uint32_t cKXCOMDirector::DecRef()
 {
-    if (mLockCount > 0)
-        --mLockCount;
-    return mLockCount;
+    uint32_t count = mLockCount.load();
+    while (count > 0 && !mLockCount.compare_exchange_weak(count, count - 1)) {
+    }
+    return count > 0 ? count - 1 : 0;
 }
 
 bool cKXCOMDirector::InitializeCOM(cKXCOMLibrary* library, const cWQStringInterface& path)

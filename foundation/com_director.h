@@ -2,6 +2,7 @@
 // cKXCOMDirector: one per module; maps class ids and versions to factories,
 // holds child directors and the module lock.
 
+#include <atomic>
 #include <map>
 #include <utility>
 #include <vector>
@@ -57,7 +58,7 @@ public:
 private:
     std::vector<cKXCOMDirector*> mChildren;
     std::map<std::pair<uint32_t, uint32_t>, KXClassFactory> mClasses;
-    uint32_t mLockCount = 0;
+    std::atomic<uint32_t> mLockCount{0};
     cKXCOMLibrary* mCOMLibrary = nullptr;
     cWQString mPath;
     cKXFrameWork* mFrameWork = nullptr;

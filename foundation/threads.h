@@ -2,6 +2,7 @@
 // Threads, the spin lock, critical sections and events. Times are in
 // microseconds and reach the operating system as milliseconds (/ 1000).
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/threads/threads.h"
@@ -30,31 +31,41 @@ public:
 
     // The base body deletes the object and returns 0.
     uint32_t Run(uintptr_t word) override;
-    // Null when running already, or when the thread was not created.
+    // Null when running already, or when the thread was not created. The
+    // handle and id are stored before the new thread runs.
     virtual plat::ThreadHandle Start(cWQRunnable* runnable);
     virtual plat::ThreadHandle StartFunction(Function function, uintptr_t argument);
-    // Called on the thread itself: ends it with the code.
+    // Called on the thread itself: forgets handle and id and ends the thread
+    // with the code, unwinding its stack.
     [[noreturn]] virtual void Exit(uint32_t code);
+    // Takes effect at the thread's next sleep or wait (at once on itself).
     virtual void Suspend();
     virtual void Resume();
     // Sleeps the calling thread alertably.
     virtual void Sleep(uint32_t microseconds);
-    // Ends an alertable sleep of this thread at once.
+    // Ends this thread's alertable sleep at once, or its next one.
     virtual void Wake();
+    // False on the thread itself and without a handle.
     virtual bool Join();
+    // Priority indexes 0 (idle) to 6 (time critical), 3 normal.
     virtual uint32_t GetPriority();
+    // Without a thread the index is only stored; false for an index above 6.
     virtual bool SetPriority(uint32_t index);
     virtual bool IsRunning();
     // Neither joins nor closes the thread.
     virtual ~cWQThread();
+    // The code given to Exit, or what the thread returned once it has ended.
     virtual bool GetExitCode(uint32_t& out);
     virtual bool GetThreadID(uint32_t& out);
     virtual bool GetHandle(plat::ThreadHandle& out);
 
 private:
-    uint32_t mExitCode = 0;
-    plat::ThreadHandle mHandle = nullptr;
-    uint32_t mThreadID = 0;
+    plat::ThreadHandle Launch(plat::ThreadHandle handle, uint32_t id);
+
+    // Atomic: the thread itself clears them in Exit while others read them.
+    std::atomic<uint32_t> mExitCode{0};
+    std::atomic<plat::ThreadHandle> mHandle{nullptr};
+    std::atomic<uint32_t> mThreadID{0};
     uint32_t mPriorityIndex = 0x12345678;  // no stored index
 };
 
@@ -67,19 +78,23 @@ public:
     cWQCriticalSection(const cWQCriticalSection&) = delete;
     cWQCriticalSection& operator=(const cWQCriticalSection&) = delete;
 
+    // Deletes the object (made with new).
     virtual uint32_t Destroy();
     virtual void Enter();
+    // False, changing nothing, when the caller does not hold the section.
     virtual bool Leave();
+    // Never blocks.
     virtual bool TryEnter();
     virtual bool IsValid() { return mValid != 0; }
-    virtual int32_t GetEntryCount() { return mEntryCount; }
+    virtual int32_t GetEntryCount() { return mEntryCount.load(std::memory_order_relaxed); }
     virtual ~cWQCriticalSection();
     virtual bool CopyNative(plat::CriticalSectionInfo& out);
 
 private:
     plat::CriticalSection mSection;
     uint32_t mValid = 0;
-    int32_t mEntryCount = 0;
+    // Changed by the owner only; read from any thread.
+    std::atomic<int32_t> mEntryCount{0};
 };
 
 // Enter on construction, Leave on destruction.
@@ -113,11 +128,14 @@ public:
 
     explicit cWQEvent(bool manualReset);
 
+    // Deletes the object (made with new).
     virtual uint32_t Destroy();
-    // Manual reset: set; automatic reset: pulse.
+    // Manual reset: set; automatic reset: pulse, so nobody waiting means
+    // nothing happens.
     virtual void Set();
     virtual void Pulse();
-    // 0 waits without limit.
+    // Under the event's own lock, so one waiter at a time; 0 waits without
+    // limit.
     virtual uint32_t Wait(uint32_t microseconds);
     virtual bool IsValid() { return mEventValid != 0; }
     virtual void Reset();

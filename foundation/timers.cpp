@@ -154,8 +154,8 @@ public:
     {
         cWQAutoLock lock(mLock);
         const uint32_t id = mNextID++;
-        if (mEntries.empty())
-            mClock.Restart();
+        // The clock runs from construction: 64 bits never wrap, so it is
+        // never restarted under the thread's feet.
         mEntries.push_back({id, callback, context, oneShot, interval, mClock.GetElapsed64() + interval, fixedRate});
         if (!mStarted) {
             mStarted = true;

@@ -20,22 +20,23 @@ uint32_t cKXUnknown::AddRef()
 uint32_t cKXUnknown::Release()
 {
     assert(mRefCount > 0 && "Release on an object nobody holds");
-    if (mRefCount == 1) {
-        KXCOMDirectorRelease();
-        delete this;
-        return 0;
-    }
     KXCOMDirectorRelease();
-    return --mRefCount;
+    const uint32_t count = --mRefCount;
+    if (count == 0)
+        delete this;
+    return count;
 }
 
 uint32_t cKXUnknown::DecRef()
 {
-    if (mRefCount > 0) {
-        KXCOMDirectorRelease();
-        --mRefCount;
+    uint32_t count = mRefCount.load();
+    while (count > 0) {
+        if (mRefCount.compare_exchange_weak(count, count - 1)) {
+            KXCOMDirectorRelease();
+            return count - 1;
+        }
     }
-    return mRefCount;
+    return 0;
 }
 
 uint32_t cKXUnknown::GetRefCount()

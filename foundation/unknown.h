@@ -1,6 +1,8 @@
 #pragma once
 // cKXUnknown: the reference-counted base of framework objects.
 
+#include <atomic>
+
 #include "foundation/interface.h"
 
 // The program's own module lock (the lock count of its COM director).
@@ -24,5 +26,6 @@ public:
     virtual uint32_t GetRefCount();
 
 protected:
-    uint32_t mRefCount = 0;
+    // Atomic: timer callbacks hold and drop references on the timer thread.
+    std::atomic<uint32_t> mRefCount{0};
 };

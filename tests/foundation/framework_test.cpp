@@ -30,7 +30,7 @@ std::function<void(cTestApp&)> WithSystems(std::vector<std::pair<std::string, in
     return [systems](cTestApp& app) {
         app.mRun = [] { return true; };
         app.mAddSystems = [systems](cTestApp& a) {
-            uint32_t id = 100;
+            uint32_t id = 1000;  // clear of the application's own id, 0x66
             for (const auto& [name, priority] : systems)
                 a.AddSystem(new cTestSystem(name, id++, priority));
         };

@@ -49,6 +49,7 @@ protected:
     void TearDown() override
     {
         mServer->Release();
+        mHeld.clear();
         EXPECT_EQ(cTarget::sLive, 0);
     }
     // A target the test holds one reference to.
