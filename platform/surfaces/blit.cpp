@@ -55,6 +55,46 @@ struct Pixel<4> {
     static void Store(uint8_t* p, Value v) { std::memcpy(p, &v, 4); }
 };
 
+// Pixel words that may alias the byte rows they live in.
+typedef uint16_t __attribute__((may_alias)) Word16;
+typedef uint32_t __attribute__((may_alias)) Word32;
+
+// Whole words: a select rather than a branch (the key pattern is data), in
+// blocks of a fixed count so the compiler turns each block into vector code.
+template <class W>
+void KeyedWords(W* __restrict d, const W* __restrict s, int32_t width, W key)
+{
+    constexpr int32_t kBlock = 16;
+    int32_t x = 0;
+    for (; x + kBlock <= width; x += kBlock) {
+        for (int32_t i = 0; i < kBlock; ++i) {
+            const W v = s[x + i];
+            d[x + i] = v == key ? d[x + i] : v;
+        }
+    }
+    for (; x < width; ++x) {
+        const W v = s[x];
+        d[x] = v == key ? d[x] : v;
+    }
+}
+
+template <uint32_t N>
+void KeyedRow(uint8_t* dst, const uint8_t* src, int32_t width, typename Pixel<N>::Value key)
+{
+    if constexpr (N == 2) {
+        KeyedWords<Word16>(reinterpret_cast<Word16*>(dst), reinterpret_cast<const Word16*>(src), width, key);
+    } else if constexpr (N == 4) {
+        KeyedWords<Word32>(reinterpret_cast<Word32*>(dst), reinterpret_cast<const Word32*>(src), width, key);
+    } else {
+        using P = Pixel<N>;
+        for (int32_t x = 0; x < width; ++x) {
+            const typename P::Value v = P::Load(src + static_cast<size_t>(x) * N);
+            if (v != key)
+                P::Store(dst + static_cast<size_t>(x) * N, v);
+        }
+    }
+}
+
 // Source row of destination row y.
 inline int32_t SourceRow(const BlitJob& job, int32_t y, bool stretch)
 {
@@ -81,8 +121,8 @@ void CopyMapped(const BlitJob& job, const int32_t* columns, bool stretch)
         for (int32_t x = 0; x < width; ++x) {
             const typename P::Value v = P::Load(src + static_cast<size_t>(columns[x]) * N);
             if constexpr (Keyed) {
-                if (v != key)
-                    P::Store(dst + static_cast<size_t>(x) * N, v);
+                uint8_t* d = dst + static_cast<size_t>(x) * N;
+                P::Store(d, v == key ? P::Load(d) : v);
             } else {
                 P::Store(dst + static_cast<size_t>(x) * N, v);
             }
@@ -103,11 +143,7 @@ void CopyStraight(const BlitJob& job)
                              static_cast<size_t>(sx) * N;
         uint8_t* dst = job.dstBits + static_cast<size_t>(y) * job.dstPitch + static_cast<size_t>(job.C.left) * N;
         if constexpr (Keyed) {
-            for (int32_t x = 0; x < width; ++x) {
-                const typename P::Value v = P::Load(src + static_cast<size_t>(x) * N);
-                if (v != key)
-                    P::Store(dst + static_cast<size_t>(x) * N, v);
-            }
+            KeyedRow<N>(dst, src, width, key);
         } else {
             std::memcpy(dst, src, static_cast<size_t>(width) * N);
         }
