@@ -8,6 +8,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/locale/c_locale.h"
+
 cWQString::cWQString(const cWQString& source, uint32_t position, uint32_t count)
 {
     if (position > source.Length())
@@ -127,7 +129,7 @@ void cWQString::MakeLower()
     for (char& c : mText) {
         if (c == 0)
             break;
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        c = static_cast<char>(plat::CLocaleToLower(static_cast<uint8_t>(c)));
     }
 }
 
@@ -136,7 +138,7 @@ void cWQString::MakeUpper()
     for (char& c : mText) {
         if (c == 0)
             break;
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = static_cast<char>(plat::CLocaleToUpper(static_cast<uint8_t>(c)));
     }
 }
 
