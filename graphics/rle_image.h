@@ -1,0 +1,138 @@
+#pragma once
+// cKXRLEImage: one sprite held as a run-length block (graphics/rle_image_data.h).
+//
+// The object is a cKXBuffer, so an image can stand wherever a buffer is
+// expected (most drawing operations refuse), and it carries a second,
+// image-specific interface, cKXRLEImageInterface, which the factory and
+// kKXIIDRLEImage hand out.
+//
+// Ownership of the held block: a block stored by SetData (copied or adopted)
+// or made by EncodeRect belongs to the image and is freed by Shutdown, Free,
+// the destructor, or a later SetData that replaces it. A caller that lends a
+// block (adopts it only for a while) takes it back with SetData(null, true),
+// which detaches without freeing. Callers never free a block the image holds.
+
+#include <cstdint>
+
+#include "foundation/interface.h"
+#include "graphics/buffer.h"
+#include "graphics/rle_image_data.h"
+
+inline constexpr KXCLSID kKXCLSIDRLEImage{0xA487535D};  // creates a cKXRLEImage
+inline constexpr KXIID kKXIIDRLEImage{0x0487534F};      // cKXRLEImageInterface*
+
+// The image interface, in the order of its table.
+class cKXRLEImageInterface : public cKXInterface {
+public:
+    // Stores a block: adopt true keeps the pointer itself, false a copy. Null
+    // with adopt true detaches the held block without freeing it. A block that
+    // does not hold together (see KXCheckRLEImageData against its own size
+    // word) is refused: false, and the image keeps what it had.
+    virtual bool SetData(cKXRLEImageData* block, bool adopt) = 0;
+    // A new copy of the held block and its size; false (null, 0) without one.
+    virtual bool GetDataCopy(cKXRLEImageData** outBlock, uint32_t* outSize) = 0;
+    // Encodes a source buffer into a new block handed out to the caller; the
+    // held block is left alone. False, nothing handed out, when the source
+    // cannot be locked or is not an 8- or 16-bit buffer the block can describe.
+    virtual bool Encode(cKXBuffer* source, cKXRLEImageData** outBlock, uint32_t* outSize) = 0;
+    // Frees the held block and encodes the source into the image.
+    virtual bool EncodeRect(cKXBuffer* source) = 0;
+    virtual bool ReservedCall(uint32_t a, uint32_t b) = 0;
+    // Stores the edge-blend flag and answers it.
+    virtual uint8_t SetFlag(uint8_t flag) = 0;
+    // The buffer view of the same object (no reference added).
+    virtual cKXBuffer* GetOuter() = 0;
+
+protected:
+    ~cKXRLEImageInterface() = default;
+};
+
+class cKXRLEImage : public cKXBuffer, public cKXRLEImageInterface {
+public:
+    cKXRLEImage() = default;
+    cKXRLEImage(const cKXRLEImage&) = delete;
+    cKXRLEImage& operator=(const cKXRLEImage&) = delete;
+    ~cKXRLEImage() override;
+
+    // Ids 1 and kKXIIDBuffer give the buffer view, kKXIIDRLEImage the image
+    // interface.
+    bool QueryInterface(KXIID iid, void** out) override;
+    uint32_t AddRef() override;
+    // The last reference (or the first Release of an image nobody counted)
+    // destroys the object.
+    uint32_t Release() override;
+
+    // Image interface.
+    bool SetData(cKXRLEImageData* block, bool adopt) override;
+    bool GetDataCopy(cKXRLEImageData** outBlock, uint32_t* outSize) override;
+    bool Encode(cKXBuffer* source, cKXRLEImageData** outBlock, uint32_t* outSize) override;
+    bool EncodeRect(cKXBuffer* source) override;
+    bool ReservedCall(uint32_t a, uint32_t b) override;
+    uint8_t SetFlag(uint8_t flag) override;
+    cKXBuffer* GetOuter() override;
+
+    // Buffer view: the block, its size and format.
+    bool Shutdown() override;
+    bool Free() override;
+    bool CheckReady() override;
+    uint32_t GetWidth() override;
+    uint32_t GetHeight() override;
+    void GetRect(cKXRect* out) override;
+    const cKXRect* GetRectPtr() override;
+    uint32_t GetMemorySize() override;
+    // The format of the header's code (0, 0 without a block).
+    cKXPixelFormat* GetPixelFormat(cKXPixelFormat* out) override;
+    cKXPixelFormat* GetPixelFormatOut(cKXPixelFormat* out) override;
+    // 16 and 2 whatever the depth code.
+    uint32_t GetBitsPerPixel() override;
+    uint32_t GetBytesPerPixel() override;
+
+    // The stored pixel at (x, y), or the key value outside every span (and
+    // without a block).
+    uint32_t GetPixel(int32_t x, int32_t y) override;
+    // Writes a stored pixel; outside every span nothing changes.
+    void SetPixel(int32_t x, int32_t y, uint32_t value) override;
+
+    // Colour key: the key value drawing compares with, and the record whose
+    // first word the key operations report.
+    void SetColorKey(uint32_t value) override;
+    bool IsColorKeyed() override;
+    bool IsTransparentAt(int32_t x, int32_t y) override;
+    bool GetColorKeyValue(uint32_t* out) override;
+    void ClearColorKey() override;
+    // Copies only the record's first word; the key value is not changed.
+    void SetColorKeyRecord(const cKXColorKeyRecord* record) override;
+    cKXColorKeyRecord* GetColorKeyPtr() override;
+    void GetColorKeyRecord(cKXColorKeyRecord* out) override;
+
+    // Conversion between 5:5:5 (code 5) and 5:6:5 (code 7); code 1 as the
+    // target means the display's format. from = to changes nothing (true);
+    // any other pair, or a display format that cannot be had, is refused.
+    bool ConvertPixel(uint16_t* pixel, uint32_t from, uint32_t to) override;
+    // Converts the held block's pixels, writes the target code into its header
+    // and converts the key value; an 8-bit block is left as it is (true).
+    // False without a block.
+    bool ConvertFormat(uint32_t from, uint32_t to) override;
+
+    // The held block, or null.
+    const cKXRLEImageData* GetData() const { return mBlock; }
+    uint32_t GetKeyValue() const { return mKeyValue; }
+    uint8_t GetFlag() const { return mEdgeBlend; }
+
+private:
+    void FreeBlock();
+    // Resolves a target code of 1; false when it cannot be had.
+    bool ResolveTarget(uint32_t& to);
+
+    cKXRLEImageData* mBlock = nullptr;
+    cKXRLEHeader mHeader;  // of the held block
+    uint8_t mEdgeBlend = 0;
+    cKXRect mRect;
+    uint32_t mKeyValue = 0xFFFFFFFF;
+    cKXColorKeyRecord mColorKey{0, 0, kKXColorKeyKeyed};
+    bool mCounted = false;
+    uint32_t mUseCount = 0;
+};
+
+// The class factory: a new image (count 0) as its image interface, or null.
+cKXInterface* KXCreateRLEImage();
