@@ -261,8 +261,9 @@ public:
     // Writes 0: an image has no depth surface.
     uint32_t* GetSecondDepth(uint32_t* out) override;
 
-    // The held block, or null.
+    // The held block, or null, and its size as checked when it was stored.
     const cKXRLEImageData* GetData() const { return mBlock; }
+    uint32_t GetDataSize() const { return mHeader.totalSize; }
     uint32_t GetKeyValue() const { return mKeyValue; }
     uint8_t GetFlag() const { return mEdgeBlend; }
 

@@ -314,7 +314,7 @@ bool DrawWeighted(const cKXRLEImage& image, cKXBuffer* target, cKXSpanWeights we
         target->GetBitsPerPixel() != 16)
         return false;
     cKXRLESpans spans;
-    if (!KXOpenRLESpans(block, KXLoadLE32(KXRLEBytes(block)), &spans))
+    if (!KXOpenRLESpans(block, image.GetDataSize(), &spans))
         return false;
     cKXPixelRows16 rows;
     rows.bits = static_cast<uint8_t*>(target->GetBits());
