@@ -440,6 +440,13 @@ bool cKXDDrawSurfaceAttached::SetParent(cKXDDrawSurface* parent)
 
 // --- cKXDDrawSurfaceOffscreen ------------------------------------------------
 
+cKXDDrawSurfaceOffscreen::~cKXDDrawSurfaceOffscreen()
+{
+    if (mClipper != nullptr)
+        mClipper->Release();
+    mClipper = nullptr;
+}
+
 bool cKXDDrawSurfaceOffscreen::ReleaseSurface()
 {
     if (mClipper != nullptr) {

@@ -137,6 +137,8 @@ private:
 
 class cKXDDrawSurfaceOffscreen : public cKXDDrawSurface {
 public:
+    // Gives the clipper back too.
+    ~cKXDDrawSurfaceOffscreen() override;
     bool ReleaseSurface() override;
     bool SetBlitOptions(const cKXColorKeyRecord* record) override;
     bool Fill(uint32_t value, const cKXRect* rect) override;
