@@ -732,3 +732,36 @@ TEST_F(RleDecodeTest, BlockOfAnotherLayoutIsConvertedToTheDisplays)
 }
 
 }  // namespace
+
+TEST_F(RleDecodeTest, ZoomedDrawsIntoPixelBuffersMatchTheReference)
+{
+    std::mt19937 random(5);
+    for (int32_t z : {2, 4}) {
+        SCOPED_TRACE(z);
+        const uint32_t w = 7, h = 5;
+        const uint16_t key = 0xF81F;
+        cBlock block = EncodeGrid(RandomGrid(random, w, h, key), key);
+        cKXRLEImage image;
+        Hold(image, block);
+        const cKXRect src{0, 0, int32_t(w), int32_t(h)};
+        const int32_t dw = z * int32_t(w) + 1, dh = z * int32_t(h) + 1;
+        const uint32_t tw = uint32_t(dw) + 6, th = uint32_t(dh) + 4;
+        const cKXRect dst{3, 2, 3 + dw, 2 + dh};
+
+        std::vector<uint16_t> expected(size_t{tw} * th);
+        for (uint16_t& p : expected)
+            p = uint16_t(random());
+        cKXBuffer* target = Buffer({tw, th, expected}, 0);
+        RefZoom(block, key, src, dst, expected, tw);
+        ASSERT_TRUE(target->Lock(kKXLockPixels));
+        EXPECT_TRUE(image.StretchBlitTo(target, &src, &dst, nullptr));
+        for (uint32_t y = 0; y < th; ++y) {
+            const uint16_t* row = reinterpret_cast<const uint16_t*>(static_cast<uint8_t*>(target->GetBits()) +
+                                                                    size_t{y} * target->GetPitch());
+            for (uint32_t x = 0; x < tw; ++x)
+                ASSERT_EQ(row[x], expected[y * tw + x]) << x << "," << y;
+        }
+        target->Unlock(kKXLockPixels);
+        target->Release();
+    }
+}
