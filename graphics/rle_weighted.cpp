@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "graphics/blend_tables.h"
 #include "graphics/pixel_blend.h"
 #include "graphics/rle_draw.h"
 #include "graphics/rle_image.h"
@@ -90,32 +91,35 @@ struct cTwoMapWeight {
     uint32_t Next(uint16_t) { return KXTwoMapWeight(*a.at++, *b.at++); }
 };
 
-// Each destination pixel of a drawn pixel's block is blended on its own.
-template <class Weigher>
+// Each destination pixel of a drawn pixel's block is blended on its own,
+// inline in the selected layout (weights are 0 .. 31 already).
+template <uint32_t Code, class Weigher>
 struct cBlendOp {
     struct Token {
         uint16_t pixel;
         uint32_t weight;
     };
-    KXBlendPixelsFunction blend;
     Weigher weigher;
 
     void StartSpan(int32_t x, int32_t y) { weigher.StartSpan(x, y); }
     void Skip() { weigher.Skip(); }
     Token Prepare(uint16_t pixel) { return {pixel, weigher.Next(pixel)}; }
-    void Put(uint16_t& destination, Token token) const { destination = blend(token.pixel, destination, token.weight); }
+    void Put(uint16_t& destination, Token token) const
+    {
+        destination = KXMixPixel<Code>(token.pixel, destination, token.weight);
+    }
 };
 
 // Over a tint the result does not depend on the destination: one blend
 // fills the block.
+template <uint32_t Code>
 struct cTintOp {
     using Token = uint16_t;
-    KXBlendPixelsFunction blend;
     uint16_t tint;
 
     void StartSpan(int32_t, int32_t) {}
     void Skip() {}
-    Token Prepare(uint16_t pixel) const { return blend(pixel, tint, kTintWeight); }
+    Token Prepare(uint16_t pixel) const { return KXMixPixel<Code>(pixel, tint, kTintWeight); }
     void Put(uint16_t& destination, Token token) const { destination = token; }
 };
 
@@ -139,6 +143,53 @@ template <class Op>
 void Walk(const cKXRLESpans& spans, const cLayout& layout, const cKXPixelRows16& target, uint16_t key, Op& op)
 {
     kxrle::WalkRows(spans, layout, target, true, key, op);
+}
+
+// The weighted walk in one blend layout.
+template <uint32_t Code>
+bool BlendSpans(const cKXRLESpans& spans, uint16_t key, const cKXSpanWeights& weights, const cLayout& layout,
+                const cKXPixelRows16& target)
+{
+    switch (weights.mode) {
+    case eKXSpanWeight::kMap:
+    case eKXSpanWeight::kScaledMap: {
+        if (!MapCovers(weights.a, layout, spans.header))
+            return false;
+        // One weight per possible byte, so a pixel costs one lookup.
+        uint8_t table[256];
+        for (uint32_t byte = 0; byte < 256; ++byte) {
+            table[byte] = static_cast<uint8_t>(weights.mode == eKXSpanWeight::kMap
+                                                   ? LimitWeight(byte)
+                                                   : KXScaledMapWeight(static_cast<uint8_t>(byte), weights.factor));
+        }
+        cBlendOp<Code, cMapWeight> op{{cMapCursor(weights.a, layout), table}};
+        Walk(spans, layout, target, key, op);
+        return true;
+    }
+    case eKXSpanWeight::kTwoMaps: {
+        if (!MapCovers(weights.a, layout, spans.header) || !MapCovers(weights.b, layout, spans.header))
+            return false;
+        cBlendOp<Code, cTwoMapWeight> op{{cMapCursor(weights.a, layout), cMapCursor(weights.b, layout)}};
+        Walk(spans, layout, target, key, op);
+        return true;
+    }
+    case eKXSpanWeight::kConstant: {
+        cBlendOp<Code, cConstantWeight> op{{LimitWeight(weights.value)}};
+        Walk(spans, layout, target, key, op);
+        return true;
+    }
+    case eKXSpanWeight::kSelf: {
+        cBlendOp<Code, cSelfWeight> op{{}};
+        Walk(spans, layout, target, key, op);
+        return true;
+    }
+    case eKXSpanWeight::kTint: {
+        cTintOp<Code> op{static_cast<uint16_t>(weights.value)};
+        Walk(spans, layout, target, key, op);
+        return true;
+    }
+    }
+    return false;
 }
 
 }  // namespace
@@ -178,47 +229,9 @@ bool KXBlendRLESpans(const cKXRLESpans& spans, uint16_t key, const cKXSpanWeight
     if (found != eLayout::kDraw)
         return found == eLayout::kNothing;
 
-    const KXBlendPixelsFunction blend = KXBlendPixels;
-    switch (weights.mode) {
-    case eKXSpanWeight::kMap:
-    case eKXSpanWeight::kScaledMap: {
-        if (!MapCovers(weights.a, layout, spans.header))
-            return false;
-        // One weight per possible byte, so a pixel costs one lookup.
-        uint8_t table[256];
-        for (uint32_t byte = 0; byte < 256; ++byte) {
-            table[byte] = static_cast<uint8_t>(weights.mode == eKXSpanWeight::kMap
-                                                   ? LimitWeight(byte)
-                                                   : KXScaledMapWeight(static_cast<uint8_t>(byte), weights.factor));
-        }
-        cBlendOp<cMapWeight> op{blend, {cMapCursor(weights.a, layout), table}};
-        Walk(spans, layout, target, key, op);
-        return true;
-    }
-    case eKXSpanWeight::kTwoMaps: {
-        if (!MapCovers(weights.a, layout, spans.header) || !MapCovers(weights.b, layout, spans.header))
-            return false;
-        cBlendOp<cTwoMapWeight> op{blend, {cMapCursor(weights.a, layout), cMapCursor(weights.b, layout)}};
-        Walk(spans, layout, target, key, op);
-        return true;
-    }
-    case eKXSpanWeight::kConstant: {
-        cBlendOp<cConstantWeight> op{blend, {LimitWeight(weights.value)}};
-        Walk(spans, layout, target, key, op);
-        return true;
-    }
-    case eKXSpanWeight::kSelf: {
-        cBlendOp<cSelfWeight> op{blend, {}};
-        Walk(spans, layout, target, key, op);
-        return true;
-    }
-    case eKXSpanWeight::kTint: {
-        cTintOp op{blend, static_cast<uint16_t>(weights.value)};
-        Walk(spans, layout, target, key, op);
-        return true;
-    }
-    }
-    return false;
+    return KXSelectedBlendCode() == kKXPixelFormat555
+               ? BlendSpans<kKXPixelFormat555>(spans, key, weights, layout, target)
+               : BlendSpans<kKXPixelFormat565>(spans, key, weights, layout, target);
 }
 
 // ---------------------------------------------------------------------------
