@@ -336,19 +336,27 @@ cKXTimer::~cKXTimer()
         std::exchange(mKeepAlive, nullptr)->Release();
 }
 
+void cKXTimer::RestartInSameMode()
+{
+    if (!mRunning)
+        return;
+    const bool oneShot = mOneShot;
+    cKXInterface* keepAlive = mKeepAlive;
+    if (keepAlive != nullptr)
+        keepAlive->AddRef();
+    Stop();
+    if (oneShot)
+        StartOnce(mPeriod, keepAlive);
+    else
+        StartPeriodic(mPeriod, keepAlive);
+    if (keepAlive != nullptr)
+        keepAlive->Release();
+}
+
 bool cKXTimer::SetResolution(uint32_t milliseconds)
 {
     mResolution = milliseconds;
-    if (mRunning) {
-        const bool oneShot = mOneShot;
-        cKXInterface* keepAlive = mKeepAlive;
-        if (keepAlive != nullptr)
-            keepAlive->AddRef();
-        Stop();
-        oneShot ? StartOnce(mPeriod, keepAlive) : StartPeriodic(mPeriod, keepAlive);
-        if (keepAlive != nullptr)
-            keepAlive->Release();
-    }
+    RestartInSameMode();
     return true;
 }
 
@@ -361,16 +369,7 @@ bool cKXTimer::GetResolution(uint32_t* out)
 bool cKXTimer::SetPeriod(uint32_t milliseconds)
 {
     mPeriod = milliseconds;
-    if (mRunning) {
-        const bool oneShot = mOneShot;
-        cKXInterface* keepAlive = mKeepAlive;
-        if (keepAlive != nullptr)
-            keepAlive->AddRef();
-        Stop();
-        oneShot ? StartOnce(milliseconds, keepAlive) : StartPeriodic(milliseconds, keepAlive);
-        if (keepAlive != nullptr)
-            keepAlive->Release();
-    }
+    RestartInSameMode();
     return true;
 }
 

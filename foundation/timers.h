@@ -81,6 +81,8 @@ public:
 private:
     friend struct KXTimerAccess;
     bool StartEntry(uint32_t interval, bool oneShot, cKXInterface* keepAlive);
+    // Stops and starts again with the current period, keeping the mode.
+    void RestartInSameMode();
     static void Trampoline(uintptr_t timer);
 
     cKXInterface* mKeepAlive = nullptr;

@@ -2,9 +2,9 @@
 // cKXBufferW95: the pixel buffer, a cKXBuffer whose pixels live in an
 // off-screen colour surface, optionally with a depth surface attached.
 //
-// Operations of later stages (stretching, keyed and reversed blits, tiling,
-// frames, rotation, alpha, fills, lines, circles) are not overridden yet and
-// answer as the interface's defaults do.
+// Fills, stretched, keyed and reversed blits, tiling, frames, rotations and
+// alpha blits are in graphics/buffer_blit.cpp; lines, frames, bevels,
+// circles and seed fills in graphics/buffer_draw.cpp.
 
 #include <cstdint>
 
@@ -12,6 +12,7 @@
 #include "graphics/ddraw_surface.h"
 
 class cWQString;
+struct cKXCircle;
 
 // Module state, one set per program, written by KXBufferStaticSetup.
 struct cKXBufferModuleState {
@@ -75,6 +76,46 @@ public:
     bool HasSecondSurface() override;
 
     bool ClipBlitRects(cKXBuffer* target, cKXRect* src, cKXRect* dst, const cKXRect* clip) override;
+    // Mirror flags of this buffer's record turn a cut source rectangle over
+    // within this buffer's width or height.
+    bool ClipStretchRects(cKXBuffer* target, cKXRect* src, cKXRect* dst, const cKXRect* clip, float* scaleX,
+                          float* scaleY) override;
+
+    // Colour and depth fills by the surfaces (graphics/buffer_blit.cpp).
+    bool ClearToColor(uint32_t colour, const cKXRect* clip) override;
+    bool FillRectLTRB(uint32_t colour, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                      const cKXRect* clip) override;
+    bool FillRect(uint32_t colour, const cKXRect* rect, const cKXRect* clip) override;
+    bool ClearDirect(uint32_t colour) override;
+    bool FillRectDirectLTRB(uint32_t colour, int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+    bool FillRectDirect(uint32_t colour, const cKXRect* rect) override;
+    bool ClearSecond(uint32_t value) override;
+    bool FillSecondRect(uint32_t value, const cKXRect* rect) override;
+
+    // Drawing into the locked colour surface (graphics/buffer_draw.cpp).
+    // Every form cuts what it draws to the buffer; the unclipped and
+    // unbounded forms give the same pixels inside it as the whole figure.
+    void FrameRect(const cKXRect* rect, uint32_t colour, int32_t thickness) override;
+    void FrameRectInclusive(const cKXRect* rect, uint32_t colour, int32_t thickness) override;
+    bool FloodFill(int32_t x, int32_t y, uint32_t colour) override;
+    bool FloodFillUnbounded(int32_t x, int32_t y, uint32_t colour) override;
+    bool BoundaryFill(int32_t x, int32_t y, uint32_t fill, uint32_t boundary) override;
+    bool BoundaryFillUnbounded(int32_t x, int32_t y, uint32_t fill, uint32_t boundary) override;
+    bool DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t thickness) override;
+    bool DrawLineUnclipped(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour,
+                           int32_t thickness) override;
+    bool DrawBlendLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t thickness,
+                       float weight) override;
+    bool DrawBlendLineUnclipped(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t thickness,
+                                float weight) override;
+    bool DrawCircleClipped(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour,
+                           int32_t thickness) override;
+    bool DrawCircle(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour,
+                    int32_t thickness) override;
+    bool FillCircleClipped(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) override;
+    bool FillCircle(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) override;
+    bool DrawBevel(const cKXRect* rect, uint32_t pixel, uint8_t raised, uint8_t fill) override;
+    bool DrawBevelRGB(const cKXRect* rect, uint8_t r, uint8_t g, uint8_t b, uint8_t raised, uint8_t fill) override;
 
     void SetColorKey(uint32_t value) override;
     bool IsColorKeyed() override;
@@ -93,6 +134,43 @@ public:
     bool CopyFrom(cKXBuffer* src) override;
     bool CopySecondFrom(cKXBuffer* src) override;
     bool ReservedCall(uint32_t a, uint32_t b) override;
+
+    // Keyed, stretched and reversed blits, tiles, frames, rotations and alpha
+    // blits (graphics/buffer_blit.cpp). The keyed forms set the record on
+    // this buffer first. Rotations need this buffer's pixel lock held by the
+    // caller and leave out every pixel that would be read from outside the
+    // source rectangle (within the source) or written outside this buffer.
+    bool BlitKeyed(cKXBuffer* src, const cKXRect* srcRect, const cKXRect* dstRect,
+                   const cKXColorKeyRecord* record) override;
+    bool BlitUnclippedKeyed(cKXBuffer* src, const cKXRect* srcRect, const cKXRect* dstRect,
+                            const cKXColorKeyRecord* record) override;
+    bool StretchBlitKeyed(cKXBuffer* src, const cKXRect* srcRect, const cKXRect* dstRect,
+                          const cKXColorKeyRecord* record) override;
+    bool StretchBlit(cKXBuffer* src, const cKXRect* srcRect, const cKXRect* dstRect, const cKXRect* clip) override;
+    bool StretchBlitUnclippedKeyed(cKXBuffer* src, const cKXRect* srcRect, const cKXRect* dstRect,
+                                   const cKXColorKeyRecord* record) override;
+    bool StretchBlitUnclipped(cKXBuffer* src, const cKXRect* srcRect, const cKXRect* dstRect) override;
+    bool BlitTo(cKXBuffer* dest, const cKXRect* srcRect, const cKXRect* dstRect, const cKXRect* clip) override;
+    bool BlitToUnclipped(cKXBuffer* dest, const cKXRect* srcRect, const cKXRect* dstRect) override;
+    bool StretchBlitTo(cKXBuffer* dest, const cKXRect* srcRect, const cKXRect* dstRect, const cKXRect* clip) override;
+    bool StretchBlitToUnclipped(cKXBuffer* dest, const cKXRect* srcRect, const cKXRect* dstRect) override;
+    bool TileBlit(cKXBuffer* src, const cKXRect* tile, const cKXRect* area, int32_t originX, int32_t originY,
+                  const cKXRect* clip) override;
+    bool TileBlitUnclipped(cKXBuffer* src, const cKXRect* tile, const cKXRect* area, int32_t originX,
+                           int32_t originY) override;
+    bool FrameBlit(cKXBuffer* src, const cKXRect* cell, const cKXRect* dstRect, uint8_t fillCentre) override;
+    bool BlitRotated90(cKXBuffer* src, const cKXRect* srcRect, const int32_t* point, uint32_t degrees,
+                       uint32_t unused) override;
+    bool BlitRotated(cKXBuffer* src, const cKXRect* srcRect, const cKXRect* dstRect, float angle,
+                     const cKXRect* clip) override;
+    bool BlitRotatedScaled(cKXBuffer* src, const cKXRect* srcRect, const cKXRect* dstRect, float angle, float scale,
+                           const cKXRect* clip) override;
+    bool AlphaBlit(cKXBuffer* src, const cKXRect* srcRect, const int32_t* point, float alpha,
+                   const cKXRect* clip) override;
+    bool AlphaBlitUnclipped(cKXBuffer* src, const cKXRect* srcRect, const cKXRect* dstRect, float alpha) override;
+    bool AlphaBlitAt(cKXBuffer* src, const cKXRect* srcRect, const int32_t* point, float alpha,
+                     const cKXRect* clip) override;
+    bool AlphaBlitUnclippedAt(cKXBuffer* src, const cKXRect* srcRect, const cKXRect* dstRect, float alpha) override;
 
     // Single pixels (graphics/buffer_w95_pixels.cpp). Positions outside the
     // buffer, or access without a pixel-memory lock, read 0 and write nothing.
@@ -157,6 +235,11 @@ public:
 
 protected:
     bool CopyViaRestoreBuffer(bool save);
+    // Shared parts of the drawing and rotation forms.
+    bool FillCircleCore(const cKXCircle& circle, uint32_t colour, bool clipped);
+    bool DrawCircleCore(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour, int32_t thickness);
+    bool RotateCore(cKXBuffer* src, const cKXRect* srcRect, const cKXRect* dstRect, float angle, const float* scale,
+                    const cKXRect* clip);
     void ReleaseRestoreStore();
 
     bool mReady = false;

@@ -170,17 +170,27 @@ uint16_t KXBlendTable565(uint16_t a, uint32_t level) { return Table2<11, 6>(a, l
 
 KXBlendPixelsFunction KXBlendPixels = Table3For565;
 KXScalePixelFunction KXScalePixel = Table2For565;
+namespace {
+uint32_t gSelectedBlendCode = kKXPixelFormat565;
+}
+
+uint32_t KXSelectedBlendCode()
+{
+    return gSelectedBlendCode;
+}
 
 bool KXSelectBlendFunctions(cKXPixelFormat format)
 {
     if (format.code == kKXPixelFormat555) {
         KXBlendPixels = Table3For555;
         KXScalePixel = Table2For555;
+        gSelectedBlendCode = kKXPixelFormat555;
         return true;
     }
     if (format.code == kKXPixelFormat565) {
         KXBlendPixels = Table3For565;
         KXScalePixel = Table2For565;
+        gSelectedBlendCode = kKXPixelFormat565;
         return true;
     }
     return false;

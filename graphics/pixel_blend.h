@@ -45,6 +45,9 @@ extern KXScalePixelFunction KXScalePixel;
 // Code 5 selects the 5:5:5 pair, code 7 the 5:6:5 pair (true); any other code
 // answers false and keeps the pair.
 bool KXSelectBlendFunctions(cKXPixelFormat format);
+// The layout of the selected pair (5 or 7), so hot loops can blend inline
+// (KXMixPixel of graphics/blend_tables.h) instead of calling through the pointer.
+uint32_t KXSelectedBlendCode();
 
 // Fades every pixel of a width x height area of 16-bit pixels toward colour:
 // each 8-bit channel becomes round(p x (1 - w)) + round(c x w), limited to

@@ -37,11 +37,80 @@ public:
     virtual bool Encode(cKXBuffer* source, cKXRLEImageData** outBlock, uint32_t* outSize) = 0;
     // Frees the held block and encodes the source into the image.
     virtual bool EncodeRect(cKXBuffer* source) = 0;
+
+    // Decoding (graphics/rle_draw.cpp). A block handed in is only read.
+    // Whether target, of the block's size, holds what the block decodes to.
+    virtual bool CompareWithBuffer(cKXBuffer* target, const cKXRLEImageData* block) = 0;
+    virtual bool CompareHeldWithBuffer(cKXBuffer* target) = 0;
+    // Fills target with the block's transparent value and draws the block
+    // (null: the held one) over it.
+    virtual bool DecodeTo(cKXBuffer* target, const cKXRLEImageData* block) = 0;
+    // A new pixel buffer of the block's size holding the decoded block; the
+    // caller releases what out holds, also after a failure.
+    virtual bool DecodeToNewBuffer(cKXBuffer** out, const cKXRLEImageData* block) = 0;
+
     virtual bool ReservedCall(uint32_t a, uint32_t b) = 0;
     // Stores the edge-blend flag and answers it.
     virtual uint8_t SetFlag(uint8_t flag) = 0;
     // The buffer view of the same object (no reference added).
     virtual cKXBuffer* GetOuter() = 0;
+
+    // Weighted draws into a locked 16-bit target (graphics/rle_weighted.cpp):
+    // each drawn pixel becomes KXBlendPixels(pixel, destination, weight).
+    // Every entry clips (a point entry draws at the source's size) and calls
+    // its unclipped form. Maps are 8-bit buffers of weights; a map lies over
+    // the image, or with a map rectangle over a place of its own.
+    virtual bool BlitAlphaMap(cKXBuffer* target, cKXBuffer* map, const cKXRect* srcRect, const int32_t* point,
+                              const cKXRect* clip) = 0;
+    virtual bool BlitAlphaMapUnclipped(cKXBuffer* target, cKXBuffer* map, const cKXRect* srcRect,
+                                       const cKXRect* dstRect) = 0;
+    virtual bool ZoomAlphaMap(cKXBuffer* target, cKXBuffer* map, const cKXRect* srcRect, const cKXRect* dstRect,
+                              const cKXRect* clip) = 0;
+    virtual bool ZoomAlphaMapUnclipped(cKXBuffer* target, cKXBuffer* map, const cKXRect* srcRect,
+                                       const cKXRect* dstRect) = 0;
+    virtual bool BlitAlphaMapRect(cKXBuffer* target, cKXBuffer* map, const cKXRect* srcRect, const cKXRect* mapRect,
+                                  const int32_t* point, const cKXRect* clip) = 0;
+    virtual bool BlitAlphaMapRectUnclipped(cKXBuffer* target, cKXBuffer* map, const cKXRect* srcRect,
+                                           const cKXRect* mapRect, const cKXRect* dstRect) = 0;
+    virtual bool ZoomAlphaMapRect(cKXBuffer* target, cKXBuffer* map, const cKXRect* srcRect, const cKXRect* mapRect,
+                                  const cKXRect* dstRect, const cKXRect* clip) = 0;
+    virtual bool ZoomAlphaMapRectUnclipped(cKXBuffer* target, cKXBuffer* map, const cKXRect* srcRect,
+                                           const cKXRect* mapRect, const cKXRect* dstRect) = 0;
+    virtual bool BlitTranslucent(cKXBuffer* target, float opacity, const cKXRect* srcRect, const int32_t* point,
+                                 const cKXRect* clip) = 0;
+    virtual bool BlitTranslucentUnclipped(cKXBuffer* target, float opacity, const cKXRect* srcRect,
+                                          const cKXRect* dstRect) = 0;
+    virtual bool ZoomTranslucent(cKXBuffer* target, float opacity, const cKXRect* srcRect, const cKXRect* dstRect,
+                                 const cKXRect* clip) = 0;
+    virtual bool ZoomTranslucentUnclipped(cKXBuffer* target, float opacity, const cKXRect* srcRect,
+                                          const cKXRect* dstRect) = 0;
+    virtual bool BlitAlphaMapScaled(cKXBuffer* target, cKXBuffer* map, float factor, const cKXRect* srcRect,
+                                    const int32_t* point, const cKXRect* clip) = 0;
+    virtual bool BlitAlphaMapScaledUnclipped(cKXBuffer* target, cKXBuffer* map, float factor, const cKXRect* srcRect,
+                                             const cKXRect* dstRect) = 0;
+    virtual bool ZoomAlphaMapScaled(cKXBuffer* target, cKXBuffer* map, float factor, const cKXRect* srcRect,
+                                    const cKXRect* dstRect, const cKXRect* clip) = 0;
+    virtual bool ZoomAlphaMapScaledUnclipped(cKXBuffer* target, cKXBuffer* map, float factor, const cKXRect* srcRect,
+                                             const cKXRect* dstRect) = 0;
+    virtual bool BlitSelfBlend(cKXBuffer* target, const cKXRect* srcRect, const int32_t* point,
+                               const cKXRect* clip) = 0;
+    virtual bool BlitSelfBlendUnclipped(cKXBuffer* target, const cKXRect* srcRect, const cKXRect* dstRect) = 0;
+    virtual bool BlitTinted(cKXBuffer* target, uint32_t tint, const cKXRect* srcRect, const int32_t* point,
+                            const cKXRect* clip) = 0;
+    virtual bool BlitTintedUnclipped(cKXBuffer* target, uint32_t tint, const cKXRect* srcRect,
+                                     const cKXRect* dstRect) = 0;
+    virtual bool ZoomTinted(cKXBuffer* target, uint32_t tint, const cKXRect* srcRect, const cKXRect* dstRect,
+                            const cKXRect* clip) = 0;
+    virtual bool ZoomTintedUnclipped(cKXBuffer* target, uint32_t tint, const cKXRect* srcRect,
+                                     const cKXRect* dstRect) = 0;
+    virtual bool BlitTwoMaps(cKXBuffer* target, cKXBuffer* mapA, cKXBuffer* mapB, const cKXRect* srcRect,
+                             const cKXRect* mapBRect, const int32_t* point, const cKXRect* clip) = 0;
+    virtual bool BlitTwoMapsUnclipped(cKXBuffer* target, cKXBuffer* mapA, cKXBuffer* mapB, const cKXRect* srcRect,
+                                      const cKXRect* mapBRect, const cKXRect* dstRect) = 0;
+    virtual bool ZoomTwoMaps(cKXBuffer* target, cKXBuffer* mapA, cKXBuffer* mapB, const cKXRect* srcRect,
+                             const cKXRect* mapBRect, const cKXRect* dstRect, const cKXRect* clip) = 0;
+    virtual bool ZoomTwoMapsUnclipped(cKXBuffer* target, cKXBuffer* mapA, cKXBuffer* mapB, const cKXRect* srcRect,
+                                      const cKXRect* mapBRect, const cKXRect* dstRect) = 0;
 
 protected:
     ~cKXRLEImageInterface() = default;
@@ -67,9 +136,61 @@ public:
     bool GetDataCopy(cKXRLEImageData** outBlock, uint32_t* outSize) override;
     bool Encode(cKXBuffer* source, cKXRLEImageData** outBlock, uint32_t* outSize) override;
     bool EncodeRect(cKXBuffer* source) override;
+    bool CompareWithBuffer(cKXBuffer* target, const cKXRLEImageData* block) override;
+    bool CompareHeldWithBuffer(cKXBuffer* target) override;
+    bool DecodeTo(cKXBuffer* target, const cKXRLEImageData* block) override;
+    bool DecodeToNewBuffer(cKXBuffer** out, const cKXRLEImageData* block) override;
     bool ReservedCall(uint32_t a, uint32_t b) override;
     uint8_t SetFlag(uint8_t flag) override;
     cKXBuffer* GetOuter() override;
+    bool BlitAlphaMap(cKXBuffer* target, cKXBuffer* map, const cKXRect* srcRect, const int32_t* point,
+                      const cKXRect* clip) override;
+    bool BlitAlphaMapUnclipped(cKXBuffer* target, cKXBuffer* map, const cKXRect* srcRect,
+                               const cKXRect* dstRect) override;
+    bool ZoomAlphaMap(cKXBuffer* target, cKXBuffer* map, const cKXRect* srcRect, const cKXRect* dstRect,
+                      const cKXRect* clip) override;
+    bool ZoomAlphaMapUnclipped(cKXBuffer* target, cKXBuffer* map, const cKXRect* srcRect,
+                               const cKXRect* dstRect) override;
+    bool BlitAlphaMapRect(cKXBuffer* target, cKXBuffer* map, const cKXRect* srcRect, const cKXRect* mapRect,
+                          const int32_t* point, const cKXRect* clip) override;
+    bool BlitAlphaMapRectUnclipped(cKXBuffer* target, cKXBuffer* map, const cKXRect* srcRect, const cKXRect* mapRect,
+                                   const cKXRect* dstRect) override;
+    bool ZoomAlphaMapRect(cKXBuffer* target, cKXBuffer* map, const cKXRect* srcRect, const cKXRect* mapRect,
+                          const cKXRect* dstRect, const cKXRect* clip) override;
+    bool ZoomAlphaMapRectUnclipped(cKXBuffer* target, cKXBuffer* map, const cKXRect* srcRect, const cKXRect* mapRect,
+                                   const cKXRect* dstRect) override;
+    bool BlitTranslucent(cKXBuffer* target, float opacity, const cKXRect* srcRect, const int32_t* point,
+                         const cKXRect* clip) override;
+    bool BlitTranslucentUnclipped(cKXBuffer* target, float opacity, const cKXRect* srcRect,
+                                  const cKXRect* dstRect) override;
+    bool ZoomTranslucent(cKXBuffer* target, float opacity, const cKXRect* srcRect, const cKXRect* dstRect,
+                         const cKXRect* clip) override;
+    bool ZoomTranslucentUnclipped(cKXBuffer* target, float opacity, const cKXRect* srcRect,
+                                  const cKXRect* dstRect) override;
+    bool BlitAlphaMapScaled(cKXBuffer* target, cKXBuffer* map, float factor, const cKXRect* srcRect,
+                            const int32_t* point, const cKXRect* clip) override;
+    bool BlitAlphaMapScaledUnclipped(cKXBuffer* target, cKXBuffer* map, float factor, const cKXRect* srcRect,
+                                     const cKXRect* dstRect) override;
+    bool ZoomAlphaMapScaled(cKXBuffer* target, cKXBuffer* map, float factor, const cKXRect* srcRect,
+                            const cKXRect* dstRect, const cKXRect* clip) override;
+    bool ZoomAlphaMapScaledUnclipped(cKXBuffer* target, cKXBuffer* map, float factor, const cKXRect* srcRect,
+                                     const cKXRect* dstRect) override;
+    bool BlitSelfBlend(cKXBuffer* target, const cKXRect* srcRect, const int32_t* point, const cKXRect* clip) override;
+    bool BlitSelfBlendUnclipped(cKXBuffer* target, const cKXRect* srcRect, const cKXRect* dstRect) override;
+    bool BlitTinted(cKXBuffer* target, uint32_t tint, const cKXRect* srcRect, const int32_t* point,
+                    const cKXRect* clip) override;
+    bool BlitTintedUnclipped(cKXBuffer* target, uint32_t tint, const cKXRect* srcRect, const cKXRect* dstRect) override;
+    bool ZoomTinted(cKXBuffer* target, uint32_t tint, const cKXRect* srcRect, const cKXRect* dstRect,
+                    const cKXRect* clip) override;
+    bool ZoomTintedUnclipped(cKXBuffer* target, uint32_t tint, const cKXRect* srcRect, const cKXRect* dstRect) override;
+    bool BlitTwoMaps(cKXBuffer* target, cKXBuffer* mapA, cKXBuffer* mapB, const cKXRect* srcRect,
+                     const cKXRect* mapBRect, const int32_t* point, const cKXRect* clip) override;
+    bool BlitTwoMapsUnclipped(cKXBuffer* target, cKXBuffer* mapA, cKXBuffer* mapB, const cKXRect* srcRect,
+                              const cKXRect* mapBRect, const cKXRect* dstRect) override;
+    bool ZoomTwoMaps(cKXBuffer* target, cKXBuffer* mapA, cKXBuffer* mapB, const cKXRect* srcRect,
+                     const cKXRect* mapBRect, const cKXRect* dstRect, const cKXRect* clip) override;
+    bool ZoomTwoMapsUnclipped(cKXBuffer* target, cKXBuffer* mapA, cKXBuffer* mapB, const cKXRect* srcRect,
+                              const cKXRect* mapBRect, const cKXRect* dstRect) override;
 
     // Buffer view: the block, its size and format.
     bool Shutdown() override;
@@ -114,8 +235,35 @@ public:
     // False without a block.
     bool ConvertFormat(uint32_t from, uint32_t to) override;
 
-    // The held block, or null.
+    // Drawing into a locked 16-bit target (graphics/rle_draw.cpp). The
+    // clipping entries clip copies of the rectangles through the target and
+    // call the unclipped forms, which refuse (false) an area outside the
+    // target, a target that is not 16-bit or not locked, and a block that is
+    // not 16-bit or does not hold together.
+    bool BlitTo(cKXBuffer* dest, const cKXRect* srcRect, const cKXRect* dstRect, const cKXRect* clip) override;
+    bool BlitToUnclipped(cKXBuffer* dest, const cKXRect* srcRect, const cKXRect* dstRect) override;
+    // 2x or 4x by the destination width; other ratios draw nothing (true).
+    bool StretchBlitTo(cKXBuffer* dest, const cKXRect* srcRect, const cKXRect* dstRect, const cKXRect* clip) override;
+    bool StretchBlitToUnclipped(cKXBuffer* dest, const cKXRect* srcRect, const cKXRect* dstRect) override;
+    // Handed on to the same operation of target.
+    bool ClipBlitRects(cKXBuffer* target, cKXRect* src, cKXRect* dst, const cKXRect* clip) override;
+    bool ClipStretchRects(cKXBuffer* target, cKXRect* src, cKXRect* dst, const cKXRect* clip, float* scaleX,
+                          float* scaleY) override;
+    // An image has no surfaces to set up or lock: these succeed doing nothing.
+    bool Init(uint32_t width, uint32_t height, cKXPixelFormat format, cKXPalette* palette, uint32_t secondDepth,
+              uint32_t memoryKind, uint8_t texture) override;
+    bool Lock(uint32_t flags) override;
+    bool Unlock(uint32_t flags) override;
+    bool IsLocked() override;
+    bool LockSecond(uint32_t flags) override;
+    bool UnlockSecond(uint32_t flags) override;
+    bool IsSecondLocked() override;
+    // Writes 0: an image has no depth surface.
+    uint32_t* GetSecondDepth(uint32_t* out) override;
+
+    // The held block, or null, and its size as checked when it was stored.
     const cKXRLEImageData* GetData() const { return mBlock; }
+    uint32_t GetDataSize() const { return mHeader.totalSize; }
     uint32_t GetKeyValue() const { return mKeyValue; }
     uint8_t GetFlag() const { return mEdgeBlend; }
 

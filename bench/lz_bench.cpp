@@ -1,0 +1,224 @@
+// The LZ codec against liblzo2 (lzo1x_1) and zlib (levels 1 and 6) on the same
+// sprite-like and text-like data: MB/s of uncompressed bytes and the
+// compressed size of each.
+#include <benchmark/benchmark.h>
+
+#include <lzo/lzo1x.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/lz_codec.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr size_t kDataSize = 4 << 20;
+
+// Rows of 16-bit pixels as rendered building sprites come out: runs of the
+// key colour around the building, short repeated patterns of wall and window
+// colours, and shaded noise.
+Bytes MakeSpriteData()
+{
+    std::mt19937 rng(1);
+    Bytes b;
+    b.reserve(kDataSize + 8192);
+    const uint16_t key = 0xF81F;
+    uint16_t palette[32];
+    for (auto& p : palette)
+        p = static_cast<uint16_t>(rng());
+    auto pixel = [&](uint16_t p) {
+        b.push_back(static_cast<uint8_t>(p));
+        b.push_back(static_cast<uint8_t>(p >> 8));
+    };
+    const uint32_t width = 256;
+    while (b.size() < kDataSize) {
+        // One row: key colour margins, then the building.
+        const uint32_t margin = 20 + rng() % 80;
+        for (uint32_t x = 0; x < margin; ++x)
+            pixel(key);
+        uint32_t x = margin;
+        while (x < width - margin) {
+            const uint32_t kind = rng() % 8;
+            const uint32_t count = std::min<uint32_t>(2 + rng() % 12, width - margin - x);
+            const uint32_t base = rng() % 28;
+            for (uint32_t i = 0; i < count; ++i) {
+                if (kind < 4)
+                    pixel(palette[base + (i & 3)]);
+                else if (kind < 6)
+                    pixel(palette[base]);
+                else if (kind == 6)
+                    pixel(static_cast<uint16_t>(palette[base] ^ (rng() & 0x0821)));
+                else
+                    pixel(key);
+            }
+            x += count;
+        }
+        for (; x < width; ++x)
+            pixel(key);
+    }
+    b.resize(kDataSize);
+    return b;
+}
+
+Bytes MakeTextData()
+{
+    static const char* const words[] = {
+        "the",     "building", "block",   "plug-in", "landmark", "city",    "editor", "colour",  "part",
+        "of",      "and",      "a",       "render",  "sprite",   "window",  "tower",  "roof",    "wall",
+        "stone",   "glass",    "street",  "park",    "bridge",   "light",   "[Key]",  "Name=",   "Width=",
+        "Height=", "Cost=",    "0",       "1",       "16",       "64",      "128",    "=",       "section",
+        "value",   "file",     "texture", "grey",    "brick",    "cornice", "lintel", "balcony", "chimney"};
+    std::mt19937 rng(2);
+    std::string s;
+    s.reserve(kDataSize + 64);
+    while (s.size() < kDataSize) {
+        s += words[rng() % std::size(words)];
+        const uint32_t r = rng() % 12;
+        s += r == 0 ? "\r\n" : r == 1 ? ", " : r == 2 ? "=" : " ";
+    }
+    s.resize(kDataSize);
+    return Bytes(s.begin(), s.end());
+}
+
+const Bytes& Data(int kind)
+{
+    static const Bytes sprite = MakeSpriteData();
+    static const Bytes text = MakeTextData();
+    return kind == 0 ? sprite : text;
+}
+
+enum Codec { kOursQuick, kOursFull, kLzo1x1, kZlib1, kZlib6 };
+
+size_t CompressWith(Codec codec, const Bytes& in, Bytes& out)
+{
+    out.resize(in.size() * 10 / 9 + 1000 + in.size() / 16 + 64);
+    switch (codec) {
+    case kOursQuick:
+    case kOursFull: {
+        const uint32_t quick = codec == kOursQuick ? 1 : 0;
+        return static_cast<size_t>(
+            WQLZCompress(in.data(), static_cast<int32_t>(in.size()), out.data(), &quick));
+    }
+    case kLzo1x1: {
+        static std::vector<unsigned char> work(LZO1X_1_MEM_COMPRESS);
+        lzo_uint n = out.size();
+        if (lzo1x_1_compress(in.data(), in.size(), out.data(), &n, work.data()) != LZO_E_OK)
+            return 0;
+        return n;
+    }
+    case kZlib1:
+    case kZlib6: {
+        uLongf n = static_cast<uLongf>(out.size());
+        if (compress2(out.data(), &n, in.data(), static_cast<uLong>(in.size()), codec == kZlib1 ? 1 : 6) != Z_OK)
+            return 0;
+        return n;
+    }
+    }
+    return 0;
+}
+
+size_t DecompressWith(Codec codec, const uint8_t* in, size_t inSize, Bytes& out)
+{
+    switch (codec) {
+    case kOursQuick:
+    case kOursFull:
+        return WQLZDecompress(in, static_cast<uint32_t>(inSize), nullptr, out.data(),
+                              static_cast<uint32_t>(out.size()));
+    case kLzo1x1: {
+        lzo_uint n = out.size();
+        if (lzo1x_decompress_safe(in, inSize, out.data(), &n, nullptr) != LZO_E_OK)
+            return 0;
+        return n;
+    }
+    case kZlib1:
+    case kZlib6: {
+        uLongf n = static_cast<uLongf>(out.size());
+        if (uncompress(out.data(), &n, in, static_cast<uLong>(inSize)) != Z_OK)
+            return 0;
+        return n;
+    }
+    }
+    return 0;
+}
+
+void BM_Compress(benchmark::State& state, Codec codec, int kind)
+{
+    const Bytes& in = Data(kind);
+    Bytes out;
+    size_t size = 0;
+    for (auto _ : state) {
+        size = CompressWith(codec, in, out);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    if (size == 0) {
+        state.SkipWithError("compression failed");
+        return;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
+    state.counters["compressed"] = static_cast<double>(size);
+    state.counters["ratio%"] = 100.0 * static_cast<double>(size) / static_cast<double>(in.size());
+}
+
+void BM_Decompress(benchmark::State& state, Codec codec, int kind)
+{
+    const Bytes& in = Data(kind);
+    Bytes packed;
+    const size_t packedSize = CompressWith(codec, in, packed);
+    Bytes out(in.size());
+    if (packedSize == 0 || DecompressWith(codec, packed.data(), packedSize, out) != in.size() || out != in) {
+        state.SkipWithError("round trip failed");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DecompressWith(codec, packed.data(), packedSize, out));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
+    state.counters["compressed"] = static_cast<double>(packedSize);
+}
+
+void RegisterAll()
+{
+    struct Named {
+        const char* name;
+        Codec codec;
+    };
+    const Named codecs[] = {{"wqlz_quick", kOursQuick}, {"wqlz_full", kOursFull}, {"lzo1x_1", kLzo1x1},
+                            {"zlib_1", kZlib1},         {"zlib_6", kZlib6}};
+    for (int kind : {0, 1}) {
+        const std::string data = kind == 0 ? "sprite" : "text";
+        for (const Named& c : codecs)
+            benchmark::RegisterBenchmark(("compress/" + data + "/" + c.name).c_str(), BM_Compress, c.codec, kind)
+                ->Unit(benchmark::kMillisecond);
+        for (const Named& c : codecs) {
+            if (c.codec == kOursFull)
+                continue;  // the same decoder as the quick stream
+            benchmark::RegisterBenchmark(("decompress/" + data + "/" + c.name).c_str(), BM_Decompress, c.codec,
+                                         kind)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (lzo_init() != LZO_E_OK)
+        return 1;
+    RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,436 @@
+#include "foundation/lz_codec.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr uint32_t kHashEntries = 65536;
+constexpr uint32_t kChainEntries = 131072;
+constexpr uint32_t kChainMask = kChainEntries - 1;
+constexpr uint32_t kWindow = 131071;  // farthest candidate behind the position
+constexpr uint32_t kMaxMatch = 1028;
+constexpr uint32_t kMaxLiteralRun = 112;
+
+inline uint32_t Hash3(const uint8_t* b)
+{
+    return (static_cast<uint32_t>(b[1]) << 4) ^ ((static_cast<uint32_t>(b[0]) << 8) | b[2]);
+}
+
+inline uint64_t Load64(const uint8_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Index of the first differing byte of two unequal 8-byte loads.
+inline uint32_t FirstDifference(uint64_t x)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<uint32_t>(std::countr_zero(x)) >> 3;
+    else
+        return static_cast<uint32_t>(std::countl_zero(x)) >> 3;
+}
+
+inline uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t maximum)
+{
+    uint32_t i = 0;
+    while (i + 8 <= maximum) {
+        uint64_t x = Load64(a + i) ^ Load64(b + i);
+        if (x != 0)
+            return i + FirstDifference(x);
+        i += 8;
+    }
+    while (i < maximum && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// Bytes of the cheapest code that can carry a match at this distance.
+inline uint32_t MinimumCost(uint32_t distance)
+{
+    return distance - 1 < 1024 ? 2 : distance - 1 < 16384 ? 3 : 4;
+}
+
+inline uint32_t MatchCost(uint32_t distance, uint32_t length)
+{
+    if (distance - 1 < 1024 && length <= 10)
+        return 2;
+    if (distance - 1 < 16384 && length <= 67)
+        return 3;
+    return 4;
+}
+
+// A second index on the first 8 bytes. Every linked position whose first 8
+// bytes equal those of the current position is on its chain, so the best
+// candidate of 8 bytes or more is found without walking the many shorter
+// ones. A candidate that gains 6 or more cannot be beaten by a shorter one,
+// and it is the one the three-byte walk would end on (the first of the
+// highest gain, newest first). Otherwise the three-byte chain is walked,
+// stopping as soon as nothing shorter than 8 bytes can beat its best.
+constexpr uint32_t kLongPrefix = 8;
+constexpr uint32_t kLongHashBits = 16;
+constexpr uint32_t kLongHashEntries = 1u << kLongHashBits;
+
+// Hash of the 8 bytes at p.
+inline uint32_t HashLong(const uint8_t* p)
+{
+    return static_cast<uint32_t>((Load64(p) * 0x9E3779B97F4A7C15ull) >> (64 - kLongHashBits));
+}
+
+// The encoder's hash tables, kept per thread between calls. A head entry
+// holds base + position; everything below the current call's base is left
+// over from earlier calls and reads as empty, so the heads need no fill per
+// call. base stays a multiple of the chain size, so an entry's low bits are
+// its chain slot. Chain slots are only read for positions linked in the
+// current call, so they are never cleared.
+struct EncoderTables {
+    std::unique_ptr<uint32_t[]> memory;
+    uint32_t* head = nullptr;
+    uint32_t* chain = nullptr;
+    uint32_t* longHead = nullptr;
+    uint32_t* longChain = nullptr;
+    uint32_t base = kChainEntries;
+
+    bool Prepare(uint32_t size)
+    {
+        if (!memory) {
+            memory.reset(new (std::nothrow) uint32_t[kHashEntries + kLongHashEntries + 2 * kChainEntries]());
+            if (!memory)
+                return false;
+            head = memory.get();
+            longHead = head + kHashEntries;
+            chain = longHead + kLongHashEntries;
+            longChain = chain + kChainEntries;
+            base = kChainEntries;
+        }
+        if (static_cast<uint64_t>(base) + size + kChainEntries > UINT32_MAX) {
+            std::fill_n(head, kHashEntries + kLongHashEntries, 0u);
+            base = kChainEntries;
+        }
+        return true;
+    }
+
+    void Finish(uint32_t size) { base += (size + kChainMask) & ~kChainMask; }
+};
+
+thread_local EncoderTables tEncoderTables;
+
+struct Match {
+    uint32_t length = 2;
+    uint32_t gain = 0;
+    uint32_t cost = 2;
+    uint32_t distance = 0;
+};
+
+class Encoder {
+public:
+    Encoder(const uint8_t* source, uint32_t size, uint8_t* out, EncoderTables& tables)
+        : mSource(source), mSize(size), mOut(out), mHead(tables.head), mChain(tables.chain),
+          mLongHead(tables.longHead), mLongChain(tables.longChain), mBase(tables.base)
+    {
+    }
+
+    uint8_t* Run(bool quick)
+    {
+        const uint8_t* const src = mSource;
+        const uint32_t size = mSize;
+        uint32_t pos = 0;
+        while (size - pos >= 3) {
+            const uint32_t maxLength = std::min(size - pos, kMaxMatch);
+            const uint32_t hash = Hash3(src + pos);
+            const uint32_t limit = mBase + (pos > kWindow ? pos - kWindow : 0);
+
+            Match best;
+            if (size - pos >= kLongPrefix) {
+                Walk<false>(mLongHead[HashLong(src + pos)], mLongChain, limit, pos, maxLength, 0, best);
+                if (best.gain + 2 < kLongPrefix) {
+                    const uint32_t longGain = best.gain;
+                    best = Match();
+                    Walk<true>(mHead[hash], mChain, limit, pos, maxLength, longGain, best);
+                }
+            } else {
+                // No candidate of 8 bytes or more exists this near the end.
+                Walk<false>(mHead[hash], mChain, limit, pos, maxLength, 0, best);
+            }
+
+            if (best.gain == 0) {
+                Link(pos, hash);
+                ++pos;
+                continue;
+            }
+
+            EmitMatch(pos, best.length, best.cost, best.distance);
+            if (quick) {
+                Link(pos, hash);
+            } else {
+                const uint32_t end = std::min(pos + best.length, size - 2);
+                Link(pos, hash);
+                for (uint32_t p = pos + 1; p < end; ++p)
+                    Link(p, Hash3(src + p));
+            }
+            pos += best.length;
+            mLiteralStart = pos;
+        }
+        FlushLiteralRuns(size);
+        const uint32_t pending = size - mLiteralStart;
+        *mOut++ = static_cast<uint8_t>(0xFC + pending);
+        CopyLiterals(pending);
+        return mOut;
+    }
+
+private:
+    // Walks one chain newest first, taking a candidate when it gains more
+    // than the best so far. On the three-byte chain after the 8-byte one,
+    // every candidate of 8 bytes or more is known to gain at most longGain.
+    template <bool kAfterLong>
+    void Walk(uint32_t entry, const uint32_t* chain, uint32_t limit, uint32_t pos, uint32_t maxLength,
+              uint32_t longGain, Match& best) const
+    {
+        const uint8_t* const src = mSource;
+        for (; entry >= limit; entry = chain[entry & kChainMask]) {
+            const uint32_t candidate = entry - mBase;
+            const uint32_t distance = pos - candidate;
+            const uint32_t minimumCost = MinimumCost(distance);
+            if constexpr (kAfterLong) {
+                if (best.gain >= longGain && best.gain + minimumCost + 1 >= kLongPrefix)
+                    break;
+            }
+            // Shortest length that could still be taken here; candidates
+            // only get older, so once it is out of reach nothing more is.
+            const uint32_t required = std::max(best.length + 1, best.gain + minimumCost + 1);
+            if (required > maxLength)
+                break;
+            if (src[candidate + required - 1] != src[pos + required - 1])
+                continue;
+            const uint32_t length = MatchLength(src + candidate, src + pos, maxLength);
+            if (length < required)
+                continue;
+            const uint32_t cost = MatchCost(distance, length);
+            if (length - cost > best.gain) {
+                best = {length, length - cost, cost, distance};
+                if (length >= kMaxMatch)
+                    break;
+            }
+        }
+    }
+
+    void Link(uint32_t pos, uint32_t hash)
+    {
+        mChain[pos & kChainMask] = mHead[hash];
+        mHead[hash] = mBase + pos;
+        if (mSize - pos >= kLongPrefix) {
+            const uint32_t longHash = HashLong(mSource + pos);
+            mLongChain[pos & kChainMask] = mLongHead[longHash];
+            mLongHead[longHash] = mBase + pos;
+        }
+    }
+
+    void CopyLiterals(uint32_t count)
+    {
+        if (count != 0)
+            std::memcpy(mOut, mSource + mLiteralStart, count);
+        mOut += count;
+        mLiteralStart += count;
+    }
+
+    // Literal-run codes while more than 3 literals wait before end.
+    void FlushLiteralRuns(uint32_t end)
+    {
+        while (end - mLiteralStart > 3) {
+            const uint32_t run = std::min((end - mLiteralStart) & ~3u, kMaxLiteralRun);
+            *mOut++ = static_cast<uint8_t>(0xE0 + run / 4 - 1);
+            CopyLiterals(run);
+        }
+    }
+
+    void EmitMatch(uint32_t pos, uint32_t length, uint32_t cost, uint32_t distance)
+    {
+        FlushLiteralRuns(pos);
+        const uint32_t literals = pos - mLiteralStart;
+        const uint32_t d = distance - 1;
+        uint8_t* out = mOut;
+        if (cost == 2) {
+            out[0] = static_cast<uint8_t>(((d >> 3) & 0x60) + ((length - 3) << 2) + literals);
+            out[1] = static_cast<uint8_t>(d);
+        } else if (cost == 3) {
+            out[0] = static_cast<uint8_t>(0x80 + (length - 4));
+            out[1] = static_cast<uint8_t>((d >> 8) + (literals << 6));
+            out[2] = static_cast<uint8_t>(d);
+        } else {
+            out[0] = static_cast<uint8_t>(0xC0 + ((d >> 16) << 4) + (((length - 5) >> 8) << 2) + literals);
+            out[1] = static_cast<uint8_t>(d >> 8);
+            out[2] = static_cast<uint8_t>(d);
+            out[3] = static_cast<uint8_t>(length - 5);
+        }
+        mOut = out + cost;
+        CopyLiterals(literals);
+    }
+
+    const uint8_t* mSource;
+    uint32_t mSize;
+    uint8_t* mOut;
+    uint32_t* mHead;
+    uint32_t* mChain;
+    uint32_t* mLongHead;
+    uint32_t* mLongChain;
+    uint32_t mBase;
+    uint32_t mLiteralStart = 0;
+};
+
+// Copies length bytes from distance back; a distance below the length
+// repeats the last distance bytes.
+inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length)
+{
+    const uint8_t* from = out - distance;
+    if (distance >= length) {
+        std::memcpy(out, from, length);
+        return;
+    }
+    if (distance == 1) {
+        std::memset(out, *from, length);
+        return;
+    }
+    // The copied span doubles each round and stays a whole number of periods.
+    while (length > 0) {
+        const uint32_t n = std::min<uint32_t>(length, static_cast<uint32_t>(out - from));
+        std::memcpy(out, from, n);
+        out += n;
+        length -= n;
+    }
+}
+
+}  // namespace
+
+uint32_t WQLZReadBE(const uint8_t* bytes, uint32_t count)
+{
+    uint32_t value = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+void WQLZWriteBE(uint8_t* destination, uint32_t value, uint32_t count)
+{
+    for (uint32_t i = count; i > 0; --i) {
+        destination[i - 1] = static_cast<uint8_t>(value);
+        value >>= 8;
+    }
+}
+
+uint32_t WQLZMatchLength(const uint8_t* a, const uint8_t* b, uint32_t maximum)
+{
+    return MatchLength(a, b, maximum);
+}
+
+int32_t WQLZCompress(const void* source, int32_t size, void* destination, const uint32_t* options)
+{
+    if (size < 0 || static_cast<uint32_t>(size) > kWQLZMaxSize || destination == nullptr ||
+        (source == nullptr && size != 0))
+        return 0;
+    EncoderTables& tables = tEncoderTables;
+    const uint32_t n = static_cast<uint32_t>(size);
+    if (!tables.Prepare(n))
+        return 0;
+
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    WQLZWriteBE(out, 0x10FB, 2);
+    WQLZWriteBE(out + 2, n, 3);
+    const bool quick = options != nullptr && *options != 0;
+    Encoder encoder(static_cast<const uint8_t*>(source), n, out + kWQLZHeaderSize, tables);
+    uint8_t* end = encoder.Run(quick);
+    tables.Finish(n);
+    return static_cast<int32_t>(end - out);
+}
+
+uint32_t WQLZGetUncompressedSize(const void* stream, uint32_t streamSize)
+{
+    if (stream == nullptr || streamSize < 2)
+        return 0;
+    const uint8_t* s = static_cast<const uint8_t*>(stream);
+    const uint32_t at = (s[0] == 0x10 && s[1] == 0xFB) ? 2 : 5;
+    if (streamSize < at + 3)
+        return 0;
+    return WQLZReadBE(s + at, 3);
+}
+
+uint32_t WQLZDecompress(const void* source, uint32_t sourceSize, uint32_t* consumed, void* destination,
+                        uint32_t destinationCapacity)
+{
+    if (consumed != nullptr)
+        *consumed = 0;
+    if (source == nullptr || sourceSize < 2)
+        return 0;
+    const uint8_t* const start = static_cast<const uint8_t*>(source);
+    const uint8_t* const inEnd = start + sourceSize;
+    const uint32_t header = (start[0] & 1) != 0 ? 8 : 5;
+    if (sourceSize < header)
+        return 0;
+    const uint32_t size = WQLZReadBE(start + header - 3, 3);
+    if (size > destinationCapacity || (destination == nullptr && size != 0))
+        return 0;
+
+    uint8_t* const outStart = static_cast<uint8_t*>(destination);
+    uint8_t* const outEnd = outStart + size;
+    uint8_t* out = outStart;
+    const uint8_t* in = start + header;
+    for (;;) {
+        if (in == inEnd)
+            return 0;
+        const uint32_t b0 = *in++;
+        uint32_t literals;
+        uint32_t length;
+        uint32_t distance;
+        if (b0 < 0x80) {
+            if (inEnd - in < 1)
+                return 0;
+            literals = b0 & 3;
+            length = ((b0 >> 2) & 7) + 3;
+            distance = ((b0 & 0x60) << 3) + in[0] + 1;
+            in += 1;
+        } else if (b0 < 0xC0) {
+            if (inEnd - in < 2)
+                return 0;
+            literals = in[0] >> 6;
+            length = (b0 & 0x3F) + 4;
+            distance = ((in[0] & 0x3Fu) << 8) + in[1] + 1;
+            in += 2;
+        } else if (b0 < 0xE0) {
+            if (inEnd - in < 3)
+                return 0;
+            literals = b0 & 3;
+            length = ((b0 & 0x0C) << 6) + in[2] + 5;
+            distance = ((b0 & 0x10) << 12) + (static_cast<uint32_t>(in[0]) << 8) + in[1] + 1;
+            in += 3;
+        } else {
+            literals = b0 < 0xFC ? ((b0 & 0x1F) << 2) + 4 : b0 & 3;
+            length = 0;
+            distance = 0;
+        }
+
+        if (static_cast<uint32_t>(inEnd - in) < literals || static_cast<uint32_t>(outEnd - out) < literals)
+            return 0;
+        if (literals != 0)
+            std::memcpy(out, in, literals);
+        in += literals;
+        out += literals;
+
+        if (b0 >= 0xFC) {
+            if (out != outEnd)
+                return 0;
+            if (consumed != nullptr)
+                *consumed = static_cast<uint32_t>(in - start);
+            return size;
+        }
+        if (length == 0)
+            continue;
+        if (static_cast<uint32_t>(out - outStart) < distance || static_cast<uint32_t>(outEnd - out) < length)
+            return 0;
+        CopyMatch(out, distance, length);
+        out += length;
+    }
+}
