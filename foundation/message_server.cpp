@@ -21,7 +21,26 @@ cKXMessageServer::cKXMessageServer() : cKXSystem(kKXSIDMessageServer, kKXMessage
 
 cKXMessageServer::~cKXMessageServer()
 {
-    // The target lists own their references; the posted queue holds none.
+    // The target lists and pending additions own references; the posted
+    // queue holds none. They are taken out first: a target released here may
+    // call back (RemoveTarget, CancelPosted, SendMessage) and then finds an
+    // empty server instead of lists half destroyed.
+    decltype(mTargets) targets;
+    std::list<Change> pending;
+    {
+        cWQAutoLock lock(mTargetsLock);
+        targets.swap(mTargets);
+        pending.swap(mPendingChanges);
+    }
+    {
+        cWQAutoLock lock(mPostLock);
+        mPosted.clear();
+    }
+    for (const Change& change : pending) {
+        if (change.add)
+            change.target->Release();
+    }
+    targets.clear();
 }
 
 bool cKXMessageServer::QueryInterface(KXIID iid, void** out)

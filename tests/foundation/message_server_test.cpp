@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "foundation/unknown.h"
 
@@ -202,6 +203,74 @@ TEST_F(MessageServer, CancelKeepsTheOthersInOrder)
     mServer->CancelPosted(a);
     mServer->OnTick(0);
     EXPECT_EQ(gLog, (std::vector<std::string>{"b:1", "b:2", "b:4", "b:5"}));
+}
+
+// Held only by the server; on its way out it looks at the server and
+// unsubscribes, as a window does.
+class cLeaving : public cTarget {
+public:
+    cLeaving(cKXMessageServer* server, std::vector<size_t>* seen) : cTarget("leaving"), mServer(server), mSeen(seen)
+    {
+    }
+    ~cLeaving() override
+    {
+        mSeen->push_back(mServer->TargetCount(kType) + mServer->TargetCount(kOther));
+        mServer->RemoveTarget(this, kType);
+        mServer->RemoveTarget(this, kOther);
+        mServer->CancelPosted(this);
+        mServer->SendMessage(Msg(kType, 5));
+    }
+    cKXMessageServer* mServer;
+    std::vector<size_t>* mSeen;
+};
+
+TEST(MessageServerLife, TargetsReleasedByTheDyingServerFindItEmpty)
+{
+    gLog.clear();
+    std::vector<size_t> seen;
+    cKXMessageServer* server = new cKXMessageServer();
+    server->AddRef();
+    cLeaving* one = new cLeaving(server, &seen);
+    cLeaving* both = new cLeaving(server, &seen);
+    server->AddTarget(one, kType);
+    server->AddTarget(both, kType);
+    server->AddTarget(both, kOther);
+    server->PostMessage(Msg(kType, 2), one);
+    EXPECT_EQ(server->Release(), 0u);
+    EXPECT_EQ(seen, (std::vector<size_t>{0, 0})) << "the lists are gone before their targets are released";
+    EXPECT_TRUE(gLog.empty());
+    EXPECT_EQ(cTarget::sLive, 0);
+}
+
+// Subscribes another target while the server copies its list (from AddRef),
+// so the addition is recorded and still pending after the send.
+class cGreedy : public cTarget {
+public:
+    explicit cGreedy(cKXMessageServer* server) : cTarget("greedy"), mServer(server) {}
+    uint32_t AddRef() override
+    {
+        if (cTarget* other = std::exchange(mArmed, nullptr))
+            mServer->AddTarget(other, kOther);
+        return cTarget::AddRef();
+    }
+    cKXMessageServer* mServer;
+    cTarget* mArmed = nullptr;
+};
+
+TEST(MessageServerLife, APendingAdditionIsReleasedWithTheServer)
+{
+    gLog.clear();
+    cKXMessageServer* server = new cKXMessageServer();
+    server->AddRef();
+    cTarget* other = new cTarget("other");
+    cGreedy* greedy = new cGreedy(server);
+    server->AddTarget(greedy, kType);
+    greedy->mArmed = other;
+    server->SendMessage(Msg(kType, 1));
+    EXPECT_EQ(other->GetRefCount(), 1u) << "held by the pending addition";
+    EXPECT_EQ(server->TargetCount(kOther), 0u);
+    EXPECT_EQ(server->Release(), 0u);
+    EXPECT_EQ(cTarget::sLive, 0);
 }
 
 TEST(MessageTargetSystem, RequestsWithoutHandlersAreRefused)
