@@ -315,8 +315,25 @@ void cKXFrameWork::ReleaseAll()
 {
     ReleaseContents(mSlowTickSystems);
     ReleaseContents(mTickSystems);
+    // The systems go one at a time, from the lowest priority up as they
+    // stop: a destructor may still use the services above its own. Each
+    // leaves both maps and every kept accessor pointer before it is
+    // released, so nothing finds a service that is gone.
+    while (!mSystemsByPriority.empty()) {
+        auto lowest = mSystemsByPriority.begin();
+        cKXCounted<cKXSystem> system = std::move(lowest->second);
+        mSystemsByPriority.erase(lowest);
+        cKXCounted<cKXSystem> byID;
+        auto it = std::find_if(mSystemsByID.begin(), mSystemsByID.end(),
+                               [&system](const auto& entry) { return entry.second == system.Get(); });
+        if (it != mSystemsByID.end()) {
+            byID = std::move(it->second);
+            mSystemsByID.erase(it);
+        }
+        KXResetServiceAccessors();
+    }
     ReleaseContents(mSystemsByID);
-    ReleaseContents(mSystemsByPriority);
+    KXResetServiceAccessors();
     ReleaseContents(mHooks);
 }
 

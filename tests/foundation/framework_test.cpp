@@ -206,6 +206,50 @@ INSTANTIATE_TEST_SUITE_P(Arguments, FrameWorkInstall,
                                          InstallCase{"-install", false}, InstallCase{"-INSTALL", false},
                                          InstallCase{"", false}));
 
+// A registry that says whether it still exists.
+class cMarkedRegistry : public cKXURLRegistry {
+public:
+    cMarkedRegistry() { sAlive = true; }
+    ~cMarkedRegistry() override { sAlive = false; }
+    static bool sAlive;
+};
+bool cMarkedRegistry::sAlive = false;
+
+// A system that looks at the services on its way out.
+class cLookingBack : public cTestSystem {
+public:
+    using cTestSystem::cTestSystem;
+    ~cLookingBack() override
+    {
+        void* out = nullptr;
+        const bool bottomFound = KXGetFrameWork()->GetSystemService(KXSID{1001}, kKXIIDSystem, &out);
+        if (bottomFound)
+            static_cast<cKXSystem*>(out)->Release();
+        const bool registry = KXGetURLRegistry() != nullptr && cMarkedRegistry::sAlive;
+        Log("gone " + mName + (registry ? " registry" : "") + (bottomFound ? " bottom" : ""));
+    }
+};
+
+TEST(FrameWorkShutdown, SystemsGoLowestPriorityFirstAndNeverFindOneGone)
+{
+    cFrameworkTest test([](cTestApp& app) {
+        app.mAddSystems = [](cTestApp& a) {
+            a.AddSystem(new cMarkedRegistry());
+            a.AddSystem(new cLookingBack("middle", 1002, 0));
+            a.AddSystem(new cLookingBack("bottom", 1001, -3000000));
+            a.AddSystem(new cLookingBack("middle2", 1003, 0));
+        };
+        app.mRun = [] {
+            EXPECT_NE(KXGetURLRegistry(), nullptr);  // kept by the accessor from now on
+            return true;
+        };
+    });
+    EXPECT_EQ(test.Run(""), 0);
+    // Equal priorities go in the order they stopped: the one added first first.
+    EXPECT_EQ(Filter("gone "), (Events{"bottom registry", "middle registry", "middle2 registry"}));
+    EXPECT_FALSE(cMarkedRegistry::sAlive);
+}
+
 TEST(FrameWorkTicks, CountsSlowTicksAndQuitEndsTheLoop)
 {
     std::vector<uint32_t> ticks;
