@@ -42,6 +42,15 @@ bool RemoveFromList(std::vector<cKXCounted<T>>& list, T* object)
     return true;
 }
 
+// Stops the timer thread, then empties the framework's lists and maps:
+// timer callbacks run on their own thread and must not meet systems that
+// are being destroyed.
+void DropSystems(cKXFrameWork* framework)
+{
+    KXTimerThread::Stop();
+    framework->ReleaseAll();
+}
+
 // Empties a container and drops its references afterwards, so destructors
 // that run during the release see the container already empty.
 template <class Container>
@@ -444,7 +453,7 @@ bool KXFrameWorkShutdown()
     framework->StopBandA();
     framework->SetFrameWorkRunning(false);
     framework->TellHooks(&cKXFrameWorkHook::OnShutdownDone);
-    framework->ReleaseAll();
+    DropSystems(framework);
     framework->UnregisterApp();
     app->Release();
     KXDestroyFrameWork();
@@ -458,7 +467,7 @@ void KXDestroyFrameWork()
         return;
     // Empty already after a shut-down; after an install pass or an aborted
     // shut-down the systems go before the application does.
-    framework->ReleaseAll();
+    DropSystems(framework);
     if (gKXAppReleaseCallback != nullptr) {
         cKXAppInterface* app = framework->GetApp();
         gKXAppReleaseCallback(app != nullptr ? app->GetObjectStart() : nullptr);

@@ -5,6 +5,7 @@
 #include "foundation/byte_streams.h"
 #include "foundation/framework_w95.h"
 #include "foundation/service_accessors.h"
+#include "foundation/timers.h"
 #include "foundation/url_registry.h"
 #include "tests/support/framework_fixture.h"
 
@@ -248,6 +249,32 @@ TEST(FrameWorkShutdown, SystemsGoLowestPriorityFirstAndNeverFindOneGone)
     // Equal priorities go in the order they stopped: the one added first first.
     EXPECT_EQ(Filter("gone "), (Events{"bottom registry", "middle registry", "middle2 registry"}));
     EXPECT_FALSE(cMarkedRegistry::sAlive);
+}
+
+// A system with a running timer of its own, as a window has.
+class cTimed : public cTestSystem {
+public:
+    cTimed() : cTestSystem("timed", 1004, 0) {}
+    ~cTimed() override { Log(std::string("timer thread ") + (KXTimerThread::IsStarted() ? "running" : "stopped")); }
+    bool Init() override
+    {
+        mTimer.SetCallback([](uintptr_t) {}, 0);
+        return mTimer.StartPeriodic(1000, nullptr);
+    }
+    cKXTimer mTimer;
+};
+
+TEST(FrameWorkShutdown, NoTimerCallbackRunsWhileTheSystemsGo)
+{
+    cFrameworkTest test([](cTestApp& app) {
+        app.mAddSystems = [](cTestApp& a) { a.AddSystem(new cTimed()); };
+        app.mRun = [] {
+            EXPECT_TRUE(KXTimerThread::IsStarted());
+            return true;
+        };
+    });
+    EXPECT_EQ(test.Run(""), 0);
+    EXPECT_EQ(Filter("timer thread "), (Events{"stopped"}));
 }
 
 TEST(FrameWorkTicks, CountsSlowTicksAndQuitEndsTheLoop)
