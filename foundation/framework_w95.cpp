@@ -20,7 +20,12 @@ uintptr_t KXGetInstance()
 
 cKXFrameWorkW95::cKXFrameWorkW95() = default;
 
-cKXFrameWorkW95::~cKXFrameWorkW95() = default;
+cKXFrameWorkW95::~cKXFrameWorkW95()
+{
+    // The systems go while this object is whole: the COM library member is
+    // one of them, and a system's destructor may still call the framework.
+    ReleaseAll();
+}
 
 bool cKXFrameWorkW95::QueryInterface(KXIID iid, void** out)
 {

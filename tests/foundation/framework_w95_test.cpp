@@ -192,6 +192,22 @@ TEST(FrameWorkW95, ShowExceptionAsksWithTheFrameworkStopped)
     EXPECT_TRUE(framework.IsFrameWorkRunning());
 }
 
+TEST(FrameWorkW95, DestroyedWithItsSystemsInPlace)
+{
+    // As start-up leaves it: the COM library member is one of the systems.
+    cKXFrameWork* framework = KXCreateFrameWork();
+    ASSERT_NE(framework, nullptr);
+    cKXSystem* library = nullptr;
+    ASSERT_TRUE(KXQuery(framework->GetCOMLibrary(), kKXIIDSystem, &library));
+    EXPECT_TRUE(framework->AddSystem(library));
+    library->Release();
+    cTestSystem* other = new cTestSystem("other", 1, 0);
+    framework->AddSystem(other);
+    const int live = cTestSystem::sLive;
+    KXDestroyFrameWorkObject(framework);
+    EXPECT_EQ(cTestSystem::sLive, live - 1);
+}
+
 TEST(FrameWorkW95DeathTest, AbortiveQuitTellsHooksAndEndsAtOnce)
 {
     EXPECT_EXIT(
