@@ -316,6 +316,8 @@ bool IsSuspended()
 }
 }  // namespace KXTimerThread
 
+// A timer's state is shared with the trampoline on the timer thread: it
+// changes only under the live-set lock. Keep-alives are let go outside it.
 cKXTimer::cKXTimer()
 {
     TimerWorld& world = World();
@@ -326,24 +328,33 @@ cKXTimer::cKXTimer()
 cKXTimer::~cKXTimer()
 {
     TimerWorld& world = World();
+    cKXInterface* keepAlive = nullptr;
     {
         cWQAutoLock lock(world.liveLock);
         world.live.erase(this);
+        if (mEntryID != 0)
+            KXTimerThread::RemoveEntry(std::exchange(mEntryID, 0));
+        keepAlive = std::exchange(mKeepAlive, nullptr);
+        mRunning = false;
+        mOneShot = false;
     }
-    if (mRunning)
-        Stop();
-    if (mKeepAlive != nullptr)
-        std::exchange(mKeepAlive, nullptr)->Release();
+    if (keepAlive != nullptr)
+        keepAlive->Release();
 }
 
 void cKXTimer::RestartInSameMode()
 {
-    if (!mRunning)
-        return;
-    const bool oneShot = mOneShot;
-    cKXInterface* keepAlive = mKeepAlive;
-    if (keepAlive != nullptr)
-        keepAlive->AddRef();
+    bool oneShot = false;
+    cKXInterface* keepAlive = nullptr;
+    {
+        cWQAutoLock lock(World().liveLock);
+        if (!mRunning)
+            return;
+        oneShot = mOneShot;
+        keepAlive = mKeepAlive;
+        if (keepAlive != nullptr)
+            keepAlive->AddRef();
+    }
     Stop();
     if (oneShot)
         StartOnce(mPeriod, keepAlive);
@@ -381,8 +392,7 @@ bool cKXTimer::GetPeriod(uint32_t* out)
 
 bool cKXTimer::StartEntry(uint32_t interval, bool oneShot, cKXInterface* keepAlive)
 {
-    if (mRunning || mCallback == nullptr)
-        return false;
+    // Under the live-set lock, so an entry that fires at once waits for its id.
     if (keepAlive != nullptr)
         keepAlive->AddRef();
     mKeepAlive = keepAlive;
@@ -393,8 +403,9 @@ bool cKXTimer::StartEntry(uint32_t interval, bool oneShot, cKXInterface* keepAli
     if (mEntryID == 0) {
         mRunning = false;
         mOneShot = false;
-        if (mKeepAlive != nullptr)
-            std::exchange(mKeepAlive, nullptr)->Release();
+        mKeepAlive = nullptr;
+        if (keepAlive != nullptr)
+            keepAlive->Release();
         return false;
     }
     return true;
@@ -402,6 +413,7 @@ bool cKXTimer::StartEntry(uint32_t interval, bool oneShot, cKXInterface* keepAli
 
 bool cKXTimer::StartPeriodic(uint32_t period, cKXInterface* keepAlive)
 {
+    cWQAutoLock lock(World().liveLock);
     if (mRunning || mCallback == nullptr)
         return false;
     if (period != 0)
@@ -411,6 +423,7 @@ bool cKXTimer::StartPeriodic(uint32_t period, cKXInterface* keepAlive)
 
 bool cKXTimer::StartOnce(uint32_t delay, cKXInterface* keepAlive)
 {
+    cWQAutoLock lock(World().liveLock);
     if (mRunning || mCallback == nullptr)
         return false;
     return StartEntry(delay != 0 ? delay : mPeriod, true, keepAlive);
@@ -418,24 +431,30 @@ bool cKXTimer::StartOnce(uint32_t delay, cKXInterface* keepAlive)
 
 bool cKXTimer::Stop()
 {
-    if (mEntryID != 0) {
-        KXTimerThread::RemoveEntry(mEntryID);
-        if (mKeepAlive != nullptr)
-            std::exchange(mKeepAlive, nullptr)->Release();
-        mEntryID = 0;
+    cKXInterface* keepAlive = nullptr;
+    {
+        cWQAutoLock lock(World().liveLock);
+        if (mEntryID == 0)
+            return true;
+        KXTimerThread::RemoveEntry(std::exchange(mEntryID, 0));
+        keepAlive = std::exchange(mKeepAlive, nullptr);
         mOneShot = false;
         mRunning = false;
     }
+    if (keepAlive != nullptr)
+        keepAlive->Release();
     return true;
 }
 
 bool cKXTimer::IsRunning()
 {
+    cWQAutoLock lock(World().liveLock);
     return mRunning;
 }
 
 bool cKXTimer::SetCallback(KXTimerCallback callback, uintptr_t argument)
 {
+    cWQAutoLock lock(World().liveLock);
     mCallback = callback;
     mArgument = argument;
     return true;

@@ -80,6 +80,7 @@ public:
 
 private:
     friend struct KXTimerAccess;
+    // Called with the live-set lock held.
     bool StartEntry(uint32_t interval, bool oneShot, cKXInterface* keepAlive);
     // Stops and starts again with the current period, keeping the mode.
     void RestartInSameMode();

@@ -124,6 +124,93 @@ TEST(Timer, DestroyedTimerIsNotCalledBack)
     EXPECT_EQ(counter.Calls(), 0);
 }
 
+TEST(Timer, StopRacingTheFiringOneShotReleasesTheKeepAliveOnce)
+{
+    // Stop on this thread meets the firing entry on the timer thread, at
+    // varying points; every hold of the keep-alive is let go exactly once.
+    Counter counter;
+    bool deleted = false;
+    cKept* keep = new cKept(&deleted);
+    keep->AddRef();
+    cKXTimer timer;
+    timer.SetCallback(&Counter::Callback, reinterpret_cast<uintptr_t>(&counter));
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(timer.StartOnce(1, keep));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(800 + 5 * (i % 80));
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        timer.Stop();
+        EXPECT_FALSE(timer.IsRunning());
+    }
+    // A callback copied as due before its Stop may still be under way.
+    for (int i = 0; i < 1000 && keep->GetRefCount() != 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(keep->GetRefCount(), 1u);
+    EXPECT_FALSE(deleted);
+    keep->Release();
+    EXPECT_TRUE(deleted);
+}
+
+// Timers that fire together; the first one's callback destroys the second.
+struct Pair {
+    cKXTimer* second = nullptr;
+    Counter firstCalls;
+    Counter secondCalls;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool blockerRunning = false;
+    bool release = false;
+};
+
+TEST(Timer, ATimerDestroyedAfterItsEntryWasFoundDueIsNotCalledBack)
+{
+    Pair pair;
+    // The blocker holds the timer thread while both timers fall due, so the
+    // next pass finds them due together.
+    cKXTimer blocker;
+    blocker.SetCallback(
+        [](uintptr_t p) {
+            Pair* pair = reinterpret_cast<Pair*>(p);
+            std::unique_lock<std::mutex> lock(pair->mutex);
+            pair->blockerRunning = true;
+            pair->changed.notify_all();
+            pair->changed.wait(lock, [pair] { return pair->release; });
+        },
+        reinterpret_cast<uintptr_t>(&pair));
+    ASSERT_TRUE(blocker.StartOnce(1, nullptr));
+    {
+        std::unique_lock<std::mutex> lock(pair.mutex);
+        ASSERT_TRUE(pair.changed.wait_for(lock, std::chrono::seconds(10), [&] { return pair.blockerRunning; }));
+    }
+    cKXTimer first;
+    first.SetCallback(
+        [](uintptr_t p) {
+            Pair* pair = reinterpret_cast<Pair*>(p);
+            delete std::exchange(pair->second, nullptr);
+            Counter::Callback(reinterpret_cast<uintptr_t>(&pair->firstCalls));
+        },
+        reinterpret_cast<uintptr_t>(&pair));
+    pair.second = new cKXTimer();
+    pair.second->SetCallback(&Counter::Callback, reinterpret_cast<uintptr_t>(&pair.secondCalls));
+    ASSERT_TRUE(first.StartOnce(1, nullptr));
+    ASSERT_TRUE(pair.second->StartOnce(1, nullptr));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    {
+        std::lock_guard<std::mutex> lock(pair.mutex);
+        pair.release = true;
+    }
+    pair.changed.notify_all();
+    ASSERT_TRUE(pair.firstCalls.WaitFor(1));
+    // Anything the thread found due in that pass has been called by now.
+    Counter probe;
+    cKXTimer later;
+    later.SetCallback(&Counter::Callback, reinterpret_cast<uintptr_t>(&probe));
+    ASSERT_TRUE(later.StartOnce(1, nullptr));
+    ASSERT_TRUE(probe.WaitFor(1));
+    EXPECT_EQ(pair.secondCalls.Calls(), 0);
+    EXPECT_EQ(pair.second, nullptr);
+}
+
 TEST(TimerThread, IdlesWithoutEntriesAndStopsOnRequest)
 {
     Counter counter;
