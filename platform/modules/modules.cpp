@@ -2,32 +2,31 @@
 
 #include <dlfcn.h>
 
-#include <filesystem>
 #include <string>
+
+#include "platform/fs/file_system.h"
 
 namespace plat {
 namespace {
 thread_local std::string gLastError;
 
-// "x.dll" is looked for as "x.so" beside it; other names as given.
-std::string HostLibraryName(const char* fileName)
+// The name is Windows path text like every path of the program (drive C:,
+// either separator, any letter case; see the file layer). "x.dll" is looked
+// for as "x.so" beside it; other names as given.
+bool HostLibraryName(const char* fileName, std::string* hostName)
 {
     std::string name(fileName);
-    for (char& c : name) {
-        if (c == '\\')
-            c = '/';
+    const size_t base = name.find_last_of("\\/");
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && (base == std::string::npos || dot > base)) {
+        std::string extension = name.substr(dot);
+        for (char& c : extension)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (extension == ".dll")
+            name.replace(dot, std::string::npos, ".so");
     }
-    std::filesystem::path path(name);
-    std::string extension = path.extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (extension == ".dll")
-        path.replace_extension(".so");
-    std::string result = path.string();
-    // dlopen searches the library path for a bare name; a name of ours is a file.
-    if (result.find('/') == std::string::npos)
-        result = "./" + result;
-    return result;
+    // An absolute host path: dlopen never searches the library path for it.
+    return MapPath(name, hostName);
 }
 }  // namespace
 
@@ -37,7 +36,11 @@ ModuleHandle LoadLibrary(const char* fileName)
         gLastError = "no library name";
         return nullptr;
     }
-    const std::string name = HostLibraryName(fileName);
+    std::string name;
+    if (!HostLibraryName(fileName, &name)) {
+        gLastError = "no such folder or drive";
+        return nullptr;
+    }
     void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* error = dlerror();

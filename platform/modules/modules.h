@@ -1,5 +1,6 @@
 #pragma once
-// Dynamic libraries. A library named "x.dll" is looked for as "x.so" beside it.
+// Dynamic libraries. Names are Windows path text, as for files; a library
+// named "x.dll" is looked for as "x.so" beside it.
 
 #include <cstdint>
 

@@ -87,6 +87,24 @@ TEST_F(COMLibrary, AddingTwiceAndBadLibraries)
     EXPECT_EQ(mAdded, (std::vector<bool>{true, true, false, true, false, false}));
 }
 
+TEST_F(COMLibrary, LibraryNamesAreWindowsPathText)
+{
+    // The game folder comes as Windows text: drive, backslashes, any case.
+    std::string path = std::string("C:") + TRAVONEL_PLUGIN_DIR + "/PLUGIN_ONE.DLL";
+    for (char& c : path) {
+        if (c == '/')
+            c = '\\';
+    }
+    cFrameworkTest test([&](cTestApp& app) {
+        app.mRun = [&] {
+            EXPECT_TRUE(KXGetCOMLibrary()->AddLibrary(cWQString(path)));
+            EXPECT_EQ(Make(kPluginClass), 10);
+            return true;
+        };
+    });
+    EXPECT_EQ(test.Run(""), 0);
+}
+
 TEST_F(COMLibrary, ModuleLockFollowsTheLibrarysObjects)
 {
     RunWith({"plugin_one"}, [&] {
