@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <ctime>
 
+#include "foundation/byte_streams.h"
 #include "foundation/com_director.h"
 #include "foundation/date.h"
 #include "foundation/framework.h"
 #include "foundation/random.h"
 #include "foundation/service_accessors.h"
-#include "platform/debug_output.h"
 #include "platform/threads/threads.h"
 
 namespace {
@@ -134,9 +134,13 @@ bool cKXCOMLibrary::LoadModule(Module& module)
         return true;
     module.handle = plat::LoadLibrary(module.name.CStr());
     if (module.handle == nullptr) {
-        char text[512];
-        std::snprintf(text, sizeof text, "Failed to load the requested dll '%s'\n", module.name.CStr());
-        plat::OutputDebugString(text);
+        // Diagnostic text goes to the framework's stream, which the debug
+        // console keeps; the debugger output is for abortive quits only.
+        if (cKXFrameWork* framework = GetFrameWork()) {
+            char text[512];
+            std::snprintf(text, sizeof text, "Failed to load the requested dll '%s'\n", module.name.CStr());
+            *framework->GetOutStream1() << text;
+        }
         return false;
     }
     module.loaded = true;

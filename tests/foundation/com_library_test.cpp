@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/byte_streams.h"
 #include "foundation/com_director.h"
 #include "foundation/date.h"
 #include "foundation/framework_w95.h"
@@ -103,6 +104,29 @@ TEST_F(COMLibrary, LibraryNamesAreWindowsPathText)
         };
     });
     EXPECT_EQ(test.Run(""), 0);
+}
+
+// Keeps the text written to it.
+class cTextRecorder : public cWQTextOutStream {
+public:
+    void PutCString(const char* text) override { mText += text; }
+    std::string mText;
+};
+
+TEST_F(COMLibrary, AFailedLoadIsReportedOnTheFrameworksStream)
+{
+    cTextRecorder* recorder = new cTextRecorder();
+    recorder->AddRef();
+    cFrameworkTest test([&](cTestApp& app) {
+        app.mRun = [&] {
+            EXPECT_TRUE(KXGetFrameWork()->SetStream(1, recorder));
+            EXPECT_FALSE(KXGetCOMLibrary()->AddLibrary(cWQString("C:\\nowhere\\missing.dll")));
+            return true;
+        };
+    });
+    EXPECT_EQ(test.Run(""), 0);
+    EXPECT_EQ(recorder->mText, "Failed to load the requested dll 'C:\\nowhere\\missing.dll'\n");
+    recorder->Release();
 }
 
 TEST_F(COMLibrary, ModuleLockFollowsTheLibrarysObjects)
