@@ -5,7 +5,10 @@
 #include <functional>
 #include <utility>
 
+#include "foundation/framework.h"
+#include "foundation/service_accessors.h"
 #include "foundation/unknown.h"
+#include "tests/support/framework_fixture.h"
 
 namespace {
 
@@ -271,6 +274,39 @@ TEST(MessageServerLife, APendingAdditionIsReleasedWithTheServer)
     EXPECT_EQ(server->TargetCount(kOther), 0u);
     EXPECT_EQ(server->Release(), 0u);
     EXPECT_EQ(cTarget::sLive, 0);
+}
+
+TEST(MessageServerSystem, TicksItselfWhileTheFrameworkRuns)
+{
+    gLog.clear();
+    cTarget* quitter = new cTarget("quitter");
+    quitter->AddRef();
+    quitter->mOnMessage = [](const cKXMessage& m) { KXGetFrameWork()->Quit(static_cast<int32_t>(m.param1)); };
+    bool runningAtRun = false;
+    travonel_test::cFrameworkTest test([&](travonel_test::cTestApp& app) {
+        app.mAddSystems = [](travonel_test::cTestApp& a) {
+            a.AddSystem(new cKXMessageServer());
+            // Ends a loop that the server never ticks.
+            auto* guard = new travonel_test::cTestSystem("guard", 1, 0);
+            guard->mOnTick = [](uint32_t n) {
+                if (n == 1000)
+                    KXGetFrameWork()->Quit(99);
+            };
+            a.AddSystem(guard);
+            KXGetFrameWork()->AddTickSystem(guard);
+        };
+        app.mRun = [&] {
+            cKXMessageServer* server = KXGetMessageServer();
+            runningAtRun = server != nullptr && server->IsRunning();
+            server->AddTarget(quitter, kType);
+            server->QueueMessage(Msg(kType, 3), false);
+            return false;
+        };
+    });
+    EXPECT_EQ(test.Run(""), 3) << "the queued message went out in a tick";
+    EXPECT_TRUE(runningAtRun);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"quitter:3"}));
+    EXPECT_EQ(quitter->Release(), 0u) << "the dying server let go of its target";
 }
 
 TEST(MessageTargetSystem, RequestsWithoutHandlersAreRefused)
