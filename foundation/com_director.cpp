@@ -95,6 +95,16 @@ void cKXCOMDirector::RemoveDirectorTree(cKXCOMDirector* director)
         child->RemoveDirectorTree(director);
 }
 
+void cKXCOMDirector::ForgetCOMLibrary(cKXCOMLibrary* library)
+{
+    if (mCOMLibrary == library) {
+        mCOMLibrary = nullptr;
+        mFrameWork = nullptr;
+    }
+    for (cKXCOMDirector* child : mChildren)
+        child->ForgetCOMLibrary(library);
+}
+
 void cKXCOMDirector::EnumClassObjects(KXClassEnumCallback callback, uintptr_t context)
 {
     for (cKXCOMDirector* child : mChildren)

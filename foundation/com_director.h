@@ -54,6 +54,9 @@ public:
     // Takes a director and every director below it out of this tree (a
     // plug-in library's, before the library is unloaded).
     void RemoveDirectorTree(cKXCOMDirector* director);
+    // Forgets the library and its framework in this director and below, when
+    // it is the one they were given (the library is being destroyed).
+    void ForgetCOMLibrary(cKXCOMLibrary* library);
 
 private:
     std::vector<cKXCOMDirector*> mChildren;

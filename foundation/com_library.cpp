@@ -44,7 +44,12 @@ bool cKXCOMLibrary::NameOrder::operator()(std::string_view a, const std::unique_
 
 cKXCOMLibrary::cKXCOMLibrary() : cKXSystem(kKXSIDCOMLibrary, kKXCOMLibraryPriority) {}
 
-cKXCOMLibrary::~cKXCOMLibrary() = default;
+cKXCOMLibrary::~cKXCOMLibrary()
+{
+    // The program's directors outlive the library: KXGetCOMLibrary answers
+    // null from now on instead of a library that is gone.
+    GetAppCOMDirector()->ForgetCOMLibrary(this);
+}
 
 bool cKXCOMLibrary::QueryInterface(KXIID iid, void** out)
 {

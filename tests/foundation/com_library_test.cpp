@@ -13,6 +13,11 @@ using namespace travonel_test;
 
 namespace {
 
+class cDirectorWithID : public cKXCOMDirector {
+public:
+    uint32_t GetDirectorID() override { return 0x7E570002; }
+};
+
 cWQString Plugin(const char* name)
 {
     return cWQString(std::string(TRAVONEL_PLUGIN_DIR) + "/" + name + ".dll");
@@ -163,6 +168,21 @@ TEST_F(COMLibrary, UnloadingTakesTheLibrarysDirectorsOutOfTheProgramsTree)
     });
     // Shut-down unregistered the application and unloaded the library.
     EXPECT_EQ(GetAppCOMDirector()->Children().size(), childrenBefore);
+}
+
+TEST_F(COMLibrary, TheProgramsDirectorsForgetTheLibraryWithTheFramework)
+{
+    cDirectorWithID child;
+    RunWith({}, [&] {
+        GetAppCOMDirector()->AddDirector(&child);
+        EXPECT_EQ(child.GetCOMLibrary(), KXGetCOMLibrary());
+        EXPECT_EQ(child.GetFrameWork(), KXGetFrameWork());
+    });
+    EXPECT_EQ(KXGetCOMLibrary(), nullptr);
+    EXPECT_EQ(GetAppCOMDirector()->GetFrameWork(), nullptr);
+    EXPECT_EQ(child.GetCOMLibrary(), nullptr);
+    EXPECT_EQ(child.GetFrameWork(), nullptr);
+    GetAppCOMDirector()->RemoveDirectorTree(&child);
 }
 
 TEST(COMLibraryIds, TimeBasedUniqueIds)
