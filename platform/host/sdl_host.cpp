@@ -291,12 +291,22 @@ private:
         bool fullScreen = false;
         bool dirty = true;
         Point mouse;  // last position in client coordinates
+        bool snapshotWanted = false;
+        std::vector<uint32_t> snapshot;
+        int snapshotWidth = 0;
+        int snapshotHeight = 0;
     };
 
+    // Events without a window of ours (pushed ones, or before the window
+    // system gave focus) go to the focus window, else to the first window.
     WindowHandle HandleOf(uint32_t windowId) const
     {
         auto it = mById.find(windowId);
-        return it != mById.end() ? it->second : GetFocus();
+        if (it != mById.end())
+            return it->second;
+        if (GetFocus() != 0)
+            return GetFocus();
+        return mWindows.empty() ? 0 : mWindows.begin()->first;
     }
 
     uint32_t MouseKeys() const
@@ -393,24 +403,45 @@ private:
     WindowHandle MouseTarget(uint32_t windowId) const
     {
         const WindowHandle capture = GetCapture();
-        if (capture != 0)
-            return capture;
-        auto it = mById.find(windowId);
-        return it != mById.end() ? it->second : 0;
+        return capture != 0 ? capture : HandleOf(windowId);
     }
 
     void NoteMouse(uint32_t windowId, int32_t x, int32_t y)
     {
-        auto byId = mById.find(windowId);
-        if (byId != mById.end())
-            mWindows[byId->second].mouse = {x, y};
+        auto it = mWindows.find(HandleOf(windowId));
+        if (it != mWindows.end())
+            it->second.mouse = {x, y};
     }
 
     Point MousePoint(uint32_t windowId)
     {
-        auto byId = mById.find(windowId);
-        return byId != mById.end() ? mWindows[byId->second].mouse : Point();
+        auto it = mWindows.find(HandleOf(windowId));
+        return it != mWindows.end() ? it->second.mouse : Point();
     }
+
+public:
+    void RequestSnapshot(WindowHandle window)
+    {
+        auto it = mWindows.find(window);
+        if (it != mWindows.end()) {
+            it->second.snapshotWanted = true;
+            it->second.snapshot.clear();
+            it->second.dirty = true;
+        }
+    }
+
+    bool Snapshot(WindowHandle window, std::vector<uint32_t>& pixels, int& width, int& height)
+    {
+        auto it = mWindows.find(window);
+        if (it == mWindows.end() || it->second.snapshot.empty())
+            return false;
+        pixels = it->second.snapshot;
+        width = it->second.snapshotWidth;
+        height = it->second.snapshotHeight;
+        return true;
+    }
+
+private:
 
     void HandleButton(const SDL_MouseButtonEvent& b)
     {
@@ -598,6 +629,19 @@ private:
             SDL_SetRenderDrawColor(n.renderer, 0, 0, 0, 255);
             SDL_RenderClear(n.renderer);
             SDL_RenderCopy(n.renderer, n.texture, nullptr, nullptr);
+            if (n.snapshotWanted) {
+                int outW = 0, outH = 0;
+                SDL_GetRendererOutputSize(n.renderer, &outW, &outH);
+                n.snapshot.assign(static_cast<size_t>(outW) * static_cast<size_t>(outH), 0);
+                if (outW > 0 && outH > 0 &&
+                    SDL_RenderReadPixels(n.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, n.snapshot.data(), outW * 4) == 0) {
+                    n.snapshotWidth = outW;
+                    n.snapshotHeight = outH;
+                    n.snapshotWanted = false;
+                } else {
+                    n.snapshot.clear();
+                }
+            }
             SDL_RenderPresent(n.renderer);
         }
     }
@@ -680,6 +724,17 @@ int SdlMessageBox(const MessageBoxRequest& request)
 }
 
 }  // namespace
+
+void RequestWindowSnapshot(uintptr_t window)
+{
+    if (gBackend != nullptr)
+        gBackend->RequestSnapshot(window);
+}
+
+bool GetWindowSnapshot(uintptr_t window, std::vector<uint32_t>& pixels, int& width, int& height)
+{
+    return gBackend != nullptr && gBackend->Snapshot(window, pixels, width, height);
+}
 
 Backend* CreateSdlBackend()
 {
