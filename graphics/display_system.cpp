@@ -444,6 +444,8 @@ cKXDisplaySystemW95::cKXDisplaySystemW95() = default;
 
 cKXDisplaySystemW95::~cKXDisplaySystemW95()
 {
+    if (mMainWindow)
+        mMainWindow->ForgetDisplay();
     mMainWindow.Reset();
     ReleaseDrivers();
     // The buffers must not reach a driver that is gone.
@@ -566,6 +568,9 @@ bool cKXDisplaySystemW95::Shutdown()
 {
     mState = kKXDisplayStopping;
     ReleaseHooks();
+    // The window manager may keep the window longer than the display lives.
+    if (mMainWindow)
+        mMainWindow->ForgetDisplay();
     mMainWindow.Reset();
     SetFullScreen(false);
     pGSW95.Shutdown();

@@ -125,6 +125,9 @@ public:
     // cKXMainWindowWin32
     plat::WindowHandle GetHandle() override { return mWindow; }
 
+    // The display system is going away: the window no longer reaches it.
+    void ForgetDisplay() { mDisplay = nullptr; }
+
     // The window procedure's work.
     intptr_t HandleMessage(plat::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
     // Turns a host input message into a window message; false (type 0) for

@@ -83,6 +83,8 @@ protected:
     void SetUp() override { Make(plat::SurfaceMachine()); }
     void TearDown() override
     {
+        // Close gives the driver (the display) its reference back.
+        mGraphics->Close();
         delete mGraphics;
         mGraphics = nullptr;
         mDisplay->Release();
@@ -91,6 +93,7 @@ protected:
     void Make(const plat::SurfaceMachine& machine)
     {
         if (mDisplay != nullptr) {
+            mGraphics->Close();
             delete mGraphics;
             mDisplay->Release();
         }

@@ -576,7 +576,10 @@ TEST(SdlWindow, TheDemoRunsInARealWindowUnderAVirtualXServer)
         GTEST_SKIP() << "xvfb-run is not installed";
     const std::string shot = testing::TempDir() + "travonel_window_selftest.bmp";
     std::remove(shot.c_str());
-    const std::string command = std::string("env -u TRAVONEL_HEADLESS TRAVONEL_WINDOWED=1 timeout 120 xvfb-run -a ") +
+    // The X and D-Bus libraries SDL loads keep memory to the end of the
+    // process; leak checks of a sanitizer build are left to the headless tests.
+    const std::string command = std::string("env -u TRAVONEL_HEADLESS TRAVONEL_WINDOWED=1 ASAN_OPTIONS=detect_leaks=0 ") +
+                                "timeout 120 xvfb-run -a " +
                                 "-s '-screen 0 1024x768x24' '" + TRAVONEL_DISPLAY_DEMO + "' --selftest '" + shot +
                                 "' > /dev/null";
     const int status = std::system(command.c_str());
