@@ -45,7 +45,6 @@ public:
     uintptr_t GetWindow() override { return 0; }
     const cKXDisplayDriverList* GetDrivers() override { return nullptr; }
     const cKXDisplayDriverInfo* GetSelectedDriver() override { return nullptr; }
-    bool GetSystemMemory() override { return false; }
 
 private:
     plat::DirectDraw* mDirectDraw = nullptr;
