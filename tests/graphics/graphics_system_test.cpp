@@ -11,72 +11,13 @@
 #include "platform/host/message_queue.h"
 #include "platform/surfaces/surface_data.h"
 #include "platform/surfaces/surfaces.h"
+#include "tests/support/stub_display.h"
 
 namespace {
 
-constexpr uintptr_t kWindow = 0x4242;
-
-// The display as the graphics system sees it: full screen or not, the
-// system-memory option, the driver interface on a memory DirectDraw object.
-class cStubDisplay : public cKXDisplaySystem, public cKXDisplayDriver {
-public:
-    explicit cStubDisplay(const plat::SurfaceMachine& machine)
-    {
-        plat::ResetSurfaceMachine(machine);
-        plat::DirectDrawCreate(nullptr, &mDirectDraw);
-        mDirectDraw->GetCaps(&mCaps);
-    }
-    ~cStubDisplay() override { mDirectDraw->Release(); }
-
-    bool QueryInterface(KXIID iid, void** out) override
-    {
-        if (iid == kKXIIDDisplayDriver) {
-            *out = static_cast<cKXDisplayDriver*>(this);
-            AddRef();
-            return true;
-        }
-        return cKXDisplaySystem::QueryInterface(iid, out);
-    }
-    uint32_t AddRef() override { return cKXSystem::AddRef(); }
-    uint32_t Release() override { return cKXSystem::Release(); }
-
-    bool IsFullScreen() override { return mFullScreen; }
-    bool UseSystemCursor() override { return true; }
-    cKXDisplaySystem* GetDisplaySystem() override { return this; }
-    bool Reserved() override { return true; }
-    bool GetSurfaceMemoryFlag() override { return true; }
-    plat::DirectDraw* GetDirectDraw() override { return mDirectDraw; }
-    const plat::DriverCaps* GetDriverCaps() override { return &mCaps; }
-    bool SetCooperativeLevel(bool exclusive) override
-    {
-        const uint32_t flags = exclusive ? (plat::kSclExclusive | plat::kSclFullScreen) : plat::kSclNormal;
-        return mDirectDraw->SetCooperativeLevel(kWindow, flags) == plat::kDDOk;
-    }
-    bool ReapplyCooperativeLevel() override { return SetCooperativeLevel(mFullScreen); }
-    bool IsPrimaryDriver() override { return true; }
-    bool IsSecondaryDriver() override { return false; }
-    bool OnSurfacesRestored() override
-    {
-        ++mRestoredNotices;
-        return true;
-    }
-    uintptr_t SetWindow(uintptr_t window) override { return window; }
-    uintptr_t GetWindow() override { return kWindow; }
-    const cKXDisplayDriverList* GetDrivers() override { return nullptr; }
-    const cKXDisplayDriverInfo* GetSelectedDriver() override { return nullptr; }
-
-    void EnterFullScreen(uint32_t width, uint32_t height)
-    {
-        ASSERT_TRUE(SetCooperativeLevel(true));
-        ASSERT_EQ(mDirectDraw->SetDisplayMode(width, height, 16), plat::kDDOk);
-        mFullScreen = true;
-    }
-
-    plat::DirectDraw* mDirectDraw = nullptr;
-    plat::DriverCaps mCaps;
-    bool mFullScreen = false;
-    int mRestoredNotices = 0;
-};
+using travonel_test::cStubDisplay;
+using travonel_test::kStubDisplayWindow;
+constexpr uintptr_t kWindow = kStubDisplayWindow;
 
 class GraphicsSystem : public testing::Test {
 protected:
@@ -154,7 +95,7 @@ TEST_F(GraphicsSystem, OpensOnceAndRefusesWhatCannotBeOpened)
 
 TEST_F(GraphicsSystem, FullScreenFlipsAndCopiesWhileFlipsAreSuspended)
 {
-    mDisplay->EnterFullScreen(800, 600);
+    ASSERT_TRUE(mDisplay->EnterFullScreen(800, 600));
     ASSERT_TRUE(Open(true));
     EXPECT_TRUE(mGraphics->IsFlipping());
     EXPECT_EQ(mGraphics->GetScreenSurfaceObject(), nullptr);
@@ -185,7 +126,7 @@ TEST_F(GraphicsSystem, FullScreenFlipsAndCopiesWhileFlipsAreSuspended)
 
 TEST_F(GraphicsSystem, TheFrontPageCanBeLockedOnItsOwn)
 {
-    mDisplay->EnterFullScreen(800, 600);
+    ASSERT_TRUE(mDisplay->EnterFullScreen(800, 600));
     ASSERT_TRUE(Open(true));
     ASSERT_TRUE(mGraphics->Lock(kKXLockPixels));
     EXPECT_FALSE(mGraphics->LockFront(kKXLockBlit));
@@ -316,7 +257,7 @@ TEST_F(GraphicsSystem, SuspendGivesTheSurfacesBackAndResumeMakesThemAgain)
     // In the other mode the surfaces are made for that mode: full screen,
     // without a flipping request, blits into the 800 by 600 screen.
     ASSERT_TRUE(mGraphics->Suspend());
-    mDisplay->EnterFullScreen(800, 600);
+    ASSERT_TRUE(mDisplay->EnterFullScreen(800, 600));
     ASSERT_TRUE(mGraphics->Resume());
     EXPECT_FALSE(mGraphics->IsFlipping());
     ASSERT_NE(mGraphics->GetScreenSurfaceObject(), nullptr);
@@ -350,7 +291,7 @@ TEST_F(GraphicsSystem, LostWindowedSurfacesAreRestoredByPresent)
 
 TEST_F(GraphicsSystem, LostFullScreenPagesAreRestoredByTheFlip)
 {
-    mDisplay->EnterFullScreen(800, 600);
+    ASSERT_TRUE(mDisplay->EnterFullScreen(800, 600));
     ASSERT_TRUE(Open(true));
     plat::LoseSurfaces();
     const int notices = mDisplay->mRestoredNotices;
