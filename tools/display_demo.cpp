@@ -7,9 +7,9 @@
 //                [--selftest FILE]
 //
 // The picture: a colour ramp whose hue the typed keys change, a white frame
-// round the screen, a box that follows the mouse (the wheel resizes it),
-// stamps where the left button was pressed (the right button clears them)
-// and one block per typed character along the top. Escape quits.
+// round the screen, a title and the typed characters in a scalable font,
+// a box that follows the mouse (the wheel resizes it) and stamps where the
+// left button was pressed (the right button clears them). Escape quits.
 // --windowed asks for a window instead of the full screen; --screenshot
 // saves the display as a BMP file before quitting; --frames
 // quits after that many frames. --selftest feeds the window system a
@@ -29,6 +29,8 @@
 #include "foundation/framework.h"
 #include "foundation/message_server.h"
 #include "graphics/display_system.h"
+#include "graphics/font.h"
+#include "graphics/font_manager.h"
 #include "graphics/graphics_director.h"
 #include "graphics/main_window.h"
 #include "platform/host/window.h"
@@ -131,7 +133,7 @@ public:
         }
         if (m.type == kKXWinMsgChar && m.param1 >= 0x20) {
             mTyped.push_back(static_cast<uint8_t>(m.param1));
-            if (mTyped.size() > 40)
+            if (mTyped.size() > 400)
                 mTyped.erase(mTyped.begin());
         }
         return true;
@@ -148,10 +150,22 @@ public:
 
     void Drop()
     {
+        ReleaseFonts();
         if (mMainWindow != nullptr) {
             mMainWindow->SetInputTarget(nullptr);
             mMainWindow->Release();
             mMainWindow = nullptr;
+        }
+    }
+
+    // The fonts go back before the font manager stops.
+    void ReleaseFonts()
+    {
+        cKXFontManager* fonts = KXGetFontManager();
+        for (cKXFont** font : {&mTitleFont, &mTextFont}) {
+            if (*font != nullptr && fonts != nullptr)
+                fonts->ReleaseFont(*font);
+            *font = nullptr;
         }
     }
 
@@ -201,16 +215,32 @@ private:
             FillRow(row, 0, 4, white);
             FillRow(row, w - 4, w, white);
         }
-        for (size_t i = 0; i < mTyped.size(); ++i) {
-            mDisplay->HSVToRGB(static_cast<uint8_t>(mTyped[i] * 37), 255, 255, &r, &g, &b);
-            Box(bits, pitch, w, h, 12 + static_cast<int32_t>(i) * 19, 12, 16, static_cast<uint16_t>(Colour(r, g, b)));
-        }
         const uint16_t stamp = static_cast<uint16_t>(Colour(255, 220, 0));
         for (const auto& [x, y] : mStamps)
             Box(bits, pitch, w, h, x - 5, y - 5, 11, stamp);
         Box(bits, pitch, w, h, mMouseX - mBoxSize / 2 - 2, mMouseY - mBoxSize / 2 - 2, mBoxSize + 4, black);
         Box(bits, pitch, w, h, mMouseX - mBoxSize / 2, mMouseY - mBoxSize / 2, mBoxSize, white);
         mBuffer->Unlock(kKXLockPixels);
+        DrawText(white, black);
+    }
+
+    void DrawText(uint16_t white, uint16_t black)
+    {
+        cKXFontManager* fonts = KXGetFontManager();
+        if (fonts == nullptr)
+            return;
+        if (mTitleFont == nullptr)
+            mTitleFont = fonts->CreateFont(1, 28, 0x11, white);
+        if (mTextFont == nullptr)
+            mTextFont = fonts->CreateFont(1, 18, 0, black);
+        static const char kTitle[] = "Travonel display: type, click, scroll; Escape quits";
+        if (mTitleFont != nullptr)
+            mTitleFont->DrawText(mBuffer, 16, 14, kTitle, sizeof kTitle - 1);
+        if (mTextFont != nullptr && !mTyped.empty()) {
+            const cKXRect area{16, 60, 784, 200};
+            mTextFont->DrawWrapped(mBuffer, &area, reinterpret_cast<const char*>(mTyped.data()),
+                                   static_cast<uint32_t>(mTyped.size()));
+        }
     }
 
     uint32_t mRefCount = 0;
@@ -220,6 +250,8 @@ private:
     int32_t mBoxSize = 40;
     std::vector<std::pair<int32_t, int32_t>> mStamps;
     std::vector<uint8_t> mTyped;
+    cKXFont* mTitleFont = nullptr;
+    cKXFont* mTextFont = nullptr;
 };
 
 cDemoWinMgr gWinMgr;
@@ -375,6 +407,7 @@ public:
     void AddSystems() override
     {
         AddSystem(new cKXMessageServer());
+        AddSystem(new cKXFontManager());
         cKXDisplaySystem* display = nullptr;
         void* p = nullptr;
         if (GetAppCOMDirector()->GetClassObject(kKXCLSIDDisplaySystemW95, kKXIIDDisplaySystem, &p)) {
@@ -395,6 +428,12 @@ public:
     bool PostFrameWorkStart() override
     {
         KXGetFrameWork()->AddTickSystem(mTicker);
+        return true;
+    }
+
+    bool PreFrameWorkShutdown() override
+    {
+        gWinMgr.ReleaseFonts();
         return true;
     }
 
