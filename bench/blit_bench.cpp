@@ -7,50 +7,10 @@
 
 #include "foundation/com_director.h"
 #include "foundation/display_driver.h"
+#include "tests/support/test_display_driver.h"
 #include "graphics/buffer_w95.h"
 
 namespace {
-
-// The driver the buffers ask for their surfaces.
-class cBenchDriver : public cKXDisplayDriver {
-public:
-    cBenchDriver()
-    {
-        plat::ResetSurfaceMachine();
-        plat::DirectDrawCreate(nullptr, &mDirectDraw);
-        mDirectDraw->GetCaps(&mCaps);
-    }
-    ~cBenchDriver() { mDirectDraw->Release(); }
-    bool QueryInterface(KXIID iid, void** out) override
-    {
-        if (iid != kKXIIDDisplayDriver)
-            return false;
-        *out = static_cast<cKXDisplayDriver*>(this);
-        return true;
-    }
-    uint32_t AddRef() override { return 1; }
-    uint32_t Release() override { return 1; }
-    cKXDisplaySystem* GetDisplaySystem() override { return nullptr; }
-    bool Reserved() override { return true; }
-    bool GetSurfaceMemoryFlag() override { return true; }
-    bool UseSystemCursor() override { return true; }
-    plat::DirectDraw* GetDirectDraw() override { return mDirectDraw; }
-    const plat::DriverCaps* GetDriverCaps() override { return &mCaps; }
-    bool SetCooperativeLevel(bool) override { return true; }
-    bool ReapplyCooperativeLevel() override { return true; }
-    bool IsPrimaryDriver() override { return true; }
-    bool IsSecondaryDriver() override { return false; }
-    bool OnSurfacesRestored() override { return true; }
-    uintptr_t SetWindow(uintptr_t window) override { return window; }
-    uintptr_t GetWindow() override { return 0; }
-    const cKXDisplayDriverList* GetDrivers() override { return nullptr; }
-    const cKXDisplayDriverInfo* GetSelectedDriver() override { return nullptr; }
-    bool GetSystemMemory() override { return false; }
-
-private:
-    plat::DirectDraw* mDirectDraw = nullptr;
-    plat::DriverCaps mCaps;
-};
 
 struct cBuffers {
     cBuffers()
@@ -81,7 +41,7 @@ struct cBuffers {
         dst->Release();
         KXBufferResetStaticSetup();
     }
-    cBenchDriver driver;
+    travonel_test::cTestDisplayDriver driver;
     cKXBufferW95* src = nullptr;
     cKXBufferW95* dst = nullptr;
 };
@@ -121,18 +81,6 @@ BENCHMARK(BM_BlitKeyed800x600);
 BENCHMARK(BM_Blit16x16);
 BENCHMARK(BM_BlitKeyed16x16);
 
-// The program's own director, which every executable defines.
-class cBenchDirector : public cKXCOMDirector {
-public:
-    uint32_t GetDirectorID() override { return 0xB11; }
-};
-
 }  // namespace
-
-cKXCOMDirector* GetAppCOMDirector()
-{
-    static cBenchDirector director;
-    return &director;
-}
 
 BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 
 #include "foundation/com_director.h"
 #include "foundation/display_driver.h"
+#include "tests/support/test_display_driver.h"
 #include "graphics/buffer_w95.h"
 #include "graphics/palette.h"
 
@@ -16,47 +17,6 @@ namespace {
 
 constexpr uint32_t kWidth = 800;
 constexpr uint32_t kHeight = 600;
-
-// The driver the buffers ask for their surfaces.
-class cBenchDriver : public cKXDisplayDriver {
-public:
-    cBenchDriver()
-    {
-        plat::ResetSurfaceMachine();
-        plat::DirectDrawCreate(nullptr, &mDirectDraw);
-        mDirectDraw->GetCaps(&mCaps);
-    }
-    ~cBenchDriver() { mDirectDraw->Release(); }
-    bool QueryInterface(KXIID iid, void** out) override
-    {
-        if (iid != kKXIIDDisplayDriver)
-            return false;
-        *out = static_cast<cKXDisplayDriver*>(this);
-        return true;
-    }
-    uint32_t AddRef() override { return 1; }
-    uint32_t Release() override { return 1; }
-    cKXDisplaySystem* GetDisplaySystem() override { return nullptr; }
-    bool Reserved() override { return true; }
-    bool GetSurfaceMemoryFlag() override { return true; }
-    bool UseSystemCursor() override { return true; }
-    plat::DirectDraw* GetDirectDraw() override { return mDirectDraw; }
-    const plat::DriverCaps* GetDriverCaps() override { return &mCaps; }
-    bool SetCooperativeLevel(bool) override { return true; }
-    bool ReapplyCooperativeLevel() override { return true; }
-    bool IsPrimaryDriver() override { return true; }
-    bool IsSecondaryDriver() override { return false; }
-    bool OnSurfacesRestored() override { return true; }
-    uintptr_t SetWindow(uintptr_t window) override { return window; }
-    uintptr_t GetWindow() override { return 0; }
-    const cKXDisplayDriverList* GetDrivers() override { return nullptr; }
-    const cKXDisplayDriverInfo* GetSelectedDriver() override { return nullptr; }
-    bool GetSystemMemory() override { return false; }
-
-private:
-    plat::DirectDraw* mDirectDraw = nullptr;
-    plat::DriverCaps mCaps;
-};
 
 // One reference to a buffer of the given format, for the length of a benchmark.
 struct cBuffer {
@@ -77,7 +37,7 @@ struct cBuffer {
 struct cSetUp {
     cSetUp() { KXBufferStaticSetup(&driver); }
     ~cSetUp() { KXBufferResetStaticSetup(); }
-    cBenchDriver driver;
+    travonel_test::cTestDisplayDriver driver;
 };
 
 // Fills every pixel of a locked buffer through f(x, y).
@@ -247,18 +207,6 @@ void BM_FillCircles(benchmark::State& state)
 }
 BENCHMARK(BM_FillCircles);
 
-// The program's own director, which every executable defines.
-class cBenchDirector : public cKXCOMDirector {
-public:
-    uint32_t GetDirectorID() override { return 0xD12A; }
-};
-
 }  // namespace
-
-cKXCOMDirector* GetAppCOMDirector()
-{
-    static cBenchDirector director;
-    return &director;
-}
 
 BENCHMARK_MAIN();

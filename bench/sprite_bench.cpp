@@ -132,19 +132,7 @@ void BM_DrawTranslucent(benchmark::State& state) { Weighted(state, eKXSpanWeight
 void BM_DrawAlphaMap(benchmark::State& state) { Weighted(state, eKXSpanWeight::kMap, eKXSpanZoom::kNone); }
 void BM_DrawAlphaMapZoom2x(benchmark::State& state) { Weighted(state, eKXSpanWeight::kMap, eKXSpanZoom::kOddSizes); }
 
-// The program's own director, which every executable defines.
-class cBenchDirector : public cKXCOMDirector {
-public:
-    uint32_t GetDirectorID() override { return 0xB12; }
-};
-
 }  // namespace
-
-cKXCOMDirector* GetAppCOMDirector()
-{
-    static cBenchDirector director;
-    return &director;
-}
 
 BENCHMARK(BM_DrawPlain);
 BENCHMARK(BM_DrawEdgeBlended);

@@ -10,52 +10,13 @@
 
 #include "foundation/com_director.h"
 #include "foundation/display_driver.h"
+#include "tests/support/test_display_driver.h"
 #include "graphics/bitmap_font.h"
 #include "graphics/buffer_w95.h"
 #include "graphics/scalable_font.h"
 #include "platform/surfaces/surfaces.h"
 
 namespace {
-
-class cBenchDriver : public cKXDisplayDriver {
-public:
-    cBenchDriver()
-    {
-        plat::ResetSurfaceMachine();
-        plat::DirectDrawCreate(nullptr, &mDirectDraw);
-        mDirectDraw->GetCaps(&mCaps);
-    }
-    ~cBenchDriver() { mDirectDraw->Release(); }
-    bool QueryInterface(KXIID iid, void** out) override
-    {
-        if (iid != kKXIIDDisplayDriver)
-            return false;
-        *out = static_cast<cKXDisplayDriver*>(this);
-        return true;
-    }
-    uint32_t AddRef() override { return 1; }
-    uint32_t Release() override { return 1; }
-    cKXDisplaySystem* GetDisplaySystem() override { return nullptr; }
-    bool Reserved() override { return true; }
-    bool GetSurfaceMemoryFlag() override { return true; }
-    bool UseSystemCursor() override { return true; }
-    plat::DirectDraw* GetDirectDraw() override { return mDirectDraw; }
-    const plat::DriverCaps* GetDriverCaps() override { return &mCaps; }
-    bool SetCooperativeLevel(bool) override { return true; }
-    bool ReapplyCooperativeLevel() override { return true; }
-    bool IsPrimaryDriver() override { return true; }
-    bool IsSecondaryDriver() override { return false; }
-    bool OnSurfacesRestored() override { return true; }
-    uintptr_t SetWindow(uintptr_t window) override { return window; }
-    uintptr_t GetWindow() override { return 0; }
-    const cKXDisplayDriverList* GetDrivers() override { return nullptr; }
-    const cKXDisplayDriverInfo* GetSelectedDriver() override { return nullptr; }
-    bool GetSystemMemory() override { return false; }
-
-private:
-    plat::DirectDraw* mDirectDraw = nullptr;
-    plat::DriverCaps mCaps;
-};
 
 std::string Text()
 {
@@ -105,7 +66,7 @@ struct cScene {
         target->Release();
         KXBufferResetStaticSetup();
     }
-    cBenchDriver driver;
+    travonel_test::cTestDisplayDriver driver;
     cKXBufferW95* target = nullptr;
 };
 
@@ -146,18 +107,6 @@ void BM_WrappedBitmapFont(benchmark::State& state)
 }
 BENCHMARK(BM_WrappedBitmapFont)->Unit(benchmark::kMicrosecond);
 
-// The program's own director, which the module lock counts on.
-class cBenchDirector : public cKXCOMDirector {
-public:
-    uint32_t GetDirectorID() override { return 0x7E7; }
-};
-
 }  // namespace
-
-cKXCOMDirector* GetAppCOMDirector()
-{
-    static cBenchDirector director;
-    return &director;
-}
 
 BENCHMARK_MAIN();

@@ -32,9 +32,6 @@ public:
     virtual uintptr_t GetWindow() = 0;
     virtual const cKXDisplayDriverList* GetDrivers() = 0;
     virtual const cKXDisplayDriverInfo* GetSelectedDriver() = 0;
-    // The display system's system-memory option (its switch "v" with
-    // "SysRAM"): every surface is then made in system memory.
-    virtual bool GetSystemMemory() = 0;
 
 protected:
     ~cKXDisplayDriver() = default;

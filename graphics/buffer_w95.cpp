@@ -1,6 +1,7 @@
 #include "graphics/buffer_w95.h"
 
 #include "foundation/display_driver.h"
+#include "graphics/display_system.h"
 #include "foundation/service_accessors.h"
 #include "foundation/string_object.h"
 #include "graphics/palette.h"
@@ -44,7 +45,9 @@ void KXBufferStaticSetup(cKXInterface* display)
     settings.driver = driver;
     state.setupDone = true;
 
-    state.systemMemoryOption = driver->GetSystemMemory();
+    // The display interface holds the option (its switch "v" with "SysRAM").
+    cKXDisplaySystem* displaySystem = driver->GetDisplaySystem();
+    state.systemMemoryOption = displaySystem != nullptr && displaySystem->GetSystemMemory();
     settings.systemMemoryOnly = state.systemMemoryOption;
 
     // A small buffer in the display's own layout tells which layout that is.

@@ -773,6 +773,10 @@ bool cKXDDrawSurfacePrimary::Restore()
     const uint32_t locks = UndoLocks();
     FillWhole();
     RedoLocks(locks);
+    // Both pages are blank now: whoever paints the display must paint it all
+    // again, as after any other restore.
+    if (KXDDrawSettings().driver != nullptr)
+        KXDDrawSettings().driver->OnSurfacesRestored();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/host/message_box.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -7,7 +8,13 @@ namespace plat {
 namespace {
 std::mutex gScriptMutex;
 MessageBoxScript gScript;
+std::atomic<HostMessageBox> gHostBox{nullptr};
 }  // namespace
+
+void SetHostMessageBox(HostMessageBox box)
+{
+    gHostBox.store(box);
+}
 
 MessageBoxScript SetMessageBoxScript(MessageBoxScript script)
 {
@@ -37,6 +44,11 @@ int MessageBox(uintptr_t owner, const char* text, const char* caption, uint32_t 
     }
     if (script)
         return script(request);
+    if (HostMessageBox box = gHostBox.load()) {
+        const int answer = box(request);
+        if (answer != 0)
+            return answer;
+    }
     std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
     return DefaultMessageBoxAnswer(style);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// System message boxes. Without a window system the box is printed to
-// standard error and answered with its default button, or by the script a
-// test installs.
+// System message boxes. A script a test installs answers first; else the
+// window system's own box is shown when there is one (SDL); else the box is
+// printed to standard error and answered with its default button.
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +18,7 @@ inline constexpr uint32_t kMbIconStop = 0x10;
 inline constexpr uint32_t kMbIconQuestion = 0x20;
 inline constexpr uint32_t kMbIconExclamation = 0x30;
 inline constexpr uint32_t kMbIconInformation = 0x40;
+inline constexpr uint32_t kMbTopMost = 0x40000;
 
 // Answers.
 inline constexpr int kIdOk = 1;
@@ -37,6 +38,11 @@ using MessageBoxScript = std::function<int(const MessageBoxRequest&)>;
 
 // Installs a script (an empty function removes it). Returns the previous one.
 MessageBoxScript SetMessageBoxScript(MessageBoxScript script);
+
+// The window system's box (installed by the host): returns one of the kId
+// values, or 0 when it could not show the box.
+using HostMessageBox = int (*)(const MessageBoxRequest&);
+void SetHostMessageBox(HostMessageBox box);
 
 // Shows a modal box and returns the button chosen.
 int MessageBox(uintptr_t owner, const char* text, const char* caption, uint32_t style);

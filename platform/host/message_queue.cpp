@@ -1,5 +1,6 @@
 #include "platform/host/message_queue.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -18,7 +19,11 @@ struct Queue {
     std::deque<Message> messages;
     uint32_t idleRate = 60;
     std::unordered_map<WindowHandle, WindowProcedure> procedures;
+    // Set while the main thread waits inside the event source.
+    bool sourceWaiting = false;
 };
+
+std::atomic<const EventSource*> gSource{nullptr};
 
 Queue& TheQueue()
 {
@@ -38,9 +43,29 @@ Clock::time_point NextFrameBoundary(uint32_t hz)
 bool PeekMessage(Message* out, bool remove)
 {
     Queue& q = TheQueue();
+    const EventSource* source = gSource.load();
+    if (source != nullptr) {
+        bool empty;
+        {
+            std::lock_guard<std::mutex> lock(q.mutex);
+            empty = q.messages.empty();
+        }
+        if (empty)
+            source->pump(false, Clock::time_point());
+    }
     std::unique_lock<std::mutex> lock(q.mutex);
-    if (q.messages.empty() && q.idleRate != 0)
-        q.arrived.wait_until(lock, NextFrameBoundary(q.idleRate), [&q] { return !q.messages.empty(); });
+    if (q.messages.empty() && q.idleRate != 0) {
+        const Clock::time_point deadline = NextFrameBoundary(q.idleRate);
+        if (source != nullptr) {
+            q.sourceWaiting = true;
+            lock.unlock();
+            source->pump(true, deadline);
+            lock.lock();
+            q.sourceWaiting = false;
+        } else {
+            q.arrived.wait_until(lock, deadline, [&q] { return !q.messages.empty(); });
+        }
+    }
     if (q.messages.empty())
         return false;
     if (out != nullptr)
@@ -53,11 +78,17 @@ bool PeekMessage(Message* out, bool remove)
 bool PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     Queue& q = TheQueue();
+    bool waking;
     {
         std::lock_guard<std::mutex> lock(q.mutex);
         q.messages.push_back(Message{window, message, wParam, lParam, TimeGetTime()});
+        waking = q.sourceWaiting;
     }
     q.arrived.notify_one();
+    if (waking) {
+        if (const EventSource* source = gSource.load())
+            source->wake();
+    }
     return true;
 }
 
@@ -113,6 +144,11 @@ uint32_t GetIdleFrameRate()
     Queue& q = TheQueue();
     std::lock_guard<std::mutex> lock(q.mutex);
     return q.idleRate;
+}
+
+void SetEventSource(const EventSource* source)
+{
+    gSource.store(source);
 }
 
 void ClearMessageQueue()

@@ -6,6 +6,7 @@
 // message at most up to the next frame boundary (SetIdleFrameRate), so an
 // idle loop that polls does not spin a core. Rate 0 never waits (tests).
 
+#include <chrono>
 #include <cstdint>
 
 namespace plat {
@@ -43,6 +44,20 @@ intptr_t SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, in
 // Idle waiting: at most until the next 1/hz boundary; 0 turns it off.
 void SetIdleFrameRate(uint32_t hz);
 uint32_t GetIdleFrameRate();
+
+// The window system's own event queue, when there is one. PeekMessage asks
+// it to turn its waiting events into posted messages before it reads the
+// queue, and on an empty queue lets it do the waiting (up to the same frame
+// boundary) so that input wakes the loop at once.
+struct EventSource {
+    // Posts messages for the events that are waiting; with wait set, first
+    // waits for an event until the deadline (or a Wake).
+    void (*pump)(bool wait, std::chrono::steady_clock::time_point deadline);
+    // Ends a wait of pump early; called from any thread.
+    void (*wake)();
+};
+// Null removes the source. The source must outlive its installation.
+void SetEventSource(const EventSource* source);
 
 // Drops every queued message (tests).
 void ClearMessageQueue();

@@ -1,6 +1,9 @@
 #include "platform/locale/code_page.h"
 
+#include <iconv.h>
+
 #include <atomic>
+#include <string>
 
 namespace plat {
 namespace {
@@ -48,6 +51,65 @@ char CharToUpper(char c)
 char CharToLower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace plat
+
+namespace plat {
+namespace {
+
+// Bytes of the UTF-8 sequence that starts with lead; 0 for a byte that
+// cannot start one.
+size_t SequenceLength(uint8_t lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+}  // namespace
+
+std::string Utf8ToCodePage(const std::string& utf8)
+{
+    std::string out;
+    const std::string page = "CP" + std::to_string(GetProcessCodePage());
+    iconv_t cd = iconv_open(page.c_str(), "UTF-8");
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const uint8_t lead = static_cast<uint8_t>(utf8[i]);
+        size_t n = SequenceLength(lead);
+        bool wellFormed = n != 0 && i + n <= utf8.size();
+        for (size_t k = 1; wellFormed && k < n; ++k)
+            wellFormed = (static_cast<uint8_t>(utf8[i + k]) & 0xC0) == 0x80;
+        if (!wellFormed) {
+            ++i;
+            continue;
+        }
+        if (n == 1 && cd == reinterpret_cast<iconv_t>(-1)) {
+            out.push_back(static_cast<char>(lead));
+        } else if (cd != reinterpret_cast<iconv_t>(-1)) {
+            char in[4];
+            char encoded[8];
+            utf8.copy(in, n, i);
+            char* inPtr = in;
+            size_t inLeft = n;
+            char* outPtr = encoded;
+            size_t outLeft = sizeof encoded;
+            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1))
+                out.append(encoded, sizeof encoded - outLeft);
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+        i += n;
+    }
+    if (cd != reinterpret_cast<iconv_t>(-1))
+        iconv_close(cd);
+    return out;
 }
 
 }  // namespace plat

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace plat {
 
@@ -22,5 +23,10 @@ size_t CharLength(const char* text, size_t i, size_t n);
 
 char CharToUpper(char c);
 char CharToLower(char c);
+
+// UTF-8 text (typed characters of the host) in the process code page:
+// one byte a character, two for a double-byte character. Characters the
+// page has no code for, and malformed sequences, are left out.
+std::string Utf8ToCodePage(const std::string& utf8);
 
 }  // namespace plat

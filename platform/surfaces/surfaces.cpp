@@ -4,7 +4,9 @@
 #include <cstring>
 #include <new>
 #include <set>
+#include <thread>
 
+#include "platform/host/message_queue.h"
 #include "platform/surfaces/surface_data.h"
 
 namespace plat {
@@ -34,6 +36,7 @@ struct Machine {
     uint64_t usedNonLocal = 0;
     uint64_t usedSystem = 0;
     std::set<Surface*> live;
+    uint32_t primaryGeneration = 0;
 };
 
 Machine& TheMachine()
@@ -121,11 +124,18 @@ void Scribble(SurfaceData& d)
         std::memset(d.pixels.get(), kLostPattern, d.bytes);
 }
 
+void PrimaryChanged()
+{
+    ++TheMachine().primaryGeneration;
+}
+
 void MarkLost(Surface* surface)
 {
     SurfaceData& d = SurfaceData::Of(surface);
     d.lost = true;
     Scribble(d);
+    if (d.primary)
+        PrimaryChanged();
 }
 
 }  // namespace
@@ -214,6 +224,8 @@ Surface::Surface(SurfaceData* data) : mData(data)
 {
     mData->self = this;
     TheMachine().live.insert(this);
+    if (mData->primary)
+        PrimaryChanged();
 }
 
 Surface::~Surface()
@@ -234,6 +246,8 @@ Surface::~Surface()
     }
     if (d.primary && !(d.caps & kCapsBackBuffer))
         m.primaryExists = false;
+    if (d.primary)
+        PrimaryChanged();
     if (d.clipper != nullptr)
         d.clipper->Release();
     if (d.palette != nullptr)
@@ -279,6 +293,8 @@ DDResult Surface::Unlock(void* bits)
         return kDDErrInvalidParams;
     d.locked = false;
     d.lockedPointer = nullptr;
+    if (d.primary)
+        PrimaryChanged();
     return kDDOk;
 }
 
@@ -336,6 +352,8 @@ DDResult Surface::Blt(const Rect* dstRect, Surface* src, const Rect* srcRect, ui
             if (Intersect(c, R, parts[i]))
                 RunFill(d.pixels.get(), d.pitch, d.bytesPerPixel, c, value);
         }
+        if (d.primary)
+            PrimaryChanged();
         return kDDOk;
     }
 
@@ -396,6 +414,8 @@ DDResult Surface::Blt(const Rect* dstRect, Surface* src, const Rect* srcRect, ui
         if (Intersect(job.C, R, parts[i]))
             RunBlit(job);
     }
+    if (d.primary)
+        PrimaryChanged();
     return kDDOk;
 }
 
@@ -415,6 +435,7 @@ DDResult Surface::Flip(Surface* target, uint32_t flags)
         return kDDErrSurfaceBusy;
     std::swap(d.pixels, b.pixels);
     d.flipParity ^= 1;
+    PrimaryChanged();
     return kDDOk;
 }
 
@@ -437,6 +458,8 @@ DDResult Surface::Restore()
     if (f.chainBack != nullptr)
         f.chainBack->mData->lost = false;
     mData->lost = false;
+    if (f.primary)
+        PrimaryChanged();
     return kDDOk;
 }
 
@@ -722,6 +745,7 @@ DDResult DirectDraw::SetDisplayMode(uint32_t width, uint32_t height, uint32_t bi
     if (m.mode.width != width || m.mode.height != height || m.mode.bits != bitsPerPixel) {
         m.mode = *found;
         LoseSurfaces();
+        PrimaryChanged();
     }
     return kDDOk;
 }
@@ -733,6 +757,7 @@ DDResult DirectDraw::RestoreDisplayMode()
     if (m.mode.width != desktop.width || m.mode.height != desktop.height || m.mode.bits != desktop.bits) {
         m.mode = desktop;
         LoseSurfaces();
+        PrimaryChanged();
     }
     return kDDOk;
 }
@@ -945,6 +970,7 @@ DDResult DirectDraw::FlipToGDISurface()
             !d.chainBack->mData->locked) {
             std::swap(d.pixels, d.chainBack->mData->pixels);
             d.flipParity = 0;
+            PrimaryChanged();
         }
     }
     return kDDOk;
@@ -955,6 +981,20 @@ DDResult DirectDraw::GetVerticalBlankStatus(bool* inBlank) const
     if (inBlank == nullptr)
         return kDDErrInvalidParams;
     *inBlank = true;
+    return kDDOk;
+}
+
+DDResult DirectDraw::WaitForVerticalBlank(uint32_t flags, uintptr_t) const
+{
+    if (flags > 2)
+        return kDDErrInvalidParams;
+    const uint32_t hz = GetIdleFrameRate();
+    if (hz == 0)
+        return kDDOk;
+    using Clock = std::chrono::steady_clock;
+    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+    const auto now = Clock::now().time_since_epoch();
+    std::this_thread::sleep_until(Clock::time_point((now / frame + 1) * frame));
     return kDDOk;
 }
 
@@ -1029,6 +1069,51 @@ void LoseSurface(Surface* surface)
 void SetRestoreRefused(bool refused)
 {
     TheMachine().restoreRefused = refused;
+}
+
+void GetCurrentDisplayMode(uint32_t* width, uint32_t* height, uint32_t* bitsPerPixel)
+{
+    const Machine& m = TheMachine();
+    if (width != nullptr)
+        *width = m.mode.width;
+    if (height != nullptr)
+        *height = m.mode.height;
+    if (bitsPerPixel != nullptr)
+        *bitsPerPixel = m.mode.bits;
+}
+
+void SetDesktopSize(uint32_t width, uint32_t height)
+{
+    Machine& m = TheMachine();
+    const bool showingDesktop = m.mode.width == m.config.desktopWidth && m.mode.height == m.config.desktopHeight &&
+                                m.mode.bits == m.config.desktopBits;
+    m.config.desktopWidth = width;
+    m.config.desktopHeight = height;
+    if (showingDesktop && (m.mode.width != width || m.mode.height != height)) {
+        m.mode = {width, height, m.config.desktopBits};
+        LoseSurfaces();
+    }
+}
+
+uintptr_t GetExclusiveWindow()
+{
+    const Machine& m = TheMachine();
+    return m.exclusiveOwner != nullptr ? m.exclusiveWindow : 0;
+}
+
+Surface* GetVisiblePrimary()
+{
+    for (Surface* surface : TheMachine().live) {
+        const SurfaceData& d = SurfaceData::Of(surface);
+        if (d.primary && !(d.caps & kCapsBackBuffer))
+            return surface;
+    }
+    return nullptr;
+}
+
+uint32_t GetPrimaryGeneration()
+{
+    return TheMachine().primaryGeneration;
 }
 
 uint32_t GetLiveSurfaceCount()

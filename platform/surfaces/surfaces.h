@@ -319,6 +319,10 @@ public:
     DDResult GetAvailableVidMem(uint32_t caps, uint32_t* total, uint32_t* free) const;
     DDResult FlipToGDISurface();
     DDResult GetVerticalBlankStatus(bool* inBlank) const;
+    // Blocks (without spinning) until the next vertical blank of the memory
+    // display: the next frame boundary of the host's frame rate
+    // (SetIdleFrameRate); at rate 0 it returns at once.
+    DDResult WaitForVerticalBlank(uint32_t flags, uintptr_t event) const;
 
 private:
     friend DDResult DirectDrawCreate(const Guid* guid, DirectDraw** out);
@@ -364,6 +368,23 @@ void LoseSurface(Surface* surface);
 // While set, Restore answers kDDErrGeneric.
 void SetRestoreRefused(bool refused);
 uint32_t GetLiveSurfaceCount();
+
+// --- The screen, for the host that shows it --------------------------------
+
+// The display mode now: the desktop, or the mode an exclusive owner set.
+void GetCurrentDisplayMode(uint32_t* width, uint32_t* height, uint32_t* bitsPerPixel);
+// The desktop's size (the host's real screen); its depth stays. When the
+// display shows the desktop, it follows.
+void SetDesktopSize(uint32_t width, uint32_t height);
+// The window that holds exclusive (full-screen) mode; 0 when none.
+uintptr_t GetExclusiveWindow();
+// The primary surface that is shown: the front of a flip chain or the plain
+// primary surface; null when none lives. No reference is added.
+Surface* GetVisiblePrimary();
+// Counts the changes of what the primary surfaces show (blits into them,
+// flips, unlocks, restores, losses, mode changes): a host uploads the
+// screen when the count moved.
+uint32_t GetPrimaryGeneration();
 // Bytes in use: local video, non-local video, system memory.
 uint64_t GetLocalVideoBytesUsed();
 uint64_t GetNonLocalVideoBytesUsed();

@@ -51,7 +51,7 @@ protected:
         KXBufferResetStaticSetup();
         driver.reset();
         driver = std::make_unique<cTestDisplayDriver>(machine);
-        driver->mSystemMemory = systemMemory;
+        driver->SetSystemMemory(systemMemory);
         KXBufferStaticSetup(driver.get());
     }
 

@@ -47,7 +47,7 @@ protected:
         driver.reset();
         driver = std::make_unique<cTestDisplayDriver>(machine);
         driver->mSecondary = secondary;
-        driver->mSystemMemory = systemMemory;
+        driver->SetSystemMemory(systemMemory);
         KXBufferStaticSetup(driver.get());
     }
 

@@ -6,6 +6,8 @@ cTestDisplayDriver::cTestDisplayDriver() : cTestDisplayDriver(plat::SurfaceMachi
 
 cTestDisplayDriver::cTestDisplayDriver(const plat::SurfaceMachine& machine)
 {
+    mDisplay = new cKXDisplaySystem();
+    mDisplay->AddRef();
     plat::ResetSurfaceMachine(machine);
     plat::DirectDrawCreate(nullptr, &mDirectDraw);
     RefreshCaps();
@@ -15,6 +17,7 @@ cTestDisplayDriver::~cTestDisplayDriver()
 {
     if (mDirectDraw != nullptr)
         mDirectDraw->Release();
+    mDisplay->Release();
 }
 
 void cTestDisplayDriver::RefreshCaps()

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "foundation/display_driver.h"
+#include "graphics/display_system.h"
 
 namespace travonel_test {
 
@@ -23,7 +24,9 @@ public:
     uint32_t AddRef() override { return ++mRefCount; }
     uint32_t Release() override { return mRefCount > 0 ? --mRefCount : 0; }
 
-    cKXDisplaySystem* GetDisplaySystem() override { return nullptr; }
+    // A display interface of the framework base, which holds the
+    // system-memory option the buffers read.
+    cKXDisplaySystem* GetDisplaySystem() override { return mDisplay; }
     bool Reserved() override { return true; }
     bool GetSurfaceMemoryFlag() override { return true; }
     bool UseSystemCursor() override { return true; }
@@ -42,7 +45,8 @@ public:
     uintptr_t GetWindow() override { return mWindow; }
     const cKXDisplayDriverList* GetDrivers() override { return nullptr; }
     const cKXDisplayDriverInfo* GetSelectedDriver() override { return nullptr; }
-    bool GetSystemMemory() override { return mSystemMemory; }
+
+    void SetSystemMemory(bool on) { mDisplay->SetSystemMemory(on); }
 
     // Re-reads the capabilities (after the machine changed).
     void RefreshCaps();
@@ -51,7 +55,7 @@ public:
     plat::DirectDraw* mDirectDraw = nullptr;
     plat::DriverCaps mCaps;
     bool mSecondary = false;
-    bool mSystemMemory = false;
+    cKXDisplaySystem* mDisplay = nullptr;  // one reference
     bool mExclusive = false;
     uintptr_t mWindow = 0x1234;
     int mRestoredNotices = 0;
