@@ -709,12 +709,9 @@ bool cKXBitmapFont::DrawTextClipped(cKXBuffer* target, int32_t x, int32_t y, con
     if (target == nullptr)
         return false;
     const cKXRect c = clip != nullptr ? *clip : kKXFontUnclipped;
-    const bool took = !mDrawLockHeld;
-    if (took) {
-        if (!target->Lock(kKXLockPixels))
-            return false;
-        mDrawLockHeld = true;
-    }
+    const cKXFontDrawLock lock(WrapState(), target);
+    if (!lock.Ok())
+        return false;
     const uint8_t* t = reinterpret_cast<const uint8_t*>(text);
     bool result = true;
     int32_t pen = 0;
@@ -746,10 +743,6 @@ bool cKXBitmapFont::DrawTextClipped(cKXBuffer* target, int32_t x, int32_t y, con
                 DrawGlyphAt(target, x + pen, y, code);
             pen += w;
         }
-    }
-    if (took) {
-        mDrawLockHeld = false;
-        target->Unlock(kKXLockPixels);
     }
     return result;
 }

@@ -603,12 +603,9 @@ bool cKXScalableFont::DrawTextClipped(cKXBuffer* target, int32_t x, int32_t y, c
 {
     if (target == nullptr)
         return false;
-    const bool took = !mDrawLockHeld;
-    if (took) {
-        if (!target->Lock(kKXLockBlit))
-            return false;
-        mDrawLockHeld = true;
-    }
+    const cKXFontDrawLock lock(WrapState(), target);
+    if (!lock.Ok())
+        return false;
     const uint8_t* t = reinterpret_cast<const uint8_t*>(text);
     for (uint32_t i = 0; t != nullptr && i < length && t[i] != 0; ++i) {
         const uint8_t c = t[i];
@@ -619,10 +616,6 @@ bool cKXScalableFont::DrawTextClipped(cKXBuffer* target, int32_t x, int32_t y, c
                                 clip->left <= x && clip->top <= y))
             DrawGlyph(target, x, y, c);
         x += advance;
-    }
-    if (took) {
-        mDrawLockHeld = false;
-        target->Unlock(kKXLockBlit);
     }
     return true;
 }
