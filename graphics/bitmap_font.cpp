@@ -169,47 +169,18 @@ void cKXBitmapFont::ResetDrawingState()
 }
 
 cKXBitmapFont::cKXBitmapFont(int32_t face, int32_t size, uint32_t style, uint32_t colour)
-    : mFace(face), mSize(size), mStyle(style), mColor(colour)
+    : cKXFontBase(face, size, style, colour, kKXLockPixels, false)
 {
 }
 
 cKXBitmapFont::cKXBitmapFont(const cWQStringInterface& fileName, bool)
-    : mFace(kFileFace), mSize(kFileSize), mStyle(0), mColor(0), mFileName(fileName)
+    : cKXFontBase(kFileFace, kFileSize, 0, 0, kKXLockPixels, false), mFileName(fileName)
 {
 }
 
 cKXBitmapFont::~cKXBitmapFont()
 {
     Shutdown();
-}
-
-bool cKXBitmapFont::QueryInterface(KXIID iid, void** out)
-{
-    if (out == nullptr)
-        return false;
-    if (iid == kKXIIDUnknown)
-        *out = static_cast<cKXInterface*>(this);
-    else if (iid == kKXIIDFont)
-        *out = static_cast<cKXFont*>(this);
-    else
-        return false;
-    AddRef();
-    return true;
-}
-
-uint32_t cKXBitmapFont::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cKXBitmapFont::Release()
-{
-    if (mRefCount <= 1) {
-        mRefCount = 0;
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
 }
 
 bool cKXBitmapFont::Init()
@@ -370,22 +341,6 @@ uint32_t cKXBitmapFont::CodeAt(const uint8_t* text, uint32_t length, uint32_t& b
     if (bytes == 2 && !IsThai())
         return static_cast<uint32_t>(text[0]) << 8 | text[1];
     return bytes > 0 ? text[0] : 0;
-}
-
-bool cKXBitmapFont::BeginDraw(cKXBuffer* target)
-{
-    return target != nullptr && target->Lock(kKXLockPixels);
-}
-
-bool cKXBitmapFont::EndDraw(cKXBuffer* target)
-{
-    return target != nullptr && target->Unlock(kKXLockPixels);
-}
-
-bool cKXBitmapFont::IsEqual(cKXFont* other)
-{
-    return other != nullptr && mFace == other->GetFace() && mSize == other->GetSize() &&
-           mStyle == other->GetStyle() && mColor == other->GetColor();
 }
 
 bool cKXBitmapFont::SetGlyphPalette(cKXPalette*)
@@ -803,29 +758,6 @@ bool cKXBitmapFont::DrawTextMnemonic(cKXBuffer* target, int32_t x, int32_t y, co
         pen += GetCharWidth(code);
     }
     return true;
-}
-
-cKXWrapState cKXBitmapFont::WrapState()
-{
-    return {kKXLockPixels, false, &mDrawLockHeld};
-}
-
-bool cKXBitmapFont::DrawWrappedIndent(cKXBuffer* target, const cKXRect* rect, int32_t indent, const char* text,
-                                      uint32_t length, const cKXRect* clip)
-{
-    return KXDrawWrappedIndent(*this, WrapState(), target, rect, indent, text, length, clip);
-}
-
-bool cKXBitmapFont::DrawTextFlow(cKXBuffer* target, int32_t* penX, int32_t* penY, const cKXRect* rect,
-                                 cKXRect* out, const char* text, uint32_t length)
-{
-    return KXDrawTextFlow(*this, WrapState(), target, penX, penY, rect, out, text, length);
-}
-
-bool cKXBitmapFont::DrawWrappedAligned(cKXBuffer* target, const cKXRect* rect, const char* text, uint32_t length,
-                                       uint32_t alignment)
-{
-    return KXDrawWrappedAligned(*this, WrapState(), target, rect, text, length, alignment);
 }
 
 bool cKXBitmapFont::DrawWrappedClipped(cKXBuffer* target, const cKXRect* rect, const char* text, uint32_t length,

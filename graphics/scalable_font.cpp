@@ -56,13 +56,13 @@ void FillRows(cKXBuffer* buffer, uint16_t value)
 }  // namespace
 
 cKXScalableFont::cKXScalableFont(int32_t face, int32_t size, uint32_t style, uint32_t colour)
-    : mFace(face), mSourceKind(kKXFontSourceFace), mSize(size), mStyle(style), mColor(colour), mLineHeight(size),
+    : cKXFontBase(face, size, style, colour, kKXLockBlit, true), mSourceKind(kKXFontSourceFace), mLineHeight(size),
       mTransparentCorner(true)
 {
 }
 
 cKXScalableFont::cKXScalableFont(const cWQStringInterface& fileName, bool transparentCorner)
-    : mFace(kSheetFace), mSourceKind(kKXFontSourceSheet), mSize(1), mStyle(0), mColor(0), mLineHeight(1),
+    : cKXFontBase(kSheetFace, 1, 0, 0, kKXLockBlit, true), mSourceKind(kKXFontSourceSheet), mLineHeight(1),
       mTransparentCorner(transparentCorner), mFileName(fileName)
 {
 }
@@ -70,35 +70,6 @@ cKXScalableFont::cKXScalableFont(const cWQStringInterface& fileName, bool transp
 cKXScalableFont::~cKXScalableFont()
 {
     Shutdown();
-}
-
-bool cKXScalableFont::QueryInterface(KXIID iid, void** out)
-{
-    if (out == nullptr)
-        return false;
-    if (iid == kKXIIDUnknown)
-        *out = static_cast<cKXInterface*>(this);
-    else if (iid == kKXIIDFont)
-        *out = static_cast<cKXFont*>(this);
-    else
-        return false;
-    AddRef();
-    return true;
-}
-
-uint32_t cKXScalableFont::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cKXScalableFont::Release()
-{
-    if (mRefCount <= 1) {
-        mRefCount = 0;
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
 }
 
 bool cKXScalableFont::Init()
@@ -388,22 +359,6 @@ bool cKXScalableFont::LoadSheetFile(const cWQStringInterface& fileName)
     return true;
 }
 
-bool cKXScalableFont::BeginDraw(cKXBuffer* target)
-{
-    return target != nullptr && target->Lock(kKXLockBlit);
-}
-
-bool cKXScalableFont::EndDraw(cKXBuffer* target)
-{
-    return target != nullptr && target->Unlock(kKXLockBlit);
-}
-
-bool cKXScalableFont::IsEqual(cKXFont* other)
-{
-    return other != nullptr && mFace == other->GetFace() && mSize == other->GetSize() &&
-           mStyle == other->GetStyle() && mColor == other->GetColor();
-}
-
 bool cKXScalableFont::SetGlyphPalette(cKXPalette* palette)
 {
     if (mSheet != nullptr)
@@ -649,29 +604,6 @@ bool cKXScalableFont::DrawTextMnemonic(cKXBuffer* target, int32_t x, int32_t y, 
         marked = false;
     }
     return any;
-}
-
-cKXWrapState cKXScalableFont::WrapState()
-{
-    return {kKXLockBlit, true, &mDrawLockHeld};
-}
-
-bool cKXScalableFont::DrawWrappedIndent(cKXBuffer* target, const cKXRect* rect, int32_t indent, const char* text,
-                                        uint32_t length, const cKXRect* clip)
-{
-    return KXDrawWrappedIndent(*this, WrapState(), target, rect, indent, text, length, clip);
-}
-
-bool cKXScalableFont::DrawTextFlow(cKXBuffer* target, int32_t* penX, int32_t* penY, const cKXRect* rect,
-                                   cKXRect* out, const char* text, uint32_t length)
-{
-    return KXDrawTextFlow(*this, WrapState(), target, penX, penY, rect, out, text, length);
-}
-
-bool cKXScalableFont::DrawWrappedAligned(cKXBuffer* target, const cKXRect* rect, const char* text, uint32_t length,
-                                         uint32_t alignment)
-{
-    return KXDrawWrappedAligned(*this, WrapState(), target, rect, text, length, alignment);
 }
 
 bool cKXScalableFont::DrawWrappedClipped(cKXBuffer* target, const cKXRect* rect, const char* text, uint32_t length,
