@@ -161,6 +161,19 @@ bool Fits(int64_t x, int64_t y, int64_t w, int64_t h, const cKXRect& clip)
     return x + w <= clip.right && y + h <= clip.bottom && clip.left <= x && clip.top <= y;
 }
 
+// Text walked byte by byte: a lead byte waits in lead for the byte after it.
+// False while it waits; otherwise code is the whole character.
+bool TakeCode(const cKXBitmapFont& font, uint32_t& lead, uint8_t b, uint32_t& code)
+{
+    if (lead == 0 && font.IsLeadByte(b)) {
+        lead = b;
+        return false;
+    }
+    code = lead != 0 ? lead << 8 | b : b;
+    lead = 0;
+    return true;
+}
+
 }  // namespace
 
 void cKXBitmapFont::ResetDrawingState()
@@ -684,12 +697,9 @@ bool cKXBitmapFont::DrawTextClipped(cKXBuffer* target, int32_t x, int32_t y, con
     } else if (t != nullptr) {
         uint32_t lead = 0;
         for (uint32_t i = 0; i < length && t[i] != 0; ++i) {
-            if (lead == 0 && IsLeadByte(t[i])) {
-                lead = t[i];
+            uint32_t code = 0;
+            if (!TakeCode(*this, lead, t[i], code))
                 continue;
-            }
-            const uint32_t code = lead != 0 ? lead << 8 | t[i] : t[i];
-            lead = 0;
             if (code == 0x0A)
                 continue;
             const int32_t w = GetCharWidth(code);
@@ -735,12 +745,9 @@ bool cKXBitmapFont::DrawTextMnemonic(cKXBuffer* target, int32_t x, int32_t y, co
     }
     uint32_t lead = 0;
     for (uint32_t i = 0; i < length && t[i] != 0; ++i) {
-        if (lead == 0 && IsLeadByte(t[i])) {
-            lead = t[i];
+        uint32_t code = 0;
+        if (!TakeCode(*this, lead, t[i], code))
             continue;
-        }
-        const uint32_t code = lead != 0 ? lead << 8 | t[i] : t[i];
-        lead = 0;
         const bool more = i + 1 < length && t[i + 1] != 0;
         if (code == '&' && more) {
             if (t[i + 1] == '&') {
