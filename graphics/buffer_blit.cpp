@@ -100,27 +100,6 @@ int64_t FixedMul64(int64_t a, int64_t b)
     return static_cast<int64_t>((Wide{a} * b) >> 16);
 }
 
-// Locks buffers with the pixel flag in order and unlocks them in reverse.
-class PixelLocks {
-public:
-    ~PixelLocks()
-    {
-        while (mCount > 0)
-            mBuffers[--mCount]->Unlock(kKXLockPixels);
-    }
-    bool Lock(cKXBuffer* buffer)
-    {
-        if (!buffer->Lock(kKXLockPixels))
-            return false;
-        mBuffers[mCount++] = buffer;
-        return true;
-    }
-
-private:
-    cKXBuffer* mBuffers[2] = {};
-    int mCount = 0;
-};
-
 // The source's key value when it is colour-keyed.
 bool KeyOf(cKXBuffer* src, uint32_t& key)
 {
@@ -909,7 +888,7 @@ bool cKXBufferW95::AlphaBlitUnclipped(cKXBuffer* src, const cKXRect* srcRect, co
 {
     if (src == nullptr || srcRect == nullptr || dstRect == nullptr)
         return false;
-    PixelLocks locks;
+    cKXPixelLocks<2> locks;
     if (!locks.Lock(this) || !locks.Lock(src))
         return false;
     if (GetBitsPerPixel() != 16 || src->GetBitsPerPixel() != 16)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "graphics/blend_tables.h"
+#include "graphics/pixel_area.h"
 #include "graphics/pixel_blend.h"
 #include "graphics/rle_draw.h"
 #include "graphics/rle_image.h"
@@ -343,17 +344,16 @@ bool DrawWeighted(const cKXRLEImage& image, cKXBuffer* target, cKXSpanWeights we
         if (map->buffer != nullptr && map->buffer->GetBitsPerPixel() != 8)
             return false;
     }
-    int locked = 0;
+    cKXPixelLocks<2> locks;
     bool ready = true;
     for (int i = 0; i < 2 && ready; ++i) {
         cKXBuffer* buffer = maps[i]->buffer;
         if (buffer == nullptr)
             continue;
-        if (!buffer->Lock(kKXLockPixels)) {
+        if (!locks.Lock(buffer)) {
             ready = false;
             break;
         }
-        locked = i + 1;
         cKXWeightMap& view = *views[i];
         view.bits = static_cast<const uint8_t*>(buffer->GetBits());
         view.pitch = buffer->GetPitch();
@@ -363,13 +363,8 @@ bool DrawWeighted(const cKXRLEImage& image, cKXBuffer* target, cKXSpanWeights we
         view.left = at.left;
         view.top = at.top;
     }
-    const bool drawn =
-        ready && KXBlendRLESpans(spans, static_cast<uint16_t>(image.GetKeyValue()), weights, zoom, *srcRect, *dstRect, rows);
-    for (int i = locked - 1; i >= 0; --i) {
-        if (maps[i]->buffer != nullptr)
-            maps[i]->buffer->Unlock(kKXLockPixels);
-    }
-    return drawn;
+    return ready &&
+           KXBlendRLESpans(spans, static_cast<uint16_t>(image.GetKeyValue()), weights, zoom, *srcRect, *dstRect, rows);
 }
 
 cKXSpanWeights Weights(eKXSpanWeight mode, uint32_t value = 0, float factor = 0.0f)
