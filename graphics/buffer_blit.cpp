@@ -20,19 +20,6 @@ using Wide = __int128;
 // ---------------------------------------------------------------------------
 // Small helpers.
 
-cKXBufferSurfaces* SurfacesOf(cKXBuffer* buffer)
-{
-    // No reference is taken: a buffer nobody holds a reference to would be
-    // destroyed by the Release that a query needs.
-    return dynamic_cast<cKXBufferSurfaces*>(buffer);
-}
-
-cKXDDrawSurfaceOffscreen* ColourSurfaceOf(cKXBuffer* buffer)
-{
-    cKXBufferSurfaces* surfaces = SurfacesOf(buffer);
-    return surfaces != nullptr ? surfaces->GetColorSurface() : nullptr;
-}
-
 int64_t Width(const cKXRect& r)
 {
     return int64_t{r.right} - r.left;
@@ -647,7 +634,7 @@ bool cKXBufferW95::StretchBlit(cKXBuffer* src, const cKXRect* srcRect, const cKX
         return false;
     if (src->GetBitsPerPixel() != GetBitsPerPixel())
         return SoftwareStretchBlit(src, &s, &d, nullptr);
-    cKXDDrawSurfaceOffscreen* source = ColourSurfaceOf(src);
+    cKXDDrawSurfaceOffscreen* source = KXColorSurfaceOf(src);
     return mColorSurface != nullptr && source != nullptr && mColorSurface->BlitFrom(source, &s, &d);
 }
 
@@ -655,7 +642,7 @@ bool cKXBufferW95::StretchBlitUnclipped(cKXBuffer* src, const cKXRect* srcRect, 
 {
     if (src == nullptr || srcRect == nullptr || dstRect == nullptr)
         return false;
-    cKXBufferSurfaces* surfaces = SurfacesOf(src);
+    cKXBufferSurfaces* surfaces = KXSurfacesOf(src);
     if (surfaces == nullptr || src->GetBitsPerPixel() != GetBitsPerPixel())
         return false;
     cKXDDrawSurfaceOffscreen* source = surfaces->GetColorSurface();
@@ -681,7 +668,7 @@ bool cKXBufferW95::BlitToUnclipped(cKXBuffer* dest, const cKXRect* srcRect, cons
         cKXBufferW95* pixels = dynamic_cast<cKXBufferW95*>(dest);
         return pixels != nullptr && pixels->SoftwareBlit(this, srcRect, dstRect, nullptr);
     }
-    cKXDDrawSurfaceOffscreen* target = ColourSurfaceOf(dest);
+    cKXDDrawSurfaceOffscreen* target = KXColorSurfaceOf(dest);
     return target != nullptr && mColorSurface != nullptr && target->BlitFrom(mColorSurface, srcRect, dstRect);
 }
 
@@ -696,7 +683,7 @@ bool cKXBufferW95::StretchBlitTo(cKXBuffer* dest, const cKXRect* srcRect, const 
         return false;
     if (dest->GetBitsPerPixel() != GetBitsPerPixel())
         return false;
-    cKXDDrawSurfaceOffscreen* target = ColourSurfaceOf(dest);
+    cKXDDrawSurfaceOffscreen* target = KXColorSurfaceOf(dest);
     return target != nullptr && mColorSurface != nullptr && target->BlitFrom(mColorSurface, &s, &d);
 }
 
@@ -704,7 +691,7 @@ bool cKXBufferW95::StretchBlitToUnclipped(cKXBuffer* dest, const cKXRect* srcRec
 {
     if (dest == nullptr || srcRect == nullptr || dstRect == nullptr)
         return false;
-    cKXBufferSurfaces* surfaces = SurfacesOf(dest);
+    cKXBufferSurfaces* surfaces = KXSurfacesOf(dest);
     if (surfaces == nullptr || dest->GetBitsPerPixel() != GetBitsPerPixel())
         return false;
     cKXDDrawSurfaceOffscreen* target = surfaces->GetColorSurface();
@@ -720,7 +707,7 @@ bool cKXBufferW95::TileBlit(cKXBuffer* src, const cKXRect* tile, const cKXRect* 
     if (src == nullptr || tile == nullptr || area == nullptr)
         return false;
     const int64_t w = Width(*tile), h = Height(*tile);
-    cKXDDrawSurfaceOffscreen* source = ColourSurfaceOf(src);
+    cKXDDrawSurfaceOffscreen* source = KXColorSurfaceOf(src);
     if (w <= 0 || h <= 0 || source == nullptr || mColorSurface == nullptr)
         return false;
     // The grid: a tile starts at area.left + (origin rem w), in (-w, 0].
@@ -750,7 +737,7 @@ bool cKXBufferW95::TileBlitUnclipped(cKXBuffer* src, const cKXRect* tile, const 
     if (src == nullptr || tile == nullptr || area == nullptr)
         return false;
     const int64_t w = Width(*tile), h = Height(*tile);
-    cKXDDrawSurfaceOffscreen* source = ColourSurfaceOf(src);
+    cKXDDrawSurfaceOffscreen* source = KXColorSurfaceOf(src);
     if (w <= 0 || h <= 0 || source == nullptr || mColorSurface == nullptr)
         return false;
     int64_t ox = originX % w;
@@ -771,7 +758,7 @@ bool cKXBufferW95::FrameBlit(cKXBuffer* src, const cKXRect* cell, const cKXRect*
 {
     if (src == nullptr || cell == nullptr || dstRect == nullptr)
         return false;
-    cKXDDrawSurfaceOffscreen* source = ColourSurfaceOf(src);
+    cKXDDrawSurfaceOffscreen* source = KXColorSurfaceOf(src);
     const int64_t w = Width(*cell), h = Height(*cell);
     if (source == nullptr || mColorSurface == nullptr || w <= 0 || h <= 0)
         return false;
