@@ -20,6 +20,24 @@ using Wide = __int128;
 // ---------------------------------------------------------------------------
 // Small helpers.
 
+// A copy between two colour surfaces; false when either is missing. The
+// surfaces refuse rectangles that leave either of them.
+bool SurfaceCopy(cKXDDrawSurfaceOffscreen* to, cKXDDrawSurfaceOffscreen* from, const cKXRect* srcRect,
+                 const cKXRect* dstRect)
+{
+    return to != nullptr && from != nullptr && to->BlitFrom(from, srcRect, dstRect);
+}
+
+// The colour surface of a buffer of the given depth; null for a buffer
+// without surfaces or of another depth.
+cKXDDrawSurfaceOffscreen* SameDepthSurfaceOf(cKXBuffer* buffer, uint32_t bitsPerPixel)
+{
+    cKXBufferSurfaces* surfaces = KXSurfacesOf(buffer);
+    if (surfaces == nullptr || buffer->GetBitsPerPixel() != bitsPerPixel)
+        return nullptr;
+    return surfaces->GetColorSurface();
+}
+
 int64_t Width(const cKXRect& r)
 {
     return int64_t{r.right} - r.left;
@@ -634,19 +652,14 @@ bool cKXBufferW95::StretchBlit(cKXBuffer* src, const cKXRect* srcRect, const cKX
         return false;
     if (src->GetBitsPerPixel() != GetBitsPerPixel())
         return SoftwareStretchBlit(src, &s, &d, nullptr);
-    cKXDDrawSurfaceOffscreen* source = KXColorSurfaceOf(src);
-    return mColorSurface != nullptr && source != nullptr && mColorSurface->BlitFrom(source, &s, &d);
+    return SurfaceCopy(mColorSurface, KXColorSurfaceOf(src), &s, &d);
 }
 
 bool cKXBufferW95::StretchBlitUnclipped(cKXBuffer* src, const cKXRect* srcRect, const cKXRect* dstRect)
 {
     if (src == nullptr || srcRect == nullptr || dstRect == nullptr)
         return false;
-    cKXBufferSurfaces* surfaces = KXSurfacesOf(src);
-    if (surfaces == nullptr || src->GetBitsPerPixel() != GetBitsPerPixel())
-        return false;
-    cKXDDrawSurfaceOffscreen* source = surfaces->GetColorSurface();
-    return mColorSurface != nullptr && source != nullptr && mColorSurface->BlitFrom(source, srcRect, dstRect);
+    return SurfaceCopy(mColorSurface, SameDepthSurfaceOf(src, GetBitsPerPixel()), srcRect, dstRect);
 }
 
 bool cKXBufferW95::BlitTo(cKXBuffer* dest, const cKXRect* srcRect, const cKXRect* dstRect, const cKXRect* clip)
@@ -668,8 +681,7 @@ bool cKXBufferW95::BlitToUnclipped(cKXBuffer* dest, const cKXRect* srcRect, cons
         cKXBufferW95* pixels = dynamic_cast<cKXBufferW95*>(dest);
         return pixels != nullptr && pixels->SoftwareBlit(this, srcRect, dstRect, nullptr);
     }
-    cKXDDrawSurfaceOffscreen* target = KXColorSurfaceOf(dest);
-    return target != nullptr && mColorSurface != nullptr && target->BlitFrom(mColorSurface, srcRect, dstRect);
+    return SurfaceCopy(KXColorSurfaceOf(dest), mColorSurface, srcRect, dstRect);
 }
 
 bool cKXBufferW95::StretchBlitTo(cKXBuffer* dest, const cKXRect* srcRect, const cKXRect* dstRect,
@@ -683,19 +695,14 @@ bool cKXBufferW95::StretchBlitTo(cKXBuffer* dest, const cKXRect* srcRect, const 
         return false;
     if (dest->GetBitsPerPixel() != GetBitsPerPixel())
         return false;
-    cKXDDrawSurfaceOffscreen* target = KXColorSurfaceOf(dest);
-    return target != nullptr && mColorSurface != nullptr && target->BlitFrom(mColorSurface, &s, &d);
+    return SurfaceCopy(KXColorSurfaceOf(dest), mColorSurface, &s, &d);
 }
 
 bool cKXBufferW95::StretchBlitToUnclipped(cKXBuffer* dest, const cKXRect* srcRect, const cKXRect* dstRect)
 {
     if (dest == nullptr || srcRect == nullptr || dstRect == nullptr)
         return false;
-    cKXBufferSurfaces* surfaces = KXSurfacesOf(dest);
-    if (surfaces == nullptr || dest->GetBitsPerPixel() != GetBitsPerPixel())
-        return false;
-    cKXDDrawSurfaceOffscreen* target = surfaces->GetColorSurface();
-    return target != nullptr && mColorSurface != nullptr && target->BlitFrom(mColorSurface, srcRect, dstRect);
+    return SurfaceCopy(SameDepthSurfaceOf(dest, GetBitsPerPixel()), mColorSurface, srcRect, dstRect);
 }
 
 // ---------------------------------------------------------------------------
