@@ -226,6 +226,16 @@ bool WithinRotateLimit(const cKXRect& r)
 // ---------------------------------------------------------------------------
 // Tiling.
 
+// Where the tile grid starts on one axis: at the area's edge plus (origin
+// rem size), in (-size, 0] of it (size > 0).
+int64_t GridStart(int64_t edge, int32_t origin, int64_t size)
+{
+    int64_t offset = origin % size;
+    if (offset > 0)
+        offset -= size;
+    return edge + offset;
+}
+
 // Repeats tile over area from a grid through (gridX, gridY): every tile cut
 // to area and drawn with the colour surfaces' blit. Only the tiles that meet
 // walk are visited (walk lies inside area).
@@ -717,14 +727,7 @@ bool cKXBufferW95::TileBlit(cKXBuffer* src, const cKXRect* tile, const cKXRect* 
     cKXDDrawSurfaceOffscreen* source = KXColorSurfaceOf(src);
     if (w <= 0 || h <= 0 || source == nullptr || mColorSurface == nullptr)
         return false;
-    // The grid: a tile starts at area.left + (origin rem w), in (-w, 0].
-    int64_t ox = originX % w;
-    if (ox > 0)
-        ox -= w;
-    int64_t oy = originY % h;
-    if (oy > 0)
-        oy -= h;
-    const int64_t gridX = area->left + ox, gridY = area->top + oy;
+    const int64_t gridX = GridStart(area->left, originX, w), gridY = GridStart(area->top, originY, h);
     // Narrowed to the buffer and the clip rectangle; the grid stays put.
     int64_t l = std::max<int64_t>(area->left, 0), t = std::max<int64_t>(area->top, 0);
     int64_t r = std::min<int64_t>(area->right, mRect.right), b = std::min<int64_t>(area->bottom, mRect.bottom);
@@ -747,17 +750,12 @@ bool cKXBufferW95::TileBlitUnclipped(cKXBuffer* src, const cKXRect* tile, const 
     cKXDDrawSurfaceOffscreen* source = KXColorSurfaceOf(src);
     if (w <= 0 || h <= 0 || source == nullptr || mColorSurface == nullptr)
         return false;
-    int64_t ox = originX % w;
-    if (ox > 0)
-        ox -= w;
-    int64_t oy = originY % h;
-    if (oy > 0)
-        oy -= h;
     // Tiles are cut to the area only; those that leave the buffer are
     // refused by the surface, and those wholly outside it are not visited.
-    DrawTiles(mColorSurface, source, *tile, area->left + ox, area->top + oy, area->left, area->top, area->right,
-              area->bottom, std::max<int64_t>(area->left, 0), std::max<int64_t>(area->top, 0),
-              std::min<int64_t>(area->right, mRect.right), std::min<int64_t>(area->bottom, mRect.bottom));
+    DrawTiles(mColorSurface, source, *tile, GridStart(area->left, originX, w), GridStart(area->top, originY, h),
+              area->left, area->top, area->right, area->bottom, std::max<int64_t>(area->left, 0),
+              std::max<int64_t>(area->top, 0), std::min<int64_t>(area->right, mRect.right),
+              std::min<int64_t>(area->bottom, mRect.bottom));
     return true;
 }
 
