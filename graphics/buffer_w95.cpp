@@ -190,14 +190,21 @@ bool cKXBufferW95::SetupSurfaces()
     if ((mFormat.code == kKXPixelFormat4Bit || mFormat.code == kKXPixelFormat8Bit) && mPalette != nullptr)
         mColorSurface->SetPalette(mPalette);
     if (mSecondDepth > 0) {
-        mDepthSurface = new cKXDDrawSurfaceAttached();
-        if (!CreateSecondSurface()) {
-            delete mDepthSurface;
-            mDepthSurface = nullptr;
+        if (!MakeSecondSurface())
             return false;
-        }
         mDepthSurface->SetBlitOptions(&mKey);
         mDepthSurface->SetOwner(this);
+    }
+    return true;
+}
+
+bool cKXBufferW95::MakeSecondSurface()
+{
+    mDepthSurface = new cKXDDrawSurfaceAttached();
+    if (!CreateSecondSurface()) {
+        delete mDepthSurface;
+        mDepthSurface = nullptr;
+        return false;
     }
     return true;
 }

@@ -235,6 +235,9 @@ public:
 
 protected:
     bool CopyViaRestoreBuffer(bool save);
+    // A new depth surface set up by CreateSecondSurface; none is kept when
+    // that fails.
+    bool MakeSecondSurface();
     // Shared parts of the drawing and rotation forms.
     bool FillCircleCore(const cKXCircle& circle, uint32_t colour, bool clipped);
     bool DrawCircleCore(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour, int32_t thickness);

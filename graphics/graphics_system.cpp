@@ -246,13 +246,7 @@ bool cKXGraphicsSystemW95::SetupPrimarySurface()
 
 bool cKXGraphicsSystemW95::CreateAttachedSurface()
 {
-    mDepthSurface = new cKXDDrawSurfaceAttached();
-    if (!CreateSecondSurface()) {
-        delete mDepthSurface;
-        mDepthSurface = nullptr;
-        return false;
-    }
-    return true;
+    return MakeSecondSurface();
 }
 
 bool cKXGraphicsSystemW95::ApplyPaletteToSurface()
