@@ -323,19 +323,10 @@ struct cMapArg {
 bool DrawWeighted(const cKXRLEImage& image, cKXBuffer* target, cKXSpanWeights weights, eKXSpanZoom zoom,
                   const cKXRect* srcRect, const cKXRect* dstRect, cMapArg mapA = {}, cMapArg mapB = {})
 {
-    const cKXRLEImageData* block = image.GetData();
-    if (target == nullptr || srcRect == nullptr || dstRect == nullptr || block == nullptr ||
-        target->GetBitsPerPixel() != 16)
-        return false;
     cKXRLESpans spans;
-    if (!KXOpenRLESpans(block, image.GetDataSize(), &spans))
-        return false;
     cKXPixelRows16 rows;
-    rows.bits = static_cast<uint8_t*>(target->GetBits());
-    rows.pitch = target->GetPitch();
-    rows.width = target->GetWidth();
-    rows.height = target->GetHeight();
-    if (!KXCheckPixelRows16(rows))
+    if (srcRect == nullptr || dstRect == nullptr ||
+        !KXOpenRLEDraw(image.GetData(), image.GetDataSize(), target, &spans, &rows))
         return false;
 
     cMapArg* maps[2] = {&mapA, &mapB};
