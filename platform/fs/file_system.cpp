@@ -453,6 +453,17 @@ bool IsDriveRoot(const char* root)
     return root[2] == 0 || (IsSeparator(root[2]) && root[3] == 0);
 }
 
+// A handle a call may use: a valid one, opened with every access bit the
+// call needs.
+bool UsableHandle(FileHandle file, uint32_t access)
+{
+    if (file == kInvalidFileHandle)
+        return Fail(kErrorInvalidHandle);
+    if ((file->access & access) != access)
+        return Fail(kErrorAccessDenied);
+    return true;
+}
+
 size_t CopyOut(const std::string& text, char* buffer, uint32_t size)
 {
     if (buffer == nullptr || size < text.size() + 1)
@@ -627,10 +638,8 @@ bool ReadFile(FileHandle file, void* buffer, uint32_t count, uint32_t* done)
 {
     if (done != nullptr)
         *done = 0;
-    if (file == kInvalidFileHandle)
-        return Fail(kErrorInvalidHandle);
-    if ((file->access & kAccessRead) == 0)
-        return Fail(kErrorAccessDenied);
+    if (!UsableHandle(file, kAccessRead))
+        return false;
     if (buffer == nullptr && count > 0)
         return Fail(kErrorInvalidParameter);
     size_t got = 0;
@@ -645,10 +654,8 @@ bool WriteFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* don
 {
     if (done != nullptr)
         *done = 0;
-    if (file == kInvalidFileHandle)
-        return Fail(kErrorInvalidHandle);
-    if ((file->access & kAccessWrite) == 0)
-        return Fail(kErrorAccessDenied);
+    if (!UsableHandle(file, kAccessWrite))
+        return false;
     if (bytes == nullptr && count > 0)
         return Fail(kErrorInvalidParameter);
     size_t put = 0;
@@ -661,8 +668,8 @@ bool WriteFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* don
 
 bool SetFilePointer(FileHandle file, int64_t distance, uint32_t method, int64_t* newPosition)
 {
-    if (file == kInvalidFileHandle)
-        return Fail(kErrorInvalidHandle);
+    if (!UsableHandle(file, 0))
+        return false;
     int64_t base = 0;
     if (method == kFileCurrent) {
         const off_t current = ::lseek(file->fd, 0, SEEK_CUR);
@@ -689,10 +696,8 @@ bool SetFilePointer(FileHandle file, int64_t distance, uint32_t method, int64_t*
 
 bool SetEndOfFile(FileHandle file)
 {
-    if (file == kInvalidFileHandle)
-        return Fail(kErrorInvalidHandle);
-    if ((file->access & kAccessWrite) == 0)
-        return Fail(kErrorAccessDenied);
+    if (!UsableHandle(file, kAccessWrite))
+        return false;
     const off_t current = ::lseek(file->fd, 0, SEEK_CUR);
     if (current < 0 || ::ftruncate(file->fd, current) != 0)
         return FailErrno();
@@ -701,8 +706,8 @@ bool SetEndOfFile(FileHandle file)
 
 bool GetFileSize(FileHandle file, uint64_t* size)
 {
-    if (file == kInvalidFileHandle)
-        return Fail(kErrorInvalidHandle);
+    if (!UsableHandle(file, 0))
+        return false;
     struct stat st;
     if (::fstat(file->fd, &st) != 0)
         return FailErrno();
@@ -713,10 +718,8 @@ bool GetFileSize(FileHandle file, uint64_t* size)
 
 bool FlushFileBuffers(FileHandle file)
 {
-    if (file == kInvalidFileHandle)
-        return Fail(kErrorInvalidHandle);
-    if ((file->access & kAccessWrite) == 0)
-        return Fail(kErrorAccessDenied);
+    if (!UsableHandle(file, kAccessWrite))
+        return false;
     if (::fdatasync(file->fd) != 0)
         return FailErrno();
     return true;
