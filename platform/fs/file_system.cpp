@@ -364,6 +364,18 @@ bool IsReadOnlyMode(mode_t mode)
     return (mode & S_IWUSR) == 0;
 }
 
+// The host path of a path argument and what is there (with ofLink, the
+// link itself rather than what it points to); false with the missing-path
+// error when nothing is.
+bool StatPath(const char* path, std::string* host, struct stat* st, bool ofLink)
+{
+    if (path == nullptr || !MapPath(path, host))
+        return false;
+    if ((ofLink ? ::lstat(host->c_str(), st) : ::stat(host->c_str(), st)) != 0)
+        return FailMissing(*host);
+    return true;
+}
+
 // ---- The share table ----
 
 std::mutex& ShareMutex()
@@ -730,13 +742,9 @@ bool FlushFileBuffers(FileHandle file)
 uint32_t GetFileAttributes(const char* path)
 {
     std::string host;
-    if (path == nullptr || !MapPath(path, &host))
-        return kInvalidFileAttributes;
     struct stat linkStat;
-    if (::lstat(host.c_str(), &linkStat) != 0) {
-        FailMissing(host);
+    if (!StatPath(path, &host, &linkStat, true))
         return kInvalidFileAttributes;
-    }
     const bool isLink = S_ISLNK(linkStat.st_mode);
     struct stat target = linkStat;
     if (isLink && ::stat(host.c_str(), &target) != 0) {
@@ -749,11 +757,9 @@ uint32_t GetFileAttributes(const char* path)
 bool SetFileAttributes(const char* path, uint32_t attributes)
 {
     std::string host;
-    if (path == nullptr || !MapPath(path, &host))
-        return false;
     struct stat st;
-    if (::stat(host.c_str(), &st) != 0)
-        return FailMissing(host);
+    if (!StatPath(path, &host, &st, false))
+        return false;
     const bool hidden = (AttributesOf(host, st, false) & kAttributeHidden) != 0;
     if (hidden != ((attributes & kAttributeHidden) != 0))
         return Fail(kErrorAccessDenied);
@@ -770,11 +776,9 @@ bool SetFileAttributes(const char* path, uint32_t attributes)
 bool DeleteFile(const char* path)
 {
     std::string host;
-    if (path == nullptr || !MapPath(path, &host))
-        return false;
     struct stat st;
-    if (::lstat(host.c_str(), &st) != 0)
-        return FailMissing(host);
+    if (!StatPath(path, &host, &st, true))
+        return false;
     if (S_ISDIR(st.st_mode))
         return Fail(kErrorAccessDenied);
     std::lock_guard<std::mutex> lock(ShareMutex());
@@ -809,11 +813,9 @@ bool CreateDirectory(const char* path)
 bool RemoveDirectory(const char* path)
 {
     std::string host;
-    if (path == nullptr || !MapPath(path, &host))
-        return false;
     struct stat st;
-    if (::lstat(host.c_str(), &st) != 0)
-        return FailMissing(host);
+    if (!StatPath(path, &host, &st, true))
+        return false;
     if (S_ISLNK(st.st_mode)) {
         // A link to a folder goes as the link; nothing behind it is touched.
         struct stat target;
