@@ -38,15 +38,12 @@ const testing::Environment* const kTables = testing::AddGlobalTestEnvironment(ne
 // A target filled with F and locked for pixel work.
 cKXCounted<cSpriteTarget> LockedTarget(uint32_t width, uint32_t height)
 {
-    cKXCounted<cSpriteTarget> target = MakeTarget(width, height);
-    target->FillAll(F);
-    EXPECT_TRUE(target->Lock(kKXLockPixels));
-    return target;
+    return travonel_test::MakeLockedTarget(width, height, F);
 }
 
 std::vector<uint16_t> Filled(uint32_t width, uint32_t height, uint16_t value = F)
 {
-    return std::vector<uint16_t>(size_t{width} * height, value);
+    return travonel_test::FilledPixels(width, height, value);
 }
 
 // ---------------------------------------------------------------------------
