@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/byte_order.h"
 #include "foundation/file.h"
 #include "graphics/buffer.h"
 #include "graphics/line_break.h"
@@ -20,12 +21,6 @@ struct cDrawingState {
     int32_t lastBaseWidthAt = 0;  // DrawGlyphAt
 };
 cDrawingState gDrawing;
-
-int32_t ReadI32(const uint8_t* p)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
 
 bool InSide(int32_t v)
 {
@@ -230,13 +225,13 @@ bool cKXBitmapFont::LoadFile(const cWQStringInterface& fileName)
     if (!file.Read(data.data(), size))
         return false;
     const uint8_t* t = data.data() + size - kKXBitmapFontTrailerSize;
-    const uint32_t codePage = static_cast<uint32_t>(ReadI32(t + 4));
-    const uint32_t present = static_cast<uint32_t>(ReadI32(t + 8));
-    const int32_t ws = ReadI32(t + 12), hs = ReadI32(t + 16), ss = ReadI32(t + 20);
-    const int32_t wd = ReadI32(t + 24), hd = ReadI32(t + 28), sd = ReadI32(t + 32);
-    const int32_t singleSize = ReadI32(t + 36), doubleSize = ReadI32(t + 40);
-    const int32_t count = ReadI32(t + 44);
-    const int32_t top = ReadI32(t + 48), bottom = ReadI32(t + 52);
+    const uint32_t codePage = KXLoadLE32(t + 4);
+    const uint32_t present = KXLoadLE32(t + 8);
+    const int32_t ws = KXLoadLE32Signed(t + 12), hs = KXLoadLE32Signed(t + 16), ss = KXLoadLE32Signed(t + 20);
+    const int32_t wd = KXLoadLE32Signed(t + 24), hd = KXLoadLE32Signed(t + 28), sd = KXLoadLE32Signed(t + 32);
+    const int32_t singleSize = KXLoadLE32Signed(t + 36), doubleSize = KXLoadLE32Signed(t + 40);
+    const int32_t count = KXLoadLE32Signed(t + 44);
+    const int32_t top = KXLoadLE32Signed(t + 48), bottom = KXLoadLE32Signed(t + 52);
 
     // Every size is sane, every glyph fits in its stored size, and the
     // glyphs all lie before the trailer.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/byte_order.h"
 #include "foundation/file.h"
 #include "graphics/buffer_w95.h"
 #include "graphics/font_manager.h"
@@ -19,12 +20,6 @@ constexpr uint32_t kRampEntries = 16;
 bool AdvancesByWidth(int32_t face)
 {
     return face == 2 || face == 3;
-}
-
-int32_t ReadI32(const uint8_t* p)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
 }
 
 // A new sheet buffer with one reference, as the display system makes them.
@@ -274,9 +269,9 @@ bool cKXScalableFont::LoadSheetFile(const cWQStringInterface& fileName)
     uint8_t header[kKXGlyphSheetHeaderSize];
     if (size == 0xFFFFFFFFu || size < kKXGlyphSheetHeaderSize || !file.Read(header, sizeof header))
         return false;
-    const int32_t w = ReadI32(header + 4);
-    const int32_t h = ReadI32(header + 8);
-    const bool indexed = static_cast<uint32_t>(ReadI32(header + 12)) == kKXGlyphSheetIndexed;
+    const int32_t w = KXLoadLE32Signed(header + 4);
+    const int32_t h = KXLoadLE32Signed(header + 8);
+    const bool indexed = KXLoadLE32(header + 12) == kKXGlyphSheetIndexed;
     if (w <= 0 || h <= 0 || w > static_cast<int32_t>(kKXGlyphSheetMaxSide) ||
         h > static_cast<int32_t>(kKXGlyphSheetMaxSide))
         return false;
@@ -296,7 +291,8 @@ bool cKXScalableFont::LoadSheetFile(const cWQStringInterface& fileName)
     for (uint32_t c = 0; c < 256; ++c) {
         const uint8_t* p = table + c * 20;
         cKXGlyphRecord& g = glyphs[c];
-        g = {ReadI32(p), ReadI32(p + 4), ReadI32(p + 8), ReadI32(p + 12), ReadI32(p + 16)};
+        g = {KXLoadLE32Signed(p), KXLoadLE32Signed(p + 4), KXLoadLE32Signed(p + 8), KXLoadLE32Signed(p + 12),
+             KXLoadLE32Signed(p + 16)};
         if (g.left < 0 || g.top < 0 || g.left > g.right || g.top > g.bottom || g.right > w || g.bottom > h ||
             g.advance < 0 || g.advance > static_cast<int32_t>(kKXGlyphSheetMaxSide))
             return false;
