@@ -1,24 +1,11 @@
 #include "foundation/compressor.h"
 
+#include "foundation/byte_order.h"
 #include "foundation/lz_codec.h"
 
 namespace {
 
 constexpr uint32_t kPrefixSize = 4;
-
-uint32_t ReadLE32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
-void WriteLE32(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 // The stream's length inside a block of blockSize bytes: the prefix's count
 // less the prefix, when the prefix fits and claims no more than was given.
@@ -26,7 +13,7 @@ bool StreamLength(const uint8_t* block, uint32_t blockSize, uint32_t& length)
 {
     if (block == nullptr || blockSize < kPrefixSize)
         return false;
-    const uint32_t total = ReadLE32(block);
+    const uint32_t total = KXLoadLE32(block);
     if (total < kPrefixSize || total > blockSize)
         return false;
     length = total - kPrefixSize;
@@ -75,7 +62,7 @@ bool cWQCompressor::Compress(const void* source, uint32_t size, void* destinatio
     if (written <= 0)
         return false;
     const uint32_t total = static_cast<uint32_t>(written) + kPrefixSize;
-    WriteLE32(block, total);
+    KXStoreLE32(block, total);
     if (outSize != nullptr)
         *outSize = total;
     return true;
@@ -103,7 +90,7 @@ uint32_t cWQCompressor::GetMaxCompressedSize(uint32_t size)
 
 uint32_t cWQCompressor::GetCompressedSize(const void* block)
 {
-    return block != nullptr ? ReadLE32(static_cast<const uint8_t*>(block)) : 0;
+    return block != nullptr ? KXLoadLE32(static_cast<const uint8_t*>(block)) : 0;
 }
 
 uint32_t cWQCompressor::GetUncompressedSize(const void* block, uint32_t blockSize)

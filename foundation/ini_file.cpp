@@ -241,6 +241,20 @@ bool cWQIniFile::EnterSection(const std::string& upperSection)
     return ReadLine(header) && !mReadFailed;
 }
 
+bool cWQIniFile::NextKeyLine(cWQString& line, std::string_view& key, std::string_view& value)
+{
+    while (ReadLine(line)) {
+        const std::string_view text = TrimLeft(line.View());
+        if (!IsContent(text))
+            continue;
+        if (text[0] == '[')
+            return false;
+        SplitKeyLine(text, key, value);
+        return true;
+    }
+    return false;
+}
+
 bool cWQIniFile::GetString(const cWQString& section, const cWQString& key, cWQStringInterface& out)
 {
     if (!EnsureIndex()) {
@@ -251,14 +265,8 @@ bool cWQIniFile::GetString(const cWQString& section, const cWQString& key, cWQSt
     const std::string wanted = Upper(AsText(key));
     if (!wanted.empty() && EnterSection(Upper(AsText(section)))) {
         cWQString line;
-        while (ReadLine(line)) {
-            const std::string_view text = TrimLeft(line.View());
-            if (!IsContent(text))
-                continue;
-            if (text[0] == '[')
-                break;
-            std::string_view k, v;
-            SplitKeyLine(text, k, v);
+        std::string_view k, v;
+        while (NextKeyLine(line, k, v)) {
             if (Upper(k) == wanted) {
                 out.Assign(v.data(), static_cast<uint32_t>(v.size()));
                 found = true;
@@ -499,14 +507,8 @@ bool cWQIniFile::EnumKeys(const cWQString& section, EnumCallback callback, uintp
     }
     std::vector<std::pair<cWQString, cWQString>> pairs;
     cWQString line;
-    while (ReadLine(line)) {
-        const std::string_view text = TrimLeft(line.View());
-        if (!IsContent(text))
-            continue;
-        if (text[0] == '[')
-            break;
-        std::string_view k, v;
-        SplitKeyLine(text, k, v);
+    std::string_view k, v;
+    while (NextKeyLine(line, k, v)) {
         if (!k.empty() && !v.empty())
             pairs.emplace_back(cWQString(k), cWQString(v));
     }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "foundation/file.h"
 #include "foundation/string_object.h"
@@ -83,6 +84,9 @@ private:
     // Seeks to the section's header and reads past it; false when the
     // section is unknown or the header cannot be read.
     bool EnterSection(const std::string& upperSection);
+    // Reads on to the next key line of the section entered and splits it;
+    // false at the next section header or the end of the file.
+    bool NextKeyLine(cWQString& line, std::string_view& key, std::string_view& value);
     bool ReadRange(uint32_t from, uint32_t to, std::string& out);
     // Writes text at offset and ends the file after it; on failure tries to
     // put the old bytes back.

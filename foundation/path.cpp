@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/directory.h"
 #include "foundation/file.h"
 #include "platform/fs/file_system.h"
 #include "platform/locale/code_page.h"
@@ -528,10 +529,5 @@ bool cWQPath::Exists() const
     cWQString pattern(full);
     if (GetName().Length() == 0 && GetExtension().Length() == 0)
         pattern.AppendCString("*.*");
-    plat::FindData data;
-    plat::FindHandle find = plat::FindFirstFile(pattern.CStr(), &data);
-    if (find == nullptr)
-        return false;
-    plat::FindClose(find);
-    return true;
+    return WQPathMatches(pattern);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/byte_order.h"
 #include "foundation/file.h"
 #include "graphics/buffer.h"
 #include "graphics/line_break.h"
@@ -20,12 +21,6 @@ struct cDrawingState {
     int32_t lastBaseWidthAt = 0;  // DrawGlyphAt
 };
 cDrawingState gDrawing;
-
-int32_t ReadI32(const uint8_t* p)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
 
 bool InSide(int32_t v)
 {
@@ -161,6 +156,19 @@ bool Fits(int64_t x, int64_t y, int64_t w, int64_t h, const cKXRect& clip)
     return x + w <= clip.right && y + h <= clip.bottom && clip.left <= x && clip.top <= y;
 }
 
+// Text walked byte by byte: a lead byte waits in lead for the byte after it.
+// False while it waits; otherwise code is the whole character.
+bool TakeCode(const cKXBitmapFont& font, uint32_t& lead, uint8_t b, uint32_t& code)
+{
+    if (lead == 0 && font.IsLeadByte(b)) {
+        lead = b;
+        return false;
+    }
+    code = lead != 0 ? lead << 8 | b : b;
+    lead = 0;
+    return true;
+}
+
 }  // namespace
 
 void cKXBitmapFont::ResetDrawingState()
@@ -169,47 +177,18 @@ void cKXBitmapFont::ResetDrawingState()
 }
 
 cKXBitmapFont::cKXBitmapFont(int32_t face, int32_t size, uint32_t style, uint32_t colour)
-    : mFace(face), mSize(size), mStyle(style), mColor(colour)
+    : cKXFontBase(face, size, style, colour, kKXLockPixels, false)
 {
 }
 
 cKXBitmapFont::cKXBitmapFont(const cWQStringInterface& fileName, bool)
-    : mFace(kFileFace), mSize(kFileSize), mStyle(0), mColor(0), mFileName(fileName)
+    : cKXFontBase(kFileFace, kFileSize, 0, 0, kKXLockPixels, false), mFileName(fileName)
 {
 }
 
 cKXBitmapFont::~cKXBitmapFont()
 {
     Shutdown();
-}
-
-bool cKXBitmapFont::QueryInterface(KXIID iid, void** out)
-{
-    if (out == nullptr)
-        return false;
-    if (iid == kKXIIDUnknown)
-        *out = static_cast<cKXInterface*>(this);
-    else if (iid == kKXIIDFont)
-        *out = static_cast<cKXFont*>(this);
-    else
-        return false;
-    AddRef();
-    return true;
-}
-
-uint32_t cKXBitmapFont::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cKXBitmapFont::Release()
-{
-    if (mRefCount <= 1) {
-        mRefCount = 0;
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
 }
 
 bool cKXBitmapFont::Init()
@@ -246,13 +225,13 @@ bool cKXBitmapFont::LoadFile(const cWQStringInterface& fileName)
     if (!file.Read(data.data(), size))
         return false;
     const uint8_t* t = data.data() + size - kKXBitmapFontTrailerSize;
-    const uint32_t codePage = static_cast<uint32_t>(ReadI32(t + 4));
-    const uint32_t present = static_cast<uint32_t>(ReadI32(t + 8));
-    const int32_t ws = ReadI32(t + 12), hs = ReadI32(t + 16), ss = ReadI32(t + 20);
-    const int32_t wd = ReadI32(t + 24), hd = ReadI32(t + 28), sd = ReadI32(t + 32);
-    const int32_t singleSize = ReadI32(t + 36), doubleSize = ReadI32(t + 40);
-    const int32_t count = ReadI32(t + 44);
-    const int32_t top = ReadI32(t + 48), bottom = ReadI32(t + 52);
+    const uint32_t codePage = KXLoadLE32(t + 4);
+    const uint32_t present = KXLoadLE32(t + 8);
+    const int32_t ws = KXLoadLE32Signed(t + 12), hs = KXLoadLE32Signed(t + 16), ss = KXLoadLE32Signed(t + 20);
+    const int32_t wd = KXLoadLE32Signed(t + 24), hd = KXLoadLE32Signed(t + 28), sd = KXLoadLE32Signed(t + 32);
+    const int32_t singleSize = KXLoadLE32Signed(t + 36), doubleSize = KXLoadLE32Signed(t + 40);
+    const int32_t count = KXLoadLE32Signed(t + 44);
+    const int32_t top = KXLoadLE32Signed(t + 48), bottom = KXLoadLE32Signed(t + 52);
 
     // Every size is sane, every glyph fits in its stored size, and the
     // glyphs all lie before the trailer.
@@ -370,22 +349,6 @@ uint32_t cKXBitmapFont::CodeAt(const uint8_t* text, uint32_t length, uint32_t& b
     if (bytes == 2 && !IsThai())
         return static_cast<uint32_t>(text[0]) << 8 | text[1];
     return bytes > 0 ? text[0] : 0;
-}
-
-bool cKXBitmapFont::BeginDraw(cKXBuffer* target)
-{
-    return target != nullptr && target->Lock(kKXLockPixels);
-}
-
-bool cKXBitmapFont::EndDraw(cKXBuffer* target)
-{
-    return target != nullptr && target->Unlock(kKXLockPixels);
-}
-
-bool cKXBitmapFont::IsEqual(cKXFont* other)
-{
-    return other != nullptr && mFace == other->GetFace() && mSize == other->GetSize() &&
-           mStyle == other->GetStyle() && mColor == other->GetColor();
 }
 
 bool cKXBitmapFont::SetGlyphPalette(cKXPalette*)
@@ -709,12 +672,9 @@ bool cKXBitmapFont::DrawTextClipped(cKXBuffer* target, int32_t x, int32_t y, con
     if (target == nullptr)
         return false;
     const cKXRect c = clip != nullptr ? *clip : kKXFontUnclipped;
-    const bool took = !mDrawLockHeld;
-    if (took) {
-        if (!target->Lock(kKXLockPixels))
-            return false;
-        mDrawLockHeld = true;
-    }
+    const cKXFontDrawLock lock(WrapState(), target);
+    if (!lock.Ok())
+        return false;
     const uint8_t* t = reinterpret_cast<const uint8_t*>(text);
     bool result = true;
     int32_t pen = 0;
@@ -732,12 +692,9 @@ bool cKXBitmapFont::DrawTextClipped(cKXBuffer* target, int32_t x, int32_t y, con
     } else if (t != nullptr) {
         uint32_t lead = 0;
         for (uint32_t i = 0; i < length && t[i] != 0; ++i) {
-            if (lead == 0 && IsLeadByte(t[i])) {
-                lead = t[i];
+            uint32_t code = 0;
+            if (!TakeCode(*this, lead, t[i], code))
                 continue;
-            }
-            const uint32_t code = lead != 0 ? lead << 8 | t[i] : t[i];
-            lead = 0;
             if (code == 0x0A)
                 continue;
             const int32_t w = GetCharWidth(code);
@@ -746,10 +703,6 @@ bool cKXBitmapFont::DrawTextClipped(cKXBuffer* target, int32_t x, int32_t y, con
                 DrawGlyphAt(target, x + pen, y, code);
             pen += w;
         }
-    }
-    if (took) {
-        mDrawLockHeld = false;
-        target->Unlock(kKXLockPixels);
     }
     return result;
 }
@@ -787,12 +740,9 @@ bool cKXBitmapFont::DrawTextMnemonic(cKXBuffer* target, int32_t x, int32_t y, co
     }
     uint32_t lead = 0;
     for (uint32_t i = 0; i < length && t[i] != 0; ++i) {
-        if (lead == 0 && IsLeadByte(t[i])) {
-            lead = t[i];
+        uint32_t code = 0;
+        if (!TakeCode(*this, lead, t[i], code))
             continue;
-        }
-        const uint32_t code = lead != 0 ? lead << 8 | t[i] : t[i];
-        lead = 0;
         const bool more = i + 1 < length && t[i + 1] != 0;
         if (code == '&' && more) {
             if (t[i + 1] == '&') {
@@ -810,29 +760,6 @@ bool cKXBitmapFont::DrawTextMnemonic(cKXBuffer* target, int32_t x, int32_t y, co
         pen += GetCharWidth(code);
     }
     return true;
-}
-
-cKXWrapState cKXBitmapFont::WrapState()
-{
-    return {kKXLockPixels, false, &mDrawLockHeld};
-}
-
-bool cKXBitmapFont::DrawWrappedIndent(cKXBuffer* target, const cKXRect* rect, int32_t indent, const char* text,
-                                      uint32_t length, const cKXRect* clip)
-{
-    return KXDrawWrappedIndent(*this, WrapState(), target, rect, indent, text, length, clip);
-}
-
-bool cKXBitmapFont::DrawTextFlow(cKXBuffer* target, int32_t* penX, int32_t* penY, const cKXRect* rect,
-                                 cKXRect* out, const char* text, uint32_t length)
-{
-    return KXDrawTextFlow(*this, WrapState(), target, penX, penY, rect, out, text, length);
-}
-
-bool cKXBitmapFont::DrawWrappedAligned(cKXBuffer* target, const cKXRect* rect, const char* text, uint32_t length,
-                                       uint32_t alignment)
-{
-    return KXDrawWrappedAligned(*this, WrapState(), target, rect, text, length, alignment);
 }
 
 bool cKXBitmapFont::DrawWrappedClipped(cKXBuffer* target, const cKXRect* rect, const char* text, uint32_t length,

@@ -21,13 +21,12 @@
 #include "graphics/font.h"
 
 struct cKXThaiCluster;
-struct cKXWrapState;
 
 inline constexpr uint32_t kKXBitmapFontTrailerSize = 56;
 // Larger glyph sides, spacings and empty rows are refused.
 inline constexpr int32_t kKXBitmapFontMaxSide = 1024;
 
-class cKXBitmapFont : public cKXFont {
+class cKXBitmapFont : public cKXFontBase {
 public:
     // A face request; it has no file, so its Init fails.
     cKXBitmapFont(int32_t face, int32_t size, uint32_t style, uint32_t colour);
@@ -36,23 +35,14 @@ public:
     cKXBitmapFont(const cKXBitmapFont&) = delete;
     cKXBitmapFont& operator=(const cKXBitmapFont&) = delete;
 
-    bool QueryInterface(KXIID iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
     bool Init() override;
     bool Shutdown() override;
-    bool BeginDraw(cKXBuffer* target) override;
-    bool EndDraw(cKXBuffer* target) override;
-    bool IsEqual(cKXFont* other) override;
     bool SetGlyphPalette(cKXPalette* palette) override;
-    int32_t GetFace() override { return mFace; }
-    int32_t GetSize() override { return mSize; }
     uint32_t GetColor() override { return mColor; }
     uint32_t GetBackColor() override { return mColor; }
     bool SetColor(uint32_t colour) override;
     // The background is ignored.
     bool SetColors(uint32_t foreground, uint32_t background) override;
-    uint32_t GetStyle() override { return mStyle; }
     int32_t GetSourceKind() override { return kKXFontSourceFace; }
     // 0x0A and every value from 0x20.
     bool IsDrawable(uint32_t c) override;
@@ -71,12 +61,6 @@ public:
                          const cKXRect* clip) override;
     bool DrawText(cKXBuffer* target, int32_t x, int32_t y, const char* text, uint32_t length) override;
     bool DrawTextMnemonic(cKXBuffer* target, int32_t x, int32_t y, const char* text, uint32_t length) override;
-    bool DrawWrappedIndent(cKXBuffer* target, const cKXRect* rect, int32_t indent, const char* text,
-                           uint32_t length, const cKXRect* clip) override;
-    bool DrawTextFlow(cKXBuffer* target, int32_t* penX, int32_t* penY, const cKXRect* rect, cKXRect* out,
-                      const char* text, uint32_t length) override;
-    bool DrawWrappedAligned(cKXBuffer* target, const cKXRect* rect, const char* text, uint32_t length,
-                            uint32_t alignment) override;
     bool DrawWrappedClipped(cKXBuffer* target, const cKXRect* rect, const char* text, uint32_t length,
                             const cKXRect* clip) override;
     bool DrawWrapped(cKXBuffer* target, const cKXRect* rect, const char* text, uint32_t length) override;
@@ -111,7 +95,6 @@ public:
     static void ResetDrawingState();
 
 private:
-    cKXWrapState WrapState();
     bool IsThai() const { return mCodePage == 874; }
     int32_t ThaiTextWidth(const char* text, uint32_t length, bool underscoreCounts);
     // Pixels of one glyph (single- or double-byte by the code).
@@ -119,13 +102,7 @@ private:
     // Code and byte count of the character at the text.
     uint32_t CodeAt(const uint8_t* text, uint32_t length, uint32_t& bytes);
 
-    uint32_t mRefCount = 0;
-    int32_t mFace;
-    int32_t mSize;
-    uint32_t mStyle;
-    uint32_t mColor;
     int32_t mLineHeight = 0;
-    bool mDrawLockHeld = false;
     bool mLoaded = false;
     cWQString mFileName;
     uint32_t mCodePage = 0;

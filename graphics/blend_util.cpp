@@ -5,6 +5,7 @@
 #include <new>
 
 #include "graphics/bmp_level_map.h"
+#include "graphics/pixel_area.h"
 #include "graphics/raster.h"
 
 namespace {
@@ -18,27 +19,6 @@ struct Operand {
     int64_t left, top;
     uint32_t bitsPerPixel;  // the depth the operation reads or writes
     cKXRowsOut rows{};      // filled at the walk's first drawn pixel
-};
-
-// Locks each buffer with the pixel flag in order; unlocks in reverse.
-class LockSet {
-public:
-    ~LockSet()
-    {
-        while (mCount > 0)
-            mBuffers[--mCount]->Unlock(kKXLockPixels);
-    }
-    bool Lock(cKXBuffer* buffer)
-    {
-        if (!buffer->Lock(kKXLockPixels))
-            return false;
-        mBuffers[mCount++] = buffer;
-        return true;
-    }
-
-private:
-    cKXBuffer* mBuffers[4] = {};
-    int mCount = 0;
 };
 
 // The walk of an operation: offsets [x0, x1) x [y0, y1) from each operand's start.
@@ -59,7 +39,7 @@ bool RunFrame(Operand (&ops)[N], int64_t width, int64_t height, Draw draw)
         if (op.buffer == nullptr)
             return false;
     }
-    LockSet locks;
+    cKXPixelLocks<N> locks;
     for (Operand& op : ops) {
         if (!locks.Lock(op.buffer))
             return false;
@@ -175,7 +155,7 @@ bool LightMap2xFrame(cKXBuffer* dst, cKXBuffer* map, const cKXRect& mapRect, con
 {
     if (dst == nullptr || map == nullptr)
         return false;
-    LockSet locks;
+    cKXPixelLocks<2> locks;
     if (!locks.Lock(dst) || !locks.Lock(map))
         return false;
     if (dst->GetBitsPerPixel() != 16 || map->GetBitsPerPixel() != 8)

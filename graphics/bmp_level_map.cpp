@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/byte_order.h"
 #include "graphics/raster.h"
 #include "platform/fs/file_system.h"
 
 namespace {
-
-int32_t ReadInt32LE(const uint8_t* p)
-{
-    return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
-}
 
 // Reads the whole file through the file layer (Windows path text), at most
 // what a 32-bit size can hold.
@@ -44,8 +40,8 @@ bool KXDecodeBMP8(const uint8_t* data, size_t size, uint32_t divisor, std::vecto
 {
     if (data == nullptr || divisor == 0 || size < kKXBMP8PixelOffset)
         return false;
-    const int32_t w = ReadInt32LE(data + 14 + 4);
-    const int32_t h = ReadInt32LE(data + 14 + 8);
+    const int32_t w = KXLoadLE32Signed(data + 14 + 4);
+    const int32_t h = KXLoadLE32Signed(data + 14 + 8);
     if (w <= 0 || h <= 0)
         return false;
     const uint64_t row = (uint64_t(w) + 3) & ~uint64_t{3};

@@ -252,3 +252,21 @@ public:
 protected:
     ~cKXBufferSurfaces() = default;
 };
+
+// A buffer's surfaces, null for a buffer without them. No reference is
+// taken: a buffer nobody holds a reference to would be destroyed by the
+// Release that a query needs.
+inline cKXBufferSurfaces* KXSurfacesOf(cKXBuffer* buffer)
+{
+    return dynamic_cast<cKXBufferSurfaces*>(buffer);
+}
+inline cKXDDrawSurfaceOffscreen* KXColorSurfaceOf(cKXBuffer* buffer)
+{
+    cKXBufferSurfaces* surfaces = KXSurfacesOf(buffer);
+    return surfaces != nullptr ? surfaces->GetColorSurface() : nullptr;
+}
+inline cKXDDrawSurfaceAttached* KXDepthSurfaceOf(cKXBuffer* buffer)
+{
+    cKXBufferSurfaces* surfaces = KXSurfacesOf(buffer);
+    return surfaces != nullptr ? surfaces->GetDepthSurface() : nullptr;
+}

@@ -20,17 +20,22 @@ using Wide = __int128;
 // ---------------------------------------------------------------------------
 // Small helpers.
 
-cKXBufferSurfaces* SurfacesOf(cKXBuffer* buffer)
+// A copy between two colour surfaces; false when either is missing. The
+// surfaces refuse rectangles that leave either of them.
+bool SurfaceCopy(cKXDDrawSurfaceOffscreen* to, cKXDDrawSurfaceOffscreen* from, const cKXRect* srcRect,
+                 const cKXRect* dstRect)
 {
-    // No reference is taken: a buffer nobody holds a reference to would be
-    // destroyed by the Release that a query needs.
-    return dynamic_cast<cKXBufferSurfaces*>(buffer);
+    return to != nullptr && from != nullptr && to->BlitFrom(from, srcRect, dstRect);
 }
 
-cKXDDrawSurfaceOffscreen* ColourSurfaceOf(cKXBuffer* buffer)
+// The colour surface of a buffer of the given depth; null for a buffer
+// without surfaces or of another depth.
+cKXDDrawSurfaceOffscreen* SameDepthSurfaceOf(cKXBuffer* buffer, uint32_t bitsPerPixel)
 {
-    cKXBufferSurfaces* surfaces = SurfacesOf(buffer);
-    return surfaces != nullptr ? surfaces->GetColorSurface() : nullptr;
+    cKXBufferSurfaces* surfaces = KXSurfacesOf(buffer);
+    if (surfaces == nullptr || buffer->GetBitsPerPixel() != bitsPerPixel)
+        return nullptr;
+    return surfaces->GetColorSurface();
 }
 
 int64_t Width(const cKXRect& r)
@@ -99,27 +104,6 @@ int64_t FixedMul64(int64_t a, int64_t b)
 {
     return static_cast<int64_t>((Wide{a} * b) >> 16);
 }
-
-// Locks buffers with the pixel flag in order and unlocks them in reverse.
-class PixelLocks {
-public:
-    ~PixelLocks()
-    {
-        while (mCount > 0)
-            mBuffers[--mCount]->Unlock(kKXLockPixels);
-    }
-    bool Lock(cKXBuffer* buffer)
-    {
-        if (!buffer->Lock(kKXLockPixels))
-            return false;
-        mBuffers[mCount++] = buffer;
-        return true;
-    }
-
-private:
-    cKXBuffer* mBuffers[2] = {};
-    int mCount = 0;
-};
 
 // The source's key value when it is colour-keyed.
 bool KeyOf(cKXBuffer* src, uint32_t& key)
@@ -241,6 +225,16 @@ bool WithinRotateLimit(const cKXRect& r)
 
 // ---------------------------------------------------------------------------
 // Tiling.
+
+// Where the tile grid starts on one axis: at the area's edge plus (origin
+// rem size), in (-size, 0] of it (size > 0).
+int64_t GridStart(int64_t edge, int32_t origin, int64_t size)
+{
+    int64_t offset = origin % size;
+    if (offset > 0)
+        offset -= size;
+    return edge + offset;
+}
 
 // Repeats tile over area from a grid through (gridX, gridY): every tile cut
 // to area and drawn with the colour surfaces' blit. Only the tiles that meet
@@ -668,19 +662,14 @@ bool cKXBufferW95::StretchBlit(cKXBuffer* src, const cKXRect* srcRect, const cKX
         return false;
     if (src->GetBitsPerPixel() != GetBitsPerPixel())
         return SoftwareStretchBlit(src, &s, &d, nullptr);
-    cKXDDrawSurfaceOffscreen* source = ColourSurfaceOf(src);
-    return mColorSurface != nullptr && source != nullptr && mColorSurface->BlitFrom(source, &s, &d);
+    return SurfaceCopy(mColorSurface, KXColorSurfaceOf(src), &s, &d);
 }
 
 bool cKXBufferW95::StretchBlitUnclipped(cKXBuffer* src, const cKXRect* srcRect, const cKXRect* dstRect)
 {
     if (src == nullptr || srcRect == nullptr || dstRect == nullptr)
         return false;
-    cKXBufferSurfaces* surfaces = SurfacesOf(src);
-    if (surfaces == nullptr || src->GetBitsPerPixel() != GetBitsPerPixel())
-        return false;
-    cKXDDrawSurfaceOffscreen* source = surfaces->GetColorSurface();
-    return mColorSurface != nullptr && source != nullptr && mColorSurface->BlitFrom(source, srcRect, dstRect);
+    return SurfaceCopy(mColorSurface, SameDepthSurfaceOf(src, GetBitsPerPixel()), srcRect, dstRect);
 }
 
 bool cKXBufferW95::BlitTo(cKXBuffer* dest, const cKXRect* srcRect, const cKXRect* dstRect, const cKXRect* clip)
@@ -702,8 +691,7 @@ bool cKXBufferW95::BlitToUnclipped(cKXBuffer* dest, const cKXRect* srcRect, cons
         cKXBufferW95* pixels = dynamic_cast<cKXBufferW95*>(dest);
         return pixels != nullptr && pixels->SoftwareBlit(this, srcRect, dstRect, nullptr);
     }
-    cKXDDrawSurfaceOffscreen* target = ColourSurfaceOf(dest);
-    return target != nullptr && mColorSurface != nullptr && target->BlitFrom(mColorSurface, srcRect, dstRect);
+    return SurfaceCopy(KXColorSurfaceOf(dest), mColorSurface, srcRect, dstRect);
 }
 
 bool cKXBufferW95::StretchBlitTo(cKXBuffer* dest, const cKXRect* srcRect, const cKXRect* dstRect,
@@ -717,19 +705,14 @@ bool cKXBufferW95::StretchBlitTo(cKXBuffer* dest, const cKXRect* srcRect, const 
         return false;
     if (dest->GetBitsPerPixel() != GetBitsPerPixel())
         return false;
-    cKXDDrawSurfaceOffscreen* target = ColourSurfaceOf(dest);
-    return target != nullptr && mColorSurface != nullptr && target->BlitFrom(mColorSurface, &s, &d);
+    return SurfaceCopy(KXColorSurfaceOf(dest), mColorSurface, &s, &d);
 }
 
 bool cKXBufferW95::StretchBlitToUnclipped(cKXBuffer* dest, const cKXRect* srcRect, const cKXRect* dstRect)
 {
     if (dest == nullptr || srcRect == nullptr || dstRect == nullptr)
         return false;
-    cKXBufferSurfaces* surfaces = SurfacesOf(dest);
-    if (surfaces == nullptr || dest->GetBitsPerPixel() != GetBitsPerPixel())
-        return false;
-    cKXDDrawSurfaceOffscreen* target = surfaces->GetColorSurface();
-    return target != nullptr && mColorSurface != nullptr && target->BlitFrom(mColorSurface, srcRect, dstRect);
+    return SurfaceCopy(SameDepthSurfaceOf(dest, GetBitsPerPixel()), mColorSurface, srcRect, dstRect);
 }
 
 // ---------------------------------------------------------------------------
@@ -741,17 +724,10 @@ bool cKXBufferW95::TileBlit(cKXBuffer* src, const cKXRect* tile, const cKXRect* 
     if (src == nullptr || tile == nullptr || area == nullptr)
         return false;
     const int64_t w = Width(*tile), h = Height(*tile);
-    cKXDDrawSurfaceOffscreen* source = ColourSurfaceOf(src);
+    cKXDDrawSurfaceOffscreen* source = KXColorSurfaceOf(src);
     if (w <= 0 || h <= 0 || source == nullptr || mColorSurface == nullptr)
         return false;
-    // The grid: a tile starts at area.left + (origin rem w), in (-w, 0].
-    int64_t ox = originX % w;
-    if (ox > 0)
-        ox -= w;
-    int64_t oy = originY % h;
-    if (oy > 0)
-        oy -= h;
-    const int64_t gridX = area->left + ox, gridY = area->top + oy;
+    const int64_t gridX = GridStart(area->left, originX, w), gridY = GridStart(area->top, originY, h);
     // Narrowed to the buffer and the clip rectangle; the grid stays put.
     int64_t l = std::max<int64_t>(area->left, 0), t = std::max<int64_t>(area->top, 0);
     int64_t r = std::min<int64_t>(area->right, mRect.right), b = std::min<int64_t>(area->bottom, mRect.bottom);
@@ -771,20 +747,15 @@ bool cKXBufferW95::TileBlitUnclipped(cKXBuffer* src, const cKXRect* tile, const 
     if (src == nullptr || tile == nullptr || area == nullptr)
         return false;
     const int64_t w = Width(*tile), h = Height(*tile);
-    cKXDDrawSurfaceOffscreen* source = ColourSurfaceOf(src);
+    cKXDDrawSurfaceOffscreen* source = KXColorSurfaceOf(src);
     if (w <= 0 || h <= 0 || source == nullptr || mColorSurface == nullptr)
         return false;
-    int64_t ox = originX % w;
-    if (ox > 0)
-        ox -= w;
-    int64_t oy = originY % h;
-    if (oy > 0)
-        oy -= h;
     // Tiles are cut to the area only; those that leave the buffer are
     // refused by the surface, and those wholly outside it are not visited.
-    DrawTiles(mColorSurface, source, *tile, area->left + ox, area->top + oy, area->left, area->top, area->right,
-              area->bottom, std::max<int64_t>(area->left, 0), std::max<int64_t>(area->top, 0),
-              std::min<int64_t>(area->right, mRect.right), std::min<int64_t>(area->bottom, mRect.bottom));
+    DrawTiles(mColorSurface, source, *tile, GridStart(area->left, originX, w), GridStart(area->top, originY, h),
+              area->left, area->top, area->right, area->bottom, std::max<int64_t>(area->left, 0),
+              std::max<int64_t>(area->top, 0), std::min<int64_t>(area->right, mRect.right),
+              std::min<int64_t>(area->bottom, mRect.bottom));
     return true;
 }
 
@@ -792,7 +763,7 @@ bool cKXBufferW95::FrameBlit(cKXBuffer* src, const cKXRect* cell, const cKXRect*
 {
     if (src == nullptr || cell == nullptr || dstRect == nullptr)
         return false;
-    cKXDDrawSurfaceOffscreen* source = ColourSurfaceOf(src);
+    cKXDDrawSurfaceOffscreen* source = KXColorSurfaceOf(src);
     const int64_t w = Width(*cell), h = Height(*cell);
     if (source == nullptr || mColorSurface == nullptr || w <= 0 || h <= 0)
         return false;
@@ -909,7 +880,7 @@ bool cKXBufferW95::AlphaBlitUnclipped(cKXBuffer* src, const cKXRect* srcRect, co
 {
     if (src == nullptr || srcRect == nullptr || dstRect == nullptr)
         return false;
-    PixelLocks locks;
+    cKXPixelLocks<2> locks;
     if (!locks.Lock(this) || !locks.Lock(src))
         return false;
     if (GetBitsPerPixel() != 16 || src->GetBitsPerPixel() != 16)

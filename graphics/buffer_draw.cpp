@@ -205,6 +205,30 @@ void Point(const cKXPixelArea& a, int64_t x, int64_t y, const StorePen& pen)
     Block(a, x, x, y, y, pen);
 }
 
+// The midpoint walk of the outline of radius r through one octant:
+// visit(x, y) for each point after (0, r), x growing, until y <= x.
+template <class Visit>
+void WalkOutlineOctant(int64_t r, Visit visit)
+{
+    if (r <= 0)
+        return;
+    int64_t x = 0, y = r, p = 1 - r, dE = 3, dSE = 5 - 2 * r;
+    do {
+        ++x;
+        if (p < 0) {
+            p += dE;
+            dE += 2;
+            dSE += 2;
+        } else {
+            p += dSE;
+            dE += 2;
+            dSE += 4;
+            --y;
+        }
+        visit(x, y);
+    } while (y > x);
+}
+
 // The outline walk of radius r: ext[row] := the largest column offset of an
 // outline point in that row offset, for rows 0 .. r.
 void OutlineExtents(int64_t r, int32_t* ext)
@@ -217,24 +241,10 @@ void OutlineExtents(int64_t r, int32_t* ext)
     };
     note(r, 0);
     note(0, r);
-    int64_t x = 0, y = r, p = 1 - r, dE = 3, dSE = 5 - 2 * r;
-    if (r > 0) {
-        do {
-            ++x;
-            if (p < 0) {
-                p += dE;
-                dE += 2;
-                dSE += 2;
-            } else {
-                p += dSE;
-                dE += 2;
-                dSE += 4;
-                --y;
-            }
-            note(x, y);
-            note(y, x);
-        } while (y > x);
-    }
+    WalkOutlineOctant(r, [&](int64_t x, int64_t y) {
+        note(x, y);
+        note(y, x);
+    });
     // Every row has a point; carried down only as a guard.
     for (int64_t i = 1; i <= r; ++i) {
         if (ext[i] < 0)
@@ -408,28 +418,14 @@ void KXDrawCircleRows(const cKXPixelArea& area, const cKXCircle& c, uint16_t col
         Point(area, cx - r, cy, pen);
         Point(area, cx, cy - r, pen);
         Point(area, cx, cy + r, pen);
-        int64_t x = 0, y = r, p = 1 - r, dE = 3, dSE = 5 - 2 * r;
-        if (r > 0) {
-            do {
-                ++x;
-                if (p < 0) {
-                    p += dE;
-                    dE += 2;
-                    dSE += 2;
-                } else {
-                    p += dSE;
-                    dE += 2;
-                    dSE += 4;
-                    --y;
+        WalkOutlineOctant(r, [&](int64_t x, int64_t y) {
+            for (const int64_t sx : {-1, 1}) {
+                for (const int64_t sy : {-1, 1}) {
+                    Point(area, cx + sx * x, cy + sy * y, pen);
+                    Point(area, cx + sx * y, cy + sy * x, pen);
                 }
-                for (const int64_t sx : {-1, 1}) {
-                    for (const int64_t sy : {-1, 1}) {
-                        Point(area, cx + sx * x, cy + sy * y, pen);
-                        Point(area, cx + sx * y, cy + sy * x, pen);
-                    }
-                }
-            } while (y > x);
-        }
+            }
+        });
         return;
     }
     // A ring: per row offset, the span from the inner outline to the outer

@@ -190,14 +190,21 @@ bool cKXBufferW95::SetupSurfaces()
     if ((mFormat.code == kKXPixelFormat4Bit || mFormat.code == kKXPixelFormat8Bit) && mPalette != nullptr)
         mColorSurface->SetPalette(mPalette);
     if (mSecondDepth > 0) {
-        mDepthSurface = new cKXDDrawSurfaceAttached();
-        if (!CreateSecondSurface()) {
-            delete mDepthSurface;
-            mDepthSurface = nullptr;
+        if (!MakeSecondSurface())
             return false;
-        }
         mDepthSurface->SetBlitOptions(&mKey);
         mDepthSurface->SetOwner(this);
+    }
+    return true;
+}
+
+bool cKXBufferW95::MakeSecondSurface()
+{
+    mDepthSurface = new cKXDDrawSurfaceAttached();
+    if (!CreateSecondSurface()) {
+        delete mDepthSurface;
+        mDepthSurface = nullptr;
+        return false;
     }
     return true;
 }
@@ -247,27 +254,13 @@ bool cKXBufferW95::Free()
 
 bool cKXBufferW95::Lock(uint32_t flags)
 {
-    if (flags & kKXLockPixelMemoryMask) {
-        if (mColorSurface == nullptr || !mColorSurface->Lock())
-            return false;
-    } else if (mColorLockFlags & kKXLockPixelMemoryMask) {
-        return false;
-    }
-    mColorLockFlags |= flags;
-    ++mLockCount;
-    return true;
+    return TakeLock(mColorLockFlags, mColorLockFlags, flags,
+                    [&] { return mColorSurface != nullptr && mColorSurface->Lock(); });
 }
 
 bool cKXBufferW95::Unlock(uint32_t flags)
 {
-    if (flags & kKXLockPixelMemoryMask) {
-        if (mColorSurface == nullptr || !mColorSurface->Unlock())
-            return false;
-    }
-    mColorLockFlags &= ~flags;
-    if (mLockCount > 0)
-        --mLockCount;
-    return true;
+    return GiveLock(mColorLockFlags, flags, [&] { return mColorSurface != nullptr && mColorSurface->Unlock(); });
 }
 
 bool cKXBufferW95::IsLocked()
@@ -277,27 +270,13 @@ bool cKXBufferW95::IsLocked()
 
 bool cKXBufferW95::LockSecond(uint32_t flags)
 {
-    if (flags & kKXLockPixelMemoryMask) {
-        if (mDepthSurface == nullptr || !mDepthSurface->Lock())
-            return false;
-    } else if ((mDepthLockFlags | mColorLockFlags) & kKXLockPixelMemoryMask) {
-        return false;
-    }
-    mDepthLockFlags |= flags;
-    ++mLockCount;
-    return true;
+    return TakeLock(mDepthLockFlags, mDepthLockFlags | mColorLockFlags, flags,
+                    [&] { return mDepthSurface != nullptr && mDepthSurface->Lock(); });
 }
 
 bool cKXBufferW95::UnlockSecond(uint32_t flags)
 {
-    if (flags & kKXLockPixelMemoryMask) {
-        if (mDepthSurface == nullptr || !mDepthSurface->Unlock())
-            return false;
-    }
-    mDepthLockFlags &= ~flags;
-    if (mLockCount > 0)
-        --mLockCount;
-    return true;
+    return GiveLock(mDepthLockFlags, flags, [&] { return mDepthSurface != nullptr && mDepthSurface->Unlock(); });
 }
 
 bool cKXBufferW95::IsSecondLocked()

@@ -235,6 +235,38 @@ public:
 
 protected:
     bool CopyViaRestoreBuffer(bool save);
+    // A new depth surface set up by CreateSecondSurface; none is kept when
+    // that fails.
+    bool MakeSecondSurface();
+    // The bookkeeping of the lock operations: a lock that needs the pixel
+    // memory takes the surface's own lock first (lockSurface); any other is
+    // refused while held shows pixel memory locked. Its flags go into
+    // lockFlags and the lock count.
+    template <class LockSurface>
+    bool TakeLock(uint32_t& lockFlags, uint32_t held, uint32_t flags, LockSurface lockSurface)
+    {
+        if (flags & kKXLockPixelMemoryMask) {
+            if (!lockSurface())
+                return false;
+        } else if (held & kKXLockPixelMemoryMask) {
+            return false;
+        }
+        lockFlags |= flags;
+        ++mLockCount;
+        return true;
+    }
+    // The unlock: the surface's own unlock for pixel-memory flags, then the
+    // flags leave lockFlags and the count goes down.
+    template <class UnlockSurface>
+    bool GiveLock(uint32_t& lockFlags, uint32_t flags, UnlockSurface unlockSurface)
+    {
+        if ((flags & kKXLockPixelMemoryMask) && !unlockSurface())
+            return false;
+        lockFlags &= ~flags;
+        if (mLockCount > 0)
+            --mLockCount;
+        return true;
+    }
     // Shared parts of the drawing and rotation forms.
     bool FillCircleCore(const cKXCircle& circle, uint32_t colour, bool clipped);
     bool DrawCircleCore(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour, int32_t thickness);

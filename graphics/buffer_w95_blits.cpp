@@ -9,20 +9,6 @@
 
 namespace {
 
-cKXDDrawSurfaceOffscreen* ColorSurfaceOf(cKXBuffer* buffer)
-{
-    // No reference is taken: a buffer nobody holds a reference to would be
-    // destroyed by the Release that a query needs.
-    cKXBufferSurfaces* surfaces = dynamic_cast<cKXBufferSurfaces*>(buffer);
-    return surfaces != nullptr ? surfaces->GetColorSurface() : nullptr;
-}
-
-cKXDDrawSurfaceAttached* DepthSurfaceOf(cKXBuffer* buffer)
-{
-    cKXBufferSurfaces* surfaces = dynamic_cast<cKXBufferSurfaces*>(buffer);
-    return surfaces != nullptr ? surfaces->GetDepthSurface() : nullptr;
-}
-
 bool IsEmpty(const cKXRect& r)
 {
     return r.left >= r.right || r.top >= r.bottom;
@@ -143,7 +129,7 @@ bool cKXBufferW95::BlitUnclipped(cKXBuffer* src, const cKXRect* srcRect, const c
         return false;
     if (src->GetBitsPerPixel() != GetBitsPerPixel())
         return SoftwareBlit(src, srcRect, dstRect, nullptr);
-    cKXDDrawSurfaceOffscreen* source = ColorSurfaceOf(src);
+    cKXDDrawSurfaceOffscreen* source = KXColorSurfaceOf(src);
     if (mColorSurface == nullptr || source == nullptr)
         return false;
     // The surfaces refuse rectangles that leave either of them.
@@ -257,14 +243,14 @@ bool cKXBufferW95::CopyFrom(cKXBuffer* src)
 
 bool cKXBufferW95::CopySecondFrom(cKXBuffer* src)
 {
-    if (src == nullptr || mDepthSurface == nullptr || DepthSurfaceOf(src) == nullptr)
+    if (src == nullptr || mDepthSurface == nullptr || KXDepthSurfaceOf(src) == nullptr)
         return false;
     return CopySecondSurface(src, 0x100);
 }
 
 bool cKXBufferW95::CopySecondSurface(cKXBuffer* src, uint32_t)
 {
-    cKXDDrawSurfaceAttached* source = DepthSurfaceOf(src);
+    cKXDDrawSurfaceAttached* source = KXDepthSurfaceOf(src);
     if (mDepthSurface == nullptr || source == nullptr)
         return false;
     if (!mDepthSurface->Lock())

@@ -13,6 +13,30 @@ void Report(plat::DDResult result)
     check.Report();
 }
 
+// A driver call's result: a failure is reported and answers false.
+bool Succeeded(plat::DDResult result)
+{
+    if (result == plat::kDDOk)
+        return true;
+    Report(result);
+    return false;
+}
+
+// Makes the driver call; when it meets a lost surface, recover restores
+// what was lost and, if that worked, the call is made once more. A failure
+// is reported and answers false.
+template <class Call, class Recover>
+bool CallRestoring(Call call, Recover recover)
+{
+    plat::DDResult result = call();
+    if (result == plat::kDDErrSurfaceLost) {
+        if (!recover())
+            return false;
+        result = call();
+    }
+    return Succeeded(result);
+}
+
 plat::Rect ToPlat(const cKXRect& r)
 {
     return {r.left, r.top, r.right, r.bottom};
@@ -143,9 +167,7 @@ bool cKXDDrawSurface::Restore()
     if (mRestoring || mSurface == nullptr)
         return false;
     mRestoring = true;
-    const plat::DDResult result = mSurface->Restore();
-    if (result != plat::kDDOk) {
-        Report(result);
+    if (!Succeeded(mSurface->Restore())) {
         mRestoring = false;
         return false;
     }
@@ -172,16 +194,8 @@ bool cKXDDrawSurface::Lock()
         return false;
     const uint32_t flags = KXDDrawSettings().windowsNT ? plat::kLockWait : plat::kLockWait | plat::kLockNoSysLock;
     mDesc.size = plat::SurfaceDesc::kSize;
-    plat::DDResult result = mSurface->Lock(nullptr, &mDesc, flags);
-    if (result == plat::kDDErrSurfaceLost) {
-        if (!Restore())
-            return false;
-        result = mSurface->Lock(nullptr, &mDesc, flags);
-    }
-    if (result != plat::kDDOk) {
-        Report(result);
+    if (!CallRestoring([&] { return mSurface->Lock(nullptr, &mDesc, flags); }, [&] { return Restore(); }))
         return false;
-    }
     mLockCount = 1;
     mBits = mDesc.surface;
     mPitch = mDesc.pitch;
@@ -198,11 +212,8 @@ bool cKXDDrawSurface::Unlock()
     }
     if (mSurface == nullptr)
         return false;
-    const plat::DDResult result = mSurface->Unlock(mBits);
-    if (result != plat::kDDOk) {
-        Report(result);
+    if (!Succeeded(mSurface->Unlock(mBits)))
         return false;
-    }
     mLockCount = 0;
     mBits = nullptr;
     return true;
@@ -255,68 +266,41 @@ bool cKXDDrawSurface::BlitFrom(cKXDDrawSurface* source, const cKXRect* srcRect, 
         return false;
     const cPlatRect src(srcRect);
     const cPlatRect dst(dstRect);
-    plat::DDResult result =
-        mSurface->Blt(dst.Get(), source->mSurface, src.Get(), source->mBlitFlags, &source->mBlitFx);
-    if (result == plat::kDDErrSurfaceLost) {
-        if (mSurface->IsLost() != plat::kDDOk && !Restore())
-            return false;
-        if (source->mSurface->IsLost() != plat::kDDOk && !source->Restore())
-            return false;
-        result = mSurface->Blt(dst.Get(), source->mSurface, src.Get(), source->mBlitFlags, &source->mBlitFx);
-    }
-    if (result != plat::kDDOk) {
-        Report(result);
-        return false;
-    }
-    return true;
+    // Whichever of the two was lost is restored.
+    return CallRestoring(
+        [&] { return mSurface->Blt(dst.Get(), source->mSurface, src.Get(), source->mBlitFlags, &source->mBlitFx); },
+        [&] {
+            return (mSurface->IsLost() == plat::kDDOk || Restore()) &&
+                   (source->mSurface->IsLost() == plat::kDDOk || source->Restore());
+        });
 }
 
 bool cKXDDrawSurface::AddAttached(cKXDDrawSurface* surface)
 {
     if (surface == nullptr || mSurface == nullptr)
         return false;
-    const plat::DDResult result = mSurface->AddAttachedSurface(surface->mSurface);
-    if (result != plat::kDDOk) {
-        Report(result);
-        return false;
-    }
-    return true;
+    return Succeeded(mSurface->AddAttachedSurface(surface->mSurface));
 }
 
 bool cKXDDrawSurface::DeleteAttached(cKXDDrawSurface* surface)
 {
     if (surface == nullptr || mSurface == nullptr)
         return false;
-    const plat::DDResult result = mSurface->DeleteAttachedSurface(0, surface->mSurface);
-    if (result != plat::kDDOk) {
-        Report(result);
-        return false;
-    }
-    return true;
+    return Succeeded(mSurface->DeleteAttachedSurface(0, surface->mSurface));
 }
 
 bool cKXDDrawSurface::Flip()
 {
     if (mSurface == nullptr)
         return false;
-    const plat::DDResult result = mSurface->Flip(nullptr, plat::kFlipWait);
-    if (result != plat::kDDOk) {
-        Report(result);
-        return false;
-    }
-    return true;
+    return Succeeded(mSurface->Flip(nullptr, plat::kFlipWait));
 }
 
 bool cKXDDrawSurface::FlipTo(cKXDDrawSurface* surface)
 {
     if (surface == nullptr || mSurface == nullptr)
         return false;
-    const plat::DDResult result = mSurface->Flip(surface->mSurface, plat::kFlipWait);
-    if (result != plat::kDDOk) {
-        Report(result);
-        return false;
-    }
-    return true;
+    return Succeeded(mSurface->Flip(surface->mSurface, plat::kFlipWait));
 }
 
 bool cKXDDrawSurface::CreateInMemory(uint32_t memoryMode, bool reportVideoFailures)
@@ -360,8 +344,7 @@ bool cKXDDrawSurface::CreateInMemory(uint32_t memoryMode, bool reportVideoFailur
     mDesc.caps = baseCaps | plat::kCapsSystemMemory;
     mLocalVideo = false;
     result = dd->CreateSurface(&mDesc, &mSurface);
-    if (result != plat::kDDOk) {
-        Report(result);
+    if (!Succeeded(result)) {
         mSurface = nullptr;
         return false;
     }
@@ -381,22 +364,16 @@ bool cKXDDrawSurfaceAttached::Fill(uint32_t value, const cKXRect* rect)
 {
     if (mSurface == nullptr)
         return false;
-    plat::BltFx& fx = KXDDrawSettings().fillEffects;
-    fx.fillDepth = value;
     const cPlatRect r(rect);
     const uint32_t flags = plat::kBltWait | plat::kBltDepthFill;
-    plat::DDResult result = mSurface->Blt(r.Get(), nullptr, nullptr, flags, &fx);
-    if (result == plat::kDDErrSurfaceLost) {
-        if (!Restore())
-            return false;
-        fx.fillDepth = value;
-        result = mSurface->Blt(r.Get(), nullptr, nullptr, flags, &fx);
-    }
-    if (result != plat::kDDOk) {
-        Report(result);
-        return false;
-    }
-    return true;
+    // The effects are shared: a restore's own fill may have changed them.
+    plat::BltFx& fx = KXDDrawSettings().fillEffects;
+    return CallRestoring(
+        [&] {
+            fx.fillDepth = value;
+            return mSurface->Blt(r.Get(), nullptr, nullptr, flags, &fx);
+        },
+        [&] { return Restore(); });
 }
 
 bool cKXDDrawSurfaceAttached::Create(uint32_t width, uint32_t height, const uint32_t* depth, uint32_t memoryMode)
@@ -422,12 +399,7 @@ bool cKXDDrawSurfaceAttached::Detach()
 {
     if (mParent == nullptr || mParent->GetSurface() == nullptr || mSurface == nullptr)
         return false;
-    const plat::DDResult result = mParent->GetSurface()->DeleteAttachedSurface(0, mSurface);
-    if (result != plat::kDDOk) {
-        Report(result);
-        return false;
-    }
-    return true;
+    return Succeeded(mParent->GetSurface()->DeleteAttachedSurface(0, mSurface));
 }
 
 bool cKXDDrawSurfaceAttached::SetParent(cKXDDrawSurface* parent)
@@ -451,9 +423,7 @@ bool cKXDDrawSurfaceOffscreen::ReleaseSurface()
 {
     if (mClipper != nullptr) {
         if (mSurface != nullptr) {
-            const plat::DDResult result = mSurface->SetClipper(nullptr);
-            if (result != plat::kDDOk)
-                Report(result);
+            Succeeded(mSurface->SetClipper(nullptr));  // a failure is reported; the release goes on
         }
         mClipper->Release();
         mClipper = nullptr;
@@ -480,22 +450,16 @@ bool cKXDDrawSurfaceOffscreen::Fill(uint32_t value, const cKXRect* rect)
 {
     if (mSurface == nullptr)
         return false;
-    plat::BltFx& fx = KXDDrawSettings().fillEffects;
-    fx.fillColor = value;
     const cPlatRect r(rect);
     const uint32_t flags = plat::kBltWait | plat::kBltColorFill;
-    plat::DDResult result = mSurface->Blt(r.Get(), nullptr, nullptr, flags, &fx);
-    if (result == plat::kDDErrSurfaceLost) {
-        if (!Restore())
-            return false;
-        fx.fillColor = value;
-        result = mSurface->Blt(r.Get(), nullptr, nullptr, flags, &fx);
-    }
-    if (result != plat::kDDOk) {
-        Report(result);
-        return false;
-    }
-    return true;
+    // The effects are shared: a restore's own fill may have changed them.
+    plat::BltFx& fx = KXDDrawSettings().fillEffects;
+    return CallRestoring(
+        [&] {
+            fx.fillColor = value;
+            return mSurface->Blt(r.Get(), nullptr, nullptr, flags, &fx);
+        },
+        [&] { return Restore(); });
 }
 
 bool cKXDDrawSurfaceOffscreen::Create(uint32_t width, uint32_t height, cKXPixelFormat& format, uint32_t memoryMode,
@@ -581,29 +545,18 @@ bool cKXDDrawSurfaceOffscreen::SetPalette(cKXPalette* palette)
     }
     plat::Palette* surfacePalette = nullptr;
     plat::DDResult result = dd->CreatePalette(four ? plat::kPal4Bit : plat::kPal8Bit, entries, &surfacePalette);
-    if (result != plat::kDDOk) {
-        Report(result);
+    if (!Succeeded(result))
         return false;
-    }
     result = mSurface->SetPalette(surfacePalette);
     surfacePalette->Release();
-    if (result != plat::kDDOk) {
-        Report(result);
-        return false;
-    }
-    return true;
+    return Succeeded(result);
 }
 
 bool cKXDDrawSurfaceOffscreen::RemovePalette()
 {
     if (mSurface == nullptr)
         return false;
-    const plat::DDResult result = mSurface->SetPalette(nullptr);
-    if (result != plat::kDDOk) {
-        Report(result);
-        return false;
-    }
-    return true;
+    return Succeeded(mSurface->SetPalette(nullptr));
 }
 
 bool cKXDDrawSurfaceOffscreen::SetColorKey(uint32_t value)
@@ -611,12 +564,7 @@ bool cKXDDrawSurfaceOffscreen::SetColorKey(uint32_t value)
     if (mSurface == nullptr)
         return false;
     const plat::ColorKey key{value, value};
-    const plat::DDResult result = mSurface->SetColorKey(plat::kCKeySrcBlt, &key);
-    if (result != plat::kDDOk) {
-        Report(result);
-        return false;
-    }
-    return true;
+    return Succeeded(mSurface->SetColorKey(plat::kCKeySrcBlt, &key));
 }
 
 bool cKXDDrawSurfaceOffscreen::AttachClipper(uintptr_t window)
@@ -629,19 +577,14 @@ bool cKXDDrawSurfaceOffscreen::AttachClipper(uintptr_t window)
         mClipper = nullptr;
     }
     plat::DDResult result = dd->CreateClipper(0, &mClipper);
-    if (result != plat::kDDOk) {
-        Report(result);
+    if (!Succeeded(result)) {
         mClipper = nullptr;
         return false;
     }
     result = mClipper->SetHWnd(0, window);
     if (result == plat::kDDOk)
         result = mSurface->SetClipper(mClipper);
-    if (result != plat::kDDOk) {
-        Report(result);
-        return false;
-    }
-    return true;
+    return Succeeded(result);
 }
 
 bool cKXDDrawSurfaceOffscreen::GetPixelFormat(cKXPixelFormat& out, plat::PixelFormatDesc& pixelFormat)
@@ -649,11 +592,8 @@ bool cKXDDrawSurfaceOffscreen::GetPixelFormat(cKXPixelFormat& out, plat::PixelFo
     pixelFormat = plat::PixelFormatDesc();
     if (mSurface == nullptr)
         return false;
-    const plat::DDResult result = mSurface->GetPixelFormat(&pixelFormat);
-    if (result != plat::kDDOk) {
-        Report(result);
+    if (!Succeeded(mSurface->GetPixelFormat(&pixelFormat)))
         return false;
-    }
     mDepth = pixelFormat.rgbBitCount;
     switch (pixelFormat.rgbBitCount) {
     case 4:
@@ -704,8 +644,7 @@ bool cKXDDrawSurfaceScreen::CreateScreen(const cKXPixelFormat& format)
     mDesc.flags = plat::kSdCaps;
     mDesc.caps = plat::kCaps3DDevice | plat::kCapsPrimarySurface;
     const plat::DDResult result = dd->CreateSurface(&mDesc, &mSurface);
-    if (result != plat::kDDOk) {
-        Report(result);
+    if (!Succeeded(result)) {
         mSurface = nullptr;
         return false;
     }
@@ -745,15 +684,13 @@ bool cKXDDrawSurfacePrimary::CreateChain(const cKXPixelFormat& format)
     mDesc.backBufferCount = 1;
     mDesc.caps = plat::kCaps3DDevice | plat::kCapsPrimarySurface | plat::kCapsFlip | plat::kCapsComplex;
     plat::DDResult result = dd->CreateSurface(&mDesc, &mFront);
-    if (result != plat::kDDOk) {
-        Report(result);
+    if (!Succeeded(result)) {
         mFront = nullptr;
         return false;
     }
     mFront->GetSurfaceDesc(&mDesc);
     result = mFront->GetAttachedSurface(plat::kCapsBackBuffer, &mSurface);
-    if (result != plat::kDDOk) {
-        Report(result);
+    if (!Succeeded(result)) {
         mSurface = nullptr;
         return false;
     }
@@ -765,11 +702,8 @@ bool cKXDDrawSurfacePrimary::Restore()
 {
     if (mFront == nullptr)
         return false;
-    const plat::DDResult result = mFront->Restore();
-    if (result != plat::kDDOk) {
-        Report(result);
+    if (!Succeeded(mFront->Restore()))
         return false;
-    }
     const uint32_t locks = UndoLocks();
     FillWhole();
     RedoLocks(locks);
@@ -784,17 +718,7 @@ bool cKXDDrawSurfacePrimary::Flip()
 {
     if (mFront == nullptr)
         return false;
-    plat::DDResult result = mFront->Flip(nullptr, plat::kFlipWait);
-    if (result == plat::kDDErrSurfaceLost) {
-        if (!Restore())
-            return false;
-        result = mFront->Flip(nullptr, plat::kFlipWait);
-    }
-    if (result != plat::kDDOk) {
-        Report(result);
-        return false;
-    }
-    return true;
+    return CallRestoring([&] { return mFront->Flip(nullptr, plat::kFlipWait); }, [&] { return Restore(); });
 }
 
 bool cKXDDrawSurfacePrimary::LockFront()
@@ -823,15 +747,5 @@ bool cKXDDrawSurfacePrimary::BlitFront(const cKXRect* srcRect, const cKXRect* ds
         return toFront ? mFront->Blt(dst.Get(), mSurface, src.Get(), mBlitFlags, &mBlitFx)
                        : mSurface->Blt(dst.Get(), mFront, src.Get(), mBlitFlags, &mBlitFx);
     };
-    plat::DDResult result = blit();
-    if (result == plat::kDDErrSurfaceLost) {
-        if (mFront->IsLost() != plat::kDDOk && !Restore())
-            return false;
-        result = blit();
-    }
-    if (result != plat::kDDOk) {
-        Report(result);
-        return false;
-    }
-    return true;
+    return CallRestoring(blit, [&] { return mFront->IsLost() == plat::kDDOk || Restore(); });
 }

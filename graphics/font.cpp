@@ -1,5 +1,6 @@
 #include "graphics/font.h"
 
+#include "graphics/buffer.h"
 #include "graphics/buffer_w95.h"
 #include "graphics/line_break.h"
 #include "graphics/pixel_format.h"
@@ -95,4 +96,78 @@ bool cKXFont::DrawWrappedAlignedColor(cKXBuffer* target, const cKXRect* rect, co
     const bool result = DrawWrappedAligned(target, rect, text, length, alignment);
     SetColor(kept);
     return result;
+}
+
+cKXFontBase::cKXFontBase(int32_t face, int32_t size, uint32_t style, uint32_t colour, uint32_t drawLock,
+                         bool stopAtZero)
+    : mFace(face), mSize(size), mStyle(style), mColor(colour), mDrawLock(drawLock), mStopAtZero(stopAtZero)
+{
+}
+
+bool cKXFontBase::QueryInterface(KXIID iid, void** out)
+{
+    if (out == nullptr)
+        return false;
+    if (iid == kKXIIDUnknown)
+        *out = static_cast<cKXInterface*>(this);
+    else if (iid == kKXIIDFont)
+        *out = static_cast<cKXFont*>(this);
+    else
+        return false;
+    AddRef();
+    return true;
+}
+
+uint32_t cKXFontBase::AddRef()
+{
+    return ++mRefCount;
+}
+
+uint32_t cKXFontBase::Release()
+{
+    if (mRefCount <= 1) {
+        mRefCount = 0;
+        delete this;
+        return 0;
+    }
+    return --mRefCount;
+}
+
+bool cKXFontBase::BeginDraw(cKXBuffer* target)
+{
+    return target != nullptr && target->Lock(mDrawLock);
+}
+
+bool cKXFontBase::EndDraw(cKXBuffer* target)
+{
+    return target != nullptr && target->Unlock(mDrawLock);
+}
+
+bool cKXFontBase::IsEqual(cKXFont* other)
+{
+    return other != nullptr && mFace == other->GetFace() && mSize == other->GetSize() &&
+           mStyle == other->GetStyle() && mColor == other->GetColor();
+}
+
+cKXWrapState cKXFontBase::WrapState()
+{
+    return {mDrawLock, mStopAtZero, &mDrawLockHeld};
+}
+
+bool cKXFontBase::DrawWrappedIndent(cKXBuffer* target, const cKXRect* rect, int32_t indent, const char* text,
+                                    uint32_t length, const cKXRect* clip)
+{
+    return KXDrawWrappedIndent(*this, WrapState(), target, rect, indent, text, length, clip);
+}
+
+bool cKXFontBase::DrawTextFlow(cKXBuffer* target, int32_t* penX, int32_t* penY, const cKXRect* rect,
+                               cKXRect* out, const char* text, uint32_t length)
+{
+    return KXDrawTextFlow(*this, WrapState(), target, penX, penY, rect, out, text, length);
+}
+
+bool cKXFontBase::DrawWrappedAligned(cKXBuffer* target, const cKXRect* rect, const char* text, uint32_t length,
+                                     uint32_t alignment)
+{
+    return KXDrawWrappedAligned(*this, WrapState(), target, rect, text, length, alignment);
 }

@@ -5,8 +5,8 @@
 //
 // Two classes implement it: cKXScalableFont (glyphs cut from one sheet
 // buffer and blitted) and cKXBitmapFont (one-bit glyphs set pixel by pixel,
-// double-byte and Thai text). Line breaking and wrapped drawing are shared
-// in graphics/line_break.h.
+// double-byte and Thai text), both on cKXFontBase. Line breaking and wrapped
+// drawing are shared in graphics/line_break.h.
 
 #include <cstdint>
 
@@ -16,6 +16,7 @@
 
 class cKXBuffer;
 class cKXPalette;
+struct cKXWrapState;
 
 inline constexpr KXIID kKXIIDFont{0x10673960};  // cKXFont*
 
@@ -118,6 +119,51 @@ public:
     // The file the font was loaded from; false (and empty) for a face font.
     virtual bool GetFileName(cWQStringInterface& out) = 0;
     virtual ~cKXFont() = default;
+};
+
+// What the font classes share: the reference count, the request (face, size,
+// style, colour) that IsEqual compares, the lock their drawing takes on the
+// target, and the wrapped drawing that needs nothing of their own. It adds no
+// virtual operation, so the fonts' table keeps the order above.
+class cKXFontBase : public cKXFont {
+public:
+    cKXFontBase(const cKXFontBase&) = delete;
+    cKXFontBase& operator=(const cKXFontBase&) = delete;
+
+    bool QueryInterface(KXIID iid, void** out) override;
+    uint32_t AddRef() override;
+    uint32_t Release() override;
+    bool BeginDraw(cKXBuffer* target) override;
+    bool EndDraw(cKXBuffer* target) override;
+    // Face, size, style and the colour the font was made with.
+    bool IsEqual(cKXFont* other) override;
+    int32_t GetFace() override { return mFace; }
+    int32_t GetSize() override { return mSize; }
+    uint32_t GetStyle() override { return mStyle; }
+    bool DrawWrappedIndent(cKXBuffer* target, const cKXRect* rect, int32_t indent, const char* text,
+                           uint32_t length, const cKXRect* clip) override;
+    bool DrawTextFlow(cKXBuffer* target, int32_t* penX, int32_t* penY, const cKXRect* rect, cKXRect* out,
+                      const char* text, uint32_t length) override;
+    bool DrawWrappedAligned(cKXBuffer* target, const cKXRect* rect, const char* text, uint32_t length,
+                            uint32_t alignment) override;
+
+protected:
+    // drawLock: the lock flag the font's drawing takes on the target;
+    // stopAtZero: wrapped lines end at a byte 0.
+    cKXFontBase(int32_t face, int32_t size, uint32_t style, uint32_t colour, uint32_t drawLock, bool stopAtZero);
+    // How the font takes part in the shared drawing frame.
+    cKXWrapState WrapState();
+
+    int32_t mFace;
+    int32_t mSize;
+    uint32_t mStyle;
+    uint32_t mColor;
+    bool mDrawLockHeld = false;
+
+private:
+    uint32_t mRefCount = 0;
+    uint32_t mDrawLock;
+    bool mStopAtZero;
 };
 
 // The display's 16-bit layout (5 to 10), in which font colours are given.

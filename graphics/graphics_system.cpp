@@ -246,13 +246,7 @@ bool cKXGraphicsSystemW95::SetupPrimarySurface()
 
 bool cKXGraphicsSystemW95::CreateAttachedSurface()
 {
-    mDepthSurface = new cKXDDrawSurfaceAttached();
-    if (!CreateSecondSurface()) {
-        delete mDepthSurface;
-        mDepthSurface = nullptr;
-        return false;
-    }
-    return true;
+    return MakeSecondSurface();
 }
 
 bool cKXGraphicsSystemW95::ApplyPaletteToSurface()
@@ -491,15 +485,7 @@ bool cKXGraphicsSystemW95::LockFront(uint32_t flags)
     if (!UsesChain())
         return Lock(flags);
     cKXDDrawSurfacePrimary* chain = static_cast<cKXDDrawSurfacePrimary*>(mColorSurface);
-    if (flags & kKXLockPixelMemoryMask) {
-        if (!chain->LockFront())
-            return false;
-    } else if (mColorLockFlags & kKXLockPixelMemoryMask) {
-        return false;
-    }
-    mColorLockFlags |= flags;
-    ++mLockCount;
-    return true;
+    return TakeLock(mColorLockFlags, mColorLockFlags, flags, [&] { return chain->LockFront(); });
 }
 
 bool cKXGraphicsSystemW95::UnlockFront(uint32_t flags)
@@ -507,12 +493,7 @@ bool cKXGraphicsSystemW95::UnlockFront(uint32_t flags)
     if (!UsesChain())
         return Unlock(flags);
     cKXDDrawSurfacePrimary* chain = static_cast<cKXDDrawSurfacePrimary*>(mColorSurface);
-    if ((flags & kKXLockPixelMemoryMask) && !chain->UnlockFront())
-        return false;
-    mColorLockFlags &= ~flags;
-    if (mLockCount > 0)
-        --mLockCount;
-    return true;
+    return GiveLock(mColorLockFlags, flags, [&] { return chain->UnlockFront(); });
 }
 
 cKXRect* cKXGraphicsSystemW95::GetScreenRect(cKXRect* out)

@@ -122,40 +122,6 @@ const uint8_t* EndTable(uint32_t codePage)
     }
 }
 
-// Holds the font's drawing lock on the target for one call, unless the
-// font holds it already.
-class cDrawLock {
-public:
-    cDrawLock(const cKXWrapState& state, cKXBuffer* target) : mState(state), mTarget(target)
-    {
-        if (*mState.lockHeld) {
-            mOk = true;
-            return;
-        }
-        mOk = mTarget->Lock(mState.lockFlag);
-        if (mOk) {
-            *mState.lockHeld = true;
-            mTaken = true;
-        }
-    }
-    ~cDrawLock()
-    {
-        if (mTaken) {
-            *mState.lockHeld = false;
-            mTarget->Unlock(mState.lockFlag);
-        }
-    }
-    cDrawLock(const cDrawLock&) = delete;
-    cDrawLock& operator=(const cDrawLock&) = delete;
-    bool Ok() const { return mOk; }
-
-private:
-    const cKXWrapState& mState;
-    cKXBuffer* mTarget;
-    bool mOk = false;
-    bool mTaken = false;
-};
-
 // The next line's bytes: at least one, at most what remains.
 uint32_t NextLine(cKXFont& font, const char* text, uint32_t remaining, int32_t width)
 {
@@ -181,7 +147,7 @@ bool WrapFrame(cKXFont& font, const cKXWrapState& state, cKXBuffer* target, cons
         return false;
     if (state.stopAtZero && text[0] == 0)
         return true;
-    cDrawLock lock(state, target);
+    cKXFontDrawLock lock(state, target);
     if (!lock.Ok())
         return false;
     const int32_t lineHeight = font.GetCharHeight(0);
@@ -195,6 +161,27 @@ bool WrapFrame(cKXFont& font, const cKXWrapState& state, cKXBuffer* target, cons
 }
 
 }  // namespace
+
+cKXFontDrawLock::cKXFontDrawLock(const cKXWrapState& state, cKXBuffer* target) : mState(state), mTarget(target)
+{
+    if (*mState.lockHeld) {
+        mOk = true;
+        return;
+    }
+    mOk = mTarget->Lock(mState.lockFlag);
+    if (mOk) {
+        *mState.lockHeld = true;
+        mTaken = true;
+    }
+}
+
+cKXFontDrawLock::~cKXFontDrawLock()
+{
+    if (mTaken) {
+        *mState.lockHeld = false;
+        mTarget->Unlock(mState.lockFlag);
+    }
+}
 
 uint32_t KXCountLines(cKXFont& font, const char* text, uint32_t length, int32_t width)
 {
@@ -286,7 +273,7 @@ bool KXDrawTextFlow(cKXFont& font, const cKXWrapState& state, cKXBuffer* target,
         return finish();
     if (target == nullptr || text == nullptr || state.lockHeld == nullptr)
         return false;
-    cDrawLock lock(state, target);
+    cKXFontDrawLock lock(state, target);
     if (!lock.Ok())
         return false;
     const cKXRect bounds = *target->GetRectPtr();

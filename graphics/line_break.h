@@ -14,6 +14,23 @@ struct cKXWrapState {
     bool* lockHeld = nullptr;   // the font's drawing-lock-held flag
 };
 
+// Holds the font's drawing lock on the target for one call, unless the font
+// holds it already (the caller checks for a null target).
+class cKXFontDrawLock {
+public:
+    cKXFontDrawLock(const cKXWrapState& state, cKXBuffer* target);
+    ~cKXFontDrawLock();
+    cKXFontDrawLock(const cKXFontDrawLock&) = delete;
+    cKXFontDrawLock& operator=(const cKXFontDrawLock&) = delete;
+    bool Ok() const { return mOk; }
+
+private:
+    const cKXWrapState mState;
+    cKXBuffer* mTarget;
+    bool mOk = false;
+    bool mTaken = false;
+};
+
 // Lines after wrapping; each line takes at least one byte, so a text of
 // length bytes never counts more than length lines.
 uint32_t KXCountLines(cKXFont& font, const char* text, uint32_t length, int32_t width);

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "foundation/byte_order.h"
+
 bool cKXPalette::QueryInterface(KXIID iid, void** out)
 {
     if (out == nullptr || (iid != kKXIIDUnknown && iid != kKXIIDPalette))
@@ -59,7 +61,7 @@ bool cKXPalette::GetEntry(int32_t index, uint32_t* out)
     switch (mBits) {
     case 16:
         p = mData.get() + static_cast<size_t>(index) * 2;
-        *out = static_cast<uint32_t>(p[0] | (p[1] << 8));
+        *out = KXLoadLE16(p);
         return true;
     case 24:
         p = mData.get() + static_cast<size_t>(index) * 3;
@@ -67,8 +69,7 @@ bool cKXPalette::GetEntry(int32_t index, uint32_t* out)
         return true;
     case 32:
         p = mData.get() + static_cast<size_t>(index) * 4;
-        *out = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-               static_cast<uint32_t>(p[3]) << 24;
+        *out = KXLoadLE32(p);
         return true;
     default:
         return false;
@@ -84,8 +85,7 @@ bool cKXPalette::SetEntry(int32_t index, const uint32_t* value)
     switch (mBits) {
     case 16:
         p = mData.get() + static_cast<size_t>(index) * 2;
-        p[0] = static_cast<uint8_t>(v);
-        p[1] = static_cast<uint8_t>(v >> 8);
+        KXStoreLE16(p, static_cast<uint16_t>(v));
         return true;
     case 24:
         p = mData.get() + static_cast<size_t>(index) * 3;
@@ -95,10 +95,7 @@ bool cKXPalette::SetEntry(int32_t index, const uint32_t* value)
         return true;
     case 32:
         p = mData.get() + static_cast<size_t>(index) * 4;
-        p[0] = static_cast<uint8_t>(v);
-        p[1] = static_cast<uint8_t>(v >> 8);
-        p[2] = static_cast<uint8_t>(v >> 16);
-        p[3] = static_cast<uint8_t>(v >> 24);
+        KXStoreLE32(p, v);
         return true;
     default:
         return false;

@@ -4,6 +4,7 @@
 // they need no buffer and make no call per pixel; every core keeps what it
 // reads and writes inside the area it is given.
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -37,3 +38,30 @@ inline cKXPixelArea KXPixelAreaOf(cKXBuffer& buffer)
     area.bytesPerPixel = buffer.GetBitsPerPixel() / 8;
     return area;
 }
+
+// Takes pixel locks on up to N buffers in order and gives them back in
+// reverse when it goes.
+template <size_t N>
+class cKXPixelLocks {
+public:
+    cKXPixelLocks() = default;
+    cKXPixelLocks(const cKXPixelLocks&) = delete;
+    cKXPixelLocks& operator=(const cKXPixelLocks&) = delete;
+    ~cKXPixelLocks()
+    {
+        while (mCount > 0)
+            mBuffers[--mCount]->Unlock(kKXLockPixels);
+    }
+    bool Lock(cKXBuffer* buffer)
+    {
+        assert(mCount < N);
+        if (!buffer->Lock(kKXLockPixels))
+            return false;
+        mBuffers[mCount++] = buffer;
+        return true;
+    }
+
+private:
+    cKXBuffer* mBuffers[N] = {};
+    size_t mCount = 0;
+};

@@ -124,6 +124,11 @@ bool KXCheckPixelRows16(const cKXPixelRows16& rows)
     return uint64_t{rows.pitch} >= uint64_t{rows.width} * 2;
 }
 
+bool KXOpenRLEDraw(const void* block, size_t size, cKXBuffer* target, cKXRLESpans* spans, cKXPixelRows16* rows)
+{
+    return block != nullptr && TargetRows(target, rows) && KXOpenRLESpans(block, size, spans);
+}
+
 bool KXDrawRLESpans(const cKXRLESpans& spans, uint32_t key, bool edgeBlend, const cKXRect& src, const cKXRect& dst,
                     const cKXPixelRows16& target)
 {
@@ -188,11 +193,9 @@ bool cKXRLEImage::BlitTo(cKXBuffer* dest, const cKXRect* srcRect, const cKXRect*
 
 bool cKXRLEImage::BlitToUnclipped(cKXBuffer* dest, const cKXRect* srcRect, const cKXRect* dstRect)
 {
-    if (mBlock == nullptr || srcRect == nullptr || dstRect == nullptr)
-        return false;
-    cKXPixelRows16 rows;
     cKXRLESpans spans;
-    if (!TargetRows(dest, &rows) || !KXOpenRLESpans(mBlock, mHeader.totalSize, &spans))
+    cKXPixelRows16 rows;
+    if (srcRect == nullptr || dstRect == nullptr || !KXOpenRLEDraw(mBlock, mHeader.totalSize, dest, &spans, &rows))
         return false;
     return KXDrawRLESpans(spans, mKeyValue, mEdgeBlend != 0, *srcRect, *dstRect, rows);
 }
@@ -216,11 +219,9 @@ bool cKXRLEImage::StretchBlitTo(cKXBuffer* dest, const cKXRect* srcRect, const c
 
 bool cKXRLEImage::StretchBlitToUnclipped(cKXBuffer* dest, const cKXRect* srcRect, const cKXRect* dstRect)
 {
-    if (mBlock == nullptr || srcRect == nullptr || dstRect == nullptr)
-        return false;
-    cKXPixelRows16 rows;
     cKXRLESpans spans;
-    if (!TargetRows(dest, &rows) || !KXOpenRLESpans(mBlock, mHeader.totalSize, &spans))
+    cKXPixelRows16 rows;
+    if (srcRect == nullptr || dstRect == nullptr || !KXOpenRLEDraw(mBlock, mHeader.totalSize, dest, &spans, &rows))
         return false;
     return KXZoomRLESpans(spans, mKeyValue, *srcRect, *dstRect, rows);
 }

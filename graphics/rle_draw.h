@@ -46,6 +46,13 @@ bool KXOpenRLESpans(const void* block, size_t size, cKXRLESpans* out);
 // pitch even and at least the width.
 bool KXCheckPixelRows16(const cKXPixelRows16& rows);
 
+class cKXBuffer;
+
+// A draw of a sprite block into a buffer made ready for the cores: the
+// block's spans (as KXOpenRLESpans) and the rows of the target, a 16-bit
+// buffer whose pixel lock is held. False when either cannot be had.
+bool KXOpenRLEDraw(const void* block, size_t size, cKXBuffer* target, cKXRLESpans* spans, cKXPixelRows16* rows);
+
 // The plain draw: source [src.left, src.right) x [src.top, src.bottom) at
 // the destination's top-left corner, over the common size of the two
 // rectangles. Pixels equal to key (all 32 bits, so a key above 0xFFFF

@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/byte_order.h"
+
 // The block is a run of bytes; the type only marks what a pointer holds.
 struct cKXRLEImageData;
 
@@ -53,25 +55,6 @@ struct cKXRLERow {
     uint16_t count = 0;  // without the no-key bit
     bool noKey = false;
 };
-
-// Little-endian fields of a byte block.
-inline uint16_t KXLoadLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t KXLoadLE32(const uint8_t* p)
-{
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-inline void KXStoreLE16(uint8_t* p, uint16_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void KXStoreLE32(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 inline uint8_t* KXRLEBytes(cKXRLEImageData* block) { return reinterpret_cast<uint8_t*>(block); }
 inline const uint8_t* KXRLEBytes(const cKXRLEImageData* block) { return reinterpret_cast<const uint8_t*>(block); }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "graphics/blend_tables.h"
+#include "graphics/pixel_area.h"
 #include "graphics/pixel_blend.h"
 #include "graphics/rle_draw.h"
 #include "graphics/rle_image.h"
@@ -322,19 +323,10 @@ struct cMapArg {
 bool DrawWeighted(const cKXRLEImage& image, cKXBuffer* target, cKXSpanWeights weights, eKXSpanZoom zoom,
                   const cKXRect* srcRect, const cKXRect* dstRect, cMapArg mapA = {}, cMapArg mapB = {})
 {
-    const cKXRLEImageData* block = image.GetData();
-    if (target == nullptr || srcRect == nullptr || dstRect == nullptr || block == nullptr ||
-        target->GetBitsPerPixel() != 16)
-        return false;
     cKXRLESpans spans;
-    if (!KXOpenRLESpans(block, image.GetDataSize(), &spans))
-        return false;
     cKXPixelRows16 rows;
-    rows.bits = static_cast<uint8_t*>(target->GetBits());
-    rows.pitch = target->GetPitch();
-    rows.width = target->GetWidth();
-    rows.height = target->GetHeight();
-    if (!KXCheckPixelRows16(rows))
+    if (srcRect == nullptr || dstRect == nullptr ||
+        !KXOpenRLEDraw(image.GetData(), image.GetDataSize(), target, &spans, &rows))
         return false;
 
     cMapArg* maps[2] = {&mapA, &mapB};
@@ -343,17 +335,16 @@ bool DrawWeighted(const cKXRLEImage& image, cKXBuffer* target, cKXSpanWeights we
         if (map->buffer != nullptr && map->buffer->GetBitsPerPixel() != 8)
             return false;
     }
-    int locked = 0;
+    cKXPixelLocks<2> locks;
     bool ready = true;
     for (int i = 0; i < 2 && ready; ++i) {
         cKXBuffer* buffer = maps[i]->buffer;
         if (buffer == nullptr)
             continue;
-        if (!buffer->Lock(kKXLockPixels)) {
+        if (!locks.Lock(buffer)) {
             ready = false;
             break;
         }
-        locked = i + 1;
         cKXWeightMap& view = *views[i];
         view.bits = static_cast<const uint8_t*>(buffer->GetBits());
         view.pitch = buffer->GetPitch();
@@ -363,13 +354,8 @@ bool DrawWeighted(const cKXRLEImage& image, cKXBuffer* target, cKXSpanWeights we
         view.left = at.left;
         view.top = at.top;
     }
-    const bool drawn =
-        ready && KXBlendRLESpans(spans, static_cast<uint16_t>(image.GetKeyValue()), weights, zoom, *srcRect, *dstRect, rows);
-    for (int i = locked - 1; i >= 0; --i) {
-        if (maps[i]->buffer != nullptr)
-            maps[i]->buffer->Unlock(kKXLockPixels);
-    }
-    return drawn;
+    return ready &&
+           KXBlendRLESpans(spans, static_cast<uint16_t>(image.GetKeyValue()), weights, zoom, *srcRect, *dstRect, rows);
 }
 
 cKXSpanWeights Weights(eKXSpanWeight mode, uint32_t value = 0, float factor = 0.0f)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/byte_order.h"
 #include "foundation/file.h"
 #include "graphics/buffer_w95.h"
 #include "graphics/font_manager.h"
@@ -19,12 +20,6 @@ constexpr uint32_t kRampEntries = 16;
 bool AdvancesByWidth(int32_t face)
 {
     return face == 2 || face == 3;
-}
-
-int32_t ReadI32(const uint8_t* p)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
 }
 
 // A new sheet buffer with one reference, as the display system makes them.
@@ -56,13 +51,13 @@ void FillRows(cKXBuffer* buffer, uint16_t value)
 }  // namespace
 
 cKXScalableFont::cKXScalableFont(int32_t face, int32_t size, uint32_t style, uint32_t colour)
-    : mFace(face), mSourceKind(kKXFontSourceFace), mSize(size), mStyle(style), mColor(colour), mLineHeight(size),
+    : cKXFontBase(face, size, style, colour, kKXLockBlit, true), mSourceKind(kKXFontSourceFace), mLineHeight(size),
       mTransparentCorner(true)
 {
 }
 
 cKXScalableFont::cKXScalableFont(const cWQStringInterface& fileName, bool transparentCorner)
-    : mFace(kSheetFace), mSourceKind(kKXFontSourceSheet), mSize(1), mStyle(0), mColor(0), mLineHeight(1),
+    : cKXFontBase(kSheetFace, 1, 0, 0, kKXLockBlit, true), mSourceKind(kKXFontSourceSheet), mLineHeight(1),
       mTransparentCorner(transparentCorner), mFileName(fileName)
 {
 }
@@ -70,35 +65,6 @@ cKXScalableFont::cKXScalableFont(const cWQStringInterface& fileName, bool transp
 cKXScalableFont::~cKXScalableFont()
 {
     Shutdown();
-}
-
-bool cKXScalableFont::QueryInterface(KXIID iid, void** out)
-{
-    if (out == nullptr)
-        return false;
-    if (iid == kKXIIDUnknown)
-        *out = static_cast<cKXInterface*>(this);
-    else if (iid == kKXIIDFont)
-        *out = static_cast<cKXFont*>(this);
-    else
-        return false;
-    AddRef();
-    return true;
-}
-
-uint32_t cKXScalableFont::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cKXScalableFont::Release()
-{
-    if (mRefCount <= 1) {
-        mRefCount = 0;
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
 }
 
 bool cKXScalableFont::Init()
@@ -303,9 +269,9 @@ bool cKXScalableFont::LoadSheetFile(const cWQStringInterface& fileName)
     uint8_t header[kKXGlyphSheetHeaderSize];
     if (size == 0xFFFFFFFFu || size < kKXGlyphSheetHeaderSize || !file.Read(header, sizeof header))
         return false;
-    const int32_t w = ReadI32(header + 4);
-    const int32_t h = ReadI32(header + 8);
-    const bool indexed = static_cast<uint32_t>(ReadI32(header + 12)) == kKXGlyphSheetIndexed;
+    const int32_t w = KXLoadLE32Signed(header + 4);
+    const int32_t h = KXLoadLE32Signed(header + 8);
+    const bool indexed = KXLoadLE32(header + 12) == kKXGlyphSheetIndexed;
     if (w <= 0 || h <= 0 || w > static_cast<int32_t>(kKXGlyphSheetMaxSide) ||
         h > static_cast<int32_t>(kKXGlyphSheetMaxSide))
         return false;
@@ -325,7 +291,8 @@ bool cKXScalableFont::LoadSheetFile(const cWQStringInterface& fileName)
     for (uint32_t c = 0; c < 256; ++c) {
         const uint8_t* p = table + c * 20;
         cKXGlyphRecord& g = glyphs[c];
-        g = {ReadI32(p), ReadI32(p + 4), ReadI32(p + 8), ReadI32(p + 12), ReadI32(p + 16)};
+        g = {KXLoadLE32Signed(p), KXLoadLE32Signed(p + 4), KXLoadLE32Signed(p + 8), KXLoadLE32Signed(p + 12),
+             KXLoadLE32Signed(p + 16)};
         if (g.left < 0 || g.top < 0 || g.left > g.right || g.top > g.bottom || g.right > w || g.bottom > h ||
             g.advance < 0 || g.advance > static_cast<int32_t>(kKXGlyphSheetMaxSide))
             return false;
@@ -386,22 +353,6 @@ bool cKXScalableFont::LoadSheetFile(const cWQStringInterface& fileName)
     }
     mGlyphs = std::move(glyphs);
     return true;
-}
-
-bool cKXScalableFont::BeginDraw(cKXBuffer* target)
-{
-    return target != nullptr && target->Lock(kKXLockBlit);
-}
-
-bool cKXScalableFont::EndDraw(cKXBuffer* target)
-{
-    return target != nullptr && target->Unlock(kKXLockBlit);
-}
-
-bool cKXScalableFont::IsEqual(cKXFont* other)
-{
-    return other != nullptr && mFace == other->GetFace() && mSize == other->GetSize() &&
-           mStyle == other->GetStyle() && mColor == other->GetColor();
 }
 
 bool cKXScalableFont::SetGlyphPalette(cKXPalette* palette)
@@ -603,12 +554,9 @@ bool cKXScalableFont::DrawTextClipped(cKXBuffer* target, int32_t x, int32_t y, c
 {
     if (target == nullptr)
         return false;
-    const bool took = !mDrawLockHeld;
-    if (took) {
-        if (!target->Lock(kKXLockBlit))
-            return false;
-        mDrawLockHeld = true;
-    }
+    const cKXFontDrawLock lock(WrapState(), target);
+    if (!lock.Ok())
+        return false;
     const uint8_t* t = reinterpret_cast<const uint8_t*>(text);
     for (uint32_t i = 0; t != nullptr && i < length && t[i] != 0; ++i) {
         const uint8_t c = t[i];
@@ -619,10 +567,6 @@ bool cKXScalableFont::DrawTextClipped(cKXBuffer* target, int32_t x, int32_t y, c
                                 clip->left <= x && clip->top <= y))
             DrawGlyph(target, x, y, c);
         x += advance;
-    }
-    if (took) {
-        mDrawLockHeld = false;
-        target->Unlock(kKXLockBlit);
     }
     return true;
 }
@@ -656,29 +600,6 @@ bool cKXScalableFont::DrawTextMnemonic(cKXBuffer* target, int32_t x, int32_t y, 
         marked = false;
     }
     return any;
-}
-
-cKXWrapState cKXScalableFont::WrapState()
-{
-    return {kKXLockBlit, true, &mDrawLockHeld};
-}
-
-bool cKXScalableFont::DrawWrappedIndent(cKXBuffer* target, const cKXRect* rect, int32_t indent, const char* text,
-                                        uint32_t length, const cKXRect* clip)
-{
-    return KXDrawWrappedIndent(*this, WrapState(), target, rect, indent, text, length, clip);
-}
-
-bool cKXScalableFont::DrawTextFlow(cKXBuffer* target, int32_t* penX, int32_t* penY, const cKXRect* rect,
-                                   cKXRect* out, const char* text, uint32_t length)
-{
-    return KXDrawTextFlow(*this, WrapState(), target, penX, penY, rect, out, text, length);
-}
-
-bool cKXScalableFont::DrawWrappedAligned(cKXBuffer* target, const cKXRect* rect, const char* text, uint32_t length,
-                                         uint32_t alignment)
-{
-    return KXDrawWrappedAligned(*this, WrapState(), target, rect, text, length, alignment);
 }
 
 bool cKXScalableFont::DrawWrappedClipped(cKXBuffer* target, const cKXRect* rect, const char* text, uint32_t length,

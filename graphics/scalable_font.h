@@ -24,7 +24,6 @@
 
 class cKXBuffer;
 class cKXPalette;
-struct cKXWrapState;
 
 // One glyph: its rectangle in the sheet (right and bottom exclusive) and
 // the distance to the next glyph's origin.
@@ -45,7 +44,7 @@ inline constexpr uint32_t kKXGlyphSheetMaxSide = 16384;
 // Face fonts lay their glyphs in rows of at most this many pixels.
 inline constexpr int32_t kKXGlyphSheetRowWidth = 512;
 
-class cKXScalableFont : public cKXFont {
+class cKXScalableFont : public cKXFontBase {
 public:
     // A face font; nothing is loaded until Init.
     cKXScalableFont(int32_t face, int32_t size, uint32_t style, uint32_t colour);
@@ -55,22 +54,13 @@ public:
     cKXScalableFont(const cKXScalableFont&) = delete;
     cKXScalableFont& operator=(const cKXScalableFont&) = delete;
 
-    bool QueryInterface(KXIID iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
     bool Init() override;
     bool Shutdown() override;
-    bool BeginDraw(cKXBuffer* target) override;
-    bool EndDraw(cKXBuffer* target) override;
-    bool IsEqual(cKXFont* other) override;
     bool SetGlyphPalette(cKXPalette* palette) override;
-    int32_t GetFace() override { return mFace; }
-    int32_t GetSize() override { return mSize; }
     uint32_t GetColor() override;
     uint32_t GetBackColor() override;
     bool SetColor(uint32_t colour) override;
     bool SetColors(uint32_t foreground, uint32_t background) override;
-    uint32_t GetStyle() override { return mStyle; }
     int32_t GetSourceKind() override { return mSourceKind; }
     // 1 to 255.
     bool IsDrawable(uint32_t c) override;
@@ -88,12 +78,6 @@ public:
                          const cKXRect* clip) override;
     bool DrawText(cKXBuffer* target, int32_t x, int32_t y, const char* text, uint32_t length) override;
     bool DrawTextMnemonic(cKXBuffer* target, int32_t x, int32_t y, const char* text, uint32_t length) override;
-    bool DrawWrappedIndent(cKXBuffer* target, const cKXRect* rect, int32_t indent, const char* text,
-                           uint32_t length, const cKXRect* clip) override;
-    bool DrawTextFlow(cKXBuffer* target, int32_t* penX, int32_t* penY, const cKXRect* rect, cKXRect* out,
-                      const char* text, uint32_t length) override;
-    bool DrawWrappedAligned(cKXBuffer* target, const cKXRect* rect, const char* text, uint32_t length,
-                            uint32_t alignment) override;
     bool DrawWrappedClipped(cKXBuffer* target, const cKXRect* rect, const char* text, uint32_t length,
                             const cKXRect* clip) override;
     bool DrawWrapped(cKXBuffer* target, const cKXRect* rect, const char* text, uint32_t length) override;
@@ -116,21 +100,14 @@ public:
 private:
     void ReleaseSheet();
     void ReleaseColorTable();
-    cKXWrapState WrapState();
     const cKXGlyphRecord& Glyph(uint32_t c) const { return mGlyphs[c & 0xFF]; }
 
-    int32_t mFace;
     int32_t mSourceKind;
-    int32_t mSize;
-    uint32_t mStyle;
     std::unique_ptr<cKXGlyphRecord[]> mGlyphs;
-    uint32_t mColor;
     int32_t mLineHeight;
     cKXPalette* mColorTable = nullptr;  // one reference
-    uint32_t mRefCount = 0;
     bool mLoaded = false;
     bool mTransparentCorner;
-    bool mDrawLockHeld = false;
     uint32_t mFirstCode = 0;
     uint32_t mCodeCount = 256;
     cKXBuffer* mSheet = nullptr;  // one reference

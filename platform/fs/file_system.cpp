@@ -364,6 +364,18 @@ bool IsReadOnlyMode(mode_t mode)
     return (mode & S_IWUSR) == 0;
 }
 
+// The host path of a path argument and what is there (with ofLink, the
+// link itself rather than what it points to); false with the missing-path
+// error when nothing is.
+bool StatPath(const char* path, std::string* host, struct stat* st, bool ofLink)
+{
+    if (path == nullptr || !MapPath(path, host))
+        return false;
+    if ((ofLink ? ::lstat(host->c_str(), st) : ::stat(host->c_str(), st)) != 0)
+        return FailMissing(*host);
+    return true;
+}
+
 // ---- The share table ----
 
 std::mutex& ShareMutex()
@@ -451,6 +463,17 @@ bool IsDriveRoot(const char* root)
     if (!(root[0] == 'c' || root[0] == 'C') || root[1] != ':')
         return false;
     return root[2] == 0 || (IsSeparator(root[2]) && root[3] == 0);
+}
+
+// A handle a call may use: a valid one, opened with every access bit the
+// call needs.
+bool UsableHandle(FileHandle file, uint32_t access)
+{
+    if (file == kInvalidFileHandle)
+        return Fail(kErrorInvalidHandle);
+    if ((file->access & access) != access)
+        return Fail(kErrorAccessDenied);
+    return true;
 }
 
 size_t CopyOut(const std::string& text, char* buffer, uint32_t size)
@@ -627,10 +650,8 @@ bool ReadFile(FileHandle file, void* buffer, uint32_t count, uint32_t* done)
 {
     if (done != nullptr)
         *done = 0;
-    if (file == kInvalidFileHandle)
-        return Fail(kErrorInvalidHandle);
-    if ((file->access & kAccessRead) == 0)
-        return Fail(kErrorAccessDenied);
+    if (!UsableHandle(file, kAccessRead))
+        return false;
     if (buffer == nullptr && count > 0)
         return Fail(kErrorInvalidParameter);
     size_t got = 0;
@@ -645,10 +666,8 @@ bool WriteFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* don
 {
     if (done != nullptr)
         *done = 0;
-    if (file == kInvalidFileHandle)
-        return Fail(kErrorInvalidHandle);
-    if ((file->access & kAccessWrite) == 0)
-        return Fail(kErrorAccessDenied);
+    if (!UsableHandle(file, kAccessWrite))
+        return false;
     if (bytes == nullptr && count > 0)
         return Fail(kErrorInvalidParameter);
     size_t put = 0;
@@ -661,8 +680,8 @@ bool WriteFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* don
 
 bool SetFilePointer(FileHandle file, int64_t distance, uint32_t method, int64_t* newPosition)
 {
-    if (file == kInvalidFileHandle)
-        return Fail(kErrorInvalidHandle);
+    if (!UsableHandle(file, 0))
+        return false;
     int64_t base = 0;
     if (method == kFileCurrent) {
         const off_t current = ::lseek(file->fd, 0, SEEK_CUR);
@@ -689,10 +708,8 @@ bool SetFilePointer(FileHandle file, int64_t distance, uint32_t method, int64_t*
 
 bool SetEndOfFile(FileHandle file)
 {
-    if (file == kInvalidFileHandle)
-        return Fail(kErrorInvalidHandle);
-    if ((file->access & kAccessWrite) == 0)
-        return Fail(kErrorAccessDenied);
+    if (!UsableHandle(file, kAccessWrite))
+        return false;
     const off_t current = ::lseek(file->fd, 0, SEEK_CUR);
     if (current < 0 || ::ftruncate(file->fd, current) != 0)
         return FailErrno();
@@ -701,8 +718,8 @@ bool SetEndOfFile(FileHandle file)
 
 bool GetFileSize(FileHandle file, uint64_t* size)
 {
-    if (file == kInvalidFileHandle)
-        return Fail(kErrorInvalidHandle);
+    if (!UsableHandle(file, 0))
+        return false;
     struct stat st;
     if (::fstat(file->fd, &st) != 0)
         return FailErrno();
@@ -713,10 +730,8 @@ bool GetFileSize(FileHandle file, uint64_t* size)
 
 bool FlushFileBuffers(FileHandle file)
 {
-    if (file == kInvalidFileHandle)
-        return Fail(kErrorInvalidHandle);
-    if ((file->access & kAccessWrite) == 0)
-        return Fail(kErrorAccessDenied);
+    if (!UsableHandle(file, kAccessWrite))
+        return false;
     if (::fdatasync(file->fd) != 0)
         return FailErrno();
     return true;
@@ -727,13 +742,9 @@ bool FlushFileBuffers(FileHandle file)
 uint32_t GetFileAttributes(const char* path)
 {
     std::string host;
-    if (path == nullptr || !MapPath(path, &host))
-        return kInvalidFileAttributes;
     struct stat linkStat;
-    if (::lstat(host.c_str(), &linkStat) != 0) {
-        FailMissing(host);
+    if (!StatPath(path, &host, &linkStat, true))
         return kInvalidFileAttributes;
-    }
     const bool isLink = S_ISLNK(linkStat.st_mode);
     struct stat target = linkStat;
     if (isLink && ::stat(host.c_str(), &target) != 0) {
@@ -746,11 +757,9 @@ uint32_t GetFileAttributes(const char* path)
 bool SetFileAttributes(const char* path, uint32_t attributes)
 {
     std::string host;
-    if (path == nullptr || !MapPath(path, &host))
-        return false;
     struct stat st;
-    if (::stat(host.c_str(), &st) != 0)
-        return FailMissing(host);
+    if (!StatPath(path, &host, &st, false))
+        return false;
     const bool hidden = (AttributesOf(host, st, false) & kAttributeHidden) != 0;
     if (hidden != ((attributes & kAttributeHidden) != 0))
         return Fail(kErrorAccessDenied);
@@ -767,11 +776,9 @@ bool SetFileAttributes(const char* path, uint32_t attributes)
 bool DeleteFile(const char* path)
 {
     std::string host;
-    if (path == nullptr || !MapPath(path, &host))
-        return false;
     struct stat st;
-    if (::lstat(host.c_str(), &st) != 0)
-        return FailMissing(host);
+    if (!StatPath(path, &host, &st, true))
+        return false;
     if (S_ISDIR(st.st_mode))
         return Fail(kErrorAccessDenied);
     std::lock_guard<std::mutex> lock(ShareMutex());
@@ -806,11 +813,9 @@ bool CreateDirectory(const char* path)
 bool RemoveDirectory(const char* path)
 {
     std::string host;
-    if (path == nullptr || !MapPath(path, &host))
-        return false;
     struct stat st;
-    if (::lstat(host.c_str(), &st) != 0)
-        return FailMissing(host);
+    if (!StatPath(path, &host, &st, true))
+        return false;
     if (S_ISLNK(st.st_mode)) {
         // A link to a folder goes as the link; nothing behind it is touched.
         struct stat target;

@@ -12,6 +12,7 @@
 #include "foundation/string_object.h"
 #include "graphics/buffer_w95.h"
 #include "graphics/palette.h"
+#include "tests/graphics/driver_fixture.h"
 #include "tests/support/test_display_driver.h"
 
 namespace {
@@ -36,23 +37,11 @@ struct cHeld {
     cKXBufferW95* buffer;
 };
 
-class BufferTest : public testing::Test {
+class BufferTest : public travonel_test::cDriverTest {
 protected:
-    void SetUp() override { Start(plat::SurfaceMachine()); }
-    void TearDown() override
-    {
-        KXBufferResetStaticSetup();
-        driver.reset();
-        EXPECT_EQ(plat::GetLiveSurfaceCount(), 0u);
-        plat::ResetSurfaceMachine();
-    }
     void Start(const plat::SurfaceMachine& machine, bool systemMemory = false)
     {
-        KXBufferResetStaticSetup();
-        driver.reset();
-        driver = std::make_unique<cTestDisplayDriver>(machine);
-        driver->SetSystemMemory(systemMemory);
-        KXBufferStaticSetup(driver.get());
+        cDriverTest::Start(machine, false, systemMemory);
     }
 
     static cKXBufferW95* Make(uint32_t width, uint32_t height, cKXPixelFormat format = cKXPixelFormat(4),
@@ -91,8 +80,6 @@ protected:
         return out;
     }
     static uint16_t At(cKXBuffer* b, uint32_t x, uint32_t y) { return Read(b)[y * b->GetWidth() + x]; }
-
-    std::unique_ptr<cTestDisplayDriver> driver;
 };
 
 TEST_F(BufferTest, InitRefusesZeroSizesAndASecondInit)

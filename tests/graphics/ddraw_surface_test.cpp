@@ -11,6 +11,7 @@
 #include "graphics/buffer_w95.h"
 #include "graphics/ddraw_surface.h"
 #include "graphics/palette.h"
+#include "tests/graphics/driver_fixture.h"
 #include "tests/support/test_display_driver.h"
 
 namespace {
@@ -31,26 +32,8 @@ public:
     int restores = 0;
 };
 
-class DDrawSurfaceTest : public testing::Test {
+class DDrawSurfaceTest : public travonel_test::cDriverTest {
 protected:
-    void SetUp() override { Start(plat::SurfaceMachine()); }
-    void TearDown() override
-    {
-        KXBufferResetStaticSetup();
-        driver.reset();
-        EXPECT_EQ(plat::GetLiveSurfaceCount(), 0u);
-        plat::ResetSurfaceMachine();
-    }
-    void Start(const plat::SurfaceMachine& machine, bool secondary = false, bool systemMemory = false)
-    {
-        KXBufferResetStaticSetup();
-        driver.reset();
-        driver = std::make_unique<cTestDisplayDriver>(machine);
-        driver->mSecondary = secondary;
-        driver->SetSystemMemory(systemMemory);
-        KXBufferStaticSetup(driver.get());
-    }
-
     static std::vector<uint16_t> Read(cKXDDrawSurface& s, uint32_t width, uint32_t height)
     {
         std::vector<uint16_t> out;
@@ -70,8 +53,6 @@ protected:
                 s.SetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<uint16_t>(base + y * 16 + x));
         s.Unlock();
     }
-
-    std::unique_ptr<cTestDisplayDriver> driver;
 };
 
 TEST_F(DDrawSurfaceTest, FormatsAreRecognisedByMasks)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "graphics/buffer_w95.h"
+#include "tests/graphics/driver_fixture.h"
 #include "tests/support/test_display_driver.h"
 
 namespace travonel_test {
@@ -54,24 +55,8 @@ struct cMemoryImage {
     bool Inside(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 };
 
-class PixelBufferTest : public testing::Test {
+class PixelBufferTest : public cDriverTest {
 protected:
-    void SetUp() override { Start(plat::SurfaceMachine()); }
-    void TearDown() override
-    {
-        KXBufferResetStaticSetup();
-        mDriver.reset();
-        EXPECT_EQ(plat::GetLiveSurfaceCount(), 0u);
-        plat::ResetSurfaceMachine();
-    }
-    void Start(const plat::SurfaceMachine& machine)
-    {
-        KXBufferResetStaticSetup();
-        mDriver.reset();
-        mDriver = std::make_unique<cTestDisplayDriver>(machine);
-        KXBufferStaticSetup(mDriver.get());
-    }
-
     static cKXBufferW95* Make(uint32_t width, uint32_t height, uint32_t code = kKXPixelFormatDisplay16)
     {
         cKXBufferW95* b = new cKXBufferW95();
@@ -146,8 +131,6 @@ protected:
         }
         return rows;
     }
-
-    std::unique_ptr<cTestDisplayDriver> mDriver;
 };
 
 }  // namespace travonel_test

@@ -13,6 +13,7 @@
 #include "graphics/buffer_w95.h"
 #include "graphics/rle_draw.h"
 #include "graphics/rle_image.h"
+#include "tests/graphics/driver_fixture.h"
 #include "tests/graphics/sprite_test_support.h"
 #include "tests/support/test_display_driver.h"
 
@@ -38,15 +39,12 @@ const testing::Environment* const kTables = testing::AddGlobalTestEnvironment(ne
 // A target filled with F and locked for pixel work.
 cKXCounted<cSpriteTarget> LockedTarget(uint32_t width, uint32_t height)
 {
-    cKXCounted<cSpriteTarget> target = MakeTarget(width, height);
-    target->FillAll(F);
-    EXPECT_TRUE(target->Lock(kKXLockPixels));
-    return target;
+    return travonel_test::MakeLockedTarget(width, height, F);
 }
 
 std::vector<uint16_t> Filled(uint32_t width, uint32_t height, uint16_t value = F)
 {
-    return std::vector<uint16_t>(size_t{width} * height, value);
+    return travonel_test::FilledPixels(width, height, value);
 }
 
 // ---------------------------------------------------------------------------
@@ -626,13 +624,11 @@ TEST(RleDrawTest, DecodeFillsWithTheTransparentValueThenDraws)
 }
 
 // Decoding into new buffers uses real pixel buffers on memory surfaces.
-class RleDecodeTest : public testing::Test {
+class RleDecodeTest : public travonel_test::cDriverTest {
 protected:
     void SetUp() override
     {
-        KXBufferResetStaticSetup();
-        mDriver = std::make_unique<travonel_test::cTestDisplayDriver>(plat::SurfaceMachine());
-        KXBufferStaticSetup(mDriver.get());
+        cDriverTest::SetUp();
         static const bool registered = [] {
             GetAppCOMDirector()->AddClass(
                 kKXCLSIDBuffer, [] { return static_cast<cKXInterface*>(static_cast<cKXBuffer*>(new cKXBufferW95())); },
@@ -640,13 +636,6 @@ protected:
             return true;
         }();
         (void)registered;
-    }
-    void TearDown() override
-    {
-        KXBufferResetStaticSetup();
-        mDriver.reset();
-        EXPECT_EQ(plat::GetLiveSurfaceCount(), 0u);
-        plat::ResetSurfaceMachine();
     }
 
     // A pixel buffer of the display's layout holding the pixels.
@@ -663,8 +652,6 @@ protected:
         b->SetColorKey(key);
         return b;
     }
-
-    std::unique_ptr<travonel_test::cTestDisplayDriver> mDriver;
 };
 
 TEST_F(RleDecodeTest, EncodedBufferComparesEqualAfterDecoding)

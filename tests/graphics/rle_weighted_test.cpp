@@ -36,17 +36,15 @@ constexpr uint16_t A = 0xF800, B = 0x07E0, C = 0x001F, D = 0xFFFF;
 
 const testing::Environment* const kTables = testing::AddGlobalTestEnvironment(new travonel_test::cBlendTablesEnvironment);
 
+// A target filled with F (or fill) and locked for pixel work.
 cKXCounted<cSpriteTarget> LockedTarget(uint32_t width, uint32_t height, uint16_t fill = F)
 {
-    cKXCounted<cSpriteTarget> target = MakeTarget(width, height);
-    target->FillAll(fill);
-    EXPECT_TRUE(target->Lock(kKXLockPixels));
-    return target;
+    return travonel_test::MakeLockedTarget(width, height, fill);
 }
 
 std::vector<uint16_t> Filled(uint32_t width, uint32_t height, uint16_t value = F)
 {
-    return std::vector<uint16_t>(size_t{width} * height, value);
+    return travonel_test::FilledPixels(width, height, value);
 }
 
 // ---------------------------------------------------------------------------

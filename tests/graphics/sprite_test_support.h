@@ -142,6 +142,21 @@ inline cKXCounted<cSpriteTarget> MakeTarget(uint32_t width, uint32_t height, uin
     return cKXCounted<cSpriteTarget>(new cSpriteTarget(width, height, code, std::move(name)));
 }
 
+// A target filled with one value and locked for pixel work.
+inline cKXCounted<cSpriteTarget> MakeLockedTarget(uint32_t width, uint32_t height, uint16_t fill)
+{
+    cKXCounted<cSpriteTarget> target = MakeTarget(width, height);
+    target->FillAll(fill);
+    EXPECT_TRUE(target->Lock(kKXLockPixels));
+    return target;
+}
+
+// The pixels of a width x height target that holds one value.
+inline std::vector<uint16_t> FilledPixels(uint32_t width, uint32_t height, uint16_t value)
+{
+    return std::vector<uint16_t>(size_t{width} * height, value);
+}
+
 // An 8-bit map whose bytes are given row after row.
 inline cKXCounted<cSpriteTarget> MakeMap(uint32_t width, uint32_t height, const std::vector<uint8_t>& bytes,
                                          std::string name = "map")

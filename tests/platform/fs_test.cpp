@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/locale/code_page.h"
+#include "tests/support/shell_link_image.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -25,36 +26,7 @@ std::string Mapped(const std::string& windowsPath)
     return host;
 }
 
-// A minimal shell-link image: header, link information with a local base
-// path and a common path suffix.
-std::string MakeShellLink(const std::string& basePath, const std::string& suffix)
-{
-    auto le32 = [](std::string& s, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    std::string link;
-    le32(link, 0x4C);
-    const unsigned char clsid[16] = {0x01, 0x14, 0x02, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
-    link.append(reinterpret_cast<const char*>(clsid), 16);
-    le32(link, 0x2);  // link information only
-    link.append(0x4C - link.size(), '\0');
-    std::string info;
-    const uint32_t baseOffset = 28;
-    const uint32_t suffixOffset = baseOffset + static_cast<uint32_t>(basePath.size()) + 1;
-    le32(info, suffixOffset + static_cast<uint32_t>(suffix.size()) + 1);
-    le32(info, 28);
-    le32(info, 1);
-    le32(info, 0);
-    le32(info, baseOffset);
-    le32(info, 0);
-    le32(info, suffixOffset);
-    info += basePath;
-    info.push_back('\0');
-    info += suffix;
-    info.push_back('\0');
-    return link + info;
-}
+using travonel_test::MakeShellLink;
 
 std::string ReadFixture(const std::string& path)
 {

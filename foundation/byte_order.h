@@ -1,0 +1,25 @@
+#pragma once
+// Little-endian fields of a byte block, read and written byte by byte (never
+// by copying structs), the same on every machine.
+
+#include <cstdint>
+
+inline uint16_t KXLoadLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint32_t KXLoadLE32(const uint8_t* p)
+{
+    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+// A signed field: the two's-complement value of its 32 bits.
+inline int32_t KXLoadLE32Signed(const uint8_t* p) { return static_cast<int32_t>(KXLoadLE32(p)); }
+inline void KXStoreLE16(uint8_t* p, uint16_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+inline void KXStoreLE32(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+}
