@@ -41,7 +41,13 @@ function(travonel_tests folder)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} travonel_test_support GTest::gtest GTest::gmock)
     target_compile_definitions(${target} PRIVATE
       TRAVONEL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+    set(labels "")
+    if("${folder}_${role}" IN_LIST TRAVONEL_PARSER_TESTS)
+      # Parser tests also run under the sanitizers in CI (label "parser").
+      set(labels parser)
+      add_dependencies(parser_tests ${target})
+    endif()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "TRAVONEL_HEADLESS=1")
+      PROPERTIES ENVIRONMENT "TRAVONEL_HEADLESS=1" LABELS "${labels}")
   endforeach()
 endfunction()
