@@ -47,7 +47,9 @@ function(travonel_tests folder)
       set(labels parser)
       add_dependencies(parser_tests ${target})
     endif()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+    # NO_PRETTY_VALUES: parameterised cases are named by index, never by a
+    # byte dump of their value (which holds pointers and changes every run).
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
       PROPERTIES ENVIRONMENT "TRAVONEL_HEADLESS=1" LABELS "${labels}")
   endforeach()
 endfunction()
