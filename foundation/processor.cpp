@@ -158,6 +158,10 @@ uint16_t KXGetProcessorGeneration()
 
 uint32_t KXGetProcessorVendor(char* destination, uint32_t length)
 {
+    if (destination == nullptr)
+        length = 0;
+    if (length == 0)
+        return KXIsCpuidSupported();
 #if TRAVONEL_X86
     char vendor[13] = {};
     VendorText(vendor);

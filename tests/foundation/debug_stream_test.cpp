@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/framework_w95.h"
 #include "foundation/service_accessors.h"
 #include "tests/support/temp_folder.h"
 
@@ -135,6 +136,21 @@ TEST_F(DebugStreamTest, EveryValueOfTheTextStreamEndsUpAsText)
     EXPECT_EQ(console.GetRefCount(), 0u);
     EXPECT_EQ(console.GetServiceID(), kKXSIDDebugConsole);
     EXPECT_EQ(console.GetPriority(), 4000000);
+}
+
+TEST_F(DebugStreamTest, ServesAsTheFrameworksStandardStreams)
+{
+    {
+        cKXFrameWorkW95 framework;
+        ASSERT_TRUE(framework.SetStream(0, static_cast<cKXSystem*>(&console)));
+        ASSERT_TRUE(framework.SetStream(1, static_cast<cKXSystem*>(&console)));
+        *framework.GetOutStream0() << "count " << int32_t{3};
+        *framework.GetOutStream1() << "\n" << cWQString("done");
+        EXPECT_EQ(console.GetRefCount(), 2u);
+    }
+    // The framework's last references only counted down.
+    EXPECT_EQ(console.GetRefCount(), 0u);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"count 3", "done"}));
 }
 
 TEST_F(DebugStreamTest, ExecuteLine)
