@@ -1,7 +1,6 @@
 #include "foundation/debug_stream.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "foundation/file.h"
 

@@ -148,11 +148,14 @@ void cKXDebugStreamW95::WriteText(const char* text)
     for (;;) {
         const char* end = std::strchr(p, '\n');
         const size_t n = end != nullptr ? static_cast<size_t>(end - p) : std::strlen(p);
-        if (mLines.empty())
+        if (mLines.empty()) {
             AppendLine(cWQString(p, static_cast<uint32_t>(n)));
-        else if (n > 0)
-            mLines.back().Assign((mLines.back().Std() + std::string(p, n)).data(),
-                                 static_cast<uint32_t>(mLines.back().Length() + n));
+        } else if (n > 0) {
+            cWQString& open = mLines.back();
+            std::string joined = open.Std();
+            joined.append(p, n);
+            open.Assign(joined.data(), static_cast<uint32_t>(joined.size()));
+        }
         if (end == nullptr)
             break;
         AppendLine(cWQString());
