@@ -164,9 +164,9 @@ void KXHLSToRGB(uint8_t h, uint8_t l, uint8_t s, uint8_t* r, uint8_t* g, uint8_t
     DoubleHexconeToRGB(h * 1.40625, l / 255.0, s / 255.0, r, g, b);
 }
 
-void KXHLSToRGBf(double h, double l, double s, uint8_t* r, uint8_t* g, uint8_t* b)
+void KXHLSToRGBf(float h, float l, float s, uint8_t* r, uint8_t* g, uint8_t* b)
 {
-    if (s == 0.0) {
+    if (s == 0.0f) {
         *r = *g = *b = ToByte(l * 255.0);
         return;
     }

@@ -19,7 +19,7 @@ void KXHSVToRGBf(float h, float s, float v, uint8_t* r, uint8_t* g, uint8_t* b);
 void KXRGBToHLS(uint8_t r, uint8_t g, uint8_t b, uint8_t* h, uint8_t* l, uint8_t* s);
 void KXRGBToHLSf(uint8_t r, uint8_t g, uint8_t b, float* h, float* l, float* s);
 void KXHLSToRGB(uint8_t h, uint8_t l, uint8_t s, uint8_t* r, uint8_t* g, uint8_t* b);
-void KXHLSToRGBf(double h, double l, double s, uint8_t* r, uint8_t* g, uint8_t* b);
+void KXHLSToRGBf(float h, float l, float s, uint8_t* r, uint8_t* g, uint8_t* b);
 // The value function of the HLS conversion: one channel byte for a hue in
 // degrees (brought into range first).
 uint8_t KXHueToChannel(double m1, double m2, double hue);

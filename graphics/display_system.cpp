@@ -322,7 +322,7 @@ void cKXDisplaySystem::RGBToHLS(uint8_t r, uint8_t g, uint8_t b, uint8_t* h, uin
 
 void cKXDisplaySystem::HLSToRGBf(float h, float l, float s, uint8_t* r, uint8_t* g, uint8_t* b)
 {
-    KXHLSToRGBf(static_cast<double>(h), static_cast<double>(l), static_cast<double>(s), r, g, b);
+    KXHLSToRGBf(h, l, s, r, g, b);
 }
 
 void cKXDisplaySystem::HLSToRGB(uint8_t h, uint8_t l, uint8_t s, uint8_t* r, uint8_t* g, uint8_t* b)
