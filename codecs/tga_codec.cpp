@@ -405,30 +405,36 @@ int32_t TgaEncodedRowLimit(int32_t width, int32_t depth)
     return width * (depth / 8) + width;
 }
 
-int32_t TgaEncodeRow(const uint8_t* source, int32_t width, int32_t depth, bool runLength, const uint8_t* greyTable,
-                     uint8_t* out)
+namespace {
+
+// Source pixels compared whole: index bytes or 4-byte pixels.
+template <int SourceBytes>
+inline bool SamePixel(const uint8_t* source, int32_t a, int32_t b)
 {
-    const int32_t sourceBytes = depth == 8 ? 1 : 4;
-    if (depth == 15)
-        depth = 16;
+    if constexpr (SourceBytes == 1)
+        return source[a] == source[b];
+    uint32_t x, y;
+    std::memcpy(&x, source + 4 * a, 4);
+    std::memcpy(&y, source + 4 * b, 4);
+    return x == y;
+}
+
+template <int SourceBytes>
+int32_t EncodeRunLength(const uint8_t* source, int32_t width, int32_t depth, const uint8_t* greyTable, uint8_t* out)
+{
     uint8_t* start = out;
-    if (!runLength) {
-        for (int32_t x = 0; x < width; ++x)
-            out = StorePixel(source + x * sourceBytes, depth, greyTable, out);
-        return static_cast<int32_t>(out - start);
-    }
-    auto same = [&](int32_t a, int32_t b) {
-        return std::memcmp(source + a * sourceBytes, source + b * sourceBytes, static_cast<size_t>(sourceBytes)) == 0;
+    auto threeEqual = [&](int32_t at) {
+        return width - at >= 3 && SamePixel<SourceBytes>(source, at, at + 1) &&
+               SamePixel<SourceBytes>(source, at, at + 2);
     };
-    auto threeEqual = [&](int32_t at) { return width - at >= 3 && same(at, at + 1) && same(at, at + 2); };
     int32_t x = 0;
     while (x < width) {
         if (threeEqual(x)) {
             int32_t n = 3;
-            while (n < 128 && x + n < width && same(x, x + n))
+            while (n < 128 && x + n < width && SamePixel<SourceBytes>(source, x, x + n))
                 ++n;
             *out++ = static_cast<uint8_t>((n - 1) | 0x80);
-            out = StorePixel(source + x * sourceBytes, depth, greyTable, out);
+            out = StorePixel(source + x * SourceBytes, depth, greyTable, out);
             x += n;
             continue;
         }
@@ -437,9 +443,27 @@ int32_t TgaEncodeRow(const uint8_t* source, int32_t width, int32_t depth, bool r
             ++n;
         *out++ = static_cast<uint8_t>(n - 1);
         for (int32_t i = 0; i < n; ++i)
-            out = StorePixel(source + (x + i) * sourceBytes, depth, greyTable, out);
+            out = StorePixel(source + (x + i) * SourceBytes, depth, greyTable, out);
         x += n;
     }
+    return static_cast<int32_t>(out - start);
+}
+
+}  // namespace
+
+int32_t TgaEncodeRow(const uint8_t* source, int32_t width, int32_t depth, bool runLength, const uint8_t* greyTable,
+                     uint8_t* out)
+{
+    const int32_t sourceBytes = depth == 8 ? 1 : 4;
+    if (depth == 15)
+        depth = 16;
+    if (runLength) {
+        return sourceBytes == 1 ? EncodeRunLength<1>(source, width, depth, greyTable, out)
+                                : EncodeRunLength<4>(source, width, depth, greyTable, out);
+    }
+    uint8_t* start = out;
+    for (int32_t x = 0; x < width; ++x)
+        out = StorePixel(source + x * sourceBytes, depth, greyTable, out);
     return static_cast<int32_t>(out - start);
 }
 
