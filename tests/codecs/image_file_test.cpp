@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "foundation/com_director.h"
 #include "tests/codecs/codec_support.h"
 #include "tests/graphics/pixel_buffer_fixture.h"
@@ -196,6 +198,30 @@ TEST_F(ImageFileTest, ReadImageWithAlphaSplitsColourAndAlpha)
     EXPECT_FALSE(mFile->ReadImageWithAlpha(cWQString("indexed.bmp"), &colour, &alpha));
     EXPECT_EQ(colour, nullptr);
     EXPECT_EQ(alpha, nullptr);
+}
+
+TEST_F(ImageFileTest, MalformedFixtureFilesAreRefused)
+{
+    const std::filesystem::path folder = std::filesystem::path(TRAVONEL_FIXTURES) / "malformed";
+    int seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string extension = entry.path().extension().string();
+        if (extension != ".bmp" && extension != ".tga")
+            continue;
+        ++seen;
+        SCOPED_TRACE(entry.path().filename().string());
+        const cWQString name(plat::HostToWindowsPath(entry.path().string()));
+        EXPECT_EQ(ImavexReadImage(name.CStr(), 0), nullptr);
+        cKXBuffer* colour = nullptr;
+        cKXBuffer* alpha = nullptr;
+        EXPECT_FALSE(mFile->ReadImage(name, &colour, 1, kKXPixelFormatDisplay16, 16));
+        EXPECT_FALSE(mFile->ReadImage32(name, &colour, nullptr));
+        EXPECT_FALSE(mFile->ReadImageWithAlpha(name, &colour, &alpha));
+        EXPECT_EQ(colour, nullptr);
+        EXPECT_EQ(alpha, nullptr);
+    }
+    EXPECT_GE(seen, 23);
+    EXPECT_EQ(plat::GetLiveSurfaceCount(), 0u);
 }
 
 TEST_F(ImageFileTest, WriteBufferGivesA32BitBmpOrRunLengthTarga)
