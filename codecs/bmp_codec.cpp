@@ -457,19 +457,6 @@ void BmpPackRow(const cWriteLayout& w, const cPacker& packer, const uint8_t* in,
     }
 }
 
-// Releases a block from ialloc when the scope ends.
-struct cBlock {
-    uint8_t* p;
-    explicit cBlock(int64_t size) : p(size > 0 && size <= INT32_MAX ? static_cast<uint8_t*>(ialloc(static_cast<int32_t>(size))) : nullptr) {}
-    ~cBlock()
-    {
-        if (p != nullptr)
-            ifree(p);
-    }
-    cBlock(const cBlock&) = delete;
-    cBlock& operator=(const cBlock&) = delete;
-};
-
 }  // namespace
 
 uint32_t BmpMaskShift(uint32_t mask)
@@ -594,14 +581,14 @@ int32_t BmpRead(ImavexHandle* handle, ImavexInfo* info, uint8_t* pixels, int32_t
     if (l.runLength())
         return BmpDecodeRunLength(handle->stream, l, pixels, stride) ? 1 : 0;
     const cChannels channels(l);
-    cBlock row(l.rowBytes);
-    if (row.p == nullptr)
+    cImavexHeld<uint8_t> row(ImavexAllocBytes(l.rowBytes));
+    if (row.Get() == nullptr)
         return 0;
     for (int32_t i = 0; i < l.rows; ++i) {
-        if (!ImavexStreamReadAll(handle->stream, row.p, static_cast<int32_t>(l.rowBytes)))
+        if (!ImavexStreamReadAll(handle->stream, row.Get(), static_cast<int32_t>(l.rowBytes)))
             return 0;
         const int64_t y = l.topDown ? i : l.rows - 1 - i;
-        BmpDecodeRow(l, channels, row.p, pixels + y * stride);
+        BmpDecodeRow(l, channels, row.Get(), pixels + y * stride);
     }
     return 1;
 }
@@ -651,13 +638,13 @@ int32_t BmpWrite(ImavexHandle* handle, ImavexInfo* info, const uint8_t* pixels, 
         return 0;
 
     const cPacker packer(w);
-    cBlock row(rowBytes);
-    if (row.p == nullptr)
+    cImavexHeld<uint8_t> row(ImavexAllocBytes(rowBytes));
+    if (row.Get() == nullptr)
         return 0;
-    std::memset(row.p, 0, static_cast<size_t>(rowBytes));
+    std::memset(row.Get(), 0, static_cast<size_t>(rowBytes));
     for (int32_t y = height - 1; y >= 0; --y) {
-        BmpPackRow(w, packer, pixels + int64_t{y} * stride, width, row.p);
-        if (ImavexStreamWrite(handle->stream, row.p, static_cast<int32_t>(rowBytes)) == 0)
+        BmpPackRow(w, packer, pixels + int64_t{y} * stride, width, row.Get());
+        if (ImavexStreamWrite(handle->stream, row.Get(), static_cast<int32_t>(rowBytes)) == 0)
             return 0;
     }
     return 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -21,17 +22,6 @@ namespace {
 // A file's first image, read whole through the codec that recognises it.
 class cDecodedImage {
 public:
-    cDecodedImage() = default;
-    cDecodedImage(const cDecodedImage&) = delete;
-    cDecodedImage& operator=(const cDecodedImage&) = delete;
-    ~cDecodedImage()
-    {
-        if (mPixels != nullptr)
-            ifree(mPixels);
-        if (mInfo != nullptr)
-            ifree(mInfo);
-    }
-
     bool Read(const char* name)
     {
         ImavexStream* stream = ImavexOpenFile(name, nullptr);
@@ -40,13 +30,17 @@ public:
         bool ok = false;
         ImavexHandle* handle = nullptr;
         if (ImavexIs(stream) != 0 && ImavexOpen(&handle, stream, name) != 0) {
-            mInfo = ImavexReadInfo(handle, 0);
-            const int64_t bytes = mInfo != nullptr ? ImavexPixelBlockSize(mInfo->width, mInfo->height, mInfo->depth) : -1;
-            if (bytes > 0)
-                mPixels = static_cast<uint8_t*>(ialloc(static_cast<int32_t>(bytes)));
-            if (mPixels != nullptr) {
-                mStride = mInfo->width * static_cast<int32_t>(mInfo->depth / 8);
-                ok = ImavexRead(handle, mInfo, mPixels, mStride) != 0;
+            cImavexHeld<ImavexInfo> info(ImavexReadInfo(handle, 0));
+            if (info.Get() != nullptr) {
+                cImavexHeld<uint8_t> pixels(
+                    ImavexAllocBytes(ImavexPixelBlockSize(info->width, info->height, info->depth)));
+                const int32_t stride = info->width * static_cast<int32_t>(info->depth / 8);
+                ok = pixels.Get() != nullptr && ImavexRead(handle, info.Get(), pixels.Get(), stride) != 0;
+                if (ok) {
+                    mStride = stride;
+                    mInfo.reset(info.Take());
+                    mPixels.reset(pixels.Take());
+                }
             }
             ImavexClose(handle);
         }
@@ -57,12 +51,15 @@ public:
     uint32_t Width() const { return static_cast<uint32_t>(mInfo->width); }
     uint32_t Height() const { return static_cast<uint32_t>(mInfo->height); }
     uint32_t Depth() const { return mInfo->depth; }
-    const uint8_t* Row(uint32_t y) const { return mPixels + int64_t{y} * mStride; }
+    const uint8_t* Row(uint32_t y) const { return mPixels.get() + int64_t{y} * mStride; }
     const uint8_t* Palette() const { return mInfo->palette; }
 
 private:
-    ImavexInfo* mInfo = nullptr;
-    uint8_t* mPixels = nullptr;
+    struct cRelease {
+        void operator()(void* p) const { ifree(p); }
+    };
+    std::unique_ptr<ImavexInfo, cRelease> mInfo;
+    std::unique_ptr<uint8_t, cRelease> mPixels;
     int32_t mStride = 0;
 };
 
@@ -143,6 +140,9 @@ const uint32_t* UnpackTable(KXUnpackFunction unpack)
     }
     return table.data();
 }
+
+// The description WriteImage hands to the writers.
+constexpr int32_t kDescriptionSize = 3468;
 
 uint32_t PowerOfTwoSide(uint32_t width, uint32_t height)
 {
@@ -329,13 +329,13 @@ bool cKXImageFile::WriteImage(const cWQStringInterface& name, cKXBuffer* buffer,
     if (ImavexPixelBlockSize(width, height, 32) <= 0)
         return false;
 
-    void* record = ialloc(3468);
-    if (record == nullptr)
+    cImavexHeld<uint8_t> record(ImavexAllocBytes(kDescriptionSize));
+    if (record.Get() == nullptr)
         return false;
-    std::memset(record, 0, 3468);
-    ImavexInfo* info = new (record) ImavexInfo{};
+    std::memset(record.Get(), 0, kDescriptionSize);
+    ImavexInfo* info = new (record.Get()) ImavexInfo{};
     info->tag = codec == kImavexCodecTga ? kImavexTagTgaSpace : kImavexTagBmpSpace;
-    info->size = 3468;
+    info->size = kDescriptionSize;
     info->version = 200;
     info->width = width;
     info->height = height;
@@ -346,9 +346,9 @@ bool cKXImageFile::WriteImage(const cWQStringInterface& name, cKXBuffer* buffer,
     info->hundred = 100;
     info->redBits = info->greenBits = info->blueBits = 8;
 
-    uint8_t* pixels = static_cast<uint8_t*>(ialloc(width * height * 4));
+    cImavexHeld<uint8_t> pixels(ImavexAllocBytes(int64_t{width} * height * 4));
     bool filled = false;
-    if (pixels != nullptr && buffer->Lock(kKXLockPixels)) {
+    if (pixels.Get() != nullptr && buffer->Lock(kKXLockPixels)) {
         KXUnpackFunction unpack = buffer->GetUnpackFunction();
         const uint8_t* bits = static_cast<const uint8_t*>(buffer->GetBits());
         if (buffer->GetBitsPerPixel() == 16 && unpack != nullptr && bits != nullptr) {
@@ -356,7 +356,7 @@ bool cKXImageFile::WriteImage(const cWQStringInterface& name, cKXBuffer* buffer,
             const size_t pitch = buffer->GetPitch();
             for (int32_t y = 0; y < height; ++y) {
                 const uint16_t* in = reinterpret_cast<const uint16_t*>(bits + pitch * (area.top + y)) + area.left;
-                uint8_t* out = pixels + int64_t{y} * width * 4;
+                uint8_t* out = pixels.Get() + int64_t{y} * width * 4;
                 for (int32_t x = 0; x < width; ++x, out += 4)
                     KXStoreLE32(out, table[in[x]]);
             }
@@ -371,7 +371,7 @@ bool cKXImageFile::WriteImage(const cWQStringInterface& name, cKXBuffer* buffer,
         if (stream != nullptr) {
             ImavexHandle* handle = nullptr;
             if (ImavexWOpen(&handle, stream, text.CStr(), 1) != 0) {
-                written = ImavexWrite(handle, info, pixels, width * 4) != 0;
+                written = ImavexWrite(handle, info, pixels.Get(), width * 4) != 0;
                 ImavexWClose(handle);
             }
             written = ImavexStreamClose(stream) == 1 && written;
@@ -380,9 +380,6 @@ bool cKXImageFile::WriteImage(const cWQStringInterface& name, cKXBuffer* buffer,
                 plat::DeleteFile(text.CStr());
         }
     }
-    if (pixels != nullptr)
-        ifree(pixels);
-    ifree(info);
     return written;
 }
 

@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -32,19 +33,6 @@ const ImavexCodec kCodecs[3] = {
 int32_t gCurrentCodec = kImavexCodecNil;
 
 const ImavexCodec& Current() { return kCodecs[gCurrentCodec]; }
-
-// Releases an about record when the scope ends.
-struct cAboutHolder {
-    ImavexAboutRecord* record;
-    explicit cAboutHolder(ImavexAboutRecord* r) : record(r) {}
-    ~cAboutHolder()
-    {
-        if (record != nullptr)
-            ifree(record);
-    }
-    cAboutHolder(const cAboutHolder&) = delete;
-    cAboutHolder& operator=(const cAboutHolder&) = delete;
-};
 
 bool EqualNoCase(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
@@ -197,8 +185,8 @@ int32_t ImavexChooseCodec(const char* name, ImavexStream* stream)
     int32_t bestScore = 0;
     int32_t bestIndex = 0;
     for (int32_t index = 0; index < 3 && bestScore < 100; ++index) {
-        cAboutHolder about(kCodecs[index].about());
-        const ImavexAboutRecord* a = about.record;
+        cImavexHeld<ImavexAboutRecord> about(kCodecs[index].about());
+        const ImavexAboutRecord* a = about.Get();
         if (a == nullptr)
             continue;
         int32_t score = 0;
@@ -248,10 +236,10 @@ int32_t ImavexCodecByExtension(const char* text, int32_t* outSlot)
     for (int slot = 0; slot < 8; ++slot) {
         for (int32_t codec = 1; codec <= 2; ++codec) {
             ImavexSetCodec(codec);
-            cAboutHolder about(kCodecs[codec].about());
-            if (about.record == nullptr || tooLong)
+            cImavexHeld<ImavexAboutRecord> about(kCodecs[codec].about());
+            if (about.Get() == nullptr || tooLong)
                 continue;
-            const std::string candidate = Field(about.record->extensions[slot], 8);
+            const std::string candidate = Field(about.Get()->extensions[slot], 8);
             if (!candidate.empty() && EqualNoCase(extension.c_str(), candidate.c_str())) {
                 if (outSlot != nullptr)
                     *outSlot = slot;
@@ -281,11 +269,11 @@ ImavexStream* ImavexOpenFile(const char* name, char* outName)
     std::string work = name;
     ImavexStream* stream = ImavexStreamOpenRead(work.c_str());
     for (int32_t index = 0; stream == nullptr && index < 3; ++index) {
-        cAboutHolder about(kCodecs[index].about());
-        if (about.record == nullptr || !(about.record->flags & kImavexAboutProbes))
+        cImavexHeld<ImavexAboutRecord> about(kCodecs[index].about());
+        if (about.Get() == nullptr || !(about.Get()->flags & kImavexAboutProbes))
             continue;
         for (int slot = 0; slot < 8 && stream == nullptr; ++slot) {
-            const std::string extension = Field(about.record->extensions[slot], 8);
+            const std::string extension = Field(about.Get()->extensions[slot], 8);
             if (extension.empty())
                 continue;
             work = std::string(name) + extension;
@@ -319,35 +307,25 @@ ImavexBitmap* ImavexReadImage(const char* name, int32_t index)
 {
     const int32_t remembered = ImavexGetCodec();
     ImavexStream* stream = ImavexOpenFile(name, nullptr);
-    ImavexHandle* handle = nullptr;
-    ImavexInfo* info = nullptr;
-    uint8_t* pixels = nullptr;
     ImavexBitmap* bitmap = nullptr;
     if (stream != nullptr) {
+        ImavexHandle* handle = nullptr;
         const int32_t count = ImavexOpen(&handle, stream, name);
-        cAboutHolder about(count > index ? ImavexAbout() : nullptr);
-        if (about.record != nullptr)
-            info = ImavexReadInfo(handle, index);
-        const int64_t bytes = info != nullptr ? ImavexPixelBlockSize(info->width, info->height, info->depth) : -1;
-        if (bytes > 0)
-            pixels = static_cast<uint8_t*>(ialloc(static_cast<int32_t>(bytes)));
-        if (pixels != nullptr) {
-            const int32_t stride = static_cast<int32_t>(int64_t{info->width} * info->depth / 8);
-            if (ImavexRead(handle, info, pixels, stride) != 0) {
-                void* block = ialloc(static_cast<int32_t>(sizeof(ImavexBitmap)));
-                if (block != nullptr)
-                    bitmap = new (block) ImavexBitmap{info, pixels, stride};
-            }
+        cImavexHeld<ImavexAboutRecord> about(count > index ? ImavexAbout() : nullptr);
+        cImavexHeld<ImavexInfo> info(about.Get() != nullptr ? ImavexReadInfo(handle, index) : nullptr);
+        cImavexHeld<uint8_t> pixels(
+            info.Get() != nullptr ? ImavexAllocBytes(ImavexPixelBlockSize(info->width, info->height, info->depth))
+                                  : nullptr);
+        if (pixels.Get() != nullptr) {
+            const int32_t stride = info->width * static_cast<int32_t>(info->depth / 8);
+            void* block = nullptr;
+            if (ImavexRead(handle, info.Get(), pixels.Get(), stride) != 0 &&
+                (block = ialloc(static_cast<int32_t>(sizeof(ImavexBitmap)))) != nullptr)
+                bitmap = new (block) ImavexBitmap{info.Take(), pixels.Take(), stride};
         }
         if (count != 0)
             ImavexClose(handle);
         ImavexStreamClose(stream);
-    }
-    if (bitmap == nullptr) {
-        if (pixels != nullptr)
-            ifree(pixels);
-        if (info != nullptr)
-            ifree(info);
     }
     ImavexSetCodec(remembered);
     return bitmap;

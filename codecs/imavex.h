@@ -132,6 +132,35 @@ void* ialloc(int32_t size);
 int32_t ifree(void* p);
 // Blocks handed out and not yet released.
 int32_t ImavexLiveBlockCount();
+// A block of size bytes, or null for a size outside 1 to INT32_MAX.
+uint8_t* ImavexAllocBytes(int64_t size);
+
+// Owns one block of the guarded allocator until the end of its scope.
+template <class T>
+class cImavexHeld {
+public:
+    explicit cImavexHeld(T* block = nullptr) : mBlock(block) {}
+    ~cImavexHeld()
+    {
+        if (mBlock != nullptr)
+            ifree(mBlock);
+    }
+    cImavexHeld(const cImavexHeld&) = delete;
+    cImavexHeld& operator=(const cImavexHeld&) = delete;
+
+    T* Get() const { return mBlock; }
+    T* operator->() const { return mBlock; }
+    // Hands the block over to the caller.
+    T* Take()
+    {
+        T* block = mBlock;
+        mBlock = nullptr;
+        return block;
+    }
+
+private:
+    T* mBlock;
+};
 
 // ---- Streams ----------------------------------------------------------------
 

@@ -102,6 +102,13 @@ int32_t ifree(void* pointer)
     return 0;
 }
 
+uint8_t* ImavexAllocBytes(int64_t size)
+{
+    if (size < 1 || size > INT32_MAX)
+        return nullptr;
+    return static_cast<uint8_t*>(ialloc(static_cast<int32_t>(size)));
+}
+
 int32_t ImavexLiveBlockCount()
 {
     cAllocatorState& s = State();

@@ -228,19 +228,6 @@ inline uint8_t* StorePixel(const uint8_t* s, int32_t depth, const uint8_t* greyT
     }
 }
 
-struct cBlock {
-    uint8_t* p;
-    explicit cBlock(int64_t size)
-        : p(size > 0 && size <= INT32_MAX ? static_cast<uint8_t*>(ialloc(static_cast<int32_t>(size))) : nullptr) {}
-    ~cBlock()
-    {
-        if (p != nullptr)
-            ifree(p);
-    }
-    cBlock(const cBlock&) = delete;
-    cBlock& operator=(const cBlock&) = delete;
-};
-
 }  // namespace
 
 ImavexAboutRecord* TgaAbout()
@@ -370,13 +357,13 @@ int32_t TgaRead(ImavexHandle* handle, ImavexInfo* info, uint8_t* pixels, int32_t
         return 0;
     if (ImavexStreamSeek(handle->stream, static_cast<int32_t>(l.dataStart)) == 0)
         return 0;
-    cBlock row(int64_t{l.storedBytes} * width);
-    if (row.p == nullptr)
+    cImavexHeld<uint8_t> row(ImavexAllocBytes(int64_t{l.storedBytes} * width));
+    if (row.Get() == nullptr)
         return 0;
     cPacketState state;
     for (int32_t i = 0; i < height; ++i) {
         uint8_t* out = pixels + int64_t{l.topDown() ? i : height - 1 - i} * stride;
-        if (!TgaDecodeRow(handle->stream, l, state, row.p, out))
+        if (!TgaDecodeRow(handle->stream, l, state, row.Get(), out))
             return 0;
         if (l.mirrored())
             TgaMirrorRow(out, width, l.pixelDepth / 8);
@@ -539,12 +526,12 @@ int32_t TgaWrite(ImavexHandle* handle, ImavexInfo* info, const uint8_t* pixels, 
     }
     if (ImavexStreamWrite(handle->stream, head.data(), static_cast<int32_t>(head.size())) == 0)
         return 0;
-    cBlock row(TgaEncodedRowLimit(width, depth));
-    if (row.p == nullptr)
+    cImavexHeld<uint8_t> row(ImavexAllocBytes(TgaEncodedRowLimit(width, depth)));
+    if (row.Get() == nullptr)
         return 0;
     for (int32_t y = height - 1; y >= 0; --y) {
-        const int32_t n = TgaEncodeRow(pixels + int64_t{y} * stride, width, depth, info->runLength != 0, greyTable, row.p);
-        if (ImavexStreamWrite(handle->stream, row.p, n) == 0)
+        const int32_t n = TgaEncodeRow(pixels + int64_t{y} * stride, width, depth, info->runLength != 0, greyTable, row.Get());
+        if (ImavexStreamWrite(handle->stream, row.Get(), n) == 0)
             return 0;
     }
     return 1;
