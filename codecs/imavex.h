@@ -174,7 +174,6 @@ int32_t ImavexStreamRead(ImavexStream* stream, void* bytes, int32_t count);
 int32_t ImavexStreamWrite(ImavexStream* stream, const void* bytes, int32_t count);
 int32_t ImavexStreamSeek(ImavexStream* stream, int32_t offset);
 int32_t ImavexStreamSize(ImavexStream* stream);
-int32_t ImavexStreamPosition(ImavexStream* stream);
 // Reads exactly count bytes: false (and what was there consumed) when fewer arrive.
 bool ImavexStreamReadAll(ImavexStream* stream, void* bytes, int32_t count);
 

@@ -221,5 +221,3 @@ int32_t ImavexStreamSeek(ImavexStream* stream, int32_t offset)
 }
 
 int32_t ImavexStreamSize(ImavexStream* stream) { return stream != nullptr ? stream->size : 0; }
-
-int32_t ImavexStreamPosition(ImavexStream* stream) { return stream != nullptr ? stream->position : 0; }

@@ -221,6 +221,10 @@ std::vector<cBadCase> BadCases()
 
 TEST(BmpCodecTest, MalformedFilesGiveCleanErrors)
 {
+    // The files the bad ones are made from are good.
+    EXPECT_TRUE(Decode(kImavexCodecBmp, File(40, 2, 2, 24, cBytes(16, 9)).Build()).Ok());
+    EXPECT_TRUE(Decode(kImavexCodecBmp, File(40, 2, 2, 8, cBytes(8, 1), Palette(4), 0, {}, 4).Build()).Ok());
+    EXPECT_TRUE(Decode(kImavexCodecBmp, File(40, 4, 2, 8, {4, 1, 0, 0, 4, 2, 0, 1}, Palette(2), 1, {}, 2).Build()).Ok());
     for (const cBadCase& c : BadCases()) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(Decode(kImavexCodecBmp, c.bytes).Ok());

@@ -160,6 +160,9 @@ TEST(TgaCodecTest, MalformedFilesGiveCleanErrors)
     const cBytes good = File(2, 2, 2, 24, cBytes(12, 5)).Build();
     const cBytes rle = File(10, 2, 2, 24, {0x83, 1, 2, 3}).Build();
     const cBytes mapped = Mapped(1, 1, 1, 0, 24, {1, 2, 3, 4, 5, 6}, {0}).Build();
+    // The files the bad ones are made from are good.
+    for (const cBytes* base : {&good, &rle, &mapped})
+        EXPECT_TRUE(Decode(kImavexCodecTga, *base).Ok());
     const struct {
         const char* name;
         cBytes bytes;
