@@ -65,7 +65,7 @@ void ImavexWriteLE(uint8_t* bytes, uint32_t value, int32_t count)
         bytes[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// ---- Shared pieces --------------------------------------------------------------
+// ---- Shared by the codecs ------------------------------------------------------
 
 ImavexAboutRecord* NilAbout()
 {
