@@ -14,16 +14,16 @@
 
 int32_t cKXResourceManager::sSlowTickCount = 0;
 
-namespace {
-
-bool IsLinkSegmentClass(uint32_t clsid)
+bool KXIsLinkSegmentClass(uint32_t clsid)
 {
-    for (KXCLSID known : {kKXCLSIDDBSegmentQIFF, kKXCLSIDDBSegmentIndexedFile, kKXCLSIDDBSegmentDirectory,
-                          kKXCLSIDDBSegmentPacked})
-        if (KXValue(known) == clsid)
+    // The QIFF, indexed-file, directory and packed segment classes.
+    for (uint32_t known : {0x00199925u, 0x80C381D7u, 0xA079CE1Bu, 0x835F62CFu})
+        if (known == clsid)
             return true;
     return false;
 }
+
+namespace {
 
 // Ends a record that was opened but is not to be kept.
 void Abort(cKXDBSegment* segment, cKXInterface*& record)
@@ -136,7 +136,7 @@ bool cKXResourceManager::FollowLink(const cKXResKey* key, cKXResourceLoader* loa
     // a ring of links stops here.
     cKXCOMLibrary* library = KXGetCOMLibrary();
     cKXDBSegment* target = nullptr;
-    if (linkDepth >= kKXMaxSegmentLinkDepth || !IsLinkSegmentClass(segmentClass) || library == nullptr ||
+    if (linkDepth >= kKXMaxSegmentLinkDepth || !KXIsLinkSegmentClass(segmentClass) || library == nullptr ||
         !library->GetClassObject(KXCLSID{segmentClass}, kKXIIDDBSegment, reinterpret_cast<void**>(&target)) ||
         target == nullptr) {
         Abort(linkSegment, linkRecord);

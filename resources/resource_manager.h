@@ -24,11 +24,9 @@ inline constexpr int32_t kKXResourceManagerPriority = 1000000;
 // segment class id and a string path.
 inline constexpr uint32_t kKXResTypeSegmentLink = 0x605A0ADC;
 
-// The segment classes a link record may name.
-inline constexpr KXCLSID kKXCLSIDDBSegmentQIFF{0x00199925};
-inline constexpr KXCLSID kKXCLSIDDBSegmentIndexedFile{0x80C381D7};
-inline constexpr KXCLSID kKXCLSIDDBSegmentDirectory{0xA079CE1B};
-inline constexpr KXCLSID kKXCLSIDDBSegmentPacked{0x835F62CF};
+// Whether a link record may name the class: only the segment classes (the
+// chunk file, indexed .DAT, directory and packed segments) qualify.
+bool KXIsLinkSegmentClass(uint32_t clsid);
 
 // How many links one load follows before it gives up (a link to itself or a
 // ring of links would never end otherwise).

@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "foundation/framework.h"
 #include "resources/resource_manager.h"
 #include "tests/resources/resource_support.h"
+#include "tests/support/framework_fixture.h"
 
 using namespace travonel_test;
 
@@ -402,7 +404,7 @@ TEST_F(ResourceManager, LoadersAreKeptPerClassInRegistrationOrder)
 TEST_F(ResourceManager, LinkRecordsAreFollowedIntoTheSegmentTheyName)
 {
     cTestSegment* front = NewSegment();
-    front->PutLink(kKey, KXValue(kKXCLSIDDBSegmentQIFF), "%DataDirectory%Other.dat");
+    front->PutLink(kKey, KXValue(kLinkTargetClass), "%DataDirectory%Other.dat");
     cTestSegment::Contents()["%DataDirectory%Other.dat"][kKey] = {kKey, Bytes({9, 0, 0, 0})};
     mManager.AddSegment(front);
     const int live = cTestSegment::sLive;
@@ -428,7 +430,7 @@ TEST_F(ResourceManager, BadLinksFailWithoutHangingOrLeavingRecordsOpen)
         return data.mBytes;
     };
     // A linked segment whose record links to the same place again.
-    cTestSegment::Contents()[self][kKey] = {linkKey, linkBytes(KXValue(kKXCLSIDDBSegmentQIFF), self)};
+    cTestSegment::Contents()[self][kKey] = {linkKey, linkBytes(KXValue(kLinkTargetClass), self)};
     struct Case {
         const char* name;
         uint32_t segmentClass;
@@ -436,9 +438,9 @@ TEST_F(ResourceManager, BadLinksFailWithoutHangingOrLeavingRecordsOpen)
         std::vector<uint8_t> raw;  // used when not empty
     } cases[] = {
         {"a class that is no segment class", kTestResType, "x.dat", {}},
-        {"a segment class nobody makes", KXValue(kKXCLSIDDBSegmentPacked), "x.dat", {}},
-        {"a segment whose Init fails", KXValue(kKXCLSIDDBSegmentQIFF), "nowhere.dat", {}},
-        {"a chain back to itself", KXValue(kKXCLSIDDBSegmentQIFF), self, {}},
+        {"a segment class nobody makes", KXValue(kUnmadeSegmentClass), "x.dat", {}},
+        {"a segment whose Init fails", KXValue(kLinkTargetClass), "nowhere.dat", {}},
+        {"a chain back to itself", KXValue(kLinkTargetClass), self, {}},
         {"a link record cut short", 0, "", Bytes({0xD7, 0x81})},
         {"a path longer than the record", 0, "", Bytes({0x25, 0x99, 0x19, 0, 0xFF, 0xFF, 0, 0})},
     };
@@ -508,6 +510,39 @@ TEST_F(ResourceManager, ShutdownReleasesOnlyItsOwnReferences)
     EXPECT_FALSE(Cached(kKey));
     EXPECT_EQ(held->Release(), 0u);
     EXPECT_EQ(cTestResource::sLive, 0);
+}
+
+// As a framework system: found by its service id with the manager's
+// interface, and stopped with the framework.
+TEST(ResourceManagerSystem, RunsAsAFrameworkService)
+{
+    GetAppCOMDirector()->AddClass(kTestLoaderClass, [] {
+        return static_cast<cKXInterface*>(static_cast<cKXMainInterface*>(new cTestLoader));
+    }, 0);
+    auto* manager = new cKXResourceManager;
+    bool served = false;
+    cFrameworkTest test([&](cTestApp& app) {
+        app.mAddSystems = [&](cTestApp& a) { EXPECT_TRUE(a.AddSystem(manager)); };
+        app.mRun = [&] {
+            cKXResourceManagerInterface* face = nullptr;
+            if (!KXGetFrameWork()->GetSystemService(kKXSIDResourceManager, kKXIIDResourceManager,
+                                                    reinterpret_cast<void**>(&face)))
+                return true;
+            cKXResource* made = nullptr;
+            served = face->RegisterLoader(kTestLoaderClass, kTestResType) &&
+                     face->CreateResource(&kKey, kKXIIDResource, reinterpret_cast<void**>(&made));
+            if (made != nullptr)
+                made->Release();
+            face->Release();
+            return true;
+        };
+    });
+    EXPECT_EQ(test.Run(""), 0);
+    EXPECT_TRUE(served);
+    // The framework's stop shut the manager down: nothing is left in it.
+    EXPECT_EQ(manager->GetLoaderCount(), 0u);
+    EXPECT_EQ(cTestResource::sLive, 0);
+    delete manager;
 }
 
 }  // namespace

@@ -24,6 +24,11 @@ inline constexpr uint32_t kTestResType = 0x7E5700A1;
 inline constexpr KXCLSID kTestLoaderClass{0x7E570101};
 // A loader class that cannot make its objects.
 inline constexpr KXCLSID kTestBrokenLoaderClass{0x7E570102};
+// Link records may name segment classes only: the tests make their own
+// segment under the chunk-file segment's class id; the packed segment's
+// class id has no maker here.
+inline constexpr KXCLSID kLinkTargetClass{0x00199925};
+inline constexpr KXCLSID kUnmadeSegmentClass{0x835F62CF};
 
 class cTestResource : public cKXResource {
 public:
@@ -220,7 +225,7 @@ protected:
             loader->mCanCreate = false;
             return static_cast<cKXInterface*>(static_cast<cKXMainInterface*>(loader));
         }, 0);
-        GetAppCOMDirector()->AddClass(kKXCLSIDDBSegmentQIFF, [] { return static_cast<cKXInterface*>(static_cast<cKXMainInterface*>(new cTestSegment)); }, 0);
+        GetAppCOMDirector()->AddClass(kLinkTargetClass, [] { return static_cast<cKXInterface*>(static_cast<cKXMainInterface*>(new cTestSegment)); }, 0);
         cTestSegment::Contents().clear();
         cTestSegment::sInits = 0;
     }
