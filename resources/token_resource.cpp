@@ -1,6 +1,7 @@
 #include "resources/token_resource.h"
 
-#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "foundation/com_director.h"
 #include "foundation/com_library.h"

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <vector>
 
 #include "foundation/string_object.h"
 #include "resources/resource.h"
