@@ -1,9 +1,7 @@
 #include "resources/db_segment_indexed_file.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <new>
 #include <string>
@@ -44,26 +42,6 @@ void StoreEntry(uint8_t* p, const cKXResKey& key, uint32_t offset, uint32_t size
 cKXResKey LoadEntryKey(const uint8_t* p)
 {
     return cKXResKey{KXLoadLE32(p + 8), KXLoadLE32(p), KXLoadLE32(p + 4)};
-}
-
-// A new empty file "WQ_%d.tmp" in folder (Windows text ending in a
-// separator, or empty for the current folder).
-bool MakeTempFileBeside(const std::string& folder, cWQString& out)
-{
-    int32_t n = static_cast<int32_t>(std::time(nullptr));
-    for (int tries = 0; tries < 10000; ++tries, --n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "WQ_%d.tmp", n);
-        const std::string path = folder + name;
-        plat::FileHandle file = plat::CreateFile(path.c_str(), plat::kAccessRead | plat::kAccessWrite, 0,
-                                                 plat::kCreateNew, plat::kAttributeNormal);
-        if (file != plat::kInvalidFileHandle) {
-            plat::CloseHandle(file);
-            out.AssignCString(path.c_str());
-            return true;
-        }
-    }
-    return false;
 }
 
 // Copies [from, to) of source to the current position of target.
@@ -756,7 +734,7 @@ bool cKXDBSegmentIndexedFile::Compact(const Location& gone)
     cWQString folder;
     WQGetPathDirectory(mPath, folder);
     cWQString tempPath;
-    if (!MakeTempFileBeside(folder.Std(), tempPath))
+    if (!WQMakeTempFileNameIn(folder, tempPath))
         return false;
     bool ok;
     {

@@ -473,6 +473,51 @@ TEST_F(IndexedFileTest, AFailedCompactionLeavesTheOriginal)
     EXPECT_TRUE(Bytes() == MakeDatFile({{Key(1), "one"}}));
 }
 
+TEST_F(IndexedFileTest, TypedValuesCrossPieceAndReadAheadBoundaries)
+{
+    auto* segment = Open();
+    const cKXResKey key{3, 4, 5};
+    const std::string big = FixtureData(9, 70000);
+    {
+        cKXInterface* handle = nullptr;
+        ASSERT_TRUE(segment->CreateRecord(&key, &handle));
+        cKXDBRecord* record = nullptr;
+        ASSERT_TRUE(KXQuery(handle, kKXIIDDBRecord, &record));
+        // Small writes fill blocks; one large write gets its own.
+        for (uint32_t i = 0; i < 30000; ++i)
+            ASSERT_TRUE(record->WriteU32(i * 2654435761u));
+        ASSERT_TRUE(record->WriteString(cWQString(big)));
+        for (uint32_t i = 0; i < 5000; ++i)
+            ASSERT_TRUE(record->WriteU16(static_cast<uint16_t>(i)));
+        uint32_t size = 0;
+        record->GetSize(&size);
+        EXPECT_EQ(size, 30000u * 4 + 4 + 70000 + 10000);
+        record->Release();
+        ASSERT_TRUE(segment->CloseRecord(&handle));
+    }
+    Reload(segment);
+    cKXInterface* handle = nullptr;
+    ASSERT_TRUE(segment->OpenRecord(&key, &handle));
+    cKXDBRecord* record = nullptr;
+    ASSERT_TRUE(KXQuery(handle, kKXIIDDBRecord, &record));
+    bool same = true;
+    for (uint32_t i = 0; i < 30000; ++i) {
+        uint32_t v = 0;
+        same = same && record->ReadU32(&v) && v == i * 2654435761u;
+    }
+    EXPECT_TRUE(same);
+    cWQString text;
+    EXPECT_TRUE(record->ReadString(text));
+    EXPECT_TRUE(text.Std() == big);
+    uint16_t values[5000];
+    EXPECT_TRUE(record->ReadU16Array(values, 5000));
+    EXPECT_EQ(values[4999], 4999);
+    uint8_t beyond;
+    EXPECT_FALSE(record->ReadU8(&beyond));
+    record->Release();
+    segment->CloseRecord(&handle);
+}
+
 // ---- Path placeholders ----
 
 class cPresetDirManager : public cWQDirManager {
