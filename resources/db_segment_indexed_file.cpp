@@ -156,6 +156,7 @@ bool cKXDBSegmentIndexedFile::Init(uint32_t segmentId, const cWQStringInterface&
         // Bound and empty; a file that is there but held by a writer is read
         // before anything is written to it.
         mIndexUnknown = WQFileExists(mPath);
+        mKnownFileSize = 0;
         return true;
     }
     const bool loaded = LoadIndex();
@@ -180,6 +181,7 @@ bool cKXDBSegmentIndexedFile::LoadIndex()
     const uint32_t size = mFile.GetSize();
     if (size == 0xFFFFFFFF)
         return false;
+    mKnownFileSize = size;
     if (size == 0)
         return true;
     uint8_t magic[4];
@@ -309,7 +311,9 @@ bool cKXDBSegmentIndexedFile::OpenFile(bool write)
     if (!OpenHandle(write))
         return false;
     mFileWritable = write;
-    if (mIndexUnknown) {
+    // A file that changed since this segment last had it open was written
+    // by someone else: its index is read again before it is used.
+    if (mIndexUnknown || mFile.GetSize() != mKnownFileSize) {
         if (!LoadIndex()) {
             mFile.Close();
             return false;
@@ -331,6 +335,7 @@ bool cKXDBSegmentIndexedFile::OpenFile(bool write)
 bool cKXDBSegmentIndexedFile::CloseFile()
 {
     if (mOpenCount > 0 && --mOpenCount == 0) {
+        mKnownFileSize = mFile.GetSize();
         mFile.Close();
         mFileWritable = false;
     }
@@ -504,6 +509,10 @@ bool cKXDBSegmentIndexedFile::AddIndexEntry(cKXDBRecordStream* record)
     uint32_t fileSize = mFile.GetSize();
     if (fileSize == 0xFFFFFFFF)
         return false;
+    // The next slot must hold the terminator; anything else means another
+    // segment wrote to the file since its index was read.
+    if (!NextSlotIsFree(fileSize) && (!LoadIndex() || !NextSlotIsFree(fileSize)))
+        return false;
     const uint32_t originalSize = fileSize;
 
     // Zero fill up to the index area, in one write.
@@ -573,6 +582,15 @@ bool cKXDBSegmentIndexedFile::AddIndexEntry(cKXDBRecordStream* record)
     ++mSlotCount;
     mFile.SeekTo(static_cast<int32_t>(dataOffset + size));
     return true;
+}
+
+bool cKXDBSegmentIndexedFile::NextSlotIsFree(uint32_t fileSize)
+{
+    const uint32_t slotAt = 4 + mSlotCount * kKXIndexEntrySize;
+    if (fileSize <= slotAt)
+        return true;  // zeros once the area is filled
+    uint8_t entry[kKXIndexEntrySize];
+    return ReadAt(slotAt, entry, sizeof entry) && IsTerminator(LoadEntryKey(entry));
 }
 
 std::vector<std::pair<cKXResKey, cKXDBSegmentIndexedFile::Location>>
@@ -737,6 +755,7 @@ bool cKXDBSegmentIndexedFile::Compact(const Location& gone)
     if (!WQMakeTempFileNameIn(folder, tempPath))
         return false;
     bool ok;
+    uint32_t newSize = 0;
     {
         cWQFile target(tempPath);
         std::vector<uint8_t> buffer(kCopyChunk);
@@ -748,6 +767,7 @@ bool cKXDBSegmentIndexedFile::Compact(const Location& gone)
                  (cut == 0 || CopyRange(source, target, cutEnd, size, buffer));
         }
         ok = ok && target.Flush();
+        newSize = target.GetSize();
         target.Close();
     }
     source.Close();
@@ -760,6 +780,7 @@ bool cKXDBSegmentIndexedFile::Compact(const Location& gone)
     for (const auto& [key, location] : entries)
         mIndex[key] = location;
     mSlotCount = static_cast<uint32_t>(entries.size());
+    mKnownFileSize = newSize;
     RecomputeLowestData();
     return true;
 }

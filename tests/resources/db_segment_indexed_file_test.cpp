@@ -413,6 +413,29 @@ TEST_F(IndexedFileTest, InterfacesAndTheEmbeddedRecord)
     EXPECT_EQ(Get(*segment, Key(0)), "embedded");
 }
 
+TEST_F(IndexedFileTest, StorageOpensForReadingOrWritingOnly)
+{
+    auto* segment = Open();
+    EXPECT_FALSE(segment->OpenStorage(true, true));
+    EXPECT_FALSE(segment->OpenStorage(false, false));
+    EXPECT_FALSE(segment->OpenStorage(true, false));  // no file yet
+    ASSERT_TRUE(segment->OpenStorage(false, true));
+    EXPECT_EQ(segment->GetOpenCount(), 1u);
+    ASSERT_TRUE(Put(*segment, Key(0), "held"));
+    EXPECT_EQ(segment->GetOpenCount(), 1u);
+    Reload(segment);
+    ASSERT_TRUE(segment->OpenStorage(true, false));
+    // Held for reading, then written: the commit still lands.
+    ASSERT_TRUE(Put(*segment, Key(1), "written while held"));
+    Reload(segment);
+    EXPECT_EQ(Get(*segment, Key(0)), "held");
+    EXPECT_EQ(Get(*segment, Key(1)), "written while held");
+    cKXDBSegmentIndexedFile unbound;
+    EXPECT_FALSE(unbound.OpenExistingFile(Path("missing.DAT")));
+    EXPECT_TRUE(unbound.OpenExistingFile(Path()));
+    EXPECT_EQ(Get(unbound, Key(1)), "written while held");
+}
+
 TEST_F(IndexedFileTest, TwoSegmentsOnOnePathCannotBothWrite)
 {
     auto* writer = Open();
@@ -426,6 +449,24 @@ TEST_F(IndexedFileTest, TwoSegmentsOnOnePathCannotBothWrite)
     cKXDBSegmentIndexedFile reader;
     ASSERT_TRUE(reader.Init(1, Path(), true));
     EXPECT_EQ(Get(reader, Key(0)), "mine");
+}
+
+TEST_F(IndexedFileTest, SegmentsTakingTurnsOnOneFileSeeEachOthersRecords)
+{
+    auto* a = Open();
+    auto* b = Open();
+    ASSERT_TRUE(Put(*a, Key(0), "from a"));
+    ASSERT_TRUE(Put(*b, Key(1), "from b"));
+    ASSERT_TRUE(Put(*a, Key(2), ""));
+    ASSERT_TRUE(Put(*b, Key(3), "b again"));
+    // b has read the file again before writing: nothing was overwritten.
+    EXPECT_EQ(Get(*b, Key(0)), "from a");
+    Reload(a);
+    EXPECT_EQ(a->GetSlotCount(), 4u);
+    EXPECT_EQ(Get(*a, Key(0)), "from a");
+    EXPECT_EQ(Get(*a, Key(1)), "from b");
+    EXPECT_EQ(Get(*a, Key(2)), "");
+    EXPECT_EQ(Get(*a, Key(3)), "b again");
 }
 
 TEST_F(IndexedFileTest, AFailedDataWriteLeavesNoEntry)
