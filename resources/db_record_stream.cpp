@@ -8,9 +8,10 @@
 
 namespace {
 
-// Written bytes gather in blocks of this size (larger writes get a block of
-// their own size).
-constexpr uint32_t kPieceSize = 0x10000;
+// Written bytes gather in blocks that double from the first size up to the
+// largest (a larger write gets a block of its own size).
+constexpr uint32_t kFirstPieceSize = 0x400;
+constexpr uint32_t kLargestPieceSize = 0x10000;
 // Reads up to this size go through the read-ahead buffer.
 constexpr uint32_t kSmallRead = 0x400;
 constexpr uint32_t kReadAheadSize = 0x4000;
@@ -91,8 +92,17 @@ bool cKXDBRecordStream::Read(void* buffer, uint32_t size)
     if (size == 0)
         return true;
     if (size > kSmallRead) {
+        // What the read-ahead already holds, then the rest from the file.
+        auto* out = static_cast<uint8_t*>(buffer);
+        if (mBufferLength != 0 && mPosition >= mBufferStart && mPosition < mBufferStart + mBufferLength) {
+            const uint32_t n = std::min(size, mBufferStart + mBufferLength - mPosition);
+            std::memcpy(out, mBuffer.get() + (mPosition - mBufferStart), n);
+            mPosition += n;
+            out += n;
+            size -= n;
+        }
         DropReadBuffer();
-        return mSegment->ReadRecordData(buffer, size, &mPosition);
+        return size == 0 || mSegment->ReadRecordData(out, size, &mPosition);
     }
     const bool buffered = mBufferLength != 0 && mPosition >= mBufferStart &&
                           uint64_t{mPosition} + size <= uint64_t{mBufferStart} + mBufferLength;
@@ -136,7 +146,8 @@ bool cKXDBRecordStream::Write(const void* buffer, uint32_t size)
     if (size == 0)
         return true;
     Piece piece;
-    piece.capacity = std::max(size, kPieceSize);
+    const uint32_t next = mPieces.empty() ? kFirstPieceSize : std::min(mPieces.back().capacity * 2, kLargestPieceSize);
+    piece.capacity = std::max(size, next);
     piece.block.reset(new (std::nothrow) uint8_t[piece.capacity]);
     if (!piece.block)
         return false;

@@ -1,9 +1,7 @@
 #include "resources/db_segment_indexed_file.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <new>
 #include <string>
@@ -44,26 +42,6 @@ void StoreEntry(uint8_t* p, const cKXResKey& key, uint32_t offset, uint32_t size
 cKXResKey LoadEntryKey(const uint8_t* p)
 {
     return cKXResKey{KXLoadLE32(p + 8), KXLoadLE32(p), KXLoadLE32(p + 4)};
-}
-
-// A new empty file "WQ_%d.tmp" in folder (Windows text ending in a
-// separator, or empty for the current folder).
-bool MakeTempFileBeside(const std::string& folder, cWQString& out)
-{
-    int32_t n = static_cast<int32_t>(std::time(nullptr));
-    for (int tries = 0; tries < 10000; ++tries, --n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "WQ_%d.tmp", n);
-        const std::string path = folder + name;
-        plat::FileHandle file = plat::CreateFile(path.c_str(), plat::kAccessRead | plat::kAccessWrite, 0,
-                                                 plat::kCreateNew, plat::kAttributeNormal);
-        if (file != plat::kInvalidFileHandle) {
-            plat::CloseHandle(file);
-            out.AssignCString(path.c_str());
-            return true;
-        }
-    }
-    return false;
 }
 
 // Copies [from, to) of source to the current position of target.
@@ -178,6 +156,7 @@ bool cKXDBSegmentIndexedFile::Init(uint32_t segmentId, const cWQStringInterface&
         // Bound and empty; a file that is there but held by a writer is read
         // before anything is written to it.
         mIndexUnknown = WQFileExists(mPath);
+        mKnownFileSize = 0;
         return true;
     }
     const bool loaded = LoadIndex();
@@ -202,6 +181,7 @@ bool cKXDBSegmentIndexedFile::LoadIndex()
     const uint32_t size = mFile.GetSize();
     if (size == 0xFFFFFFFF)
         return false;
+    mKnownFileSize = size;
     if (size == 0)
         return true;
     uint8_t magic[4];
@@ -331,7 +311,9 @@ bool cKXDBSegmentIndexedFile::OpenFile(bool write)
     if (!OpenHandle(write))
         return false;
     mFileWritable = write;
-    if (mIndexUnknown) {
+    // A file that changed since this segment last had it open was written
+    // by someone else: its index is read again before it is used.
+    if (mIndexUnknown || mFile.GetSize() != mKnownFileSize) {
         if (!LoadIndex()) {
             mFile.Close();
             return false;
@@ -353,6 +335,7 @@ bool cKXDBSegmentIndexedFile::OpenFile(bool write)
 bool cKXDBSegmentIndexedFile::CloseFile()
 {
     if (mOpenCount > 0 && --mOpenCount == 0) {
+        mKnownFileSize = mFile.GetSize();
         mFile.Close();
         mFileWritable = false;
     }
@@ -526,6 +509,10 @@ bool cKXDBSegmentIndexedFile::AddIndexEntry(cKXDBRecordStream* record)
     uint32_t fileSize = mFile.GetSize();
     if (fileSize == 0xFFFFFFFF)
         return false;
+    // The next slot must hold the terminator; anything else means another
+    // segment wrote to the file since its index was read.
+    if (!NextSlotIsFree(fileSize) && (!LoadIndex() || !NextSlotIsFree(fileSize)))
+        return false;
     const uint32_t originalSize = fileSize;
 
     // Zero fill up to the index area, in one write.
@@ -595,6 +582,15 @@ bool cKXDBSegmentIndexedFile::AddIndexEntry(cKXDBRecordStream* record)
     ++mSlotCount;
     mFile.SeekTo(static_cast<int32_t>(dataOffset + size));
     return true;
+}
+
+bool cKXDBSegmentIndexedFile::NextSlotIsFree(uint32_t fileSize)
+{
+    const uint32_t slotAt = 4 + mSlotCount * kKXIndexEntrySize;
+    if (fileSize <= slotAt)
+        return true;  // zeros once the area is filled
+    uint8_t entry[kKXIndexEntrySize];
+    return ReadAt(slotAt, entry, sizeof entry) && IsTerminator(LoadEntryKey(entry));
 }
 
 std::vector<std::pair<cKXResKey, cKXDBSegmentIndexedFile::Location>>
@@ -756,9 +752,10 @@ bool cKXDBSegmentIndexedFile::Compact(const Location& gone)
     cWQString folder;
     WQGetPathDirectory(mPath, folder);
     cWQString tempPath;
-    if (!MakeTempFileBeside(folder.Std(), tempPath))
+    if (!WQMakeTempFileNameIn(folder, tempPath))
         return false;
     bool ok;
+    uint32_t newSize = 0;
     {
         cWQFile target(tempPath);
         std::vector<uint8_t> buffer(kCopyChunk);
@@ -770,6 +767,7 @@ bool cKXDBSegmentIndexedFile::Compact(const Location& gone)
                  (cut == 0 || CopyRange(source, target, cutEnd, size, buffer));
         }
         ok = ok && target.Flush();
+        newSize = target.GetSize();
         target.Close();
     }
     source.Close();
@@ -782,6 +780,7 @@ bool cKXDBSegmentIndexedFile::Compact(const Location& gone)
     for (const auto& [key, location] : entries)
         mIndex[key] = location;
     mSlotCount = static_cast<uint32_t>(entries.size());
+    mKnownFileSize = newSize;
     RecomputeLowestData();
     return true;
 }

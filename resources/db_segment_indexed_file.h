@@ -132,6 +132,7 @@ private:
     void EndRecord(cKXDBRecordStream* record);
     bool WriteAt(uint32_t offset, const void* bytes, uint32_t size);
     bool ReadAt(uint32_t offset, void* bytes, uint32_t size);
+    bool NextSlotIsFree(uint32_t fileSize);
     bool GrowIndexArea(uint32_t* fileSize);
     // Overwrites the entry of key at location with 0xFF bytes.
     bool MarkDeleted(const cKXResKey& key, const Location& location);
@@ -160,6 +161,8 @@ private:
     // The file existed but could not be read at Init: its index is read at
     // the first open, before anything is written to it.
     bool mIndexUnknown = false;
+    // The file's size when this segment last let go of it.
+    uint32_t mKnownFileSize = 0;
     bool mFileWritable = false;
     // The lowest data offset of a live record (UINT32_MAX for none): index
     // writes must stay below it.

@@ -103,6 +103,30 @@ TEST(DBRecordTest, ValuesReadBackAsWritten)
     EXPECT_FALSE(record.ReadU8(&u8));
 }
 
+TEST(DBRecordTest, TheRecordAndItsBaseShareOneCountAndKey)
+{
+    const cKXResKey key{1, 2, 3};
+    auto* record = new cMemoryRecord();
+    record->SetKey(&key);
+    EXPECT_EQ(*record->GetKey(), key);
+    cKXDBRecord* typed = nullptr;
+    ASSERT_TRUE(KXQuery(static_cast<cKXDBRecord*>(record), kKXIIDDBRecord, &typed));
+    EXPECT_EQ(typed, record);
+    cKXDBRecordBase* base = nullptr;
+    ASSERT_TRUE(KXQuery(typed, kKXIIDDBRecordBase, &base));
+    EXPECT_EQ(base, static_cast<cKXDBRecordBase*>(record));
+    EXPECT_EQ(*base->GetKey(), key);
+    cKXInterface* unknown = nullptr;
+    ASSERT_TRUE(KXQuery(typed, kKXIIDUnknown, &unknown));
+    EXPECT_EQ(base->GetRefCount(), 3u);
+    void* untouched = &untouched;
+    EXPECT_FALSE(record->QueryInterface(KXIID{0x1234}, &untouched));
+    EXPECT_EQ(untouched, &untouched);
+    EXPECT_EQ(unknown->Release(), 2u);
+    EXPECT_EQ(base->Release(), 1u);
+    EXPECT_EQ(typed->Release(), 0u);  // destroyed at 1
+}
+
 TEST(DBRecordTest, StringsOnEitherSideOfTheFixedBufferReadTheSame)
 {
     for (uint32_t length : {0u, 1u, 1023u, 1024u, 1025u, 70000u}) {

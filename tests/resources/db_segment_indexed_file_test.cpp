@@ -413,6 +413,29 @@ TEST_F(IndexedFileTest, InterfacesAndTheEmbeddedRecord)
     EXPECT_EQ(Get(*segment, Key(0)), "embedded");
 }
 
+TEST_F(IndexedFileTest, StorageOpensForReadingOrWritingOnly)
+{
+    auto* segment = Open();
+    EXPECT_FALSE(segment->OpenStorage(true, true));
+    EXPECT_FALSE(segment->OpenStorage(false, false));
+    EXPECT_FALSE(segment->OpenStorage(true, false));  // no file yet
+    ASSERT_TRUE(segment->OpenStorage(false, true));
+    EXPECT_EQ(segment->GetOpenCount(), 1u);
+    ASSERT_TRUE(Put(*segment, Key(0), "held"));
+    EXPECT_EQ(segment->GetOpenCount(), 1u);
+    Reload(segment);
+    ASSERT_TRUE(segment->OpenStorage(true, false));
+    // Held for reading, then written: the commit still lands.
+    ASSERT_TRUE(Put(*segment, Key(1), "written while held"));
+    Reload(segment);
+    EXPECT_EQ(Get(*segment, Key(0)), "held");
+    EXPECT_EQ(Get(*segment, Key(1)), "written while held");
+    cKXDBSegmentIndexedFile unbound;
+    EXPECT_FALSE(unbound.OpenExistingFile(Path("missing.DAT")));
+    EXPECT_TRUE(unbound.OpenExistingFile(Path()));
+    EXPECT_EQ(Get(unbound, Key(1)), "written while held");
+}
+
 TEST_F(IndexedFileTest, TwoSegmentsOnOnePathCannotBothWrite)
 {
     auto* writer = Open();
@@ -426,6 +449,24 @@ TEST_F(IndexedFileTest, TwoSegmentsOnOnePathCannotBothWrite)
     cKXDBSegmentIndexedFile reader;
     ASSERT_TRUE(reader.Init(1, Path(), true));
     EXPECT_EQ(Get(reader, Key(0)), "mine");
+}
+
+TEST_F(IndexedFileTest, SegmentsTakingTurnsOnOneFileSeeEachOthersRecords)
+{
+    auto* a = Open();
+    auto* b = Open();
+    ASSERT_TRUE(Put(*a, Key(0), "from a"));
+    ASSERT_TRUE(Put(*b, Key(1), "from b"));
+    ASSERT_TRUE(Put(*a, Key(2), ""));
+    ASSERT_TRUE(Put(*b, Key(3), "b again"));
+    // b has read the file again before writing: nothing was overwritten.
+    EXPECT_EQ(Get(*b, Key(0)), "from a");
+    Reload(a);
+    EXPECT_EQ(a->GetSlotCount(), 4u);
+    EXPECT_EQ(Get(*a, Key(0)), "from a");
+    EXPECT_EQ(Get(*a, Key(1)), "from b");
+    EXPECT_EQ(Get(*a, Key(2)), "");
+    EXPECT_EQ(Get(*a, Key(3)), "b again");
 }
 
 TEST_F(IndexedFileTest, AFailedDataWriteLeavesNoEntry)
@@ -471,6 +512,51 @@ TEST_F(IndexedFileTest, AFailedCompactionLeavesTheOriginal)
     }
     EXPECT_TRUE(segment->DeleteRecord(&Key(0)));
     EXPECT_TRUE(Bytes() == MakeDatFile({{Key(1), "one"}}));
+}
+
+TEST_F(IndexedFileTest, TypedValuesCrossPieceAndReadAheadBoundaries)
+{
+    auto* segment = Open();
+    const cKXResKey key{3, 4, 5};
+    const std::string big = FixtureData(9, 70000);
+    {
+        cKXInterface* handle = nullptr;
+        ASSERT_TRUE(segment->CreateRecord(&key, &handle));
+        cKXDBRecord* record = nullptr;
+        ASSERT_TRUE(KXQuery(handle, kKXIIDDBRecord, &record));
+        // Small writes fill blocks; one large write gets its own.
+        for (uint32_t i = 0; i < 30000; ++i)
+            ASSERT_TRUE(record->WriteU32(i * 2654435761u));
+        ASSERT_TRUE(record->WriteString(cWQString(big)));
+        for (uint32_t i = 0; i < 5000; ++i)
+            ASSERT_TRUE(record->WriteU16(static_cast<uint16_t>(i)));
+        uint32_t size = 0;
+        record->GetSize(&size);
+        EXPECT_EQ(size, 30000u * 4 + 4 + 70000 + 10000);
+        record->Release();
+        ASSERT_TRUE(segment->CloseRecord(&handle));
+    }
+    Reload(segment);
+    cKXInterface* handle = nullptr;
+    ASSERT_TRUE(segment->OpenRecord(&key, &handle));
+    cKXDBRecord* record = nullptr;
+    ASSERT_TRUE(KXQuery(handle, kKXIIDDBRecord, &record));
+    bool same = true;
+    for (uint32_t i = 0; i < 30000; ++i) {
+        uint32_t v = 0;
+        same = same && record->ReadU32(&v) && v == i * 2654435761u;
+    }
+    EXPECT_TRUE(same);
+    cWQString text;
+    EXPECT_TRUE(record->ReadString(text));
+    EXPECT_TRUE(text.Std() == big);
+    uint16_t values[5000];
+    EXPECT_TRUE(record->ReadU16Array(values, 5000));
+    EXPECT_EQ(values[4999], 4999);
+    uint8_t beyond;
+    EXPECT_FALSE(record->ReadU8(&beyond));
+    record->Release();
+    segment->CloseRecord(&handle);
 }
 
 // ---- Path placeholders ----
