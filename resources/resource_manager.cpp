@@ -122,8 +122,12 @@ bool cKXResourceManager::LoadFromSegment(const cKXResKey* key, cKXResourceLoader
     }
     *resource->GetKey() = recordKey;
     // Closed before the caller's reference is made, so a failed close hands
-    // out nothing.
-    bool ok = segment->CloseRecord(&record) && resource->QueryInterface(iid, out);
+    // out nothing; a segment that kept the record after a failed close gets
+    // it aborted.
+    bool ok = segment->CloseRecord(&record);
+    if (!ok)
+        Abort(segment, record);
+    ok = ok && resource->QueryInterface(iid, out);
     resource->Release();
     return ok;
 }
@@ -147,8 +151,10 @@ bool cKXResourceManager::FollowLink(const cKXResKey* key, cKXResourceLoader* loa
         Abort(linkSegment, linkRecord);
         return false;
     }
-    bool ok = linkSegment->CloseRecord(&linkRecord) &&
-              LoadFromSegment(key, loader, target, iid, out, linkDepth + 1);
+    bool ok = linkSegment->CloseRecord(&linkRecord);
+    if (!ok)
+        Abort(linkSegment, linkRecord);
+    ok = ok && LoadFromSegment(key, loader, target, iid, out, linkDepth + 1);
     target->Shutdown();
     target->Release();
     return ok;

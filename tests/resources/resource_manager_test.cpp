@@ -153,6 +153,20 @@ TEST_F(ResourceManager, FailedLookupsLeaveTheCallerAndTheCacheAlone)
     EXPECT_EQ(cTestResource::sLive, 0);
 }
 
+TEST_F(ResourceManager, ALoadWhoseRecordDoesNotCloseHandsOutNothing)
+{
+    cTestSegment* segment = NewSegment();
+    segment->PutU32(kKey, 8);
+    segment->mFailClose = true;
+    mManager.AddSegment(segment);
+    void* out = nullptr;
+    EXPECT_FALSE(mManager.GetResource(&kKey, kKXIIDResource, &out));
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(segment->OpenRecords(), 0);  // aborted after the failed close
+    EXPECT_FALSE(Cached(kKey));
+    EXPECT_EQ(cTestResource::sLive, 0);
+}
+
 TEST_F(ResourceManager, AnUnansweredInterfaceLeavesTheResourceCached)
 {
     cTestSegment* segment = NewSegment();

@@ -121,10 +121,10 @@ public:
     }
     bool DoCloseRecord(cKXInterface** record) override
     {
-        ++mCloses;
         auto* r = Ours(*record);
         if (r == nullptr || mFailClose)
             return false;
+        ++mCloses;  // only closes that ended the record
         if (r->mWriting)
             mRecords[*r->GetKey()] = cStoredRecord{*r->GetKey(), r->mBytes};
         End(record);
