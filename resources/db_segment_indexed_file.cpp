@@ -223,6 +223,7 @@ bool cKXDBSegmentIndexedFile::Shutdown()
     CloseFile();
     if (mFile.IsOpen())
         mFile.Close();
+    mFileWritable = false;
     mIndex.clear();
     mSlotCount = 0;
     mLowestData = UINT32_MAX;
