@@ -301,6 +301,7 @@ bool cKXDBSegmentIndexedFile::OpenFile(bool write)
                 return false;
             }
             mFileWritable = true;
+            mSlotVerified = false;
             uint8_t magic[4];
             KXStoreLE32(magic, kKXIndexedFileMagic);
             if (!WriteAt(0, magic, 4))
@@ -312,6 +313,7 @@ bool cKXDBSegmentIndexedFile::OpenFile(bool write)
     if (!OpenHandle(write))
         return false;
     mFileWritable = write;
+    mSlotVerified = false;
     // A file that changed since this segment last had it open was written
     // by someone else: its index is read again before it is used.
     if (mIndexUnknown || mFile.GetSize() != mKnownFileSize) {
@@ -512,8 +514,13 @@ bool cKXDBSegmentIndexedFile::AddIndexEntry(cKXDBRecordStream* record)
         return false;
     // The next slot must hold the terminator; anything else means another
     // segment wrote to the file since its index was read.
-    if (!NextSlotIsFree(fileSize) && (!LoadIndex() || !NextSlotIsFree(fileSize)))
-        return false;
+    // Once per open is enough: while this segment holds the file for
+    // writing nobody else may write it.
+    if (!mSlotVerified) {
+        if (!NextSlotIsFree(fileSize) && (!LoadIndex() || !NextSlotIsFree(fileSize)))
+            return false;
+        mSlotVerified = true;
+    }
     const uint32_t originalSize = fileSize;
 
     // Zero fill up to the index area, in one write.

@@ -164,6 +164,9 @@ private:
     // The file's size when this segment last let go of it.
     uint32_t mKnownFileSize = 0;
     bool mFileWritable = false;
+    // The slot after the last was seen to hold the terminator since the file
+    // was opened.
+    bool mSlotVerified = false;
     // The lowest data offset of a live record (UINT32_MAX for none): index
     // writes must stay below it.
     uint32_t mLowestData = UINT32_MAX;
