@@ -11,6 +11,7 @@
 #include "foundation/locale_mgr.h"
 #include "foundation/path.h"
 #include "platform/fs/file_system.h"
+#include "resources/lock_guard.h"
 
 namespace {
 
@@ -72,10 +73,26 @@ cKXDBSegmentIndexedFile::cKXDBSegmentIndexedFile() : mEmbeddedRecord(this, cKXRe
 
 cKXDBSegmentIndexedFile::~cKXDBSegmentIndexedFile()
 {
-    for (cKXDBRecordStream* record : mHandedOut) {
-        if (record != &mEmbeddedRecord)
+    // Records still out lose their segment; the segment's holds go.
+    std::vector<cKXDBRecordStream*> records;
+    records.swap(mHandedOut);
+    mEmbeddedRecord.DetachFromSegment();
+    for (cKXDBRecordStream* record : records) {
+        if (record != &mEmbeddedRecord) {
+            record->DetachFromSegment();
             record->Release();
+        }
     }
+}
+
+void cKXDBSegmentIndexedFile::RecordDestroyed(cKXDBRecordStream* record)
+{
+    cKXLockGuard guard(this);
+    const auto it = std::find(mHandedOut.begin(), mHandedOut.end(), record);
+    if (it == mHandedOut.end())
+        return;
+    mHandedOut.erase(it);
+    CloseFile();
 }
 
 uint32_t cKXDBSegmentIndexedFile::GetIndexAreaSize(uint32_t slotCount)

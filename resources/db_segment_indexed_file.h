@@ -114,6 +114,10 @@ public:
     bool OpenExistingFile(const cWQStringInterface& path) override;
     bool CreateFile(const cWQStringInterface& path) override;
 
+    // A handed-out record destroyed without a close or abort (a caller
+    // released it): ended as an abort.
+    void RecordDestroyed(cKXDBRecordStream* record);
+
     // For tests and tools: the slots in use (live and deleted) and the open
     // count.
     uint32_t GetSlotCount() const { return mSlotCount; }

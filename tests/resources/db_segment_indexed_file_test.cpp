@@ -380,6 +380,29 @@ TEST_F(IndexedFileTest, RecordsInTheMakingAndEmptyRecords)
     EXPECT_FALSE(segment->CreateRecord(&zero, &handle));
 }
 
+TEST_F(IndexedFileTest, ARecordReleasedInsteadOfClosedIsForgotten)
+{
+    auto* segment = Open();
+    ASSERT_TRUE(Put(*segment, Key(0), "data"));
+    cKXInterface* handle = nullptr;
+    ASSERT_TRUE(segment->OpenRecord(&Key(0), &handle));
+    EXPECT_EQ(segment->GetOpenCount(), 1u);
+    handle->Release();  // wrong, but must not break the segment
+    EXPECT_EQ(segment->GetOpenCount(), 0u);
+    EXPECT_FALSE(segment->CloseRecord(&handle));
+
+    // A record still held when its segment goes fails its reads.
+    auto* doomed = new cKXDBSegmentIndexedFile();
+    ASSERT_TRUE(doomed->Init(1, Path(), true));
+    ASSERT_TRUE(doomed->OpenRecord(&Key(0), &handle));
+    cKXDBRecord* record = nullptr;
+    ASSERT_TRUE(KXQuery(handle, kKXIIDDBRecord, &record));
+    delete doomed;
+    char byte;
+    EXPECT_FALSE(record->Read(&byte, 1));
+    record->Release();
+}
+
 TEST_F(IndexedFileTest, InterfacesAndTheEmbeddedRecord)
 {
     auto* segment = Open();
