@@ -530,9 +530,8 @@ bool cKXDBSegmentIndexedFile::AddIndexEntry(cKXDBRecordStream* record)
     if (fileSize == 0xFFFFFFFF)
         return false;
     // The next slot must hold the terminator; anything else means another
-    // segment wrote to the file since its index was read.
-    // Once per open is enough: while this segment holds the file for
-    // writing nobody else may write it.
+    // segment wrote to the file since its index was read. Once per open is
+    // enough: while this segment holds the file for writing nobody else may.
     if (!mSlotVerified) {
         if (!NextSlotIsFree(fileSize) && (!LoadIndex() || !NextSlotIsFree(fileSize)))
             return false;
@@ -562,15 +561,12 @@ bool cKXDBSegmentIndexedFile::AddIndexEntry(cKXDBRecordStream* record)
         return false;
 
     // Data first: an entry is written only once its bytes are in the file.
-    struct Sink {
-        cWQFile* file;
-    } sink{&mFile};
     bool written = mFile.SeekTo(static_cast<int32_t>(dataOffset)) >= 0 &&
                    record->ForEachPiece(
-                       [](const void* block, uint32_t length, void* context) {
-                           return static_cast<Sink*>(context)->file->Write(block, length);
+                       [](const void* block, uint32_t length, void* file) {
+                           return static_cast<cWQFile*>(file)->Write(block, length);
                        },
-                       &sink);
+                       &mFile);
     uint8_t entry[2 * kKXIndexEntrySize] = {};
     StoreEntry(entry, key, dataOffset, size);
     if (written && !WriteAt(slotAt, entry, sizeof entry)) {

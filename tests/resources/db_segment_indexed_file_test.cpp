@@ -266,6 +266,29 @@ TEST_F(IndexedFileTest, TheCommitThatFillsTheAreaGrowsItAndMovesTheData)
         ASSERT_EQ(Get(*segment, r.key), r.data);
 }
 
+TEST_F(IndexedFileTest, GrowthDropsMarkedSlots)
+{
+    auto* segment = Open();
+    ASSERT_TRUE(segment->CreateFile(Path()));
+    for (uint32_t i = 0; i < 1023; ++i)
+        ASSERT_TRUE(Put(*segment, Key(i), FixtureData(i, 8)));
+    for (uint32_t i : {0u, 500u, 1022u})
+        ASSERT_TRUE(segment->DeleteRecord(&Key(i)));
+    ASSERT_EQ(segment->GetSlotCount(), 1023u);
+    ASSERT_TRUE(Put(*segment, Key(1023), "after growth"));
+    // The rewritten index holds the 1020 live entries and the new one.
+    EXPECT_EQ(segment->GetSlotCount(), 1021u);
+    Reload(segment);
+    EXPECT_EQ(segment->GetSlotCount(), 1021u);
+    for (uint32_t i = 1; i < 1022; ++i) {
+        if (i != 500) {
+            ASSERT_EQ(Get(*segment, Key(i)), FixtureData(i, 8)) << i;
+        }
+    }
+    EXPECT_EQ(Get(*segment, Key(500)), std::nullopt);
+    EXPECT_EQ(Get(*segment, Key(1023)), "after growth");
+}
+
 TEST_F(IndexedFileTest, DeletingWhileOpenMarksTheEntryAndKeepsTheSlot)
 {
     auto* segment = Open();
