@@ -143,6 +143,50 @@ void BM_CommitReopenRead(benchmark::State& state)
 }
 BENCHMARK(BM_CommitReopenRead)->Unit(benchmark::kMillisecond);
 
+// The two halves on their own.
+void BM_Commit(benchmark::State& state)
+{
+    const Corpus& corpus = TheCorpus();
+    BenchFolder folder;
+    for (auto _ : state) {
+        folder.RemoveFile();
+        cKXDBSegmentIndexedFile writer;
+        if (!writer.CreateFile(folder.Path()) || !Commit(writer, corpus)) {
+            state.SkipWithError("commit failed");
+            return;
+        }
+        writer.Shutdown();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.bytes));
+}
+BENCHMARK(BM_Commit)->Unit(benchmark::kMillisecond);
+
+void BM_ReadByKey(benchmark::State& state)
+{
+    const Corpus& corpus = TheCorpus();
+    BenchFolder folder;
+    {
+        cKXDBSegmentIndexedFile writer;
+        if (!writer.CreateFile(folder.Path()) || !Commit(writer, corpus)) {
+            state.SkipWithError("commit failed");
+            return;
+        }
+        writer.Shutdown();
+    }
+    std::string buffer;
+    for (auto _ : state) {
+        cKXDBSegmentIndexedFile reader;
+        if (!reader.Init(1, folder.Path(), true) || !reader.OpenStorage(true, false)) {
+            state.SkipWithError("reopen failed");
+            return;
+        }
+        benchmark::DoNotOptimize(ReadBack(reader, corpus, buffer));
+        reader.Shutdown();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.bytes));
+}
+BENCHMARK(BM_ReadByKey)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -413,6 +413,12 @@ bool cKXDBRecord::ReadVariant(cWQVariant** out)
             ok = count == 0 || Read(data, count * width);
             if (ok && !kLittleEndianHost && width > 1)
                 SwapElements(data, width, count);
+            // Stored bools are "0 false, other true"; held ones are 0 or 1.
+            if (ok && tag == kWQVarBoolArray) {
+                auto* bytes = static_cast<uint8_t*>(data);
+                for (uint32_t i = 0; i < count; ++i)
+                    bytes[i] = bytes[i] != 0 ? 1 : 0;
+            }
         }
         break;
     }

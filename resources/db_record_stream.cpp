@@ -35,7 +35,12 @@ cKXDBRecordStream::cKXDBRecordStream(cKXDBSegmentIndexedFile* segment, const cKX
 {
 }
 
-cKXDBRecordStream::~cKXDBRecordStream() = default;
+cKXDBRecordStream::~cKXDBRecordStream()
+{
+    // Released by a caller instead of closed: the segment forgets it.
+    if (mSegment != nullptr)
+        mSegment->RecordDestroyed(this);
+}
 
 bool cKXDBRecordStream::QueryInterface(KXIID iid, void** out)
 {
@@ -84,7 +89,7 @@ bool cKXDBRecordStream::Read(void* buffer, uint32_t size)
 {
     uint32_t left = 0;
     GetBytesLeft(&left);
-    if (size > left) {
+    if (size > left || mSegment == nullptr) {
         // Never into the next record's bytes.
         mPosition = Advance(mPosition, size);
         return false;
@@ -162,7 +167,7 @@ bool cKXDBRecordStream::Seek(uint32_t count)
 {
     uint32_t left = 0;
     GetBytesLeft(&left);
-    if (count > left) {
+    if (count > left || mSegment == nullptr) {
         mPosition = Advance(mPosition, count);
         return false;
     }

@@ -63,6 +63,8 @@ public:
     // The embedded record: made empty for writing under the key.
     void ResetForWriting(const cKXResKey& key);
     void SetOwnedBySegment(bool owned) { mOwnedBySegment = owned; }
+    // The segment is going away: reads fail from now on.
+    void DetachFromSegment() { mSegment = nullptr; }
     cKXInterface* AsInterface() { return static_cast<cKXMainInterface*>(this); }
 
 private:

@@ -11,6 +11,7 @@
 #include "foundation/locale_mgr.h"
 #include "foundation/path.h"
 #include "platform/fs/file_system.h"
+#include "resources/lock_guard.h"
 
 namespace {
 
@@ -72,10 +73,26 @@ cKXDBSegmentIndexedFile::cKXDBSegmentIndexedFile() : mEmbeddedRecord(this, cKXRe
 
 cKXDBSegmentIndexedFile::~cKXDBSegmentIndexedFile()
 {
-    for (cKXDBRecordStream* record : mHandedOut) {
-        if (record != &mEmbeddedRecord)
+    // Records still out lose their segment; the segment's holds go.
+    std::vector<cKXDBRecordStream*> records;
+    records.swap(mHandedOut);
+    mEmbeddedRecord.DetachFromSegment();
+    for (cKXDBRecordStream* record : records) {
+        if (record != &mEmbeddedRecord) {
+            record->DetachFromSegment();
             record->Release();
+        }
     }
+}
+
+void cKXDBSegmentIndexedFile::RecordDestroyed(cKXDBRecordStream* record)
+{
+    cKXLockGuard guard(this);
+    const auto it = std::find(mHandedOut.begin(), mHandedOut.end(), record);
+    if (it == mHandedOut.end())
+        return;
+    mHandedOut.erase(it);
+    CloseFile();
 }
 
 uint32_t cKXDBSegmentIndexedFile::GetIndexAreaSize(uint32_t slotCount)
@@ -223,6 +240,7 @@ bool cKXDBSegmentIndexedFile::Shutdown()
     CloseFile();
     if (mFile.IsOpen())
         mFile.Close();
+    mFileWritable = false;
     mIndex.clear();
     mSlotCount = 0;
     mLowestData = UINT32_MAX;
@@ -300,6 +318,7 @@ bool cKXDBSegmentIndexedFile::OpenFile(bool write)
                 return false;
             }
             mFileWritable = true;
+            mSlotVerified = false;
             uint8_t magic[4];
             KXStoreLE32(magic, kKXIndexedFileMagic);
             if (!WriteAt(0, magic, 4))
@@ -311,6 +330,7 @@ bool cKXDBSegmentIndexedFile::OpenFile(bool write)
     if (!OpenHandle(write))
         return false;
     mFileWritable = write;
+    mSlotVerified = false;
     // A file that changed since this segment last had it open was written
     // by someone else: its index is read again before it is used.
     if (mIndexUnknown || mFile.GetSize() != mKnownFileSize) {
@@ -510,9 +530,13 @@ bool cKXDBSegmentIndexedFile::AddIndexEntry(cKXDBRecordStream* record)
     if (fileSize == 0xFFFFFFFF)
         return false;
     // The next slot must hold the terminator; anything else means another
-    // segment wrote to the file since its index was read.
-    if (!NextSlotIsFree(fileSize) && (!LoadIndex() || !NextSlotIsFree(fileSize)))
-        return false;
+    // segment wrote to the file since its index was read. Once per open is
+    // enough: while this segment holds the file for writing nobody else may.
+    if (!mSlotVerified) {
+        if (!NextSlotIsFree(fileSize) && (!LoadIndex() || !NextSlotIsFree(fileSize)))
+            return false;
+        mSlotVerified = true;
+    }
     const uint32_t originalSize = fileSize;
 
     // Zero fill up to the index area, in one write.
@@ -537,15 +561,12 @@ bool cKXDBSegmentIndexedFile::AddIndexEntry(cKXDBRecordStream* record)
         return false;
 
     // Data first: an entry is written only once its bytes are in the file.
-    struct Sink {
-        cWQFile* file;
-    } sink{&mFile};
     bool written = mFile.SeekTo(static_cast<int32_t>(dataOffset)) >= 0 &&
                    record->ForEachPiece(
-                       [](const void* block, uint32_t length, void* context) {
-                           return static_cast<Sink*>(context)->file->Write(block, length);
+                       [](const void* block, uint32_t length, void* file) {
+                           return static_cast<cWQFile*>(file)->Write(block, length);
                        },
-                       &sink);
+                       &mFile);
     uint8_t entry[2 * kKXIndexEntrySize] = {};
     StoreEntry(entry, key, dataOffset, size);
     if (written && !WriteAt(slotAt, entry, sizeof entry)) {

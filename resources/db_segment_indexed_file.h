@@ -114,6 +114,10 @@ public:
     bool OpenExistingFile(const cWQStringInterface& path) override;
     bool CreateFile(const cWQStringInterface& path) override;
 
+    // A handed-out record destroyed without a close or abort (a caller
+    // released it): ended as an abort.
+    void RecordDestroyed(cKXDBRecordStream* record);
+
     // For tests and tools: the slots in use (live and deleted) and the open
     // count.
     uint32_t GetSlotCount() const { return mSlotCount; }
@@ -164,6 +168,9 @@ private:
     // The file's size when this segment last let go of it.
     uint32_t mKnownFileSize = 0;
     bool mFileWritable = false;
+    // The slot after the last was seen to hold the terminator since the file
+    // was opened.
+    bool mSlotVerified = false;
     // The lowest data offset of a live record (UINT32_MAX for none): index
     // writes must stay below it.
     uint32_t mLowestData = UINT32_MAX;

@@ -300,6 +300,24 @@ TEST(DBRecordVariantTest, TextIsWrittenUpToItsFirstNul)
     EXPECT_EQ(record.mBytes, Bytes({12, 0x80, 0, 0, 2, 0, 0, 0, 'a', 'b'}));
 }
 
+TEST(DBRecordVariantTest, StoredBoolsOtherThanOneReadAsTrue)
+{
+    cMemoryRecord scalar(Bytes({11, 0, 0, 0, 7}));
+    cWQVariant* v = nullptr;
+    ASSERT_TRUE(scalar.ReadVariant(&v));
+    bool b = false;
+    EXPECT_TRUE(v->GetValue(b));
+    EXPECT_TRUE(b);
+    v->Release();
+
+    cMemoryRecord array(Bytes({11, 0x80, 0, 0, 3, 0, 0, 0, 0, 2, 0xFF}));
+    ASSERT_TRUE(array.ReadVariant(&v));
+    ASSERT_EQ(v->GetCount(), 3u);
+    const auto* bytes = static_cast<const uint8_t*>(v->GetArrayData());
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 3), Bytes({0, 1, 1}));
+    v->Release();
+}
+
 TEST(DBRecordVariantTest, TagsWithoutAStoredFormWriteOnlyTheTag)
 {
     cWQVariant empty;

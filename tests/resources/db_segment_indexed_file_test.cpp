@@ -266,6 +266,29 @@ TEST_F(IndexedFileTest, TheCommitThatFillsTheAreaGrowsItAndMovesTheData)
         ASSERT_EQ(Get(*segment, r.key), r.data);
 }
 
+TEST_F(IndexedFileTest, GrowthDropsMarkedSlots)
+{
+    auto* segment = Open();
+    ASSERT_TRUE(segment->CreateFile(Path()));
+    for (uint32_t i = 0; i < 1023; ++i)
+        ASSERT_TRUE(Put(*segment, Key(i), FixtureData(i, 8)));
+    for (uint32_t i : {0u, 500u, 1022u})
+        ASSERT_TRUE(segment->DeleteRecord(&Key(i)));
+    ASSERT_EQ(segment->GetSlotCount(), 1023u);
+    ASSERT_TRUE(Put(*segment, Key(1023), "after growth"));
+    // The rewritten index holds the 1020 live entries and the new one.
+    EXPECT_EQ(segment->GetSlotCount(), 1021u);
+    Reload(segment);
+    EXPECT_EQ(segment->GetSlotCount(), 1021u);
+    for (uint32_t i = 1; i < 1022; ++i) {
+        if (i != 500) {
+            ASSERT_EQ(Get(*segment, Key(i)), FixtureData(i, 8)) << i;
+        }
+    }
+    EXPECT_EQ(Get(*segment, Key(500)), std::nullopt);
+    EXPECT_EQ(Get(*segment, Key(1023)), "after growth");
+}
+
 TEST_F(IndexedFileTest, DeletingWhileOpenMarksTheEntryAndKeepsTheSlot)
 {
     auto* segment = Open();
@@ -378,6 +401,29 @@ TEST_F(IndexedFileTest, RecordsInTheMakingAndEmptyRecords)
     // The terminator's key cannot be stored.
     const cKXResKey zero{0, 0, 0};
     EXPECT_FALSE(segment->CreateRecord(&zero, &handle));
+}
+
+TEST_F(IndexedFileTest, ARecordReleasedInsteadOfClosedIsForgotten)
+{
+    auto* segment = Open();
+    ASSERT_TRUE(Put(*segment, Key(0), "data"));
+    cKXInterface* handle = nullptr;
+    ASSERT_TRUE(segment->OpenRecord(&Key(0), &handle));
+    EXPECT_EQ(segment->GetOpenCount(), 1u);
+    handle->Release();  // wrong, but must not break the segment
+    EXPECT_EQ(segment->GetOpenCount(), 0u);
+    EXPECT_FALSE(segment->CloseRecord(&handle));
+
+    // A record still held when its segment goes fails its reads.
+    auto* doomed = new cKXDBSegmentIndexedFile();
+    ASSERT_TRUE(doomed->Init(1, Path(), true));
+    ASSERT_TRUE(doomed->OpenRecord(&Key(0), &handle));
+    cKXDBRecord* record = nullptr;
+    ASSERT_TRUE(KXQuery(handle, kKXIIDDBRecord, &record));
+    delete doomed;
+    char byte;
+    EXPECT_FALSE(record->Read(&byte, 1));
+    record->Release();
 }
 
 TEST_F(IndexedFileTest, InterfacesAndTheEmbeddedRecord)
