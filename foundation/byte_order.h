@@ -9,6 +9,7 @@ inline uint32_t KXLoadLE32(const uint8_t* p)
 {
     return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
+inline uint64_t KXLoadLE64(const uint8_t* p) { return uint64_t{KXLoadLE32(p)} | (uint64_t{KXLoadLE32(p + 4)} << 32); }
 // A signed field: the two's-complement value of its 32 bits.
 inline int32_t KXLoadLE32Signed(const uint8_t* p) { return static_cast<int32_t>(KXLoadLE32(p)); }
 inline void KXStoreLE16(uint8_t* p, uint16_t v)
@@ -22,4 +23,9 @@ inline void KXStoreLE32(uint8_t* p, uint32_t v)
     p[1] = static_cast<uint8_t>(v >> 8);
     p[2] = static_cast<uint8_t>(v >> 16);
     p[3] = static_cast<uint8_t>(v >> 24);
+}
+inline void KXStoreLE64(uint8_t* p, uint64_t v)
+{
+    KXStoreLE32(p, static_cast<uint32_t>(v));
+    KXStoreLE32(p + 4, static_cast<uint32_t>(v >> 32));
 }

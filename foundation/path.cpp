@@ -140,16 +140,22 @@ bool WQFileSetAttributes(const cWQStringInterface& path, uint32_t bits, bool on)
 
 bool WQMakeTempFileName(cWQStringInterface& out)
 {
+    return WQMakeTempFileNameIn(cWQString(), out);
+}
+
+bool WQMakeTempFileNameIn(const cWQStringInterface& folder, cWQStringInterface& out)
+{
     int32_t n = static_cast<int32_t>(std::time(nullptr));
     for (int tries = 0; tries < 10000; ++tries, --n) {
         char name[32];
         std::snprintf(name, sizeof name, "WQ_%d.tmp", n);
+        const std::string path = std::string(folder.View()) + name;
         plat::FileHandle file =
-            plat::CreateFile(name, plat::kAccessRead | plat::kAccessWrite, plat::kShareRead | plat::kShareWrite,
+            plat::CreateFile(path.c_str(), plat::kAccessRead | plat::kAccessWrite, plat::kShareRead | plat::kShareWrite,
                              plat::kCreateNew, plat::kAttributeNormal);
         if (file != plat::kInvalidFileHandle) {
             plat::CloseHandle(file);
-            out.AssignCString(name);
+            out.AssignCString(path.c_str());
             return true;
         }
     }

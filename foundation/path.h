@@ -39,6 +39,9 @@ bool WQFileSetAttributes(const cWQStringInterface& path, uint32_t bits, bool on)
 // Creates a new empty file "WQ_%d.tmp" in the current folder and gives its
 // name; the caller deletes the file.
 bool WQMakeTempFileName(cWQStringInterface& out);
+// The same in a given folder (its text ending in a separator; empty: the
+// current folder), e.g. beside a file that is to be replaced by a rename.
+bool WQMakeTempFileNameIn(const cWQStringInterface& folder, cWQStringInterface& out);
 // 0: the path does not end in ".lnk"; -1: the shortcut does not resolve;
 // else the target's length + 1, the target copied into output (when not
 // null) cut to size - 1 characters.

@@ -354,6 +354,20 @@ TEST_F(PathFileTest, TemporaryNamesCountDownFromTheTime)
     EXPECT_EQ(mTemp.Read("work/WQ_" + std::to_string(now) + ".tmp"), "taken");
 }
 
+TEST_F(PathFileTest, TemporaryNamesInAGivenFolder)
+{
+    mTemp.MakeFolder("other");
+    const int32_t now = static_cast<int32_t>(std::time(nullptr));
+    for (int32_t n = now - 1; n <= now + 3; ++n)
+        mTemp.Write("other/WQ_" + std::to_string(n) + ".tmp", "taken");
+    const std::string folder = mTemp.Windows("other\\");
+    cWQString name;
+    ASSERT_TRUE(WQMakeTempFileNameIn(cWQString(folder), name));
+    EXPECT_EQ(name.Std(), folder + "WQ_" + std::to_string(now - 2) + ".tmp");
+    EXPECT_EQ(mTemp.Read("other/WQ_" + std::to_string(now - 2) + ".tmp"), "");
+    EXPECT_FALSE(mTemp.HostExists("work/WQ_" + std::to_string(now - 2) + ".tmp"));
+}
+
 TEST_F(PathFileTest, ShortcutsResolve)
 {
     char out[kWQMaxPath + 1];
