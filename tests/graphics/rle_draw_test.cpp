@@ -119,6 +119,39 @@ TEST(RleDrawTest, KeyValueAboveSixteenBitsMatchesNoPixel)
     EXPECT_EQ(target->Pixels(), (std::vector<uint16_t>{A, K, B}));
 }
 
+TEST(RleDrawTest, AKeyOfExactly0xFFFFIsTransparentEverywhere)
+{
+    // White as the key: the top of the 16-bit range is still a pixel value.
+    constexpr uint16_t W = 0xFFFF;
+    cBlock block = EncodeGrid({5, 1, {W, A, W, B, W}}, W);
+    const cKXRLEHeader header = KXReadRLEHeader(block.bytes.data());
+    EXPECT_EQ(header.transparent, W);
+    cKXRLEImage image;
+    Hold(image, block);
+    EXPECT_EQ(image.GetKeyValue(), 0xFFFFu);
+    EXPECT_EQ(image.GetPixel(0, 0), 0xFFFFu) << "left of the span: the key";
+    EXPECT_TRUE(image.IsTransparentAt(2, 0));
+    EXPECT_FALSE(image.IsTransparentAt(1, 0));
+
+    const cKXRect src{0, 0, 5, 1};
+    auto plain = LockedTarget(5, 1);
+    EXPECT_TRUE(image.BlitToUnclipped(plain.Get(), &src, &src));
+    EXPECT_EQ(plain->Pixels(), (std::vector<uint16_t>{F, A, F, B, F}));
+
+    auto zoomed = LockedTarget(10, 2);
+    const cKXRect doubled{0, 0, 10, 2};
+    EXPECT_TRUE(image.StretchBlitToUnclipped(zoomed.Get(), &src, &doubled));
+    const std::vector<uint16_t> row = {F, F, A, A, F, F, B, B, F, F};
+    std::vector<uint16_t> both = row;
+    both.insert(both.end(), row.begin(), row.end());
+    EXPECT_EQ(zoomed->Pixels(), both);
+
+    auto weighted = LockedTarget(5, 1);
+    const int32_t point[2] = {0, 0};
+    EXPECT_TRUE(image.BlitTranslucent(weighted.Get(), 1.0f, &src, point, nullptr));
+    EXPECT_EQ(weighted->Pixels(), (std::vector<uint16_t>{F, RefBlend(A, F, 31), F, RefBlend(B, F, 31), F}));
+}
+
 struct EdgeCase {
     const char* name;
     std::vector<uint16_t> row;  // the image row, K transparent
