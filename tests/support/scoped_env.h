@@ -16,7 +16,10 @@ public:
     cScopedEnv() = default;
     cScopedEnv(const cScopedEnv&) = delete;
     cScopedEnv& operator=(const cScopedEnv&) = delete;
-    ~cScopedEnv()
+    ~cScopedEnv() { Restore(); }
+
+    // Puts back what was there before (the destructor does it too).
+    void Restore()
     {
         for (auto it = mSaved.rbegin(); it != mSaved.rend(); ++it) {
             if (it->second)
@@ -24,6 +27,7 @@ public:
             else
                 unsetenv(it->first.c_str());
         }
+        mSaved.clear();
     }
 
     // Null unsets the variable.
