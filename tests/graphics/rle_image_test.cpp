@@ -752,7 +752,7 @@ TEST_F(RLEImageOnDisplay, ConvertsToTheDisplaysFormat)
     mDisplay->GetPixelFormat(&display);
     ASSERT_EQ(display.code, 5u);
 
-    ASSERT_TRUE(mImage.SetData(BlockFromBytes(GoodBlock()), false));  // code 7
+    ASSERT_TRUE(mImage.SetData(BlockFromBytes(GoodBlock()), true));  // code 7
     const uint16_t before = static_cast<uint16_t>(mImage.GetPixel(0, 0));
     ASSERT_TRUE(mImage.ConvertFormat(7, 1));
     EXPECT_EQ(KXReadRLEHeader(KXRLEBytes(mImage.GetData())).formatCode, 5) << "the display's code, not 1";
