@@ -401,7 +401,8 @@ bool cWQIniFile::SetString(const cWQString& section, const cWQString& key, const
             replace = true;
         }
         // Insert before the next header, or replace the matching line and
-        // its own line break; every other byte is written back as it was.
+        // the whole run of line breaks after it (empty lines there vanish);
+        // every other byte is written back as it was.
         const uint32_t start = static_cast<uint32_t>(lineStart);
         const uint32_t size = mFile.GetSize();
         std::string old;
@@ -410,12 +411,10 @@ bool cWQIniFile::SetString(const cWQString& section, const cWQString& key, const
         size_t keep = 0;
         if (replace) {
             keep = old.find_first_of("\r\n");
+            if (keep != std::string::npos)
+                keep = old.find_first_not_of("\r\n", keep);
             if (keep == std::string::npos)
                 keep = old.size();
-            else if (old[keep] == '\r' && keep + 1 < old.size() && old[keep + 1] == '\n')
-                keep += 2;
-            else
-                keep += 1;
         }
         ok = RewriteFrom(start, keyLine + old.substr(keep), old);
         mIndexed = false;

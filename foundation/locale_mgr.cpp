@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/locale/c_locale.h"
+#include "platform/locale/user_locale.h"
 
 namespace {
 

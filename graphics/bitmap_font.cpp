@@ -56,18 +56,22 @@ struct cPixelSink {
     int32_t height = 0;
 };
 
+// Bytes 0: the target has no pixel memory (bits is null), so no row
+// pointer is formed at all.
 template <uint32_t Bytes>
 inline void Put(const cPixelSink& sink, int32_t x, int32_t y, uint32_t value)
 {
-    uint8_t* row = sink.bits + static_cast<size_t>(y) * sink.pitch;
-    if constexpr (Bytes == 1)
-        row[x] = static_cast<uint8_t>(value);
-    else if constexpr (Bytes == 2)
-        reinterpret_cast<uint16_t*>(row)[x] = static_cast<uint16_t>(value);
-    else if constexpr (Bytes == 4)
-        reinterpret_cast<uint32_t*>(row)[x] = value;
-    else
+    if constexpr (Bytes == 0) {
         sink.buffer->SetPixel(x, y, value);
+    } else {
+        uint8_t* row = sink.bits + static_cast<size_t>(y) * sink.pitch;
+        if constexpr (Bytes == 1)
+            row[x] = static_cast<uint8_t>(value);
+        else if constexpr (Bytes == 2)
+            reinterpret_cast<uint16_t*>(row)[x] = static_cast<uint16_t>(value);
+        else
+            reinterpret_cast<uint32_t*>(row)[x] = value;
+    }
 }
 
 // One glyph's picture: rows T to T + height - 1 of the cell are the stored

@@ -53,13 +53,9 @@ bool Fits32(int64_t v)
     return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
 
-// A rectangle of 64-bit edges as a cKXRect; false when an edge does not fit.
 bool ToRect(int64_t l, int64_t t, int64_t r, int64_t b, cKXRect& out)
 {
-    if (!Fits32(l) || !Fits32(t) || !Fits32(r) || !Fits32(b))
-        return false;
-    out = {static_cast<int32_t>(l), static_cast<int32_t>(t), static_cast<int32_t>(r), static_cast<int32_t>(b)};
-    return true;
+    return KXRectFromEdges(l, t, r, b, out);
 }
 
 int64_t FloorDiv(int64_t a, int64_t b)  // b > 0

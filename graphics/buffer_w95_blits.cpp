@@ -9,11 +9,6 @@
 
 namespace {
 
-bool IsEmpty(const cKXRect& r)
-{
-    return r.left >= r.right || r.top >= r.bottom;
-}
-
 // Palette indices to 16-bit pixels; indices at or past count and the key
 // byte are skipped.
 void IndexedRows(const uint8_t* src, uint32_t srcPitch, uint8_t* dst, uint32_t dstPitch, int32_t width,
@@ -59,57 +54,68 @@ bool cKXBufferW95::ClipBlitRects(cKXBuffer* target, cKXRect* src, cKXRect* dst, 
     if (target == nullptr || src == nullptr || dst == nullptr)
         return false;
     const cKXRect R = *target->GetRectPtr();
-    int32_t d = dst->right - R.right;
+    // Edges in 64 bits: no cut overflows for any pair of 32-bit rectangles.
+    int64_t dl = dst->left, dt = dst->top, dr = dst->right, db = dst->bottom;
+    int64_t sl = src->left, st = src->top, sr = src->right, sb = src->bottom;
+    int64_t d = dr - R.right;
     if (d > 0) {
-        dst->right -= d;
-        src->right -= d;
-        if (dst->right <= dst->left)
+        dr -= d;
+        sr -= d;
+        if (dr <= dl)
             return false;
     }
-    d = -dst->left;
+    d = -dl;
     if (d > 0) {
-        dst->left += d;
-        src->left += d;
-        if (dst->left >= dst->right)
+        dl += d;
+        sl += d;
+        if (dl >= dr)
             return false;
     }
-    d = dst->bottom - R.bottom;
+    d = db - R.bottom;
     if (d > 0) {
-        dst->bottom -= d;
-        src->bottom -= d;
-        if (dst->bottom <= dst->top)
+        db -= d;
+        sb -= d;
+        if (db <= dt)
             return false;
     }
-    d = -dst->top;
+    d = -dt;
     if (d > 0) {
-        dst->top += d;
-        src->top += d;
-        if (dst->top >= dst->bottom)
+        dt += d;
+        st += d;
+        if (dt >= db)
             return false;
     }
     if (clip != nullptr) {
-        d = dst->right - clip->right;
+        d = dr - clip->right;
         if (d > 0) {
-            dst->right -= d;
-            src->right -= d;
+            dr -= d;
+            sr -= d;
         }
-        d = clip->left - dst->left;
+        d = clip->left - dl;
         if (d > 0) {
-            dst->left += d;
-            src->left += d;
+            dl += d;
+            sl += d;
         }
-        d = dst->bottom - clip->bottom;
+        d = db - clip->bottom;
         if (d > 0) {
-            dst->bottom -= d;
-            src->bottom -= d;
+            db -= d;
+            sb -= d;
         }
-        d = clip->top - dst->top;
+        d = clip->top - dt;
         if (d > 0) {
-            dst->top += d;
-            src->top += d;
+            dt += d;
+            st += d;
         }
     }
-    return !IsEmpty(*dst);
+    if (dl >= dr || dt >= db)
+        return false;
+    // A source moved past the 32-bit range cannot be drawn from.
+    cKXRect s, t;
+    if (!KXRectFromEdges(sl, st, sr, sb, s) || !KXRectFromEdges(dl, dt, dr, db, t))
+        return false;
+    *src = s;
+    *dst = t;
+    return true;
 }
 
 bool cKXBufferW95::Blit(cKXBuffer* src, const cKXRect* srcRect, const cKXRect* dstRect, const cKXRect* clip)

@@ -2,6 +2,7 @@
 // cKXRect: {left, top, right, bottom}, right and bottom exclusive.
 
 #include <cstdint>
+#include <initializer_list>
 
 struct cKXRect {
     int32_t left = 0;
@@ -13,6 +14,19 @@ struct cKXRect {
     constexpr int32_t Height() const { return bottom - top; }
     constexpr bool operator==(const cKXRect&) const = default;
 };
+
+// A rectangle of 64-bit edges as a cKXRect; false (out untouched) when an
+// edge does not fit in 32 bits.
+constexpr bool KXRectFromEdges(int64_t left, int64_t top, int64_t right, int64_t bottom, cKXRect& out)
+{
+    for (const int64_t v : {left, top, right, bottom}) {
+        if (v < INT32_MIN || v > INT32_MAX)
+            return false;
+    }
+    out = {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+           static_cast<int32_t>(bottom)};
+    return true;
+}
 
 // The overlap of a and b and true; {0, 0, 0, 0} and false when they do not overlap.
 constexpr bool KXRectIntersect(cKXRect& result, const cKXRect& a, const cKXRect& b)

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "graphics/display_system.h"
+
 namespace {
 
 // The block's size word, read before the block is known to hold together.
@@ -249,10 +251,62 @@ void cKXRLEImage::GetColorKeyRecord(cKXColorKeyRecord* out)
 
 bool cKXRLEImage::ResolveTarget(uint32_t& to)
 {
-    // The display's format comes from the display system, which this module
-    // cannot reach yet: a conversion to it is refused rather than guessed.
-    return to != 1;
+    if (to != 1)
+        return true;
+    cKXDisplaySystem* display = KXGetDisplaySystem();
+    if (display == nullptr)
+        return false;
+    cKXPixelFormat format;
+    display->GetPixelFormat(&format);
+    // A display without an open buffer has no format to convert to.
+    if (format.code == 0 || format.code == 1)
+        return false;
+    to = format.code;
+    return true;
 }
+
+uint32_t cKXRLEImage::RGBToPixel(uint8_t r, uint8_t g, uint8_t b)
+{
+    cKXDisplaySystem* display = KXGetDisplaySystem();
+    return display != nullptr ? display->RGBToPixel(r, g, b) : 0;
+}
+
+bool cKXRLEImage::RGBToPixelOut(uint16_t* out, uint8_t r, uint8_t g, uint8_t b)
+{
+    cKXDisplaySystem* display = KXGetDisplaySystem();
+    return display != nullptr && display->RGBToPixelOut(out, r, g, b);
+}
+
+bool cKXRLEImage::PixelToRGB(uint16_t pixel, uint8_t* r, uint8_t* g, uint8_t* b)
+{
+    cKXDisplaySystem* display = KXGetDisplaySystem();
+    return display != nullptr && display->PixelToRGB(pixel, r, g, b);
+}
+
+namespace {
+cKXBuffer* DisplayBuffer()
+{
+    cKXDisplaySystem* display = KXGetDisplaySystem();
+    cKXGraphicsSystem* graphics = display != nullptr ? display->GetGraphicsSystem() : nullptr;
+    return graphics != nullptr ? graphics->GetBuffer() : nullptr;
+}
+}  // namespace
+
+KXPackFunction cKXRLEImage::GetPackFunction()
+{
+    cKXBuffer* buffer = DisplayBuffer();
+    return buffer != nullptr ? buffer->GetPackFunction() : nullptr;
+}
+
+KXUnpackFunction cKXRLEImage::GetUnpackFunction()
+{
+    cKXBuffer* buffer = DisplayBuffer();
+    return buffer != nullptr ? buffer->GetUnpackFunction() : nullptr;
+}
+
+bool cKXRLEImage::ReservedViewCall1() { return false; }
+
+bool cKXRLEImage::ReservedViewCall2() { return false; }
 
 bool cKXRLEImage::ConvertPixel(uint16_t* pixel, uint32_t from, uint32_t to)
 {

@@ -122,6 +122,11 @@ public:
     cKXRLEImage(const cKXRLEImage&) = delete;
     cKXRLEImage& operator=(const cKXRLEImage&) = delete;
     ~cKXRLEImage() override;
+    // The buffer view's two operations after the destructor: they refuse.
+    // Declared before every override of the image interface, which the
+    // compiler also gives slots at the end of the view's table.
+    virtual bool ReservedViewCall1();
+    virtual bool ReservedViewCall2();
 
     // Ids 1 and kKXIIDBuffer give the buffer view, kKXIIDRLEImage the image
     // interface.
@@ -225,6 +230,16 @@ public:
     void SetColorKeyRecord(const cKXColorKeyRecord* record) override;
     cKXColorKeyRecord* GetColorKeyPtr() override;
     void GetColorKeyRecord(cKXColorKeyRecord* out) override;
+
+    // Colours of the display's format: the display system's answers (0 or
+    // false without a display system).
+    uint32_t RGBToPixel(uint8_t r, uint8_t g, uint8_t b) override;
+    bool RGBToPixelOut(uint16_t* out, uint8_t r, uint8_t g, uint8_t b) override;
+    bool PixelToRGB(uint16_t pixel, uint8_t* r, uint8_t* g, uint8_t* b) override;
+    // The display buffer's functions; null without a display system, its
+    // graphics system or its buffer.
+    KXPackFunction GetPackFunction() override;
+    KXUnpackFunction GetUnpackFunction() override;
 
     // Conversion between 5:5:5 (code 5) and 5:6:5 (code 7); code 1 as the
     // target means the display's format. from = to changes nothing (true);

@@ -202,9 +202,4 @@ uint8_t CLocaleToUpper(uint8_t c)
     return CurrentCase().upper[c];
 }
 
-uint32_t GetUserDefaultLCID()
-{
-    return 0x0409;
-}
-
 }  // namespace plat

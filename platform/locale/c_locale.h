@@ -35,8 +35,4 @@ bool SetProcessCodePageFromCLocale();
 uint8_t CLocaleToLower(uint8_t c);
 uint8_t CLocaleToUpper(uint8_t c);
 
-// The user's default Windows locale id. Fixed at US English (0x0409), so
-// that no host setting changes what the program does.
-uint32_t GetUserDefaultLCID();
-
 }  // namespace plat

@@ -45,6 +45,14 @@ Machine& TheMachine()
     return machine;
 }
 
+bool IsZeroGuid(const Guid& guid)
+{
+    for (uint8_t b : guid.bytes)
+        if (b != 0)
+            return false;
+    return true;
+}
+
 bool InsideSurface(const Rect& r, const SurfaceData& d)
 {
     return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
@@ -665,8 +673,9 @@ DDResult DirectDraw::GetDeviceIdentifier(DeviceIdentifier* out) const
 {
     if (out == nullptr)
         return kDDErrInvalidParams;
-    out->driver = "memdisp";
-    out->description = "Memory display";
+    const bool second = !IsZeroGuid(mGuid);
+    out->driver = second ? "memdisp2" : "memdisp";
+    out->description = second ? TheMachine().config.secondDriverDescription : "Memory display";
     out->versionHigh = 0x00010000;
     out->versionLow = 0x00000001;
     return kDDOk;
@@ -1004,7 +1013,9 @@ DDResult DirectDrawEnumerate(bool (*callback)(const Guid* guid, const char* desc
 {
     if (callback == nullptr)
         return kDDErrInvalidParams;
-    callback(nullptr, "Memory display", "display", context);
+    const SurfaceMachine& config = TheMachine().config;
+    if (callback(nullptr, "Memory display", "display", context) && !config.secondDriverDescription.empty())
+        callback(&config.secondDriverGuid, config.secondDriverDescription.c_str(), "display2", context);
     return kDDOk;
 }
 
@@ -1012,12 +1023,15 @@ DDResult DirectDrawCreate(const Guid* guid, DirectDraw** out)
 {
     if (out == nullptr)
         return kDDErrInvalidParams;
-    if (guid != nullptr) {
-        for (uint8_t b : guid->bytes)
-            if (b != 0)
-                return kDDErrNotFound;
-    }
-    *out = new DirectDraw();
+    const SurfaceMachine& config = TheMachine().config;
+    const bool second = guid != nullptr && !IsZeroGuid(*guid);
+    if (second && (config.secondDriverDescription.empty() ||
+                   std::memcmp(guid->bytes, config.secondDriverGuid.bytes, sizeof guid->bytes) != 0))
+        return kDDErrNotFound;
+    DirectDraw* created = new DirectDraw();
+    if (second)
+        created->mGuid = *guid;
+    *out = created;
     return kDDOk;
 }
 

@@ -328,6 +328,8 @@ private:
     friend DDResult DirectDrawCreate(const Guid* guid, DirectDraw** out);
     DirectDraw() = default;
     ~DirectDraw() override;
+
+    Guid mGuid;  // all zero: the primary driver
 };
 
 // callback(guid or null for the primary driver, description, name, context)
@@ -335,7 +337,8 @@ private:
 DDResult DirectDrawEnumerate(bool (*callback)(const Guid* guid, const char* description, const char* name,
                                               uintptr_t context),
                              uintptr_t context);
-// guid null: the primary display driver, the only one there is.
+// guid null or all zero: the primary display driver; the second driver's
+// GUID when the machine has one; any other GUID is not found.
 DDResult DirectDrawCreate(const Guid* guid, DirectDraw** out);
 
 // --- The machine behind the driver, set by tests --------------------------
@@ -353,6 +356,10 @@ struct SurfaceMachine {
     uint32_t desktopWidth = 1024;
     uint32_t desktopHeight = 768;
     uint32_t desktopBits = 16;
+    // A second display driver (a second card) on the same memory display,
+    // enumerated after the primary one when its description is not empty.
+    std::string secondDriverDescription;
+    Guid secondDriverGuid{{0x5E, 0xC0, 0x4D, 0x01, 0x7A, 0x11, 0x4B, 0x2C, 0x9D, 0x31, 0x02, 0x55, 0x66, 0x77, 0x88, 0x99}};
 };
 
 // Sets the machine and the display back to its desktop mode. Surfaces that

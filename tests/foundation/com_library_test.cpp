@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "foundation/byte_streams.h"
 #include "foundation/com_director.h"
 #include "foundation/date.h"
 #include "foundation/framework_w95.h"
 #include "tests/foundation/plugins/plugin_thing.h"
 #include "tests/support/framework_fixture.h"
+#include "tests/support/scoped_env.h"
 
 using namespace travonel_test;
 
@@ -201,6 +204,66 @@ TEST(COMLibraryIds, TimeBasedUniqueIds)
         EXPECT_NE(id, last) << "an id never repeats the one before";
         last = id;
     }
+}
+
+// A zone with daylight saving for one scope: US Eastern time, five hours
+// west of UTC, an hour less in summer.
+class cEasternTime {
+public:
+    cEasternTime()
+    {
+        mEnv.Set("TZ", "EST5EDT");
+        tzset();
+    }
+    ~cEasternTime()
+    {
+        mEnv.Restore();
+        tzset();
+    }
+
+private:
+    travonel_test::cScopedEnv mEnv;
+};
+
+TEST(COMLibraryIds, LocalTimesAroundTheDaylightSavingChanges)
+{
+    cEasternTime zone;
+    ASSERT_EQ(::timezone, 5 * 3600);
+    ASSERT_NE(::daylight, 0);
+    // In 1997 daylight saving ran from Sunday 6 April 02:00 standard time to
+    // Sunday 26 October 02:00 daylight time.
+    const struct {
+        uint32_t month, day, hour, minute;
+        int32_t hoursWest;  // 5 standard, 4 daylight, 0: the hour does not exist
+    } cases[] = {
+        {2, 2, 7, 5, 5},    {7, 1, 12, 0, 4},                         // winter, summer
+        {4, 6, 1, 59, 5},   {4, 6, 2, 0, 0}, {4, 6, 2, 30, 0},       // the skipped hour
+        {4, 6, 3, 0, 4},    {4, 6, 7, 5, 4},
+        {10, 26, 0, 30, 4}, {10, 26, 1, 30, 5}, {10, 26, 2, 30, 5},  // the repeated hour as standard time
+        {10, 25, 23, 0, 4}, {12, 31, 23, 59, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.month << "/" << c.day << " " << c.hour << ":" << c.minute);
+        const uint32_t day = cWQDate::DayNumber(c.month, c.day, 1997);
+        const uint32_t wall = (day - 2415386u) * 86400u + c.hour * 3600u + c.minute * 60u;
+        const uint32_t expected = c.hoursWest == 0 ? 0 : wall + static_cast<uint32_t>(c.hoursWest) * 3600u;
+        EXPECT_EQ(KXLocalTimeValue(day, c.hour, c.minute, 0), expected);
+    }
+
+    // Ids count real seconds since 07:05 local time of 2 February 1997, so
+    // across a change of the clocks they count one hour less or more.
+    const uint32_t start = cWQDate::DayNumber(2, 2, 1997);
+    const uint32_t spring = cWQDate::DayNumber(4, 6, 1997);
+    const uint32_t autumn = cWQDate::DayNumber(10, 26, 1997);
+    const uint32_t summer = cWQDate::DayNumber(7, 1, 1997);
+    EXPECT_EQ(KXMakeUniqueIDAt(start, 8, 5, 0, 0), 3600u);
+    EXPECT_EQ(KXMakeUniqueIDAt(summer, 7, 5, 0, 0), (summer - start) * 86400u);
+    EXPECT_EQ(KXMakeUniqueIDAt(spring, 12, 0, 0, 0), (spring - start) * 86400u + 4 * 3600u + 55 * 60u);
+    // 01:00 standard time is 5 h 5 min of real time before 07:05 daylight time.
+    EXPECT_EQ(KXMakeUniqueIDAt(spring, 1, 0, 0, 0), (spring - start) * 86400u - (5 * 3600u + 5 * 60u));
+    // 01:30 on the autumn day is taken as standard time, like 07:05 that day.
+    EXPECT_EQ(KXMakeUniqueIDAt(autumn, 1, 30, 0, 0), (autumn - start) * 86400u - (5 * 3600u + 35 * 60u));
+    EXPECT_EQ(KXMakeUniqueIDAt(autumn, 0, 30, 0, 3), ((autumn - start) * 86400u - (7 * 3600u + 35 * 60u)) | (3u << 29));
 }
 
 }  // namespace

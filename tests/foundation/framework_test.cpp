@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/byte_streams.h"
 #include "foundation/framework_w95.h"
 #include "foundation/service_accessors.h"
@@ -55,6 +57,55 @@ TEST(FrameWorkBands, StartHighestFirstStopLowestFirst)
                                            "p10000000"}));
     EXPECT_EQ(cTestSystem::sLive, 0) << "the framework's last release deletes its systems";
     EXPECT_TRUE(cTestApp::sDeleted) << "the release callback deletes the application";
+}
+
+// A system that notes whether the framework was already marked running
+// when its Init came: only band C starts after that.
+class cRunningProbe : public cTestSystem {
+public:
+    using cTestSystem::cTestSystem;
+    bool Init() override
+    {
+        mSawRunning = KXGetFrameWork()->IsFrameWorkRunning();
+        return cTestSystem::Init();
+    }
+    bool mSawRunning = false;
+};
+
+TEST(FrameWorkBands, PrioritiesOnTheBandBoundariesStartInTheirOwnBands)
+{
+    cTestHook hook;
+    std::vector<cRunningProbe*> probes;
+    bool ran = false;
+    cFrameworkTest test([&](cTestApp& app) {
+        app.mRun = [&] {
+            ran = true;
+            // Still alive: the framework holds them until shut-down.
+            const bool sawRunning[] = {false, false, false, true};
+            for (size_t i = 0; i < probes.size(); ++i)
+                EXPECT_EQ(probes[i]->mSawRunning, sawRunning[i]) << probes[i]->mName;
+            return true;
+        };
+        app.mAddSystems = [&](cTestApp& a) {
+            const std::pair<const char*, int32_t> systems[] = {
+                {"A lowest", -1999999}, {"B highest", -2000000}, {"B lowest", -2999999}, {"C highest", -3000000}};
+            uint32_t id = 1000;
+            for (const auto& [name, priority] : systems) {
+                probes.push_back(new cRunningProbe(name, id++, priority));
+                a.AddSystem(probes.back());
+            }
+            KXGetFrameWork()->AddHook(&hook);
+        };
+    });
+    EXPECT_EQ(test.Run(""), 0);
+    EXPECT_TRUE(ran);
+    // Band A ends before the hooks hear that the core started.
+    const Events& log = EventLog();
+    const auto at = [&](const char* event) { return std::find(log.begin(), log.end(), event) - log.begin(); };
+    EXPECT_LT(at("init A lowest"), at("hook OnCoreStarted"));
+    EXPECT_GT(at("init B highest"), at("hook OnCoreStarted"));
+    EXPECT_LT(at("shutdown B highest"), at("hook OnCoreStopping"));
+    EXPECT_GT(at("shutdown A lowest"), at("hook OnCoreStopping"));
 }
 
 TEST(FrameWorkBands, EqualPrioritiesStartLastAddedFirst)

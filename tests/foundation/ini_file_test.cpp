@@ -2,20 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdlib>
 #include <future>
 #include <string>
 #include <vector>
 
 #include "platform/fs/file_system.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 using namespace std::string_literals;
+using travonel_test::cFileSizeLimit;
 
 struct Edit {
     const char* section;
@@ -76,10 +75,14 @@ const std::vector<EditCase>& EditCases()
          true,
          "",
          {{"A", "k", "v", "\r\n[A]\r\nk = v\r\n"}}},
-        {"replacing keeps the empty lines after the line",
+        {"replacing removes the run of line breaks after the line",
          true,
          "[A]\r\nk = 1\r\n\r\n\r\n[B]\r\nj = 2\r\n",
-         {{"A", "K", "2", "[A]\r\nK = 2\r\n\r\n\r\n[B]\r\nj = 2\r\n"}}},
+         {{"A", "K", "2", "[A]\r\nK = 2\r\n[B]\r\nj = 2\r\n"}}},
+        {"a run of mixed line breaks goes as one before the next key",
+         true,
+         "[A]\r\nk=1\n\r\r\n\nm=2\n\n",
+         {{"A", "k", "5", "[A]\r\nk = 5\r\nm=2\n\n"}, {"A", "m", "6", "[A]\r\nk = 5\r\nm = 6\r\n"}}},
         {"replacing a line with a bare line feed",
          true,
          "[A]\nk=1\n; c\n[B]\n",
@@ -559,32 +562,6 @@ TEST_F(IniFileTest, LockedReadOnlyAndFolderPathsFailWithoutChanges)
     cWQIniFile unlocked(Path("locked.ini"));
     EXPECT_TRUE(unlocked.SetString("A", "k", "2")) << "once the lock is gone";
 }
-
-// Lets files of this process grow only to a limit while it lives, so that
-// writes past it fail as on a full disk.
-class cFileSizeLimit {
-public:
-    explicit cFileSizeLimit(rlim_t bytes)
-    {
-        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        mActive = ::getrlimit(RLIMIT_FSIZE, &mOld) == 0;
-        rlimit limit = mOld;
-        limit.rlim_cur = bytes;
-        mActive = mActive && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~cFileSizeLimit()
-    {
-        if (mActive)
-            ::setrlimit(RLIMIT_FSIZE, &mOld);
-        std::signal(SIGXFSZ, mOldHandler);
-    }
-    bool Active() const { return mActive; }
-
-private:
-    rlimit mOld{};
-    bool mActive = false;
-    void (*mOldHandler)(int) = nullptr;
-};
 
 TEST_F(IniFileTest, FailedWritesAreReportedAndLeaveTheFileAsItWas)
 {

@@ -9,6 +9,7 @@
 #include "platform/locale/c_locale.h"
 #include "platform/locale/code_page.h"
 #include "tests/support/framework_fixture.h"
+#include "tests/support/scoped_env.h"
 
 using namespace travonel_test;
 
@@ -213,8 +214,20 @@ TEST_F(LocaleMgrTest, WindowsLanguageIdExamples)
     };
     for (const auto& [windowsId, language] : cases)
         EXPECT_EQ(mgr.GetSystemLanguage(windowsId), language) << std::hex << windowsId;
-    // The platform's user is US English.
-    EXPECT_EQ(mgr.GetUserLanguage(), 1u);
+}
+
+TEST_F(LocaleMgrTest, TheUsersLanguageComesFromTheEnvironment)
+{
+    const std::pair<const char*, uint32_t> cases[] = {
+        {"fr_CA.UTF-8", 3}, {"es_MX", 41}, {"en_GB", 2}, {"ja_JP.UTF-8", 15}, {"C", 1}, {nullptr, 1},
+    };
+    for (const auto& [name, language] : cases) {
+        travonel_test::cScopedEnv env;
+        env.Set("LC_ALL", name);
+        env.Set("LC_MESSAGES", nullptr);
+        env.Set("LANG", nullptr);
+        EXPECT_EQ(mgr.GetUserLanguage(), language) << (name != nullptr ? name : "(none)");
+    }
 }
 
 struct CountryRow {

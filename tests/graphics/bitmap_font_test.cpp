@@ -334,7 +334,10 @@ TEST_F(BitmapFont, ThaiGlyphsCutAtTheTargetEdges)
 }
 
 // A buffer whose bounding rectangle is larger than its pixels (as the
-// screen of the graphics system can be), drawing through SetPixel.
+// screen of the graphics system can be), drawing through SetPixel: it has no
+// pixel memory, though it answers a pitch (as an unlocked pixel buffer
+// does), so a row pointer formed from its null bits would be caught by the
+// sanitizers.
 class cRecordingBuffer : public cKXBuffer {
 public:
     bool QueryInterface(KXIID, void**) override { return false; }
@@ -344,6 +347,7 @@ public:
     bool Unlock(uint32_t) override { return true; }
     uint32_t GetWidth() override { return 10; }
     uint32_t GetHeight() override { return 8; }
+    uint32_t GetPitch() override { return 24; }
     const cKXRect* GetRectPtr() override { return &mScreen; }
     void SetPixel(int32_t x, int32_t y, uint32_t) override
     {

@@ -186,6 +186,44 @@ TEST_F(BlitTest, StretchClippingKeepsTheScale)
     EXPECT_EQ(s, (cKXRect{0, 0, 8, 2}));  // {2, 1, 10, 3} turned over
 }
 
+TEST_F(BlitTest, BlitClippingMovesTheSourceInStepForAnyEdges)
+{
+    struct Case {
+        const char* name;
+        cKXRect src, dst;
+        bool clipped;
+        cKXRect clip;
+        bool result;
+        cKXRect outSrc, outDst;
+    };
+    constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+    // The target is 4 x 3.
+    const Case cases[] = {
+        {"inside", {1, 1, 3, 2}, {0, 0, 2, 1}, false, {}, true, {1, 1, 3, 2}, {0, 0, 2, 1}},
+        {"cut on every side", {10, 20, 18, 26}, {-2, -1, 6, 5}, false, {}, true, {12, 21, 16, 24}, {0, 0, 4, 3}},
+        {"clip rectangle", {0, 0, 4, 3}, {0, 0, 4, 3}, true, {1, 1, 3, 9}, true, {1, 1, 3, 3}, {1, 1, 3, 3}},
+        {"wholly outside", {0, 0, 2, 2}, {4, 0, 6, 2}, false, {}, false, {}, {}},
+        // Edges at the ends of the 32-bit range: every cut is 2^31 or more.
+        {"the widest destination", {kMin, kMin, kMax, kMax}, {kMin, kMin, kMax, kMax}, false, {}, true,
+         {0, 0, 4, 3}, {0, 0, 4, 3}},
+        {"the widest clip", {0, 0, 4, 3}, {0, 0, 4, 3}, true, {kMin, kMin, kMax, kMax}, true, {0, 0, 4, 3},
+         {0, 0, 4, 3}},
+        {"far left of the target", {0, 0, 4, 3}, {kMin, 0, kMin + 4, 3}, false, {}, false, {}, {}},
+        {"a source pushed past the range", {kMax - 3, 0, kMax, 3}, {-8, 0, 4, 3}, false, {}, false, {}, {}},
+        {"a source pulled below the range", {kMin, 0, kMin + 1, 3}, {0, 0, kMax, 3}, false, {}, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cHeldBuffer b(Make(4, 3));
+        cKXRect s = c.src, d = c.dst;
+        EXPECT_EQ(b->ClipBlitRects(b.get(), &s, &d, c.clipped ? &c.clip : nullptr), c.result);
+        if (!c.result)
+            continue;
+        EXPECT_EQ(s, c.outSrc);
+        EXPECT_EQ(d, c.outDst);
+    }
+}
+
 TEST_F(BlitTest, StretchedAndReversedBlits)
 {
     cHeldBuffer src(Make(2, 2));

@@ -572,4 +572,63 @@ INSTANTIATE_TEST_SUITE_P(Texts, PreferredDriver,
                                          // 32 bytes without an end: read as 32 characters.
                                          PreferredCase{"0123456789012345678901234567890123", true}));
 
+// The memory display with a second card: the preferred driver picks one of
+// the two by GUID or by a text in its description, the first in list order
+// when both match.
+struct TwoDriversCase {
+    const char* name;
+    bool byGuid;       // the second driver's GUID; else text
+    const char* text;
+    bool second;       // the second driver is chosen
+};
+void PrintTo(const TwoDriversCase& c, std::ostream* os) { *os << c.name; }
+
+class TwoDrivers : public DisplaySystem, public testing::WithParamInterface<TwoDriversCase> {
+protected:
+    void SetUp() override
+    {
+        DisplaySystem::SetUp();
+        mMachine.secondDriverDescription = "Second card 3D";
+    }
+};
+
+TEST_P(TwoDrivers, ThePreferredDriverIsChosenByGuidOrDescription)
+{
+    const TwoDriversCase& c = GetParam();
+    uint8_t preferred[32] = {};
+    if (c.byGuid)
+        std::memcpy(preferred, mMachine.secondDriverGuid.bytes, 16);
+    else
+        std::memcpy(preferred, c.text, std::strlen(c.text));
+    KXResetDisplaySettings();
+    std::memcpy(KXDisplaySettings().preferredDriver, preferred, 32);
+    ASSERT_TRUE(Start());
+
+    ASSERT_EQ(mDisplay->GetDriverCount(), 2u);
+    cWQString name, description;
+    ASSERT_TRUE(mDisplay->GetDriverInfo(name, description, 1));
+    EXPECT_EQ(description.Std(), "Second card 3D");
+    const cKXDisplayDriverInfo* selected = mDisplay->GetSelectedDriver();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->description.Std(), c.second ? "Second card 3D" : "Memory display");
+    EXPECT_EQ(mDisplay->IsPrimaryDriver(), !c.second);
+    EXPECT_EQ(mDisplay->IsSecondaryDriver(), c.second);
+    EXPECT_EQ(mDisplay->UseSystemCursor(), !c.second) << "a second card draws its own cursor";
+    // The shared DirectDraw object is the chosen driver's.
+    plat::DeviceIdentifier identifier;
+    ASSERT_NE(KXDisplaySettings().directDraw, nullptr);
+    ASSERT_EQ(KXDisplaySettings().directDraw->GetDeviceIdentifier(&identifier), plat::kDDOk);
+    EXPECT_EQ(identifier.description, selected->description.Std());
+    EXPECT_TRUE(mDisplay->GetGraphicsSystemObject().IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, TwoDrivers,
+    testing::Values(TwoDriversCase{"nothing", false, "", false}, TwoDriversCase{"guid", true, "", true},
+                    TwoDriversCase{"description", false, "card 3D", true},
+                    TwoDriversCase{"both", false, "a", false},  // both descriptions hold an "a"
+                    TwoDriversCase{"neither", false, "Voodoo", false},
+                    TwoDriversCase{"case", false, "CARD 3D", false}),  // the text is matched exactly
+    [](const testing::TestParamInfo<TwoDriversCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -105,6 +105,8 @@ TEST_F(LineBreak, ScalableFitLine)
         {"abcd", 100, true, 4},     // all of it fits
         {"abcd", 40, true, 4},
         {"ab-cd", 45, true, 3},     // after a hyphen
+        {"a-bcdef", 25, true, 2},   // after the hyphen, where one fewer than fit would be 1
+        {"a-bcdef", 25, false, 2},  // and where no break would be 0
         {"ab  cd", 35, true, 3},
         {"ab cd", 25, true, 1},
         {"ww", 24, true, 2},        // the last glyph counts by its width

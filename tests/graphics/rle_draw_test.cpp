@@ -119,6 +119,39 @@ TEST(RleDrawTest, KeyValueAboveSixteenBitsMatchesNoPixel)
     EXPECT_EQ(target->Pixels(), (std::vector<uint16_t>{A, K, B}));
 }
 
+TEST(RleDrawTest, AKeyOfExactly0xFFFFIsTransparentEverywhere)
+{
+    // White as the key: the top of the 16-bit range is still a pixel value.
+    constexpr uint16_t W = 0xFFFF;
+    cBlock block = EncodeGrid({5, 1, {W, A, W, B, W}}, W);
+    const cKXRLEHeader header = KXReadRLEHeader(block.bytes.data());
+    EXPECT_EQ(header.transparent, W);
+    cKXRLEImage image;
+    Hold(image, block);
+    EXPECT_EQ(image.GetKeyValue(), 0xFFFFu);
+    EXPECT_EQ(image.GetPixel(0, 0), 0xFFFFu) << "left of the span: the key";
+    EXPECT_TRUE(image.IsTransparentAt(2, 0));
+    EXPECT_FALSE(image.IsTransparentAt(1, 0));
+
+    const cKXRect src{0, 0, 5, 1};
+    auto plain = LockedTarget(5, 1);
+    EXPECT_TRUE(image.BlitToUnclipped(plain.Get(), &src, &src));
+    EXPECT_EQ(plain->Pixels(), (std::vector<uint16_t>{F, A, F, B, F}));
+
+    auto zoomed = LockedTarget(10, 2);
+    const cKXRect doubled{0, 0, 10, 2};
+    EXPECT_TRUE(image.StretchBlitToUnclipped(zoomed.Get(), &src, &doubled));
+    const std::vector<uint16_t> row = {F, F, A, A, F, F, B, B, F, F};
+    std::vector<uint16_t> both = row;
+    both.insert(both.end(), row.begin(), row.end());
+    EXPECT_EQ(zoomed->Pixels(), both);
+
+    auto weighted = LockedTarget(5, 1);
+    const int32_t point[2] = {0, 0};
+    EXPECT_TRUE(image.BlitTranslucent(weighted.Get(), 1.0f, &src, point, nullptr));
+    EXPECT_EQ(weighted->Pixels(), (std::vector<uint16_t>{F, RefBlend(A, F, 31), F, RefBlend(B, F, 31), F}));
+}
+
 struct EdgeCase {
     const char* name;
     std::vector<uint16_t> row;  // the image row, K transparent
@@ -458,6 +491,47 @@ TEST(RleDrawTest, UnclippedDrawsRefuseAreasOutsideTheTarget)
         EXPECT_FALSE(image.StretchBlitToUnclipped(target.Get(), &src, &zoomed));
         EXPECT_EQ(target->Pixels(), Filled(6, 6));
         EXPECT_TRUE(target->GuardsIntact());
+    }
+}
+
+TEST(RleDrawTest, OddSizedZoomsAtTheRightAndBottomEdgesStayInsideTheTarget)
+{
+    // 3 x 2 opaque. At 2x an odd width adds a column and an odd height a
+    // row; at 4x the odd column and row are dropped, not drawn.
+    cBlock block = EncodeGrid({3, 2, {A, B, C, D, E, G}}, K);
+    cKXRLEImage image;
+    Hold(image, block);
+    const cKXRect src{0, 0, 3, 2};
+    struct Case {
+        const char* name;
+        uint32_t width, height;  // of the target
+        cKXRect dst;
+        bool drawn;              // the unclipped form draws (else refuses, writing nothing)
+    };
+    const Case cases[] = {
+        {"2x, 7 x 5 filling the target", 7, 5, {0, 0, 7, 5}, true},
+        {"2x, the extra column past the right edge", 7, 5, {1, 0, 8, 5}, false},
+        {"2x, the extra row past the bottom edge", 7, 5, {0, 1, 7, 6}, false},
+        {"2x, odd width only, past the right edge", 7, 4, {1, 0, 8, 4}, false},
+        {"2x, odd height only, past the bottom edge", 6, 5, {0, 1, 6, 6}, false},
+        {"4x, 13 x 9 ending one past the corner", 13, 9, {1, 1, 14, 10}, true},
+        {"4x, the blocks past the right edge", 13, 9, {2, 1, 15, 10}, false},
+        {"4x, the blocks past the bottom edge", 13, 9, {1, 2, 14, 11}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto target = LockedTarget(c.width, c.height);
+        EXPECT_EQ(image.StretchBlitToUnclipped(target.Get(), &src, &c.dst), c.drawn);
+        EXPECT_TRUE(target->GuardsIntact());
+        if (!c.drawn)
+            EXPECT_EQ(target->Pixels(), Filled(c.width, c.height));
+        else
+            EXPECT_EQ(target->At16(c.width - 1, c.height - 1), G) << "drawn to the last pixel";
+
+        // The clipping entry cuts the same draw to the target instead.
+        auto clipped = LockedTarget(c.width, c.height);
+        image.StretchBlitTo(clipped.Get(), &src, &c.dst, nullptr);
+        EXPECT_TRUE(clipped->GuardsIntact());
     }
 }
 

@@ -9,6 +9,9 @@
 #include <tuple>
 #include <vector>
 
+#include "graphics/display_system.h"
+#include "tests/support/display_fixture.h"
+
 namespace {
 
 // A source picture in memory: rows of pitch bytes (wider than the pixels, so
@@ -645,7 +648,7 @@ TEST(RLEImageObject, ConvertsBetween555And565)
     EXPECT_TRUE(image.ConvertFormat(5, 5));
     EXPECT_FALSE(image.ConvertFormat(5, 6)) << "only 5:5:5 and 5:6:5";
     EXPECT_FALSE(image.ConvertFormat(8, 7));
-    EXPECT_FALSE(image.ConvertFormat(5, 1)) << "the display's format is not known here";
+    EXPECT_FALSE(image.ConvertFormat(5, 1)) << "no display system, no display format";
     EXPECT_EQ(BlockBytes(image.GetData()), before);
 
     uint16_t pixel = 0x7FFF;
@@ -703,6 +706,97 @@ TEST(RLEImageObject, InterfacesAndReferenceCounting)
     cKXInterface* loose = KXCreateRLEImage();
     static_cast<cKXRLEImageInterface*>(loose)->SetData(BlockFromBytes(GoodBlock()), true);
     EXPECT_EQ(loose->Release(), 0u);
+}
+
+
+// The slot of a virtual operation in its class's primary table (Itanium C++
+// ABI: a pointer to a virtual member holds 1 + the slot's byte offset).
+template <class F>
+ptrdiff_t SlotOf(F function)
+{
+    ptrdiff_t words[2];
+    static_assert(sizeof(function) == sizeof(words));
+    std::memcpy(words, &function, sizeof(words));
+    return (words[0] - 1) / static_cast<ptrdiff_t>(sizeof(void*));
+}
+
+TEST(RLEImageObject, TheBufferViewEndsWithTwoRefusingOperationsAfterItsDestructor)
+{
+    // The buffer table's last operation, then the destructor's two entries.
+    const ptrdiff_t last = SlotOf(&cKXBuffer::CountDifferentSecondPixels);
+    EXPECT_EQ(SlotOf(&cKXRLEImage::ReservedViewCall1), last + 3);
+    EXPECT_EQ(SlotOf(&cKXRLEImage::ReservedViewCall2), last + 4);
+    cKXRLEImage image;
+    EXPECT_FALSE(image.ReservedViewCall1());
+    EXPECT_FALSE(image.ReservedViewCall2());
+}
+
+// Colours and conversions "of the display" come from the running display
+// system; here a 5:5:5 display, so that they differ from the 5:6:5 blocks.
+class RLEImageOnDisplay : public travonel_test::cDisplayTest {
+protected:
+    void SetUp() override
+    {
+        cDisplayTest::SetUp();
+        mMachine.redMask16 = 0x7C00;
+        mMachine.greenMask16 = 0x03E0;
+        mMachine.blueMask16 = 0x001F;
+    }
+    cKXRLEImage mImage;
+};
+
+TEST_F(RLEImageOnDisplay, ConvertsToTheDisplaysFormat)
+{
+    ASSERT_TRUE(Start());
+    cKXPixelFormat display;
+    mDisplay->GetPixelFormat(&display);
+    ASSERT_EQ(display.code, 5u);
+
+    ASSERT_TRUE(mImage.SetData(BlockFromBytes(GoodBlock()), true));  // code 7
+    const uint16_t before = static_cast<uint16_t>(mImage.GetPixel(0, 0));
+    ASSERT_TRUE(mImage.ConvertFormat(7, 1));
+    EXPECT_EQ(KXReadRLEHeader(KXRLEBytes(mImage.GetData())).formatCode, 5) << "the display's code, not 1";
+    EXPECT_EQ(mImage.GetPixel(0, 0), KXConvertRLEPixel(before, 7));
+    const std::vector<uint8_t> converted = BlockBytes(mImage.GetData());
+    EXPECT_TRUE(mImage.ConvertFormat(5, 1)) << "already in the display's format";
+    EXPECT_EQ(BlockBytes(mImage.GetData()), converted);
+
+    uint16_t pixel = 0xFFFF;
+    EXPECT_TRUE(mImage.ConvertPixel(&pixel, 7, 1));
+    EXPECT_EQ(pixel, 0x7FFF);
+    EXPECT_TRUE(mImage.ConvertPixel(&pixel, 5, 1));
+    EXPECT_EQ(pixel, 0x7FFF);
+
+    Stop();
+    EXPECT_FALSE(mImage.ConvertFormat(5, 1)) << "the display system is gone";
+    EXPECT_FALSE(mImage.ConvertPixel(&pixel, 7, 1));
+}
+
+TEST_F(RLEImageOnDisplay, AnswersColoursAndPackingOfTheDisplay)
+{
+    ASSERT_TRUE(Start());
+    cKXBuffer& view = mImage;
+    EXPECT_EQ(view.RGBToPixel(255, 0, 0), 0x7C00u);
+    EXPECT_EQ(view.RGBToPixel(0, 255, 0), mDisplay->RGBToPixel(0, 255, 0));
+    uint16_t out = 0;
+    EXPECT_TRUE(view.RGBToPixelOut(&out, 0, 0, 255));
+    EXPECT_EQ(out, 0x001F);
+    uint8_t r = 0, g = 0, b = 0;
+    EXPECT_TRUE(view.PixelToRGB(0x03E0, &r, &g, &b));
+    EXPECT_EQ(std::make_tuple(r, g, b), std::make_tuple(uint8_t{0}, uint8_t{255}, uint8_t{0}));
+    cKXBuffer* displayBuffer = mDisplay->GetGraphicsSystem()->GetBuffer();
+    EXPECT_NE(view.GetPackFunction(), nullptr);
+    EXPECT_EQ(view.GetPackFunction(), displayBuffer->GetPackFunction());
+    EXPECT_EQ(view.GetUnpackFunction(), displayBuffer->GetUnpackFunction());
+    EXPECT_EQ(view.GetPackFunction(), KXGetPackFunction(5));
+
+    Stop();
+    EXPECT_EQ(view.RGBToPixel(255, 0, 0), 0u);
+    out = 0x1234;
+    EXPECT_FALSE(view.RGBToPixelOut(&out, 255, 0, 0));
+    EXPECT_FALSE(view.PixelToRGB(0x7C00, &r, &g, &b));
+    EXPECT_EQ(view.GetPackFunction(), nullptr);
+    EXPECT_EQ(view.GetUnpackFunction(), nullptr);
 }
 
 }  // namespace

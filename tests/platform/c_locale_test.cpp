@@ -129,9 +129,4 @@ TEST_F(CLocaleTest, CaseTablesAreConsistentPairs)
     }
 }
 
-TEST_F(CLocaleTest, UserDefaultIsUSEnglish)
-{
-    EXPECT_EQ(plat::GetUserDefaultLCID(), 0x0409u);
-}
-
 }  // namespace

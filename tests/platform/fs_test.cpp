@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/locale/code_page.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/shell_link_image.h"
 #include "tests/support/temp_folder.h"
 
@@ -410,6 +411,37 @@ TEST_F(FileSystemTest, MovesAndCopies)
     EXPECT_EQ(GetLastError(), kErrorFileNotFound);
 }
 
+
+TEST_F(FileSystemTest, ACopyThatFailsPartWayLeavesNoTargetBehind)
+{
+    const std::string big(64 * 1024, 'x');
+    mTemp.Write("big.dat", big);
+    mTemp.Write("old.dat", "the old target");
+    const struct {
+        const char* what;
+        const char* target;
+        bool failIfExists;
+    } cases[] = {
+        {"a new target", "new.dat", true},
+        {"a target copied over", "old.dat", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool copied = true;
+        {
+            travonel_test::cFileSizeLimit limit(16 * 1024);
+            ASSERT_TRUE(limit.Active());
+            copied = CopyFile("big.dat", c.target, c.failIfExists);
+        }
+        EXPECT_FALSE(copied);
+        EXPECT_FALSE(mTemp.HostExists(c.target)) << "no half-written copy stays";
+        EXPECT_EQ(GetFileAttributes(c.target), kInvalidFileAttributes) << "nor a name cached for it";
+    }
+    EXPECT_EQ(mTemp.Read("big.dat"), big) << "the source is untouched";
+    // Without the limit the same copy goes through.
+    EXPECT_TRUE(CopyFile("big.dat", "new.dat", true));
+    EXPECT_EQ(mTemp.Read("new.dat"), big);
+}
 TEST_F(FileSystemTest, SymbolicLinksAreFollowedButRemovedAsLinks)
 {
     mTemp.MakeFolder("target");
