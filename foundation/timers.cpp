@@ -5,6 +5,7 @@
 #include <set>
 
 #include "foundation/threads.h"
+#include "platform/host/message_queue.h"
 #include "platform/threads/threads.h"
 
 namespace {
@@ -248,6 +249,10 @@ public:
             }
             for (const Entry& e : due)
                 e.callback(e.context);
+            // What a callback did is for the main thread's next tick, which
+            // an idle loop would not run before its next input.
+            if (!due.empty())
+                plat::WakeMessageLoop();
             {
                 cWQAutoLock lock(mLock);
                 if (mStopping)
