@@ -65,8 +65,9 @@ run() {
     kill "$watchdog" 2>/dev/null || true
     awk -v l="$label" -v c=$((after - before)) -v t="$ticks" -v s="$seconds" -v r="$rss" -v p="$peak" \
         -v n="$threads" -v x="$status" "BEGIN {
-        printf \"%s: cpu %.2f s over %d s (%.2f%% of a core); resident %.1f MiB (peak %.1f MiB), %d threads; exit status after SIGTERM %d\n\",
-            l, c / t, s, 100 * c / t / s, r / 1024, p / 1024, n, x
+        printf \"%s: cpu %.2f s over %d s (%.2f%% of a core)\n\", l, c / t, s, 100 * c / t / s
+        printf \"%s: resident %.1f MiB (peak %.1f MiB), %d threads\n\", l, r / 1024, p / 1024, n
+        printf \"%s: exit status after SIGTERM %d\n\", l, x
     }"
     cat "$out"
 }

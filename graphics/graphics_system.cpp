@@ -470,9 +470,10 @@ bool cKXGraphicsSystemW95::Present()
 
 bool cKXGraphicsSystemW95::TakeFrame()
 {
-    bool changed = !mShown.valid || mShown.generation != plat::GetPrimaryGeneration() || mShown.presented != mPresented ||
-                   mShown.flipping != mFlippingActive || mShown.flipSuspended != (mFlipSuspendCount > 0) ||
-                   !(mShown.rect == mRect) || !(mShown.screenRect == mScreenRect);
+    bool changed = !mShown.valid || mShown.generation != plat::GetPrimaryGeneration() ||
+                   mShown.presented != mPresented || mShown.flipping != mFlippingActive ||
+                   mShown.flipSuspended != (mFlipSuspendCount > 0) || mShown.rect != mRect ||
+                   mShown.screenRect != mScreenRect;
     mShown.presented = mPresented;
     mShown.flipping = mFlippingActive;
     mShown.flipSuspended = mFlipSuspendCount > 0;

@@ -91,6 +91,10 @@ public:
     bool OnSurfacesRestored() override { return true; }
     bool OnDisplayPaint() override
     {
+        // The box moves as the frame is painted: moved after it, the change
+        // would wait for a frame that an idle loop never asks for.
+        if (gOptions.animate)
+            MoveBox(++mAnimationFrame);
         Draw();
         return true;
     }
@@ -262,6 +266,7 @@ private:
     int32_t mMouseX = 400;
     int32_t mMouseY = 300;
     int32_t mBoxSize = 40;
+    int mAnimationFrame = 0;
     std::vector<std::pair<int32_t, int32_t>> mStamps;
     std::vector<uint8_t> mTyped;
     cKXFont* mTitleFont = nullptr;
@@ -300,11 +305,8 @@ public:
         // wait for input after an unchanged frame meanwhile.
         if (gOptions.selfTest || gOptions.frames > 0)
             plat::WakeMessageLoop();
-        if (gOptions.animate) {
-            if (mFrames == 1)
-                mStart = std::chrono::steady_clock::now();
-            gWinMgr.MoveBox(mFrames);
-        }
+        if (gOptions.animate && mFrames == 1)
+            mStart = std::chrono::steady_clock::now();
         if (gOptions.selfTest)
             SelfTest(display);
         else if (gOptions.frames > 0 && mFrames >= gOptions.frames)

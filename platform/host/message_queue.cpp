@@ -63,8 +63,10 @@ bool PeekMessage(Message* out, bool remove)
     if (q.messages.empty() && q.idleRate != 0) {
         const bool untimed = q.frameIdle;
         Clock::time_point deadline = NextFrameBoundary(q.idleRate);
-        if (untimed)
-            deadline = q.untimedLimit > Clock::duration::zero() ? Clock::now() + q.untimedLimit : Clock::time_point::max();
+        if (untimed && q.untimedLimit > Clock::duration::zero())
+            deadline = Clock::now() + q.untimedLimit;
+        else if (untimed)
+            deadline = Clock::time_point::max();
         ++q.stats.waits;
         q.stats.untimedWaits += untimed ? 1 : 0;
         q.stats.waiting = true;

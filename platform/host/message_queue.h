@@ -55,7 +55,8 @@ void NoteFrameShown(bool changed);
 // Ends the idle state: a wait of the main thread on an empty queue ends at
 // once (PeekMessage returns false, so the loop ticks) and later ones last
 // at most to the frame boundary again. From any thread: timer callbacks,
-// the framework's own queues, work on ticks that does not show.
+// the framework's own queues, and work on a tick that does not show on
+// that tick's frame (it runs after the display painted, or shows later).
 void WakeMessageLoop();
 
 // How the waits of PeekMessage ended (tests).
