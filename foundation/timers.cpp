@@ -148,7 +148,13 @@ struct Entry {
 // between due times; a new entry or a stop sets the event.
 class cTimerThread : public cWQRunnable {
 public:
-    cTimerThread() { mClock.Restart(); }
+    cTimerThread()
+    {
+        mClock.Restart();
+        // The thread wakes the message loop: its queue must be made first,
+        // so that it is gone only after this thread.
+        plat::GetWaitStats();
+    }
     ~cTimerThread() { Stop(); }
 
     uint32_t AddEntry(KXTimerCallback callback, uintptr_t context, uint32_t interval, bool oneShot, bool fixedRate)
