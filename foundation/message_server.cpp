@@ -6,6 +6,7 @@
 #include "foundation/framework.h"
 #include "foundation/service_accessors.h"
 #include "foundation/unknown.h"
+#include "platform/host/message_queue.h"
 
 namespace {
 // Set while pending changes are applied, so that is never entered again.
@@ -101,11 +102,15 @@ bool cKXMessageServer::SendMessage(const cKXMessage& message)
 
 bool cKXMessageServer::QueueMessage(const cKXMessage& message, bool atFront)
 {
-    cWQAutoLock lock(mQueueLock);
-    if (atFront)
-        mBroadcastQueue.PushFront(message);
-    else
-        mBroadcastQueue.PushBack(message);
+    {
+        cWQAutoLock lock(mQueueLock);
+        if (atFront)
+            mBroadcastQueue.PushFront(message);
+        else
+            mBroadcastQueue.PushBack(message);
+    }
+    // Delivered on a tick: an idle loop must not wait for input first.
+    plat::WakeMessageLoop();
     return true;
 }
 
@@ -189,8 +194,11 @@ void cKXMessageServer::ApplyPendingChanges()
 
 void cKXMessageServer::PostMessage(const cKXMessage& message, cKXMessageTarget* target)
 {
-    cWQAutoLock lock(mPostLock);
-    mPosted.push_back({target, message});
+    {
+        cWQAutoLock lock(mPostLock);
+        mPosted.push_back({target, message});
+    }
+    plat::WakeMessageLoop();
 }
 
 void cKXMessageServer::CancelPosted(cKXMessageTarget* target)

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "foundation/threads.h"
+#include "platform/host/message_queue.h"
 #include "platform/threads/threads.h"
 
 namespace {
@@ -147,7 +148,13 @@ struct Entry {
 // between due times; a new entry or a stop sets the event.
 class cTimerThread : public cWQRunnable {
 public:
-    cTimerThread() { mClock.Restart(); }
+    cTimerThread()
+    {
+        mClock.Restart();
+        // The thread wakes the message loop: its queue must be made first,
+        // so that it is gone only after this thread.
+        plat::GetWaitStats();
+    }
     ~cTimerThread() { Stop(); }
 
     uint32_t AddEntry(KXTimerCallback callback, uintptr_t context, uint32_t interval, bool oneShot, bool fixedRate)
@@ -248,6 +255,10 @@ public:
             }
             for (const Entry& e : due)
                 e.callback(e.context);
+            // What a callback did is for the main thread's next tick, which
+            // an idle loop would not run before its next input.
+            if (!due.empty())
+                plat::WakeMessageLoop();
             {
                 cWQAutoLock lock(mLock);
                 if (mStopping)

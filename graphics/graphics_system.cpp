@@ -1,9 +1,11 @@
 #include "graphics/graphics_system.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/display_driver.h"
 #include "graphics/display_system.h"
+#include "platform/host/message_queue.h"
 #include "platform/host/window.h"
 #include "platform/surfaces/bmp_writer.h"
 
@@ -102,6 +104,8 @@ bool cKXGraphicsSystemW95::ApplyPalette()
         return false;
     if (GetScreenSurface() == nullptr || mPalette == nullptr || mColorSurface == nullptr)
         return false;
+    // The same pixels show other colours now.
+    mShown.valid = false;
     return mColorSurface->SetPalette(mPalette);
 }
 
@@ -433,6 +437,7 @@ bool cKXGraphicsSystemW95::ReleaseDisplaySurfaces()
     mPresented = nullptr;
     mChain = false;
     mFlippingActive = false;
+    mShown = ShownFrame();
     return result;
 }
 
@@ -444,11 +449,71 @@ bool cKXGraphicsSystemW95::Present()
         return true;
     if (mPresented == nullptr || mColorSurface == nullptr)
         return false;
+    // A frame like the one on the screen is not shown again: an idle
+    // program then neither copies nor uploads, and its loop may sleep.
+    if (!TakeFrame()) {
+        plat::NoteFrameShown(false);
+        return true;
+    }
+    plat::NoteFrameShown(true);
+    bool shown;
     if (mFlippingActive)
-        return mPresented->Flip();
-    if (UsesChain() && mFlipSuspendCount > 0)
-        return static_cast<cKXDDrawSurfacePrimary*>(mPresented)->BlitFront(&mRect, &mScreenRect, true);
-    return mPresented->BlitFrom(mColorSurface, &mRect, &mScreenRect);
+        shown = mPresented->Flip();
+    else if (UsesChain() && mFlipSuspendCount > 0)
+        shown = static_cast<cKXDDrawSurfacePrimary*>(mPresented)->BlitFront(&mRect, &mScreenRect, true);
+    else
+        shown = mPresented->BlitFrom(mColorSurface, &mRect, &mScreenRect);
+    mShown.valid = shown;
+    mShown.generation = plat::GetPrimaryGeneration();
+    return shown;
+}
+
+bool cKXGraphicsSystemW95::TakeFrame()
+{
+    bool changed = !mShown.valid || mShown.generation != plat::GetPrimaryGeneration() ||
+                   mShown.presented != mPresented || mShown.flipping != mFlippingActive ||
+                   mShown.flipSuspended != (mFlipSuspendCount > 0) || mShown.rect != mRect ||
+                   mShown.screenRect != mScreenRect;
+    mShown.presented = mPresented;
+    mShown.flipping = mFlippingActive;
+    mShown.flipSuspended = mFlipSuspendCount > 0;
+    mShown.rect = mRect;
+    mShown.screenRect = mScreenRect;
+    plat::Surface* surface = mColorSurface->GetSurface();
+    plat::SurfaceDesc desc;
+    const int32_t width = mRect.right - mRect.left;
+    const int32_t height = mRect.bottom - mRect.top;
+    if (surface == nullptr || width <= 0 || height <= 0) {
+        mShown.valid = false;
+        return true;
+    }
+    const plat::Rect area{mRect.left, mRect.top, mRect.right, mRect.bottom};
+    if (surface->Lock(&area, &desc, plat::kLockReadOnly | plat::kLockWait) != plat::kDDOk) {
+        // Busy or lost: showing it finds out what is wrong.
+        mShown.valid = false;
+        return true;
+    }
+    const size_t rowBytes = (static_cast<size_t>(width) * desc.pixelFormat.rgbBitCount + 7) / 8;
+    if (rowBytes == 0) {
+        surface->Unlock(nullptr);
+        mShown.valid = false;
+        return true;
+    }
+    const size_t bytes = rowBytes * static_cast<size_t>(height);
+    if (mShown.pixels.size() != bytes) {
+        mShown.pixels.assign(bytes, 0);
+        changed = true;
+    }
+    const uint8_t* row = static_cast<const uint8_t*>(desc.surface);
+    uint8_t* copy = mShown.pixels.data();
+    for (int32_t y = 0; y < height; ++y, row += desc.pitch, copy += rowBytes) {
+        if (changed || std::memcmp(copy, row, rowBytes) != 0) {
+            std::memcpy(copy, row, rowBytes);
+            changed = true;
+        }
+    }
+    surface->Unlock(nullptr);
+    return changed;
 }
 
 int32_t cKXGraphicsSystemW95::AddFlipSuspend(int32_t delta)

@@ -148,6 +148,9 @@ private:
     };
 
     bool InExclusiveMode();
+    // Whether the frame about to be presented differs from the one on the
+    // screen (its pixels, or where and how it is shown); keeps a copy of it.
+    bool TakeFrame();
     void ProbeVideoMemory(bool& enough);
     // The surfaces are a primary flip chain (made by CreatePrimarySurface).
     bool UsesChain() const { return mChain; }
@@ -174,4 +177,20 @@ private:
     cKXDDrawSurfaceOffscreen* mPresented = nullptr;
     std::vector<DisplayBufferEntry> mDisplayBuffers;
     bool mChain = false;
+
+    // The frame on the screen, and how it got there.
+    struct ShownFrame {
+        bool valid = false;
+        std::vector<uint8_t> pixels;  // the rows of mRect, packed
+        cKXRect rect;
+        cKXRect screenRect;
+        cKXDDrawSurfaceOffscreen* presented = nullptr;
+        bool flipping = false;
+        bool flipSuspended = false;
+        // The primary surfaces' change count after it was shown: anything
+        // else that changed the screen (a restore, a loss, the desktop's
+        // page) has the next frame shown whatever it holds.
+        uint32_t generation = 0;
+    };
+    ShownFrame mShown;
 };

@@ -4,7 +4,7 @@
 // input can be checked by hand or under a virtual X server.
 //
 //   display_demo [framework options] [--windowed] [--screenshot FILE] [--frames N]
-//                [--selftest FILE]
+//                [--selftest FILE] [--animate]
 //
 // The picture: a colour ramp whose hue the typed keys change, a white frame
 // round the screen, a title and the typed characters in a scalable font,
@@ -12,11 +12,16 @@
 // left button was pressed (the right button clears them). Escape quits.
 // --windowed asks for a window instead of the full screen; --screenshot
 // saves the display as a BMP file before quitting; --frames
-// quits after that many frames. --selftest feeds the window system a
+// quits after that many frames; --animate moves the box on its own every
+// frame and reports the frames shown when the program ends (for measuring). --selftest feeds the window system a
 // scripted key, character, mouse move, click and wheel notch, checks that
 // they arrive as window messages and that the window shows the display
-// buffer, saves the screenshot and ends with 0 when all went well.
+// buffer and that an unchanged frame is not shown again, saves the
+// screenshot and ends through SIGTERM (which must end it with 0) when all
+// went well.
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +53,7 @@ struct Options {
     int frames = 0;
     bool selfTest = false;
     bool windowed = false;
+    bool animate = false;
 };
 Options gOptions;
 
@@ -85,6 +91,10 @@ public:
     bool OnSurfacesRestored() override { return true; }
     bool OnDisplayPaint() override
     {
+        // The box moves as the frame is painted: moved after it, the change
+        // would wait for a frame that an idle loop never asks for.
+        if (gOptions.animate)
+            MoveBox(++mAnimationFrame);
         Draw();
         return true;
     }
@@ -147,6 +157,14 @@ public:
     bool InvalidateAll() override { return true; }
     bool SetArea(const cKXRect&) override { return true; }
     bool Update() override { return true; }
+
+    // The box's place in frame n of --animate: back and forth across the screen.
+    void MoveBox(int n)
+    {
+        const int32_t step = (n * 4) % 1200;
+        mMouseX = 100 + (step < 600 ? step : 1200 - step);
+        mMouseY = 300;
+    }
 
     void Drop()
     {
@@ -248,6 +266,7 @@ private:
     int32_t mMouseX = 400;
     int32_t mMouseY = 300;
     int32_t mBoxSize = 40;
+    int mAnimationFrame = 0;
     std::vector<std::pair<int32_t, int32_t>> mStamps;
     std::vector<uint8_t> mTyped;
     cKXFont* mTitleFont = nullptr;
@@ -282,6 +301,12 @@ public:
     {
         ++mFrames;
         cKXDisplaySystemW95* display = static_cast<cKXDisplaySystemW95*>(gWinMgr.mDisplay);
+        // Counting frames is work that does not show: the loop must not
+        // wait for input after an unchanged frame meanwhile.
+        if (gOptions.selfTest || gOptions.frames > 0)
+            plat::WakeMessageLoop();
+        if (gOptions.animate && mFrames == 1)
+            mStart = std::chrono::steady_clock::now();
         if (gOptions.selfTest)
             SelfTest(display);
         else if (gOptions.frames > 0 && mFrames >= gOptions.frames)
@@ -289,10 +314,22 @@ public:
         return true;
     }
 
+    // "N frames in S s", for --animate.
+    void Report() const
+    {
+        if (!gOptions.animate || mFrames == 0)
+            return;
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - mStart;
+        std::printf("display_demo: %d frames in %.2f s\n", mFrames, spent.count());
+    }
+
     int mExitCode = 0;
 
 private:
-    void Finish(cKXDisplaySystemW95* display, int code)
+    std::chrono::steady_clock::time_point mStart;
+    // bySignal: a successful end goes through SIGTERM, which the window
+    // system turns into the program's quit (ending with 0).
+    void Finish(cKXDisplaySystemW95* display, int code, bool bySignal = false)
     {
         if (!gOptions.screenshot.empty() && display != nullptr) {
             if (!display->GetGraphicsSystemObject().SaveScreenshot(gOptions.screenshot)) {
@@ -301,7 +338,10 @@ private:
             }
         }
         mExitCode = code;
-        KXGetFrameWork()->Quit(code);
+        if (code == 0 && bySignal)
+            std::raise(SIGTERM);
+        else
+            KXGetFrameWork()->Quit(code);
     }
 
     void SelfTest(cKXDisplaySystemW95* display)
@@ -356,6 +396,15 @@ private:
             plat::host::RequestWindowSnapshot(display->GetMainWindow()->GetHandle());
         if (mFrames <= kCheckFrame)
             return;
+        if (mIdleFrom > 0) {
+            // Nothing happened since: the same picture is not shown again.
+            if (mFrames < mIdleFrom + 2)
+                return;
+            bool ok = true;
+            Expect(plat::GetPrimaryGeneration() == mIdleGeneration, "an unchanged frame was shown again", ok);
+            Finish(display, ok ? 0 : 1, true);
+            return;
+        }
         std::vector<uint32_t> shown;
         int w = 0, h = 0;
         const bool haveSnapshot = plat::host::GetWindowSnapshot(display->GetMainWindow()->GetHandle(), shown, w, h);
@@ -388,7 +437,12 @@ private:
                 Expect(wrong == 0, "the window does not show the display buffer", ok);
             }
         }
-        Finish(display, ok ? 0 : 1);
+        if (!ok) {
+            Finish(display, 1);
+            return;
+        }
+        mIdleFrom = mFrames;
+        mIdleGeneration = plat::GetPrimaryGeneration();
 #else
         std::fprintf(stderr, "display_demo: built without SDL2, no self-test\n");
         Finish(display, 1);
@@ -396,6 +450,8 @@ private:
     }
 
     int mFrames = 0;
+    int mIdleFrom = 0;
+    uint32_t mIdleGeneration = 0;
 };
 
 class cDemoApp : public cKXApp {
@@ -433,6 +489,7 @@ public:
 
     bool PreFrameWorkShutdown() override
     {
+        mTicker->Report();
         gWinMgr.ReleaseFonts();
         return true;
     }
@@ -471,6 +528,8 @@ int main(int argc, char** argv)
         if ((arg == "--screenshot" || arg == "--selftest") && i + 1 < argc) {
             gOptions.screenshot = argv[++i];
             gOptions.selfTest = arg == "--selftest";
+        } else if (arg == "--animate") {
+            gOptions.animate = true;
         } else if (arg == "--windowed") {
             gOptions.windowed = true;
         } else if (arg == "--frames" && i + 1 < argc) {

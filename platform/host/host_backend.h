@@ -41,7 +41,8 @@ bool GetWindowView(WindowHandle window, WindowView* out);
 // Posts WM_MOVE when the position changed.
 void MoveWindowFromHost(WindowHandle window, int32_t clientX, int32_t clientY);
 
-// The SDL backend, or null when it cannot start (or is not built in).
-Backend* CreateSdlBackend();
+// The SDL backend, or null (and why, to finish "The program needs a window,
+// but ...") when it cannot start or is not built in.
+Backend* CreateSdlBackend(std::string* whyNot);
 
 }  // namespace plat::host

@@ -21,6 +21,12 @@ struct Queue {
     std::unordered_map<WindowHandle, WindowProcedure> procedures;
     // Set while the main thread waits inside the event source.
     bool sourceWaiting = false;
+    // The last frame showed nothing new: wait without a frame deadline.
+    bool frameIdle = false;
+    // Ends the wait under way.
+    bool woken = false;
+    Clock::duration untimedLimit = Clock::duration::zero();
+    WaitStats stats;
 };
 
 std::atomic<const EventSource*> gSource{nullptr};
@@ -55,7 +61,17 @@ bool PeekMessage(Message* out, bool remove)
     }
     std::unique_lock<std::mutex> lock(q.mutex);
     if (q.messages.empty() && q.idleRate != 0) {
-        const Clock::time_point deadline = NextFrameBoundary(q.idleRate);
+        const bool untimed = q.frameIdle;
+        Clock::time_point deadline = NextFrameBoundary(q.idleRate);
+        if (untimed && q.untimedLimit > Clock::duration::zero())
+            deadline = Clock::now() + q.untimedLimit;
+        else if (untimed)
+            deadline = Clock::time_point::max();
+        ++q.stats.waits;
+        q.stats.untimedWaits += untimed ? 1 : 0;
+        q.stats.waiting = true;
+        q.stats.untimedNow = untimed;
+        q.woken = false;
         if (source != nullptr) {
             q.sourceWaiting = true;
             lock.unlock();
@@ -63,15 +79,26 @@ bool PeekMessage(Message* out, bool remove)
             lock.lock();
             q.sourceWaiting = false;
         } else {
-            q.arrived.wait_until(lock, deadline, [&q] { return !q.messages.empty(); });
+            const auto ready = [&q] { return !q.messages.empty() || q.woken; };
+            if (deadline == Clock::time_point::max())
+                q.arrived.wait(lock, ready);
+            else
+                q.arrived.wait_until(lock, deadline, ready);
         }
+        q.stats.waiting = false;
+        q.stats.untimedNow = false;
+        q.stats.lastEnd = !q.messages.empty() ? WaitEnd::Message : q.woken ? WaitEnd::Wake : WaitEnd::Deadline;
+        q.woken = false;
     }
     if (q.messages.empty())
         return false;
     if (out != nullptr)
         *out = q.messages.front();
-    if (remove)
+    if (remove) {
         q.messages.pop_front();
+        // What the message does shows on the next frames.
+        q.frameIdle = false;
+    }
     return true;
 }
 
@@ -146,6 +173,44 @@ uint32_t GetIdleFrameRate()
     return q.idleRate;
 }
 
+void NoteFrameShown(bool changed)
+{
+    Queue& q = TheQueue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.frameIdle = !changed;
+}
+
+void WakeMessageLoop()
+{
+    Queue& q = TheQueue();
+    bool waking;
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        q.frameIdle = false;
+        waking = q.stats.waiting;
+        q.woken = q.woken || waking;
+    }
+    if (!waking)
+        return;
+    q.arrived.notify_one();
+    if (const EventSource* source = gSource.load())
+        source->wake();
+}
+
+WaitStats GetWaitStats()
+{
+    Queue& q = TheQueue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    return q.stats;
+}
+
+void SetUntimedWaitLimit(std::chrono::milliseconds limit)
+{
+    Queue& q = TheQueue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.untimedLimit = limit;
+}
+
 void SetEventSource(const EventSource* source)
 {
     gSource.store(source);
@@ -156,6 +221,7 @@ void ClearMessageQueue()
     Queue& q = TheQueue();
     std::lock_guard<std::mutex> lock(q.mutex);
     q.messages.clear();
+    q.frameIdle = false;
 }
 
 uint32_t GetQueuedMessageCount()

@@ -4,7 +4,10 @@
 //
 // PeekMessage never blocks for long: on an empty queue it waits for a new
 // message at most up to the next frame boundary (SetIdleFrameRate), so an
-// idle loop that polls does not spin a core. Rate 0 never waits (tests).
+// idle loop that polls does not spin a core. After a frame that showed
+// nothing new (NoteFrameShown) it waits without a deadline, for the next
+// message or WakeMessageLoop, so an idle program costs nothing. Rate 0
+// never waits (tests).
 
 #include <chrono>
 #include <cstdint>
@@ -45,13 +48,39 @@ intptr_t SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, in
 void SetIdleFrameRate(uint32_t hz);
 uint32_t GetIdleFrameRate();
 
+// Told by whatever shows frames, once a frame: whether it showed anything
+// new. After an unchanged frame the next wait on an empty queue lasts
+// until a message or a wake; a removed message ends that state.
+void NoteFrameShown(bool changed);
+// Ends the idle state: a wait of the main thread on an empty queue ends at
+// once (PeekMessage returns false, so the loop ticks) and later ones last
+// at most to the frame boundary again. From any thread: timer callbacks,
+// the framework's own queues, and work on a tick that does not show on
+// that tick's frame (it runs after the display painted, or shows later).
+void WakeMessageLoop();
+
+// How the waits of PeekMessage ended (tests).
+enum class WaitEnd { None, Message, Wake, Deadline };
+struct WaitStats {
+    uint32_t waits = 0;
+    uint32_t untimedWaits = 0;  // after an unchanged frame
+    WaitEnd lastEnd = WaitEnd::None;
+    bool waiting = false;       // the main thread waits now
+    bool untimedNow = false;    // ... without a frame deadline
+};
+WaitStats GetWaitStats();
+// The longest untimed wait (tests: a broken wake then ends as Deadline
+// instead of hanging); zero means none.
+void SetUntimedWaitLimit(std::chrono::milliseconds limit);
+
 // The window system's own event queue, when there is one. PeekMessage asks
 // it to turn its waiting events into posted messages before it reads the
 // queue, and on an empty queue lets it do the waiting (up to the same frame
 // boundary) so that input wakes the loop at once.
 struct EventSource {
     // Posts messages for the events that are waiting; with wait set, first
-    // waits for an event until the deadline (or a Wake).
+    // waits for an event until the deadline (or a Wake); a deadline of
+    // time_point::max() waits for as long as it takes.
     void (*pump)(bool wait, std::chrono::steady_clock::time_point deadline);
     // Ends a wait of pump early; called from any thread.
     void (*wake)();
@@ -59,7 +88,7 @@ struct EventSource {
 // Null removes the source. The source must outlive its installation.
 void SetEventSource(const EventSource* source);
 
-// Drops every queued message (tests).
+// Drops every queued message and the idle state (tests).
 void ClearMessageQueue();
 uint32_t GetQueuedMessageCount();
 

@@ -1,6 +1,9 @@
 // The host for a real display: every window is an SDL window, SDL's events
 // become the window messages of the program, and the visible primary
-// surface is shown in the window whenever it changed.
+// surface is shown in the window whenever it changed. The picture goes
+// through the window's own surface (shared memory with the X server), not
+// a renderer: a frame costs one conversion and the rows that changed, and
+// an idle window costs nothing.
 #ifdef TRAVONEL_HAVE_SDL2
 
 #include "platform/host/sdl_host.h"
@@ -8,7 +11,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -200,9 +205,6 @@ public:
             mWindows.erase(view.handle);
             return;
         }
-        n.renderer = SDL_CreateRenderer(n.window, -1, 0);
-        if (n.renderer == nullptr)
-            n.renderer = SDL_CreateRenderer(n.window, -1, SDL_RENDERER_SOFTWARE);
         mById[SDL_GetWindowID(n.window)] = view.handle;
         n.view = view;
         if (view.visible)
@@ -247,10 +249,6 @@ public:
             return;
         Native& n = it->second;
         mById.erase(SDL_GetWindowID(n.window));
-        if (n.texture != nullptr)
-            SDL_DestroyTexture(n.texture);
-        if (n.renderer != nullptr)
-            SDL_DestroyRenderer(n.renderer);
         SDL_DestroyWindow(n.window);
         mWindows.erase(it);
     }
@@ -263,9 +261,13 @@ public:
     {
         SDL_Event e;
         if (wait) {
-            const auto left = deadline - std::chrono::steady_clock::now();
-            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-            if (ms > 0 && SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(ms, 1000))) != 0)
+            int timeout = -1;  // no deadline: until an event or a Wake
+            if (deadline != std::chrono::steady_clock::time_point::max()) {
+                const auto left = deadline - std::chrono::steady_clock::now();
+                const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+                timeout = static_cast<int>(std::clamp<int64_t>(ms, 0, INT_MAX));
+            }
+            if (timeout != 0 && SDL_WaitEventTimeout(&e, timeout) != 0)
                 Handle(e);
         }
         while (SDL_PollEvent(&e) != 0)
@@ -283,10 +285,9 @@ public:
 private:
     struct Native {
         SDL_Window* window = nullptr;
-        SDL_Renderer* renderer = nullptr;
-        SDL_Texture* texture = nullptr;
-        int textureWidth = 0;
-        int textureHeight = 0;
+        // The window's surface the last picture went into; a new one (after
+        // a size change) holds nothing yet.
+        SDL_Surface* surface = nullptr;
         WindowView view;
         bool fullScreen = false;
         bool dirty = true;
@@ -322,6 +323,11 @@ private:
     void Handle(const SDL_Event& e)
     {
         switch (e.type) {
+        case SDL_QUIT:
+            // SIGINT or SIGTERM (the last window's close button does not
+            // quit: the window ignores WM_CLOSE): the program's own quit.
+            PostQuitMessage(0);
+            break;
         case SDL_WINDOWEVENT:
             HandleWindowEvent(e.window);
             break;
@@ -602,9 +608,14 @@ private:
                 n.fullScreen = fullScreen;
                 n.dirty = true;
             }
-            if (!n.view.visible || n.renderer == nullptr || (!changed && !n.dirty))
+            if (!n.view.visible || (!changed && !n.dirty))
                 continue;
+            SDL_Surface* target = SDL_GetWindowSurface(n.window);
+            if (target == nullptr)
+                continue;
+            const bool whole = n.dirty || target != n.surface;
             n.dirty = false;
+            n.surface = target;
             Rect area = n.view.client;
             if (exclusive == handle && primary != nullptr) {
                 const SurfaceData& d = SurfaceData::Of(primary);
@@ -614,36 +625,88 @@ private:
             const int h = std::max(1, area.bottom - area.top);
             area.right = area.left + w;
             area.bottom = area.top + h;
-            if (n.texture == nullptr || n.textureWidth != w || n.textureHeight != h) {
-                if (n.texture != nullptr)
-                    SDL_DestroyTexture(n.texture);
-                n.texture = SDL_CreateTexture(n.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-                n.textureWidth = w;
-                n.textureHeight = h;
-                SDL_RenderSetLogicalSize(n.renderer, w, h);
-            }
-            if (n.texture == nullptr)
-                continue;
             Convert(primary, area);
-            SDL_UpdateTexture(n.texture, nullptr, mPixels.data(), w * 4);
-            SDL_SetRenderDrawColor(n.renderer, 0, 0, 0, 255);
-            SDL_RenderClear(n.renderer);
-            SDL_RenderCopy(n.renderer, n.texture, nullptr, nullptr);
-            if (n.snapshotWanted) {
-                int outW = 0, outH = 0;
-                SDL_GetRendererOutputSize(n.renderer, &outW, &outH);
-                n.snapshot.assign(static_cast<size_t>(outW) * static_cast<size_t>(outH), 0);
-                if (outW > 0 && outH > 0 &&
-                    SDL_RenderReadPixels(n.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, n.snapshot.data(), outW * 4) == 0) {
-                    n.snapshotWidth = outW;
-                    n.snapshotHeight = outH;
-                    n.snapshotWanted = false;
-                } else {
-                    n.snapshot.clear();
-                }
-            }
-            SDL_RenderPresent(n.renderer);
+            Show(n.window, target, w, h, whole);
+            if (n.snapshotWanted)
+                TakeSnapshot(n, target);
         }
+    }
+
+    // The converted picture (w by h) into the window's surface. At the same
+    // size and layout the rows are copied and only the band of rows that
+    // differ is sent; otherwise the picture is scaled into the middle,
+    // keeping its shape, on black.
+    void Show(SDL_Window* window, SDL_Surface* target, int w, int h, bool whole)
+    {
+        const SDL_PixelFormat* f = target->format;
+        const bool sameLayout = target->w == w && target->h == h && f->BytesPerPixel == 4 &&
+                                f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
+        if (sameLayout) {
+            if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)
+                return;
+            const size_t rowBytes = static_cast<size_t>(w) * 4;
+            int first = h;
+            int last = -1;
+            for (int y = 0; y < h; ++y) {
+                uint8_t* dst = static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(y) * target->pitch;
+                const uint32_t* src = mPixels.data() + static_cast<size_t>(y) * w;
+                if (!whole && std::memcmp(dst, src, rowBytes) == 0)
+                    continue;
+                std::memcpy(dst, src, rowBytes);
+                first = std::min(first, y);
+                last = y;
+            }
+            if (SDL_MUSTLOCK(target))
+                SDL_UnlockSurface(target);
+            if (last < first)
+                return;
+            const SDL_Rect band{0, first, w, last - first + 1};
+            SDL_UpdateWindowSurfaceRects(window, &band, 1);
+            return;
+        }
+        SDL_Surface* picture =
+            SDL_CreateRGBSurfaceWithFormatFrom(mPixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (picture == nullptr)
+            return;
+        SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+        // The largest w:h rectangle that fits, centred.
+        SDL_Rect fit{0, 0, target->w, target->h};
+        if (static_cast<int64_t>(target->w) * h > static_cast<int64_t>(target->h) * w)
+            fit.w = static_cast<int>(static_cast<int64_t>(target->h) * w / h);
+        else
+            fit.h = static_cast<int>(static_cast<int64_t>(target->w) * h / w);
+        fit.x = (target->w - fit.w) / 2;
+        fit.y = (target->h - fit.h) / 2;
+        SDL_BlitScaled(picture, nullptr, target, &fit);
+        SDL_FreeSurface(picture);
+        SDL_UpdateWindowSurface(window);
+    }
+
+    // What the window's surface holds, as 0xAARRGGBB rows.
+    void TakeSnapshot(Native& n, SDL_Surface* target)
+    {
+        const int w = target->w;
+        const int h = target->h;
+        n.snapshot.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+        if (w <= 0 || h <= 0 || (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)) {
+            n.snapshot.clear();
+            return;
+        }
+        const int result = SDL_ConvertPixels(w, h, target->format->format, target->pixels, target->pitch,
+                                             SDL_PIXELFORMAT_ARGB8888, n.snapshot.data(), w * 4);
+        if (SDL_MUSTLOCK(target))
+            SDL_UnlockSurface(target);
+        if (result != 0) {
+            n.snapshot.clear();
+            return;
+        }
+        // The layout of the window's surface may have no alpha.
+        for (uint32_t& p : n.snapshot)
+            p |= 0xFF000000u;
+        n.snapshotWidth = w;
+        n.snapshotHeight = h;
+        n.snapshotWanted = false;
     }
 
     std::map<WindowHandle, Native> mWindows;
@@ -736,12 +799,29 @@ bool GetWindowSnapshot(uintptr_t window, std::vector<uint32_t>& pixels, int& wid
     return gBackend != nullptr && gBackend->Snapshot(window, pixels, width, height);
 }
 
-Backend* CreateSdlBackend()
+Backend* CreateSdlBackend(std::string* whyNot)
 {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    // The window's surface is the X server's shared memory, not a texture of
+    // a (software) OpenGL renderer with its threads.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Closing the window is the program's business (it ignores WM_CLOSE);
+    // only signals become the quit event.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        *whyNot = std::string("the window system could not start (") + SDL_GetError() + ")";
         return nullptr;
+    }
+    // When no display answers, SDL falls back to drivers that show nothing;
+    // only someone who names one gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        (named == nullptr || std::strcmp(named, driver) != 0)) {
+        SDL_Quit();
+        *whyNot = "no display answered (DISPLAY or WAYLAND_DISPLAY names none that runs)";
+        return nullptr;
+    }
     std::atexit(&SDL_Quit);
     gBackend = new SdlBackend();
     SetEventSource(&kSource);

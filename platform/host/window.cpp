@@ -1,6 +1,7 @@
 #include "platform/host/window.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -125,17 +126,64 @@ Rect ClientOf(const WindowState& s)
 bool HeadlessRequested()
 {
     const char* headless = std::getenv("TRAVONEL_HEADLESS");
-    if (headless != nullptr && headless[0] != '\0' && std::string(headless) != "0")
-        return true;
+    return headless != nullptr && headless[0] != '\0' && std::string(headless) != "0";
+}
+
+bool DisplayNamed()
+{
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (display == nullptr || display[0] == '\0') && (wayland == nullptr || wayland[0] == '\0');
+    return (display != nullptr && display[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
+}
+
+struct Host {
+    host::Backend* backend = nullptr;
+    // Why there is no window system though none was asked to be left out;
+    // empty when headless was asked for or the window system runs.
+    std::string missing;
+};
+
+Host ChooseHost()
+{
+    Host h;
+    if (HeadlessRequested())
+        return h;
+    if (!DisplayNamed()) {
+        h.missing = "no display was found (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return h;
+    }
+    h.backend = host::CreateSdlBackend(&h.missing);
+    return h;
+}
+
+const Host& TheHost()
+{
+    static const Host host = ChooseHost();
+    return host;
 }
 
 host::Backend* TheBackend()
 {
-    static host::Backend* backend = HeadlessRequested() ? nullptr : host::CreateSdlBackend();
-    return backend;
+    return TheHost().backend;
+}
+
+// A window without a window system is refused unless headless operation
+// was asked for. The first refusal says why on standard error and posts the
+// quit message with 1, so the program's loop ends at once, with the normal
+// shut-down and a non-zero exit code.
+bool WindowsRefused()
+{
+    const Host& h = TheHost();
+    if (h.missing.empty())
+        return false;
+    static bool told = false;
+    if (!told) {
+        told = true;
+        std::fprintf(stderr, "The program needs a window, but %s. Set TRAVONEL_HEADLESS=1 to run it without one.\n",
+                     h.missing.c_str());
+        PostQuitMessage(1);
+    }
+    return true;
 }
 
 host::WindowView ViewOf(WindowHandle handle, const WindowState& s)
@@ -217,7 +265,7 @@ WindowHandle CreateWindowEx(uint32_t exStyle, const char* className, const char*
 {
     Windows& w = TheWindows();
     auto it = w.classes.find(ClassKey(instance, className));
-    if (it == w.classes.end() || width < 0 || height < 0)
+    if (it == w.classes.end() || width < 0 || height < 0 || WindowsRefused())
         return 0;
     const WindowClass& windowClass = it->second;
     const WindowHandle handle = w.nextHandle;
@@ -769,8 +817,9 @@ void MoveWindowFromHost(WindowHandle window, int32_t clientX, int32_t clientY)
 }
 
 #ifndef TRAVONEL_HAVE_SDL2
-Backend* CreateSdlBackend()
+Backend* CreateSdlBackend(std::string* whyNot)
 {
+    *whyNot = "it was built without a window system (SDL2)";
     return nullptr;
 }
 #endif

@@ -11,8 +11,10 @@
 // message queue. The SDL host (when a display is present) shows each
 // visible window, turns its events into the same messages and uploads the
 // visible display surface to the window whenever it changed. The host is
-// chosen on first use: headless when TRAVONEL_HEADLESS is set (not "0"),
-// when neither DISPLAY nor WAYLAND_DISPLAY is set, or when SDL cannot start.
+// chosen on first use: headless when TRAVONEL_HEADLESS is set (not "0").
+// Otherwise, when neither DISPLAY nor WAYLAND_DISPLAY is set or SDL cannot
+// start, CreateWindowEx refuses every window; the first refusal says why on
+// standard error and posts the quit message with exit code 1.
 //
 // All calls come from the main thread (the thread of the message loop).
 

@@ -28,6 +28,7 @@ struct SurfaceData {
 
     bool lost = false;
     bool locked = false;
+    bool lockedReadOnly = false;  // an unlock then changes nothing
     uint8_t* lockedPointer = nullptr;
 
     bool hasKey = false;

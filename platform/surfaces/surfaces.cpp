@@ -137,6 +137,14 @@ void PrimaryChanged()
     ++TheMachine().primaryGeneration;
 }
 
+// Writes into a primary surface change the screen, except those into the
+// back page of a flip chain: that page shows only after a flip.
+void WrittenTo(const SurfaceData& d)
+{
+    if (d.primary && !(d.caps & kCapsBackBuffer))
+        PrimaryChanged();
+}
+
 void MarkLost(Surface* surface)
 {
     SurfaceData& d = SurfaceData::Of(surface);
@@ -286,6 +294,7 @@ DDResult Surface::Lock(const Rect* rect, SurfaceDesc* desc, uint32_t flags)
     if (result != kDDOk)
         return result;
     d.locked = true;
+    d.lockedReadOnly = (flags & kLockReadOnly) != 0;
     d.lockedPointer = d.Row(static_cast<uint32_t>(r.top)) + static_cast<size_t>(r.left) * d.bytesPerPixel;
     desc->flags |= kSdLpSurface;
     desc->surface = d.lockedPointer;
@@ -301,8 +310,9 @@ DDResult Surface::Unlock(void* bits)
         return kDDErrInvalidParams;
     d.locked = false;
     d.lockedPointer = nullptr;
-    if (d.primary)
-        PrimaryChanged();
+    if (!d.lockedReadOnly)
+        WrittenTo(d);
+    d.lockedReadOnly = false;
     return kDDOk;
 }
 
@@ -360,8 +370,7 @@ DDResult Surface::Blt(const Rect* dstRect, Surface* src, const Rect* srcRect, ui
             if (Intersect(c, R, parts[i]))
                 RunFill(d.pixels.get(), d.pitch, d.bytesPerPixel, c, value);
         }
-        if (d.primary)
-            PrimaryChanged();
+        WrittenTo(d);
         return kDDOk;
     }
 
@@ -422,8 +431,7 @@ DDResult Surface::Blt(const Rect* dstRect, Surface* src, const Rect* srcRect, ui
         if (Intersect(job.C, R, parts[i]))
             RunBlit(job);
     }
-    if (d.primary)
-        PrimaryChanged();
+    WrittenTo(d);
     return kDDOk;
 }
 

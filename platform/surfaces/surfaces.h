@@ -389,8 +389,9 @@ uintptr_t GetExclusiveWindow();
 // primary surface; null when none lives. No reference is added.
 Surface* GetVisiblePrimary();
 // Counts the changes of what the primary surfaces show (blits into them,
-// flips, unlocks, restores, losses, mode changes): a host uploads the
-// screen when the count moved.
+// flips, unlocks after a lock for writing, restores, losses, mode changes;
+// not writes into the back page of a flip chain, which shows only after a
+// flip): a host uploads the screen when the count moved.
 uint32_t GetPrimaryGeneration();
 // Bytes in use: local video, non-local video, system memory.
 uint64_t GetLocalVideoBytesUsed();

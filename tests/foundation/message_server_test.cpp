@@ -9,6 +9,7 @@
 #include "foundation/service_accessors.h"
 #include "foundation/unknown.h"
 #include "tests/support/framework_fixture.h"
+#include "tests/support/idle_wait.h"
 
 namespace {
 
@@ -195,6 +196,29 @@ TEST_F(MessageServer, APostDuringDeliveryComesNextTick)
     EXPECT_EQ(gLog, (std::vector<std::string>{"a:1"}));
     mServer->OnTick(1);
     EXPECT_EQ(gLog, (std::vector<std::string>{"a:1", "a:2"}));
+}
+
+TEST_F(MessageServer, PostsAndQueuedMessagesFromAnotherThreadEndTheLoopsIdleWait)
+{
+    cTarget* a = Make("a");
+    mServer->AddTarget(a, kType);
+    for (bool post : {true, false}) {
+        SCOPED_TRACE(post ? "posted" : "queued");
+        plat::ClearMessageQueue();
+        plat::NoteFrameShown(false);
+        const IdleWaitResult r = PeekWhileWaiting([&] {
+            if (post)
+                mServer->PostMessage(Msg(kType, 1), a);
+            else
+                mServer->QueueMessage(Msg(kType, 2), false);
+        });
+        EXPECT_TRUE(r.untimed);
+        EXPECT_EQ(r.end, plat::WaitEnd::Wake);
+    }
+    // The tick the wake lets run delivers them.
+    mServer->OnTick(0);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"a:2", "a:1"}));
+    mServer->RemoveTarget(a, kType);
 }
 
 TEST_F(MessageServer, CancelKeepsTheOthersInOrder)

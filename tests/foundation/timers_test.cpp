@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "foundation/unknown.h"
+#include "tests/support/idle_wait.h"
 
 namespace {
 
@@ -79,6 +80,22 @@ TEST(Timer, OneShotFiresOnTheTimerThreadAndGoesIdle)
     EXPECT_EQ(keep->GetRefCount(), 1u);
     keep->Release();
     EXPECT_TRUE(deleted);
+    EXPECT_EQ(counter.Calls(), 1);
+}
+
+TEST(Timer, ACallbackEndsTheIdleWaitOfTheMessageLoop)
+{
+    // What a callback leaves for the main thread needs a tick, which an
+    // idle loop would otherwise run only after its next input.
+    Counter counter;
+    cKXTimer timer;
+    timer.SetCallback(&Counter::Callback, reinterpret_cast<uintptr_t>(&counter));
+    plat::ClearMessageQueue();
+    plat::NoteFrameShown(false);
+    const IdleWaitResult r = PeekWhileWaiting([&timer] { timer.StartOnce(1, nullptr); });
+    EXPECT_TRUE(r.untimed);
+    EXPECT_FALSE(r.got);
+    EXPECT_EQ(r.end, plat::WaitEnd::Wake);
     EXPECT_EQ(counter.Calls(), 1);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/host/message_queue.h"
 #include "platform/surfaces/surface_data.h"
 #include "platform/surfaces/surfaces.h"
+#include "tests/support/idle_wait.h"
 #include "tests/support/stub_display.h"
 
 namespace {
@@ -173,6 +174,63 @@ TEST_F(GraphicsSystem, WindowedPresentsAtTheScreenRectangle)
     mGraphics->OffsetPoint(p);
     EXPECT_EQ(p[0], 205);
     EXPECT_EQ(p[1], 66);
+}
+
+TEST_F(GraphicsSystem, OnlyAFrameThatChangedIsShownAndTheLoopIdlesAfterOneThatDidNot)
+{
+    for (bool flipping : {false, true}) {
+        SCOPED_TRACE(flipping ? "full screen, flipping" : "windowed");
+        Make(plat::SurfaceMachine());
+        if (flipping) {
+            ASSERT_TRUE(mDisplay->EnterFullScreen(800, 600));
+        }
+        ASSERT_TRUE(Open(flipping));
+        ASSERT_EQ(mGraphics->IsFlipping(), flipping);
+        // Draws a whole frame (as a window manager that paints everything
+        // does; with flipping it draws into the other page each time) and
+        // presents it: whether the screen changed by it.
+        const cKXRect corner{799, 599, 800, 600};
+        auto shows = [&](bool withCorner) {
+            FillBack(0x0A0A);
+            if (withCorner) {
+                EXPECT_TRUE(mGraphics->GetDrawSurface()->Fill(0x0B0B, &corner));
+            }
+            const uint32_t generation = plat::GetPrimaryGeneration();
+            EXPECT_TRUE(mGraphics->Present());
+            return plat::GetPrimaryGeneration() != generation;
+        };
+        EXPECT_TRUE(shows(false));
+        EXPECT_FALSE(PeekWithNothingHappening().untimed);
+        EXPECT_FALSE(shows(false)) << "the same picture again";
+        EXPECT_EQ(Visible(0, 0), 0x0A0Au);
+        EXPECT_FALSE(shows(false));
+        EXPECT_TRUE(PeekWhileWaiting([] { plat::WakeMessageLoop(); }).untimed);
+
+        // One pixel in the last row is a new frame.
+        EXPECT_TRUE(shows(true));
+        EXPECT_EQ(Visible(799, 599), 0x0B0Bu);
+        EXPECT_EQ(Visible(0, 0), 0x0A0Au);
+        EXPECT_FALSE(PeekWithNothingHappening().untimed);
+        EXPECT_FALSE(shows(true));
+        if (flipping)
+            continue;
+        // Nothing drawn at all: the back buffer still holds what is shown.
+        const uint32_t generation = plat::GetPrimaryGeneration();
+        EXPECT_TRUE(mGraphics->Present());
+        EXPECT_EQ(plat::GetPrimaryGeneration(), generation);
+        // The same frame at another place of the screen is shown.
+        ASSERT_TRUE(mGraphics->SetScreenRect({100, 50, 900, 650}));
+        EXPECT_TRUE(shows(true));
+        EXPECT_EQ(Visible(100, 50), 0x0A0Au);
+        // So is the same frame after something else drew on the screen.
+        plat::BltFx fx;
+        fx.fillColor = 0x0C0C;
+        ASSERT_EQ(plat::GetVisiblePrimary()->Blt(nullptr, nullptr, nullptr, plat::kBltColorFill, &fx), plat::kDDOk);
+        EXPECT_TRUE(shows(true));
+        EXPECT_EQ(Visible(100, 50), 0x0A0Au);
+        EXPECT_FALSE(shows(true));
+    }
+    plat::ClearMessageQueue();
 }
 
 TEST_F(GraphicsSystem, DrawingStaysInsideTheBufferWhenTheScreenRectangleIsLarger)

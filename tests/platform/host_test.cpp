@@ -17,6 +17,7 @@
 #include "platform/locale/code_page.h"
 #include "platform/surfaces/bmp_writer.h"
 #include "platform/surfaces/surfaces.h"
+#include "tests/support/idle_wait.h"
 
 #ifdef TRAVONEL_HAVE_SDL2
 #include <SDL.h>
@@ -384,6 +385,87 @@ TEST(MessageQueueSource, TheSourceIsPumpedAndWokenByPostsFromOtherThreads)
     plat::SetEventSource(nullptr);
 }
 
+// --- Waiting while idle ------------------------------------------------------------------
+
+struct WakeCase {
+    const char* name;
+    bool post;  // else WakeMessageLoop
+};
+
+TEST(IdleWait, AfterAnUnchangedFrameOnlyAMessageOrAWakeFromAnotherThreadEndsTheWait)
+{
+    for (const WakeCase& c : {WakeCase{"a posted message", true}, WakeCase{"a wake", false}}) {
+        SCOPED_TRACE(c.name);
+        plat::ClearMessageQueue();
+        plat::NoteFrameShown(false);
+        const IdleWaitResult r = PeekWhileWaiting([&c] {
+            if (c.post)
+                plat::PostMessage(3, 0x402, 7, 0);
+            else
+                plat::WakeMessageLoop();
+        });
+        EXPECT_TRUE(r.untimed);
+        EXPECT_EQ(r.got, c.post);
+        EXPECT_EQ(r.end, c.post ? plat::WaitEnd::Message : plat::WaitEnd::Wake);
+        if (c.post) {
+            EXPECT_EQ(r.message.message, 0x402u);
+        }
+        // The loop ticks after it; the next wait ends at the frame boundary.
+        EXPECT_FALSE(PeekWithNothingHappening().untimed);
+    }
+}
+
+struct TimedCase {
+    const char* name;
+    void (*before)();
+};
+
+TEST(IdleWait, OtherwiseAnEmptyQueueWaitsOnlyToTheFrameBoundary)
+{
+    const TimedCase cases[] = {
+        {"after a changed frame", [] { plat::NoteFrameShown(true); }},
+        {"after a removed message",
+         [] {
+             plat::NoteFrameShown(false);
+             plat::PostMessage(1, 0x400, 0, 0);
+             plat::Message m;
+             plat::PeekMessage(&m, true);
+         }},
+        {"after a wake from the loop's own thread",
+         [] {
+             plat::NoteFrameShown(false);
+             plat::WakeMessageLoop();
+         }},
+    };
+    for (const TimedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::ClearMessageQueue();
+        c.before();
+        const IdleWaitResult r = PeekWithNothingHappening();
+        EXPECT_FALSE(r.got);
+        EXPECT_FALSE(r.untimed);
+        EXPECT_EQ(r.end, plat::WaitEnd::Deadline);
+    }
+}
+
+TEST(IdleWait, TheEventSourceDoesTheUntimedWaitAndIsWoken)
+{
+    plat::ClearMessageQueue();
+    gPumps = 0;
+    gWaits = 0;
+    gWakes = 0;
+    gWoken = false;
+    plat::SetEventSource(&kFakeSource);
+    plat::NoteFrameShown(false);
+    const IdleWaitResult r = PeekWhileWaiting([] { plat::WakeMessageLoop(); });
+    plat::SetEventSource(nullptr);
+    EXPECT_TRUE(r.untimed);
+    EXPECT_FALSE(r.got);
+    EXPECT_EQ(r.end, plat::WaitEnd::Wake);
+    EXPECT_EQ(gWaits.load(), 1);
+    EXPECT_EQ(gWakes.load(), 1);
+}
+
 // --- Characters of the code page ----------------------------------------------------
 
 struct TextCase {
@@ -591,6 +673,40 @@ TEST(SdlWindow, TheDemoRunsInARealWindowUnderAVirtualXServer)
     ASSERT_EQ(bytes.size(), 54u + 800u * 600u * 3u);
     EXPECT_EQ(bytes[18] | bytes[19] << 8, 800);
     EXPECT_EQ(bytes[22] | bytes[23] << 8, 600);
+#endif
+}
+
+struct DisplayCase {
+    const char* name;
+    const char* environment;
+    int exitCode;
+    bool toldWhy;
+};
+
+TEST(NoDisplay, AProgramThatNeedsAWindowSaysSoAndFailsUnlessHeadlessIsAskedFor)
+{
+#ifndef TRAVONEL_DISPLAY_DEMO
+    GTEST_SKIP() << "no display demo";
+#else
+    const std::string err = testing::TempDir() + "travonel_no_display.txt";
+    const DisplayCase cases[] = {
+        {"no display named", "env -u DISPLAY -u WAYLAND_DISPLAY -u TRAVONEL_HEADLESS", 1, true},
+        {"headless asked for", "env -u DISPLAY -u WAYLAND_DISPLAY TRAVONEL_HEADLESS=1", 0, false},
+    };
+    for (const DisplayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string command = std::string(c.environment) + " ASAN_OPTIONS=detect_leaks=0 timeout 60 '" +
+                                    TRAVONEL_DISPLAY_DEMO + "' --frames 3 > /dev/null 2> '" + err + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+        std::ifstream in(err);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find("The program needs a window, but no display was found") != std::string::npos, c.toldWhy)
+            << text;
+        EXPECT_EQ(text.find("Set TRAVONEL_HEADLESS=1 to run it without one.") != std::string::npos, c.toldWhy);
+    }
+    std::remove(err.c_str());
 #endif
 }
 

@@ -432,10 +432,25 @@ TEST_F(SurfacesTest, FlipChainWithOneBackBuffer)
     EXPECT_EQ(fd.width, 640u);
     EXPECT_EQ(fd.backBufferCount, 1u);
 
+    // Writing into the back page changes nothing on the screen (a host
+    // uploads nothing); the flip does. A lock to read changes nothing.
+    uint32_t generation = GetPrimaryGeneration();
     BltFx fx;
     fx.fillColor = 0x1234;
     ASSERT_EQ(back->Blt(nullptr, nullptr, nullptr, kBltColorFill, &fx), kDDOk);
+    SurfaceDesc locked;
+    ASSERT_EQ(back->Lock(nullptr, &locked, kLockWait), kDDOk);
+    ASSERT_EQ(back->Unlock(nullptr), kDDOk);
+    EXPECT_EQ(GetPrimaryGeneration(), generation);
+    ASSERT_EQ(front->Lock(nullptr, &locked, kLockWait | kLockReadOnly), kDDOk);
+    ASSERT_EQ(front->Unlock(nullptr), kDDOk);
+    EXPECT_EQ(GetPrimaryGeneration(), generation);
     ASSERT_EQ(front->Flip(nullptr, kFlipWait), kDDOk);
+    EXPECT_NE(GetPrimaryGeneration(), generation);
+    generation = GetPrimaryGeneration();
+    ASSERT_EQ(front->Lock(nullptr, &locked, kLockWait), kDDOk);
+    ASSERT_EQ(front->Unlock(nullptr), kDDOk);
+    EXPECT_NE(GetPrimaryGeneration(), generation) << "a lock to write";
     EXPECT_EQ(Pixels16(front)[0], 0x1234);
     EXPECT_EQ(Pixels16(back)[0], 0);
     EXPECT_EQ(back->Flip(nullptr, kFlipWait), kDDErrNotFlippable);
