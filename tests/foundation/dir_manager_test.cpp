@@ -419,7 +419,7 @@ TEST(DirManagerService, InterfacesAndAccessor)
     cWQDirManager* self = nullptr;
     ASSERT_TRUE(KXQuery(mgr, kWQIIDDirManager, &self));
     EXPECT_EQ(self, mgr);
-    cKXSystem* system = nullptr;
+    cKXSystemInterface* system = nullptr;
     ASSERT_TRUE(KXQuery(mgr, kKXIIDSystem, &system));
     cKXInterface* base = nullptr;
     ASSERT_TRUE(KXQuery(mgr, kKXIIDUnknown, &base));

@@ -620,9 +620,9 @@ TEST(LocaleMgrInterfaces, QueryInterface)
     void* out = reinterpret_cast<void*>(1);
     EXPECT_FALSE(mgr->QueryInterface(kKXIIDUnknown, &out)) << "the base id is refused";
     EXPECT_EQ(out, reinterpret_cast<void*>(1));
-    cKXSystem* system = nullptr;
+    cKXSystemInterface* system = nullptr;
     ASSERT_TRUE(KXQuery(mgr, kKXIIDSystem, &system));
-    EXPECT_EQ(system, static_cast<cKXSystem*>(mgr));
+    EXPECT_EQ(system, static_cast<cKXSystemInterface*>(mgr));
     cWQLocaleMgr* self = nullptr;
     ASSERT_TRUE(KXQuery(mgr, kWQIIDLocaleMgr, &self));
     EXPECT_EQ(self, mgr);

@@ -57,12 +57,12 @@ TEST_F(FontManager, InterfacesAndSystemOperations)
 {
     cKXInterface* base = nullptr;
     cKXFontManager* self = nullptr;
-    cKXSystem* system = nullptr;
+    cKXSystemInterface* system = nullptr;
     ASSERT_TRUE(KXQuery(mManager, kKXIIDUnknown, &base));
     ASSERT_TRUE(KXQuery(mManager, kKXIIDFontManager, &self));
     ASSERT_TRUE(KXQuery(mManager, kKXIIDSystem, &system));
     EXPECT_EQ(self, mManager);
-    EXPECT_EQ(system, static_cast<cKXSystem*>(mManager));
+    EXPECT_EQ(system, static_cast<cKXSystemInterface*>(mManager));
     cKXInterface* none = reinterpret_cast<cKXInterface*>(0x1);
     EXPECT_FALSE(mManager->QueryInterface(kKXIIDFont, reinterpret_cast<void**>(&none)));
     EXPECT_EQ(none, reinterpret_cast<cKXInterface*>(0x1));

@@ -65,11 +65,11 @@ TEST(GraphicsDirector, MakesBuffersAndSpriteImagesAsBuffers)
 TEST(GraphicsDirector, MakesTheBlendUtilityAndThePixelFormatHelper)
 {
     cKXGraphicsDirector* director = GetGraphicsDirector();
-    cKXSystem* blend = nullptr;
+    cKXSystemInterface* blend = nullptr;
     ASSERT_TRUE(director->GetClassObject(kKXCLSIDBlendUtil, kKXIIDSystem, reinterpret_cast<void**>(&blend)));
     EXPECT_NE(dynamic_cast<cKXBlendUtil*>(blend), nullptr);
     blend->Release();
-    cKXSystem* helper = nullptr;
+    cKXSystemInterface* helper = nullptr;
     ASSERT_TRUE(director->GetClassObject(kKXCLSIDPixelFormatHelper, kKXIIDSystem, reinterpret_cast<void**>(&helper)));
     EXPECT_NE(dynamic_cast<cKXPixelFormatHelper*>(helper), nullptr);
     helper->Release();
