@@ -8,8 +8,8 @@
 
 #include "foundation/interface.h"
 
-class cKXMessageServer;
-class cKXURLRegistry;
+class cKXMessageServerInterface;
+class cKXURLRegistryInterface;
 class cKXDisplaySystem;
 class cKXWinStyle;
 class cKXWinMgr;
@@ -38,8 +38,8 @@ inline constexpr KXSID kKXSIDCitySpriteImageMgr{0x64111139};
 inline constexpr KXSID kKXSIDTextRenderer{0x23CECBA0};
 
 // Main interfaces of those services.
-inline constexpr KXIID kKXIIDMessageServer{0xC1085722};  // cKXMessageServer*
-inline constexpr KXIID kKXIIDURLRegistry{0xA237613C};    // cKXURLRegistry*
+inline constexpr KXIID kKXIIDMessageServer{0xC1085722};  // cKXMessageServerInterface*
+inline constexpr KXIID kKXIIDURLRegistry{0xA237613C};    // cKXURLRegistryInterface*
 inline constexpr KXIID kKXIIDDisplaySystem{0x73283C};    // cKXDisplaySystem*
 inline constexpr KXIID kKXIIDWinStyle{0x22C2EB1F};       // cKXWinStyle*
 inline constexpr KXIID kKXIIDWinMgr{0x5A4};              // cKXWinMgr*
@@ -83,8 +83,8 @@ private:
 };
 
 using cKXDisplaySystemPtr = cKXServiceHolder<cKXDisplaySystem, kKXSIDDisplaySystem, kKXIIDDisplaySystem>;
-using cKXMessageServerPtr = cKXServiceHolder<cKXMessageServer, kKXSIDMessageServer, kKXIIDMessageServer>;
-using cKXURLRegistryPtr = cKXServiceHolder<cKXURLRegistry, kKXSIDURLRegistry, kKXIIDURLRegistry>;
+using cKXMessageServerPtr = cKXServiceHolder<cKXMessageServerInterface, kKXSIDMessageServer, kKXIIDMessageServer>;
+using cKXURLRegistryPtr = cKXServiceHolder<cKXURLRegistryInterface, kKXSIDURLRegistry, kKXIIDURLRegistry>;
 
 // Where an accessor keeps its pointer; every cache is cleared together.
 class cKXServiceCache {
@@ -106,8 +106,8 @@ T* KXCachedService(cKXServiceCache& cache)
 }
 
 // Each accessor is defined with its service.
-cKXMessageServer* KXGetMessageServer();
-cKXURLRegistry* KXGetURLRegistry();
+cKXMessageServerInterface* KXGetMessageServer();
+cKXURLRegistryInterface* KXGetURLRegistry();
 cKXDisplaySystem* KXGetDisplaySystem();
 cKXWinStyle* KXGetWinStyle();
 cKXWinMgr* KXGetWinMgr();

@@ -356,8 +356,8 @@ TEST(FrameWorkStreams, DefaultsReplacementAndBadIndexes)
 
 TEST(FrameWorkServices, AccessorsFindAndCacheServices)
 {
-    cKXURLRegistry* found = nullptr;
-    cKXURLRegistry* again = nullptr;
+    cKXURLRegistryInterface* found = nullptr;
+    cKXURLRegistryInterface* again = nullptr;
     cKXInterface* renderer = reinterpret_cast<cKXInterface*>(1);
     cFrameworkTest test([&](cTestApp& app) {
         app.mAddSystems = [](cTestApp& a) { a.AddSystem(new cKXURLRegistry()); };
