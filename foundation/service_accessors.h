@@ -14,7 +14,7 @@ class cKXDisplaySystem;
 class cKXWinStyle;
 class cKXWinMgr;
 class cKXFontManager;
-class cWQDirManager;
+class cWQDirManagerInterface;
 class cWQLocaleMgr;
 
 // Service ids of the program's services.
@@ -45,7 +45,7 @@ inline constexpr KXIID kKXIIDWinStyle{0x22C2EB1F};       // cKXWinStyle*
 inline constexpr KXIID kKXIIDWinMgr{0x5A4};              // cKXWinMgr*
 inline constexpr KXIID kKXIIDTextRenderer{0x106077D2};   // cKXInterface*
 inline constexpr KXIID kKXIIDFontManager{0x673960};      // cKXFontManager*
-inline constexpr KXIID kWQIIDDirManager{0xE0203660};     // cWQDirManager*
+inline constexpr KXIID kWQIIDDirManager{0xE0203660};     // cWQDirManagerInterface*
 inline constexpr KXIID kWQIIDLocaleMgr{0x54B7D5};        // cWQLocaleMgr*
 
 // The framework's GetSystemService; false when there is no framework.
@@ -112,7 +112,7 @@ cKXDisplaySystem* KXGetDisplaySystem();
 cKXWinStyle* KXGetWinStyle();
 cKXWinMgr* KXGetWinMgr();
 cKXFontManager* KXGetFontManager();
-cWQDirManager* KXGetDirectoryManager();
+cWQDirManagerInterface* KXGetDirectoryManager();
 cWQLocaleMgr* KXGetLocaleManager();
 // No class registers the text renderer: asks every time, callers accept null.
 cKXInterface* KXGetTextRenderer();

@@ -66,3 +66,38 @@ private:
     int32_t mPriority;
     bool mRunning = false;
 };
+
+// A system whose system table goes on with operations of its own. Face
+// derives from cKXSystemInterface and declares them; it answers 0x6c with
+// exactly the system slots followed by those. (cKXSystem's own table cannot
+// be extended so: after its thirteen slots the compiler places the
+// destructor that overrides the cKXUnknown part's.) The cKXSystem part keeps
+// serving the framework; every system operation is one override behind both
+// tables, so derived classes override by the usual names.
+template <class Face>
+class cKXSystemWithTable : public cKXSystem, public Face {
+public:
+    using cKXSystem::cKXSystem;
+
+    // 0x6c gives Face; the rest as cKXSystem.
+    bool QueryInterface(KXIID iid, void** out) override
+    {
+        if (iid != kKXIIDSystem)
+            return cKXSystem::QueryInterface(iid, out);
+        *out = static_cast<Face*>(this);
+        AddRef();
+        return true;
+    }
+    uint32_t AddRef() override { return cKXSystem::AddRef(); }
+    uint32_t Release() override { return cKXSystem::Release(); }
+    KXSID GetServiceID() override { return cKXSystem::GetServiceID(); }
+    void SetServiceID(KXSID id) override { cKXSystem::SetServiceID(id); }
+    int32_t GetPriority() override { return cKXSystem::GetPriority(); }
+    bool IsRunning() override { return cKXSystem::IsRunning(); }
+    void SetRunning(bool running) override { cKXSystem::SetRunning(running); }
+    bool Init() override { return cKXSystem::Init(); }
+    bool Shutdown() override { return cKXSystem::Shutdown(); }
+    bool OnSlowTick(uint32_t slowTickCount) override { return cKXSystem::OnSlowTick(slowTickCount); }
+    bool OnTick(uint32_t tickCount) override { return cKXSystem::OnTick(tickCount); }
+    bool Install() override { return cKXSystem::Install(); }
+};
