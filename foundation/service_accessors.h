@@ -10,7 +10,7 @@
 
 class cKXMessageServerInterface;
 class cKXURLRegistryInterface;
-class cKXDisplaySystem;
+class cKXDisplayInterface;
 class cKXWinStyle;
 class cKXWinMgr;
 class cKXFontManager;
@@ -40,7 +40,7 @@ inline constexpr KXSID kKXSIDTextRenderer{0x23CECBA0};
 // Main interfaces of those services.
 inline constexpr KXIID kKXIIDMessageServer{0xC1085722};  // cKXMessageServerInterface*
 inline constexpr KXIID kKXIIDURLRegistry{0xA237613C};    // cKXURLRegistryInterface*
-inline constexpr KXIID kKXIIDDisplaySystem{0x73283C};    // cKXDisplaySystem*
+inline constexpr KXIID kKXIIDDisplaySystem{0x73283C};    // cKXDisplayInterface*
 inline constexpr KXIID kKXIIDWinStyle{0x22C2EB1F};       // cKXWinStyle*
 inline constexpr KXIID kKXIIDWinMgr{0x5A4};              // cKXWinMgr*
 inline constexpr KXIID kKXIIDTextRenderer{0x106077D2};   // cKXInterface*
@@ -82,7 +82,7 @@ private:
     T* mService = nullptr;
 };
 
-using cKXDisplaySystemPtr = cKXServiceHolder<cKXDisplaySystem, kKXSIDDisplaySystem, kKXIIDDisplaySystem>;
+using cKXDisplaySystemPtr = cKXServiceHolder<cKXDisplayInterface, kKXSIDDisplaySystem, kKXIIDDisplaySystem>;
 using cKXMessageServerPtr = cKXServiceHolder<cKXMessageServerInterface, kKXSIDMessageServer, kKXIIDMessageServer>;
 using cKXURLRegistryPtr = cKXServiceHolder<cKXURLRegistryInterface, kKXSIDURLRegistry, kKXIIDURLRegistry>;
 
@@ -108,7 +108,7 @@ T* KXCachedService(cKXServiceCache& cache)
 // Each accessor is defined with its service.
 cKXMessageServerInterface* KXGetMessageServer();
 cKXURLRegistryInterface* KXGetURLRegistry();
-cKXDisplaySystem* KXGetDisplaySystem();
+cKXDisplayInterface* KXGetDisplaySystem();
 cKXWinStyle* KXGetWinStyle();
 cKXWinMgr* KXGetWinMgr();
 cKXFontManager* KXGetFontManager();

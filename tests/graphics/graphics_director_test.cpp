@@ -80,12 +80,12 @@ TEST(GraphicsDirector, MakesTheBlendUtilityAndThePixelFormatHelper)
 
 TEST(GraphicsDirector, ReachesTheDisplaySystemThroughItsChild)
 {
-    cKXDisplaySystem* display = nullptr;
+    cKXDisplayInterface* display = nullptr;
     ASSERT_TRUE(GetGraphicsDirector()->GetClassObject(kKXCLSIDDisplaySystemW95, kKXIIDDisplaySystem,
                                                       reinterpret_cast<void**>(&display)));
     EXPECT_NE(dynamic_cast<cKXDisplaySystemW95*>(display), nullptr);
     cKXDisplayDriver* driver = nullptr;
-    ASSERT_TRUE(KXQuery(static_cast<cKXSystem*>(display), kKXIIDDisplayDriver, &driver));
+    ASSERT_TRUE(KXQuery(display, kKXIIDDisplayDriver, &driver));
     driver->Release();
     display->Release();
     KXBufferResetStaticSetup();
