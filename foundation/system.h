@@ -9,6 +9,8 @@
 
 #include "foundation/unknown.h"
 
+// What 0x6c gives is not always the object's cKXSystem (cKXSystemWithTable
+// answers with a table of its own): hand the framework the cKXSystem itself.
 inline constexpr KXIID kKXIIDSystem{0x6c};  // cKXSystemInterface*
 
 // The system interface. It repeats the three COM operations instead of

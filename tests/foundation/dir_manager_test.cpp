@@ -266,12 +266,11 @@ TEST_F(DirManagerTest, DirectoryManagerTableHasItsOwnOrder)
     } getters[] = {{4, tmp.Windows("bin\\").substr(0, 3)}, {5, Bin()}, {6, "Prog"}, {7, ".exe"}, {8, Bin()}, {9, Bin()}};
     for (const auto& g : getters)
         EXPECT_EQ(std::string(CallSlot<const char*>(face, g.slot)), g.text) << "slot " << g.slot;
-    const size_t media[] = {10, 11, 12, 13};
-    const char* (cWQDirManager::*mediaGetters[])() = {&cWQDirManager::GetMediaDrive, &cWQDirManager::GetMediaAppDirectory,
-                                                       &cWQDirManager::GetMediaDataDirectory,
-                                                       &cWQDirManager::GetMediaPlugInDirectory};
-    for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(CallSlot<const char*>(face, media[i]), (mgr.*mediaGetters[i])()) << "slot " << media[i];
+    const std::string media[] = {mgr.GetMediaDrive(), mgr.GetMediaAppDirectory(), mgr.GetMediaDataDirectory(),
+                                 mgr.GetMediaPlugInDirectory()};
+    EXPECT_NE(media[0], media[1]) << "the drive is told from the folders";
+    for (size_t slot = 10; slot <= 13; ++slot)
+        EXPECT_EQ(CallSlot<const char*>(face, slot), media[slot - 10]) << "slot " << slot;
     EXPECT_TRUE(CallSlot<bool>(face, 15, true)) << "15 SetUseMediaSettings answers the value given";
     EXPECT_FALSE(CallSlot<bool>(face, 15, false));
     const cWQString label("DISC1"), marker("data\\mark.txt");
