@@ -76,7 +76,7 @@ public:
         if (mBuffer != nullptr)
             mBuffer->Release();
     }
-    bool Make(cKXDisplaySystem* display, uint32_t width, uint32_t height, cKXPixelFormat format, uint32_t memoryKind,
+    bool Make(cKXDisplayInterface* display, uint32_t width, uint32_t height, cKXPixelFormat format, uint32_t memoryKind,
               uint8_t texture)
     {
         return display != nullptr && display->CreateBuffer(&mBuffer) && mBuffer != nullptr &&
@@ -162,7 +162,7 @@ void DropModuleLock() { GetAppCOMDirector()->DecRef(); }
 
 cKXImageFile::cKXImageFile() : mDisplay(KXGetDisplaySystem()) {}
 
-cKXImageFile::cKXImageFile(cKXDisplaySystem* display) : mDisplay(display) {}
+cKXImageFile::cKXImageFile(cKXDisplayInterface* display) : mDisplay(display) {}
 
 bool cKXImageFile::QueryInterface(KXIID iid, void** out)
 {

@@ -11,7 +11,7 @@
 #include "foundation/string_object.h"
 #include "graphics/buffer.h"
 
-class cKXDisplaySystem;
+class cKXDisplayInterface;
 
 inline constexpr KXCLSID kKXCLSIDImageFile{0xA2FFB5D4};  // creates a cKXImageFile
 inline constexpr KXIID kKXIIDImageFile{0x02FFBB61};      // cKXImageFile*
@@ -26,7 +26,7 @@ public:
     // Uses the framework's display system.
     cKXImageFile();
     // Uses the given display system (tests, programs without a framework).
-    explicit cKXImageFile(cKXDisplaySystem* display);
+    explicit cKXImageFile(cKXDisplayInterface* display);
     cKXImageFile(const cKXImageFile&) = delete;
     cKXImageFile& operator=(const cKXImageFile&) = delete;
 
@@ -58,7 +58,7 @@ public:
 
 private:
     uint32_t mUseCount = 0;
-    cKXDisplaySystem* mDisplay = nullptr;  // not counted
+    cKXDisplayInterface* mDisplay = nullptr;  // not counted
 };
 
 // The factory of kKXCLSIDImageFile: a new object with a use count of 0.

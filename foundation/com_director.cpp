@@ -55,7 +55,7 @@ bool cKXCOMDirector::InitModule(cKXCOMLibrary*)
     return RegisterURLs(registry.Get());
 }
 
-bool cKXCOMDirector::RegisterURLs(cKXURLRegistry* registry)
+bool cKXCOMDirector::RegisterURLs(cKXURLRegistryInterface* registry)
 {
     bool all = true;
     for (cKXCOMDirector* child : mChildren)

@@ -12,7 +12,7 @@
 
 class cKXCOMLibrary;
 class cKXFrameWork;
-class cKXURLRegistry;
+class cKXURLRegistryInterface;
 
 inline constexpr KXIID kKXIIDCOMDirector{0xA21EE941};  // cKXCOMDirector*
 
@@ -44,7 +44,7 @@ public:
     virtual uint32_t GetDirectorID() = 0;
     virtual bool GetPath(cWQStringInterface& out);
     virtual ~cKXCOMDirector() = default;
-    virtual bool RegisterURLs(cKXURLRegistry* registry);
+    virtual bool RegisterURLs(cKXURLRegistryInterface* registry);
     virtual void AddDirector(cKXCOMDirector* child);
 
     // Registers a class; a key (class id, version) registered before is kept.

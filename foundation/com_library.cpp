@@ -54,7 +54,7 @@ cKXCOMLibrary::~cKXCOMLibrary()
 bool cKXCOMLibrary::QueryInterface(KXIID iid, void** out)
 {
     if (iid == kKXIIDCOMLibrary) {
-        *out = this;
+        *out = static_cast<cKXCOMLibrary*>(this);
         AddRef();
         return true;
     }

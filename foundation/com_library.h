@@ -17,12 +17,17 @@ class cKXFrameWork;
 inline constexpr KXIID kKXIIDCOMLibrary{0x4241330D};  // cKXCOMLibrary*
 inline constexpr int32_t kKXCOMLibraryPriority = 10000000;
 
-class cKXCOMLibrary : public cKXSystem {
+// Two tables: first the library interface (the class itself), then the
+// cKXSystem part through which the framework starts and stops it. Operations
+// that override the system part's are declared after the library's own, so
+// the library table keeps its order.
+class cKXCOMLibrary : public cKXMainInterface, public cKXSystem {
 public:
     cKXCOMLibrary();
-    ~cKXCOMLibrary() override;
 
+    // 0x4241330D gives the library; 0x6c and 1 go to the system part.
     bool QueryInterface(KXIID iid, void** out) override;
+    uint32_t AddRef() override { return cKXSystem::AddRef(); }
     // Counts down only: the library lives and dies with the framework.
     uint32_t Release() override { return KXStaticRelease(); }
 
@@ -33,7 +38,10 @@ public:
     virtual bool MakeUniqueID(uint32_t* out);
     virtual bool RegisterApp();
     virtual void UnregisterApp();
-    // SetRunning of the system part serves as the library's own.
+    // The running flag of the system part, in both tables.
+    void SetRunning(bool running) override { cKXSystem::SetRunning(running); }
+
+    ~cKXCOMLibrary() override;
 
     // A module record: one per library name.
     struct Module {

@@ -43,18 +43,18 @@ bool SameText(const char* a, const char* b)
 
 }  // namespace
 
-cWQDirManager::cWQDirManager() : cKXSystem(kWQCLSIDDirManager, kWQDirManagerPriority) {}
+cWQDirManager::cWQDirManager() : cKXSystemWithTable(kWQCLSIDDirManager, kWQDirManagerPriority) {}
 
 cWQDirManager::~cWQDirManager() = default;
 
 bool cWQDirManager::QueryInterface(KXIID iid, void** out)
 {
     if (iid == kWQIIDDirManager) {
-        *out = this;
+        *out = static_cast<cWQDirManagerInterface*>(this);
         AddRef();
         return true;
     }
-    return cKXSystem::QueryInterface(iid, out);
+    return cKXSystemWithTable::QueryInterface(iid, out);
 }
 
 bool cWQDirManager::QueryModuleFileName(cWQString& out)
@@ -359,7 +359,7 @@ namespace {
 cKXServiceCache gDirManagerCache;
 }
 
-cWQDirManager* KXGetDirectoryManager()
+cWQDirManagerInterface* KXGetDirectoryManager()
 {
-    return KXCachedService<cWQDirManager, kWQCLSIDDirManager, kWQIIDDirManager>(gDirManagerCache);
+    return KXCachedService<cWQDirManagerInterface, kWQCLSIDDirManager, kWQIIDDirManager>(gDirManagerCache);
 }

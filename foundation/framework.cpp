@@ -390,11 +390,7 @@ bool KXFrameWorkInit(const cWQCommandLine& commandLine, bool deferredQuit)
     cKXCOMLibrary* library = framework->GetCOMLibrary();
     if (library->RegisterApp())
         library->SetRunning(true);
-    cKXSystem* librarySystem = nullptr;
-    if (KXQuery(library, kKXIIDSystem, &librarySystem)) {
-        framework->AddSystem(librarySystem);
-        librarySystem->Release();
-    }
+    framework->AddSystem(library);
 
     // The application must exist; without it start-up fails cleanly.
     cKXApp* appObject = gKXAppFactory != nullptr ? gKXAppFactory() : nullptr;

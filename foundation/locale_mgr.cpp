@@ -124,9 +124,9 @@ cWQLocaleMgr::~cWQLocaleMgr()
 bool cWQLocaleMgr::QueryInterface(KXIID iid, void** out)
 {
     if (iid == kKXIIDSystem) {
-        *out = static_cast<cKXSystem*>(this);
+        *out = static_cast<cKXSystemInterface*>(this);
     } else if (iid == kWQIIDLocaleMgr) {
-        *out = this;
+        *out = static_cast<cWQLocaleMgr*>(this);
     } else {
         return false;
     }

@@ -24,14 +24,18 @@ inline constexpr KXCLSID kWQCLSIDLocaleMgrClass{0xA3024279};
 // Loops over every language id stop below this bound.
 inline constexpr uint32_t kWQLanguageBound = 44;
 
-class cWQLocaleMgr : public cKXSystem {
+// Two tables: first the service's own interface (the class itself), then the
+// cKXSystem part. The destructor is declared after the service's operations
+// so that the own table keeps their order.
+class cWQLocaleMgr : public cKXMainInterface, public cKXSystem {
 public:
     cWQLocaleMgr();
-    ~cWQLocaleMgr() override;
 
     // kKXIIDSystem gives the system part, kWQIIDLocaleMgr the service; every
     // other id, the base id 1 included, is refused.
     bool QueryInterface(KXIID iid, void** out) override;
+    uint32_t AddRef() override { return cKXSystem::AddRef(); }
+    uint32_t Release() override { return cKXSystem::Release(); }
 
     virtual bool Prepare();
     virtual bool Finish();
@@ -95,6 +99,8 @@ public:
     virtual void ListLanguageNames(std::vector<cWQString>& out);
     // The available languages in ascending order.
     virtual void ListLanguages(std::vector<uint32_t>& out);
+
+    ~cWQLocaleMgr() override;
 
 private:
     using LanguageText = bool (cWQLocaleMgr::*)(cWQStringInterface&, uint32_t);

@@ -47,7 +47,7 @@ cKXMessageServer::~cKXMessageServer()
 bool cKXMessageServer::QueryInterface(KXIID iid, void** out)
 {
     if (iid == kKXIIDMessageServer) {
-        *out = this;
+        *out = static_cast<cKXMessageServerInterface*>(this);
         AddRef();
         return true;
     }
@@ -327,7 +327,7 @@ namespace {
 cKXServiceCache gMessageServerCache;
 }
 
-cKXMessageServer* KXGetMessageServer()
+cKXMessageServerInterface* KXGetMessageServer()
 {
-    return KXCachedService<cKXMessageServer, kKXSIDMessageServer, kKXIIDMessageServer>(gMessageServerCache);
+    return KXCachedService<cKXMessageServerInterface, kKXSIDMessageServer, kKXIIDMessageServer>(gMessageServerCache);
 }

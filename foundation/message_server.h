@@ -17,29 +17,52 @@
 inline constexpr KXCLSID kKXCLSIDMessageServer{0x04063236};
 inline constexpr int32_t kKXMessageServerPriority = 5000000;
 
-class cKXMessageServer : public cKXSystem {
+// The message-server interface (kKXIIDMessageServer): the server's second
+// table, after its system part.
+class cKXMessageServerInterface : public cKXInterface {
+public:
+    virtual bool SendMessage(const cKXMessage& message) = 0;
+    virtual bool QueueMessage(const cKXMessage& message, bool atFront) = 0;
+    virtual bool AddTarget(cKXMessageTarget* target, uint32_t type) = 0;
+    virtual bool RemoveTarget(cKXMessageTarget* target, uint32_t type) = 0;
+    virtual bool ReservedCall7(uintptr_t word) = 0;
+    virtual bool ReservedCall8(uintptr_t word) = 0;
+    virtual void* ReservedGet9() = 0;
+    // No reference is taken: a target that goes away cancels its posts first.
+    virtual void PostMessage(const cKXMessage& message, cKXMessageTarget* target) = 0;
+    virtual void CancelPosted(cKXMessageTarget* target) = 0;
+    // Does at once what the tick does.
+    virtual bool ProcessMessages(uintptr_t word) = 0;
+    virtual uint32_t GetQueuedCount() = 0;
+
+protected:
+    ~cKXMessageServerInterface() = default;
+};
+
+class cKXMessageServer : public cKXSystem, public cKXMessageServerInterface {
 public:
     cKXMessageServer();
     ~cKXMessageServer() override;
 
-    // 0xC1085722 gives the server.
+    // 0xC1085722 gives the message-server interface; the rest as cKXSystem.
     bool QueryInterface(KXIID iid, void** out) override;
+    uint32_t AddRef() override { return cKXSystem::AddRef(); }
+    uint32_t Release() override { return cKXSystem::Release(); }
     bool Init() override;
     bool Shutdown() override;
     bool OnTick(uint32_t tickCount) override;
 
-    virtual bool SendMessage(const cKXMessage& message);
-    virtual bool QueueMessage(const cKXMessage& message, bool atFront);
-    virtual bool AddTarget(cKXMessageTarget* target, uint32_t type);
-    virtual bool RemoveTarget(cKXMessageTarget* target, uint32_t type);
-    virtual bool ReservedCall7(uintptr_t) { return false; }
-    virtual bool ReservedCall8(uintptr_t) { return false; }
-    virtual void* ReservedGet9() { return nullptr; }
-    // No reference is taken: a target that goes away cancels its posts first.
-    virtual void PostMessage(const cKXMessage& message, cKXMessageTarget* target);
-    virtual void CancelPosted(cKXMessageTarget* target);
-    virtual bool ProcessMessages(uintptr_t word);
-    virtual uint32_t GetQueuedCount();
+    bool SendMessage(const cKXMessage& message) override;
+    bool QueueMessage(const cKXMessage& message, bool atFront) override;
+    bool AddTarget(cKXMessageTarget* target, uint32_t type) override;
+    bool RemoveTarget(cKXMessageTarget* target, uint32_t type) override;
+    bool ReservedCall7(uintptr_t) override { return false; }
+    bool ReservedCall8(uintptr_t) override { return false; }
+    void* ReservedGet9() override { return nullptr; }
+    void PostMessage(const cKXMessage& message, cKXMessageTarget* target) override;
+    void CancelPosted(cKXMessageTarget* target) override;
+    bool ProcessMessages(uintptr_t word) override;
+    uint32_t GetQueuedCount() override;
 
     // Targets of one type, for tests and diagnostics.
     size_t TargetCount(uint32_t type);

@@ -8,13 +8,13 @@
 
 #include "foundation/interface.h"
 
-class cKXMessageServer;
-class cKXURLRegistry;
-class cKXDisplaySystem;
+class cKXMessageServerInterface;
+class cKXURLRegistryInterface;
+class cKXDisplayInterface;
 class cKXWinStyle;
 class cKXWinMgr;
 class cKXFontManager;
-class cWQDirManager;
+class cWQDirManagerInterface;
 class cWQLocaleMgr;
 
 // Service ids of the program's services.
@@ -38,14 +38,14 @@ inline constexpr KXSID kKXSIDCitySpriteImageMgr{0x64111139};
 inline constexpr KXSID kKXSIDTextRenderer{0x23CECBA0};
 
 // Main interfaces of those services.
-inline constexpr KXIID kKXIIDMessageServer{0xC1085722};  // cKXMessageServer*
-inline constexpr KXIID kKXIIDURLRegistry{0xA237613C};    // cKXURLRegistry*
-inline constexpr KXIID kKXIIDDisplaySystem{0x73283C};    // cKXDisplaySystem*
+inline constexpr KXIID kKXIIDMessageServer{0xC1085722};  // cKXMessageServerInterface*
+inline constexpr KXIID kKXIIDURLRegistry{0xA237613C};    // cKXURLRegistryInterface*
+inline constexpr KXIID kKXIIDDisplaySystem{0x73283C};    // cKXDisplayInterface*
 inline constexpr KXIID kKXIIDWinStyle{0x22C2EB1F};       // cKXWinStyle*
 inline constexpr KXIID kKXIIDWinMgr{0x5A4};              // cKXWinMgr*
 inline constexpr KXIID kKXIIDTextRenderer{0x106077D2};   // cKXInterface*
 inline constexpr KXIID kKXIIDFontManager{0x673960};      // cKXFontManager*
-inline constexpr KXIID kWQIIDDirManager{0xE0203660};     // cWQDirManager*
+inline constexpr KXIID kWQIIDDirManager{0xE0203660};     // cWQDirManagerInterface*
 inline constexpr KXIID kWQIIDLocaleMgr{0x54B7D5};        // cWQLocaleMgr*
 
 // The framework's GetSystemService; false when there is no framework.
@@ -82,9 +82,9 @@ private:
     T* mService = nullptr;
 };
 
-using cKXDisplaySystemPtr = cKXServiceHolder<cKXDisplaySystem, kKXSIDDisplaySystem, kKXIIDDisplaySystem>;
-using cKXMessageServerPtr = cKXServiceHolder<cKXMessageServer, kKXSIDMessageServer, kKXIIDMessageServer>;
-using cKXURLRegistryPtr = cKXServiceHolder<cKXURLRegistry, kKXSIDURLRegistry, kKXIIDURLRegistry>;
+using cKXDisplaySystemPtr = cKXServiceHolder<cKXDisplayInterface, kKXSIDDisplaySystem, kKXIIDDisplaySystem>;
+using cKXMessageServerPtr = cKXServiceHolder<cKXMessageServerInterface, kKXSIDMessageServer, kKXIIDMessageServer>;
+using cKXURLRegistryPtr = cKXServiceHolder<cKXURLRegistryInterface, kKXSIDURLRegistry, kKXIIDURLRegistry>;
 
 // Where an accessor keeps its pointer; every cache is cleared together.
 class cKXServiceCache {
@@ -106,13 +106,13 @@ T* KXCachedService(cKXServiceCache& cache)
 }
 
 // Each accessor is defined with its service.
-cKXMessageServer* KXGetMessageServer();
-cKXURLRegistry* KXGetURLRegistry();
-cKXDisplaySystem* KXGetDisplaySystem();
+cKXMessageServerInterface* KXGetMessageServer();
+cKXURLRegistryInterface* KXGetURLRegistry();
+cKXDisplayInterface* KXGetDisplaySystem();
 cKXWinStyle* KXGetWinStyle();
 cKXWinMgr* KXGetWinMgr();
 cKXFontManager* KXGetFontManager();
-cWQDirManager* KXGetDirectoryManager();
+cWQDirManagerInterface* KXGetDirectoryManager();
 cWQLocaleMgr* KXGetLocaleManager();
 // No class registers the text renderer: asks every time, callers accept null.
 cKXInterface* KXGetTextRenderer();

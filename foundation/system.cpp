@@ -3,7 +3,7 @@
 bool cKXSystem::QueryInterface(KXIID iid, void** out)
 {
     if (iid == kKXIIDSystem) {
-        *out = this;
+        *out = static_cast<cKXSystemInterface*>(this);
         AddRef();
         return true;
     }

@@ -1,27 +1,62 @@
 #pragma once
 // cKXSystem: the base of every framework service.
+//
+// A system has two faces on one object: first the system interface (the
+// framework's view: id, priority, running flag, start, stop, ticks), then
+// the cKXUnknown part that holds the one reference count. Both faces answer
+// QueryInterface, AddRef and Release through the same overrides, so one
+// count serves both.
 
 #include "foundation/unknown.h"
 
-inline constexpr KXIID kKXIIDSystem{0x6c};  // cKXSystem*
+// What 0x6c gives is not always the object's cKXSystem (cKXSystemWithTable
+// answers with a table of its own): hand the framework the cKXSystem itself.
+inline constexpr KXIID kKXIIDSystem{0x6c};  // cKXSystemInterface*
 
-class cKXSystem : public cKXUnknown {
+// The system interface. It repeats the three COM operations instead of
+// deriving from cKXInterface: a system then has one base interface, its
+// cKXUnknown part (what id 1 gives), and converts to cKXInterface* plainly.
+class cKXSystemInterface {
+public:
+    virtual bool QueryInterface(KXIID iid, void** out) = 0;
+    virtual uint32_t AddRef() = 0;
+    virtual uint32_t Release() = 0;
+    virtual KXSID GetServiceID() = 0;
+    virtual void SetServiceID(KXSID id) = 0;
+    virtual int32_t GetPriority() = 0;
+    virtual bool IsRunning() = 0;
+    // Set by the framework after a successful Init (true) and Shutdown (false).
+    virtual void SetRunning(bool running) = 0;
+    virtual bool Init() = 0;
+    virtual bool Shutdown() = 0;
+    virtual bool OnSlowTick(uint32_t slowTickCount) = 0;
+    virtual bool OnTick(uint32_t tickCount) = 0;
+    virtual bool Install() = 0;
+
+protected:
+    ~cKXSystemInterface() = default;
+};
+
+class cKXSystem : public cKXSystemInterface, public cKXUnknown {
 public:
     cKXSystem(KXSID serviceId, int32_t priority) : mServiceID(serviceId), mPriority(priority) {}
 
-    // 0x6c and 1 give the system itself.
+    // 0x6c gives the system interface; 1 the cKXUnknown part.
     bool QueryInterface(KXIID iid, void** out) override;
+    uint32_t AddRef() override { return cKXUnknown::AddRef(); }
+    // The last reference deletes the object.
+    uint32_t Release() override { return cKXUnknown::Release(); }
 
-    virtual KXSID GetServiceID() { return mServiceID; }
-    virtual void SetServiceID(KXSID id) { mServiceID = id; }
-    virtual int32_t GetPriority() { return mPriority; }
-    virtual bool IsRunning() { return mRunning; }
-    virtual void SetRunning(bool running) { mRunning = running; }
-    virtual bool Init() { return true; }
-    virtual bool Shutdown() { return true; }
-    virtual bool OnSlowTick(uint32_t slowTickCount);
-    virtual bool OnTick(uint32_t tickCount);
-    virtual bool Install() { return true; }
+    KXSID GetServiceID() override { return mServiceID; }
+    void SetServiceID(KXSID id) override { mServiceID = id; }
+    int32_t GetPriority() override { return mPriority; }
+    bool IsRunning() override { return mRunning; }
+    void SetRunning(bool running) override { mRunning = running; }
+    bool Init() override { return true; }
+    bool Shutdown() override { return true; }
+    bool OnSlowTick(uint32_t slowTickCount) override;
+    bool OnTick(uint32_t tickCount) override;
+    bool Install() override { return true; }
 
 protected:
     // The static release policy: Release only counts down, for systems whose
@@ -32,4 +67,39 @@ private:
     KXSID mServiceID;
     int32_t mPriority;
     bool mRunning = false;
+};
+
+// A system whose system table goes on with operations of its own. Face
+// derives from cKXSystemInterface and declares them; it answers 0x6c with
+// exactly the system slots followed by those. (cKXSystem's own table cannot
+// be extended so: after its thirteen slots the compiler places the
+// destructor that overrides the cKXUnknown part's.) The cKXSystem part keeps
+// serving the framework; every system operation is one override behind both
+// tables, so derived classes override by the usual names.
+template <class Face>
+class cKXSystemWithTable : public cKXSystem, public Face {
+public:
+    using cKXSystem::cKXSystem;
+
+    // 0x6c gives Face; the rest as cKXSystem.
+    bool QueryInterface(KXIID iid, void** out) override
+    {
+        if (iid != kKXIIDSystem)
+            return cKXSystem::QueryInterface(iid, out);
+        *out = static_cast<Face*>(this);
+        AddRef();
+        return true;
+    }
+    uint32_t AddRef() override { return cKXSystem::AddRef(); }
+    uint32_t Release() override { return cKXSystem::Release(); }
+    KXSID GetServiceID() override { return cKXSystem::GetServiceID(); }
+    void SetServiceID(KXSID id) override { cKXSystem::SetServiceID(id); }
+    int32_t GetPriority() override { return cKXSystem::GetPriority(); }
+    bool IsRunning() override { return cKXSystem::IsRunning(); }
+    void SetRunning(bool running) override { cKXSystem::SetRunning(running); }
+    bool Init() override { return cKXSystem::Init(); }
+    bool Shutdown() override { return cKXSystem::Shutdown(); }
+    bool OnSlowTick(uint32_t slowTickCount) override { return cKXSystem::OnSlowTick(slowTickCount); }
+    bool OnTick(uint32_t tickCount) override { return cKXSystem::OnTick(tickCount); }
+    bool Install() override { return cKXSystem::Install(); }
 };

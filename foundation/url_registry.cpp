@@ -22,7 +22,7 @@ cKXURLRegistry::cKXURLRegistry() : cKXSystem(kKXSIDURLRegistry, kKXURLRegistryPr
 bool cKXURLRegistry::QueryInterface(KXIID iid, void** out)
 {
     if (iid == kKXIIDURLRegistry) {
-        *out = this;
+        *out = static_cast<cKXURLRegistryInterface*>(this);
         AddRef();
         return true;
     }
@@ -103,7 +103,7 @@ namespace {
 cKXServiceCache gURLRegistryCache;
 }
 
-cKXURLRegistry* KXGetURLRegistry()
+cKXURLRegistryInterface* KXGetURLRegistry()
 {
-    return KXCachedService<cKXURLRegistry, kKXSIDURLRegistry, kKXIIDURLRegistry>(gURLRegistryCache);
+    return KXCachedService<cKXURLRegistryInterface, kKXSIDURLRegistry, kKXIIDURLRegistry>(gURLRegistryCache);
 }

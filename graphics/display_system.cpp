@@ -64,7 +64,7 @@ void KXResetDisplaySettings()
 
 // --- cKXDisplaySystem --------------------------------------------------------------
 
-cKXDisplaySystem::cKXDisplaySystem() : cKXSystem(kKXSIDDisplaySystem, kKXDisplaySystemPriority) {}
+cKXDisplaySystem::cKXDisplaySystem() : cKXSystemWithTable(kKXSIDDisplaySystem, kKXDisplaySystemPriority) {}
 
 cKXDisplaySystem::~cKXDisplaySystem() = default;
 
@@ -73,11 +73,11 @@ bool cKXDisplaySystem::QueryInterface(KXIID iid, void** out)
     if (out == nullptr)
         return false;
     if (iid == kKXIIDDisplaySystem) {
-        *out = static_cast<cKXDisplaySystem*>(this);
+        *out = static_cast<cKXDisplayInterface*>(this);
     } else if (iid == kKXIIDFrameWorkHook) {
         *out = static_cast<cKXFrameWorkHook*>(this);
     } else {
-        return cKXSystem::QueryInterface(iid, out);
+        return cKXSystemWithTable::QueryInterface(iid, out);
     }
     AddRef();
     return true;
@@ -960,8 +960,8 @@ cKXInterface* KXCreateDisplaySystem()
     return display != nullptr ? static_cast<cKXSystem*>(display) : nullptr;
 }
 
-cKXDisplaySystem* KXGetDisplaySystem()
+cKXDisplayInterface* KXGetDisplaySystem()
 {
     static cKXServiceCache cache;
-    return KXCachedService<cKXDisplaySystem, kKXSIDDisplaySystem, kKXIIDDisplaySystem>(cache);
+    return KXCachedService<cKXDisplayInterface, kKXSIDDisplaySystem, kKXIIDDisplaySystem>(cache);
 }

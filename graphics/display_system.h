@@ -8,9 +8,12 @@
 //   cKXDisplaySystem     the framework base: hooks, cursor, counts, settings
 //   cKXDisplaySystemW95  the implementation on the memory display driver
 //
-// The display interface (kKXIIDDisplaySystem) is the object itself; every
-// operation of the base that needs the platform answers "not offered here"
-// (false, 0 or null) until the implementation overrides it.
+// Four tables on one count: the system table (with SetFullScreen and
+// WaitForVerticalBlank after the system slots), the cKXUnknown part, the
+// display interface (kKXIIDDisplaySystem) and the framework hook; the
+// implementation adds the driver interface. Every operation of the base that
+// needs the platform answers "not offered here" (false, 0 or null) until the
+// implementation overrides it.
 
 #include <chrono>
 #include <cstdint>
@@ -96,13 +99,111 @@ cKXDisplaySettings& KXDisplaySettings();
 // Back to the values at program start (tests); releases the DirectDraw object.
 void KXResetDisplaySettings();
 
-class cKXDisplaySystem : public cKXSystem, public cKXFrameWorkHookDefaults {
+// The display interface (kKXIIDDisplaySystem), in slot order after the three
+// COM operations: a table of its own beside the system table.
+class cKXDisplayInterface : public cKXInterface {
+public:
+    // False for null and for a hook already added; holds one reference.
+    virtual bool AddDisplayHook(cKXDisplayHook* hook) = 0;
+    virtual bool RemoveDisplayHook(cKXDisplayHook* hook) = 0;
+    virtual bool CreateBuffer(cKXBuffer** out) = 0;
+    virtual bool CreateBufferInterface(KXIID iid, void** out) = 0;
+    virtual bool GetSystemMemory() = 0;
+    virtual bool SetSystemMemory(bool on) = 0;
+    virtual cKXGraphicsSystem* GetGraphicsSystem() = 0;
+    // The display buffer's format.
+    virtual cKXPixelFormat* GetPixelFormat(cKXPixelFormat* out) = 0;
+    virtual cKXDisplayMode* GetDesktopMode(cKXDisplayMode* out) = 0;
+    virtual cKXDisplayMode* GetRequestedMode(cKXDisplayMode* out) = 0;
+    virtual bool IsFullScreen() = 0;
+    virtual bool IsPalettized() = 0;
+    // No reference added.
+    virtual cKXMainWindowW95* GetMainWindow() = 0;
+    virtual bool QueryMainWindow(KXIID iid, void** out) = 0;
+    virtual cKXRect* GetDisplayRect(cKXRect* out) = 0;
+    virtual bool Update() = 0;
+    virtual int32_t SuspendUpdates() = 0;
+    virtual int32_t ResumeUpdates() = 0;
+    virtual int MessageBox(const char* text, const char* caption) = 0;
+    virtual uint32_t GetFreeVideoMemory(uint32_t kind) = 0;
+    virtual uint32_t GetTotalVideoMemory(uint32_t kind) = 0;
+    virtual uint32_t GetVideoMemory(uint32_t kind, bool free) = 0;
+    virtual void DebugPrint(const char* text) = 0;
+    virtual bool GetDirectXVersion(uint32_t* major, uint32_t* minor) = 0;
+    virtual uint32_t GetDriverCount() = 0;
+    virtual bool GetDriverInfo(cWQStringInterface& text, cWQStringInterface& description, uint32_t index) = 0;
+    virtual bool GetSelectedDriverInfo(cWQStringInterface& text, cWQStringInterface& description) = 0;
+    // Hide adds one, show takes one; the cursor is drawn at 0 only.
+    virtual int32_t ShowCursor(bool show) = 0;
+    // Held without a reference: the caller keeps the image alive.
+    virtual void SetCursorImage(cKXBuffer* image, int32_t hotSpotX, int32_t hotSpotY) = 0;
+    virtual bool UseSystemCursor() = 0;
+    virtual uint32_t RGBToPixel(uint8_t r, uint8_t g, uint8_t b) = 0;
+    virtual bool RGBToPixelOut(uint16_t* out, uint8_t r, uint8_t g, uint8_t b) = 0;
+    virtual bool PixelToRGB(uint16_t pixel, uint8_t* r, uint8_t* g, uint8_t* b) = 0;
+    virtual bool ConvertPixel(uint16_t* pixel, uint32_t from, uint32_t to) = 0;
+    virtual KXPackFunction GetPackFunction() = 0;
+    virtual KXUnpackFunction GetUnpackFunction() = 0;
+    virtual void RGBToHSVf(uint8_t r, uint8_t g, uint8_t b, float* h, float* s, float* v) = 0;
+    virtual void RGBToHSV(uint8_t r, uint8_t g, uint8_t b, uint8_t* h, uint8_t* s, uint8_t* v) = 0;
+    virtual void HSVToRGBf(float h, float s, float v, uint8_t* r, uint8_t* g, uint8_t* b) = 0;
+    virtual void HSVToRGB(uint8_t h, uint8_t s, uint8_t v, uint8_t* r, uint8_t* g, uint8_t* b) = 0;
+    virtual void RGBToHLSf(uint8_t r, uint8_t g, uint8_t b, float* h, float* l, float* s) = 0;
+    virtual void RGBToHLS(uint8_t r, uint8_t g, uint8_t b, uint8_t* h, uint8_t* l, uint8_t* s) = 0;
+    virtual void HLSToRGBf(float h, float l, float s, uint8_t* r, uint8_t* g, uint8_t* b) = 0;
+    virtual void HLSToRGB(uint8_t h, uint8_t l, uint8_t s, uint8_t* r, uint8_t* g, uint8_t* b) = 0;
+    // One body for both directions: each output is 255 minus its input.
+    virtual void RGBToCMY(uint8_t a, uint8_t b, uint8_t c, uint8_t* x, uint8_t* y, uint8_t* z) = 0;
+    virtual void CMYToRGB(uint8_t a, uint8_t b, uint8_t c, uint8_t* x, uint8_t* y, uint8_t* z) = 0;
+    virtual void RGBToCMYK(uint8_t r, uint8_t g, uint8_t b, uint8_t* c, uint8_t* m, uint8_t* y, uint8_t* k) = 0;
+    virtual void CMYKToRGB(uint8_t c, uint8_t m, uint8_t y, uint8_t k, uint8_t* r, uint8_t* g, uint8_t* b) = 0;
+    // Frame times in milliseconds: the last one and the averages over the
+    // last 10 and 100 frames.
+    virtual bool GetFrameTimes(float* out) = 0;
+    virtual bool GetFrameRate10(float* out) = 0;
+    virtual bool GetFrameRate100(float* out) = 0;
+    virtual bool GetFrameRate1000(float* out) = 0;
+    // The settings: they write the process-wide values.
+    virtual void SetRequestedMode(const cKXDisplayMode& mode) = 0;
+    virtual bool SetReservedFlag(bool flag) = 0;
+    virtual bool SetWindowed(bool windowed) = 0;
+    virtual uint32_t SetVideoMemoryBudget(uint32_t bytes) = 0;
+    virtual void SetPreferredDriver(const uint8_t* bytes32) = 0;
+    virtual uint32_t ReservedGet1() = 0;
+    virtual uint32_t ReservedGet2() = 0;
+    virtual uint32_t ReservedGet3() = 0;
+    virtual void ReservedSet1(uintptr_t word) = 0;
+    virtual void ReservedSet2(uintptr_t word) = 0;
+    virtual void ReservedSet3(uintptr_t word) = 0;
+    virtual void ReservedSet4(uintptr_t word) = 0;
+    virtual void ReservedCall() = 0;
+    virtual uint32_t ReservedGet4() = 0;
+
+protected:
+    ~cKXDisplayInterface() = default;
+};
+
+// The display system's system table: the system operations, then two of its
+// own.
+class cKXDisplaySystemInterface : public cKXSystemInterface {
+public:
+    virtual bool SetFullScreen(bool full) = 0;
+    virtual bool WaitForVerticalBlank() = 0;
+
+protected:
+    ~cKXDisplaySystemInterface() = default;
+};
+
+class cKXDisplaySystem : public cKXSystemWithTable<cKXDisplaySystemInterface>,
+                         public cKXDisplayInterface,
+                         public cKXFrameWorkHookDefaults {
 public:
     cKXDisplaySystem();
     ~cKXDisplaySystem() override;
 
-    // kKXIIDDisplaySystem gives the display interface (this object),
-    // kKXIIDFrameWorkHook the hook part; the rest as cKXSystem.
+    // kKXIIDDisplaySystem gives the display interface, kKXIIDFrameWorkHook
+    // the hook part, kKXIIDSystem the display's system table; the rest as
+    // cKXSystem.
     bool QueryInterface(KXIID iid, void** out) override;
     uint32_t AddRef() override { return cKXSystem::AddRef(); }
     uint32_t Release() override { return cKXSystem::Release(); }
@@ -113,7 +214,7 @@ public:
     virtual bool SetFullScreen(bool full);
     virtual bool WaitForVerticalBlank();
 
-    // --- The display interface, in slot order -----------------------------
+    // --- The display interface (cKXDisplayInterface), in slot order --------
     // False for null and for a hook already added; holds one reference.
     virtual bool AddDisplayHook(cKXDisplayHook* hook);
     virtual bool RemoveDisplayHook(cKXDisplayHook* hook);

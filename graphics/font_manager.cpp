@@ -39,7 +39,7 @@ cKXFontManager* KXGetFontManager()
 
 cKXInterface* KXCreateFontManager()
 {
-    return static_cast<cKXSystem*>(new cKXFontManager());
+    return static_cast<cKXMainInterface*>(new cKXFontManager());
 }
 
 cKXFontManager::cKXFontManager() : cKXSystem(kKXSIDFontManager, kKXFontManagerPriority) {}
@@ -54,11 +54,11 @@ bool cKXFontManager::QueryInterface(KXIID iid, void** out)
     if (out == nullptr)
         return false;
     if (iid == kKXIIDUnknown)
-        *out = static_cast<cKXInterface*>(this);
+        *out = static_cast<cKXInterface*>(static_cast<cKXMainInterface*>(this));
     else if (iid == kKXIIDFontManager)
-        *out = this;
+        *out = static_cast<cKXFontManager*>(this);
     else if (iid == kKXIIDSystem)
-        *out = static_cast<cKXSystem*>(this);
+        *out = static_cast<cKXSystemInterface*>(this);
     else
         return false;
     AddRef();

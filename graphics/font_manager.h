@@ -23,28 +23,23 @@ inline constexpr int32_t kKXFontFaceCount = 6;
 // traditional Chinese, Thai and Korean.
 bool KXIsBitmapFontLanguage(uint32_t language);
 
-class cKXFontManager : public cKXSystem {
+// Two tables: first the font-manager interface (the class itself), then the
+// system interface, reached through this-adjusting entries. Shutdown sits in
+// both. The other system operations are declared after the destructor so
+// that the font-manager table keeps its order.
+class cKXFontManager : public cKXMainInterface, public cKXSystem {
 public:
     cKXFontManager();
-    ~cKXFontManager() override;
 
     // Ids 1 and kKXIIDFontManager give the service, kKXIIDSystem its system
     // interface.
     bool QueryInterface(KXIID iid, void** out) override;
-
-    // The system operations.
-    int32_t GetPriority() override { return kKXFontManagerPriority; }
-    bool IsRunning() override { return true; }
-    void SetRunning(bool) override {}
-    bool Init() override { return RegisterSystemFaces(); }
-    // Releases every listed font once and forgets them; the faces stay.
-    bool Shutdown() override;
-    bool OnSlowTick(uint32_t) override { return false; }
-    bool OnTick(uint32_t) override { return true; }
-    bool Install() override { return true; }
-
+    uint32_t AddRef() override { return cKXSystem::AddRef(); }
+    uint32_t Release() override { return cKXSystem::Release(); }
     // Faces 0 to 4 once; later calls change nothing until Shutdown.
     virtual bool RegisterSystemFaces();
+    // Releases every listed font once and forgets them; the faces stay.
+    bool Shutdown() override;
     // A font with one reference for the caller, or null.
     virtual cKXFont* LoadFontFile(const cWQStringInterface& fileName);
     virtual cKXFont* CreateFont(int32_t face, int32_t size, uint32_t style, uint32_t colour);
@@ -55,6 +50,16 @@ public:
     virtual bool SetFace(int32_t face, const cWQStringInterface& name);
     // False (and out untouched) when the index has no name.
     virtual bool GetFace(int32_t face, cWQStringInterface& out);
+    ~cKXFontManager() override;
+
+    // The system operations.
+    int32_t GetPriority() override { return kKXFontManagerPriority; }
+    bool IsRunning() override { return true; }
+    void SetRunning(bool) override {}
+    bool Init() override { return RegisterSystemFaces(); }
+    bool OnSlowTick(uint32_t) override { return false; }
+    bool OnTick(uint32_t) override { return true; }
+    bool Install() override { return true; }
 
     const std::vector<cKXFont*>& GetFonts() const { return mFonts; }
     bool FacesRegistered() const { return mFacesRegistered; }

@@ -396,7 +396,7 @@ intptr_t cKXMainWindowW95::HandleMessage(plat::WindowHandle window, uint32_t mes
         message = plat::kWmMouseWheel;
         wParam = (wParam & 0xFFFF) << 16;
     }
-    if (cKXMessageServer* server = KXGetMessageServer()) {
+    if (cKXMessageServerInterface* server = KXGetMessageServer()) {
         cKXOSMessage record{window, message, wParam, lParam, 0};
         cKXMessage offer;
         offer.type = kKXMsgOSMessage;

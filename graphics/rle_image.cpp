@@ -253,7 +253,7 @@ bool cKXRLEImage::ResolveTarget(uint32_t& to)
 {
     if (to != 1)
         return true;
-    cKXDisplaySystem* display = KXGetDisplaySystem();
+    cKXDisplayInterface* display = KXGetDisplaySystem();
     if (display == nullptr)
         return false;
     cKXPixelFormat format;
@@ -267,26 +267,26 @@ bool cKXRLEImage::ResolveTarget(uint32_t& to)
 
 uint32_t cKXRLEImage::RGBToPixel(uint8_t r, uint8_t g, uint8_t b)
 {
-    cKXDisplaySystem* display = KXGetDisplaySystem();
+    cKXDisplayInterface* display = KXGetDisplaySystem();
     return display != nullptr ? display->RGBToPixel(r, g, b) : 0;
 }
 
 bool cKXRLEImage::RGBToPixelOut(uint16_t* out, uint8_t r, uint8_t g, uint8_t b)
 {
-    cKXDisplaySystem* display = KXGetDisplaySystem();
+    cKXDisplayInterface* display = KXGetDisplaySystem();
     return display != nullptr && display->RGBToPixelOut(out, r, g, b);
 }
 
 bool cKXRLEImage::PixelToRGB(uint16_t pixel, uint8_t* r, uint8_t* g, uint8_t* b)
 {
-    cKXDisplaySystem* display = KXGetDisplaySystem();
+    cKXDisplayInterface* display = KXGetDisplaySystem();
     return display != nullptr && display->PixelToRGB(pixel, r, g, b);
 }
 
 namespace {
 cKXBuffer* DisplayBuffer()
 {
-    cKXDisplaySystem* display = KXGetDisplaySystem();
+    cKXDisplayInterface* display = KXGetDisplaySystem();
     cKXGraphicsSystem* graphics = display != nullptr ? display->GetGraphicsSystem() : nullptr;
     return graphics != nullptr ? graphics->GetBuffer() : nullptr;
 }

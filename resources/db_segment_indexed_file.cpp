@@ -126,7 +126,7 @@ uint32_t cKXDBSegmentIndexedFile::Release()
 void cKXDBSegmentIndexedFile::ExpandPath(const cWQStringInterface& location, cWQString& out)
 {
     const std::string_view path = location.View();
-    cWQDirManager* dirs = KXGetDirectoryManager();
+    cWQDirManagerInterface* dirs = KXGetDirectoryManager();
     auto folder = [dirs](bool plugIn) -> std::string {
         if (dirs == nullptr)
             return {};

@@ -466,8 +466,9 @@ public:
         AddSystem(new cKXFontManager());
         cKXDisplaySystem* display = nullptr;
         void* p = nullptr;
-        if (GetAppCOMDirector()->GetClassObject(kKXCLSIDDisplaySystemW95, kKXIIDDisplaySystem, &p)) {
-            display = static_cast<cKXDisplaySystem*>(p);
+        if (GetAppCOMDirector()->GetClassObject(kKXCLSIDDisplaySystemW95, kKXIIDUnknown, &p)) {
+            // The base interface of a system is its cKXUnknown part.
+            display = static_cast<cKXDisplaySystem*>(static_cast<cKXUnknown*>(static_cast<cKXInterface*>(p)));
         } else {
             display = new cKXDisplaySystemW95();
             display->AddRef();

@@ -11,6 +11,7 @@
 #include "tests/foundation/plugins/plugin_thing.h"
 #include "tests/support/framework_fixture.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/table_slots.h"
 
 using namespace travonel_test;
 
@@ -68,6 +69,41 @@ TEST_F(COMLibrary, FrameworkObjectByClassId)
         void* none = reinterpret_cast<void*>(3);
         EXPECT_FALSE(KXGetCOMLibrary()->GetClassObject(KXCLSID{0xDEAD}, kIIDPluginThing, &none));
         EXPECT_EQ(none, reinterpret_cast<void*>(3));
+    });
+}
+
+TEST_F(COMLibrary, LibraryTableFollowsTheLibraryOrder)
+{
+    RunWith({}, [] {
+        cKXCOMLibrary* library = KXGetCOMLibrary();
+        void* face = Face(library, kKXIIDCOMLibrary);
+        ASSERT_NE(face, nullptr);
+        cKXSystemInterface* system = nullptr;
+        ASSERT_TRUE(KXQuery(library, kKXIIDSystem, &system));
+        EXPECT_NE(static_cast<void*>(system), face) << "the system part has a table of its own";
+
+        void* out = nullptr;
+        EXPECT_TRUE(CallSlot<bool>(face, 4, kKXCLSIDFrameWorkObject, kKXIIDFrameWork, &out)) << "4 GetClassObject";
+        EXPECT_EQ(out, static_cast<cKXFrameWork*>(KXGetFrameWork()));
+        KXGetFrameWork()->Release();
+        EXPECT_EQ(CallSlot<cKXFrameWork*>(face, 5), KXGetFrameWork()) << "5 GetFrameWork";
+        const cWQString missing("C:\\nowhere\\absent.dll");
+        EXPECT_FALSE(CallSlot<bool>(face, 6, &missing)) << "6 AddLibrary";
+        EXPECT_TRUE(CallSlot<bool>(face, 6, &missing)) << "a name added before answers true";
+        CallSlot<void>(face, 7);  // 7 UnloadIdleLibraries: nothing loaded, nothing to see
+        uint32_t id = 0;
+        EXPECT_TRUE(CallSlot<bool>(face, 8, &id)) << "8 MakeUniqueID";
+        EXPECT_NE(id, 0u);
+        EXPECT_TRUE(CallSlot<bool>(face, 9)) << "9 RegisterApp: registered at start-up already";
+        CallSlot<void>(face, 11, false);
+        EXPECT_FALSE(system->IsRunning()) << "11 SetRunning sets the system part's flag";
+        CallSlot<void>(face, 11, true);
+        EXPECT_TRUE(system->IsRunning());
+        // The library is never deleted by Release, through either table.
+        const uint32_t count = library->GetRefCount();
+        EXPECT_EQ(CallSlot<uint32_t>(face, 3), count - 1);
+        system->Release();
+        EXPECT_EQ(library->GetRefCount(), count - 2);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/path.h"
 #include "platform/fs/file_system.h"
 #include "tests/support/framework_fixture.h"
+#include "tests/support/table_slots.h"
 #include "tests/support/temp_folder.h"
 
 using namespace travonel_test;
@@ -92,6 +93,8 @@ public:
     const char* MediaData() const { return mMediaDataDirectory.CStr(); }
     const char* MediaPlugIn() const { return mMediaPlugInDirectory.CStr(); }
     void SetSearchMediaDrives(bool on) { mSearchMediaDrives = on; }
+    std::string VolumeLabel() const { return mMediaVolumeLabel.Std(); }
+    std::string MarkerFile() const { return mMediaMarkerFile.Std(); }
     std::string QueryAppNameForTest() { return cWQDirManager::QueryAppName().Std(); }
 
     // The application's three setters.
@@ -221,6 +224,62 @@ TEST_F(DirManagerTest, SetDataDirectory)
     tmp.MakeFolder("data");
     EXPECT_TRUE(mgr.SetDataDirectory(cWQString(tmp.Windows("data\\"))));
     EXPECT_EQ(std::string(mgr.GetDataDirectory()), tmp.Windows("data\\"));
+}
+
+TEST_F(DirManagerTest, SystemTableGoesOnWithTheManagersOwnThree)
+{
+    using travonel_test::CallSlot;
+    mgr.AddRef();
+    void* system = travonel_test::Face(static_cast<cKXSystem*>(&mgr), kKXIIDSystem);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(CallSlot<KXSID>(system, 4), KXSID{0x2073215D});
+    EXPECT_EQ(CallSlot<int32_t>(system, 6), 2000000);
+    EXPECT_TRUE(CallSlot<bool>(system, 9)) << "9 Init";
+    EXPECT_TRUE(CallSlot<bool>(system, 13)) << "13 Install";
+
+    const cWQString folder(Bin());
+    EXPECT_TRUE(CallSlot<bool>(system, 14, &folder)) << "14 SetDataDirectory: the folder exists";
+    EXPECT_EQ(std::string(mgr.GetDataDirectory()), Bin());
+    CallSlot<void>(system, 15);  // 15 ResolveModulePaths
+    mgr.mModulePath = tmp.Windows("bin\\Other.exe");
+    EXPECT_STREQ(mgr.GetModuleName(), "Prog") << "resolved by slot 15 before the path changed";
+    mgr.SetMediaRoot("q:\\");
+    CallSlot<bool>(system, 16);  // 16 CheckMediaDrive
+    EXPECT_EQ(mgr.mChecked, std::vector<std::string>{"q:\\"});
+
+    EXPECT_EQ(mgr.GetRefCount(), 2u);
+    EXPECT_EQ(CallSlot<uint32_t>(system, 3), 1u);
+    mgr.DecRef();
+}
+
+TEST_F(DirManagerTest, DirectoryManagerTableHasItsOwnOrder)
+{
+    using travonel_test::CallSlot;
+    mgr.AddRef();
+    void* face = travonel_test::Face(static_cast<cKXSystem*>(&mgr), kWQIIDDirManager);
+    ASSERT_NE(face, nullptr);
+    EXPECT_NE(face, travonel_test::Face(static_cast<cKXSystem*>(&mgr), kKXIIDSystem));
+    mgr.DecRef();
+    const struct {
+        size_t slot;
+        std::string text;
+    } getters[] = {{4, tmp.Windows("bin\\").substr(0, 3)}, {5, Bin()}, {6, "Prog"}, {7, ".exe"}, {8, Bin()}, {9, Bin()}};
+    for (const auto& g : getters)
+        EXPECT_EQ(std::string(CallSlot<const char*>(face, g.slot)), g.text) << "slot " << g.slot;
+    const std::string media[] = {mgr.GetMediaDrive(), mgr.GetMediaAppDirectory(), mgr.GetMediaDataDirectory(),
+                                 mgr.GetMediaPlugInDirectory()};
+    EXPECT_NE(media[0], media[1]) << "the drive is told from the folders";
+    for (size_t slot = 10; slot <= 13; ++slot)
+        EXPECT_EQ(CallSlot<const char*>(face, slot), media[slot - 10]) << "slot " << slot;
+    EXPECT_TRUE(CallSlot<bool>(face, 15, true)) << "15 SetUseMediaSettings answers the value given";
+    EXPECT_FALSE(CallSlot<bool>(face, 15, false));
+    const cWQString label("DISC1"), marker("data\\mark.txt");
+    CallSlot<void>(face, 16, &label);
+    CallSlot<void>(face, 17, &marker);
+    EXPECT_EQ(mgr.VolumeLabel(), "DISC1") << "16 SetMediaVolumeLabel";
+    EXPECT_EQ(mgr.MarkerFile(), "data\\mark.txt") << "17 SetMediaMarkerFile";
+    EXPECT_EQ(CallSlot<uint32_t>(face, 3), 1u) << "one count behind every table";
+    mgr.DecRef();
 }
 
 TEST_F(DirManagerTest, PresetsWin)
@@ -416,10 +475,10 @@ TEST(DirManagerService, InterfacesAndAccessor)
     mgr->AddRef();
     EXPECT_EQ(mgr->GetServiceID(), KXSID{0x2073215D});
     EXPECT_EQ(mgr->GetPriority(), 2000000);
-    cWQDirManager* self = nullptr;
+    cWQDirManagerInterface* self = nullptr;
     ASSERT_TRUE(KXQuery(mgr, kWQIIDDirManager, &self));
-    EXPECT_EQ(self, mgr);
-    cKXSystem* system = nullptr;
+    EXPECT_EQ(self, static_cast<cWQDirManagerInterface*>(mgr));
+    cKXSystemInterface* system = nullptr;
     ASSERT_TRUE(KXQuery(mgr, kKXIIDSystem, &system));
     cKXInterface* base = nullptr;
     ASSERT_TRUE(KXQuery(mgr, kKXIIDUnknown, &base));
@@ -434,8 +493,8 @@ TEST(DirManagerService, InterfacesAndAccessor)
     base->Release();
     EXPECT_EQ(mgr->Release(), 0u);
 
-    cWQDirManager* found = nullptr;
-    cWQDirManager* again = nullptr;
+    cWQDirManagerInterface* found = nullptr;
+    cWQDirManagerInterface* again = nullptr;
     cWQDirManager* added = nullptr;
     std::string section;
     cFrameworkTest test([&](cTestApp& app) {

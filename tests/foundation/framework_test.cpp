@@ -276,7 +276,7 @@ public:
         void* out = nullptr;
         const bool bottomFound = KXGetFrameWork()->GetSystemService(KXSID{1001}, kKXIIDSystem, &out);
         if (bottomFound)
-            static_cast<cKXSystem*>(out)->Release();
+            static_cast<cKXSystemInterface*>(out)->Release();
         const bool registry = KXGetURLRegistry() != nullptr && cMarkedRegistry::sAlive;
         Log("gone " + mName + (registry ? " registry" : "") + (bottomFound ? " bottom" : ""));
     }
@@ -407,8 +407,8 @@ TEST(FrameWorkStreams, DefaultsReplacementAndBadIndexes)
 
 TEST(FrameWorkServices, AccessorsFindAndCacheServices)
 {
-    cKXURLRegistry* found = nullptr;
-    cKXURLRegistry* again = nullptr;
+    cKXURLRegistryInterface* found = nullptr;
+    cKXURLRegistryInterface* again = nullptr;
     cKXInterface* renderer = reinterpret_cast<cKXInterface*>(1);
     cFrameworkTest test([&](cTestApp& app) {
         app.mAddSystems = [](cTestApp& a) { a.AddSystem(new cKXURLRegistry()); };
@@ -435,7 +435,7 @@ public:
     uint32_t Release() override { return 1; }
     bool OnSystem(cKXInterface* system, uintptr_t a, uintptr_t b) override
     {
-        cKXSystem* s = nullptr;
+        cKXSystemInterface* s = nullptr;
         if (KXQuery(system, kKXIIDSystem, &s)) {
             priorities.push_back(s->GetPriority());
             s->Release();
@@ -467,10 +467,10 @@ TEST(AppBase, InterfacesAnswerEachOther)
     cKXAppInterface* fromApp = nullptr;
     ASSERT_TRUE(KXQuery(fromSystem, kKXIIDApp, &fromApp));
     EXPECT_EQ(fromSystem, fromApp);
-    cKXSystem* system = nullptr;
+    cKXSystemInterface* system = nullptr;
     ASSERT_TRUE(KXQuery(fromApp, kKXIIDSystem, &system));
-    EXPECT_EQ(system, static_cast<cKXSystem*>(&app));
-    EXPECT_EQ(fromApp->GetObjectStart(), system);
+    EXPECT_EQ(system, static_cast<cKXSystemInterface*>(&app));
+    EXPECT_EQ(static_cast<cKXSystemInterface*>(fromApp->GetObjectStart()), system);
     EXPECT_STREQ(fromApp->GetAppName(), "TestApp.exe");
     EXPECT_EQ(app.GetServiceID(), KXSID{0x66});
     EXPECT_EQ(app.GetPriority(), -2000000);

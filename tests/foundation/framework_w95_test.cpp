@@ -197,10 +197,7 @@ TEST(FrameWorkW95, DestroyedWithItsSystemsInPlace)
     // As start-up leaves it: the COM library member is one of the systems.
     cKXFrameWork* framework = KXCreateFrameWork();
     ASSERT_NE(framework, nullptr);
-    cKXSystem* library = nullptr;
-    ASSERT_TRUE(KXQuery(framework->GetCOMLibrary(), kKXIIDSystem, &library));
-    EXPECT_TRUE(framework->AddSystem(library));
-    library->Release();
+    EXPECT_TRUE(framework->AddSystem(framework->GetCOMLibrary()));
     cTestSystem* other = new cTestSystem("other", 1, 0);
     framework->AddSystem(other);
     const int live = cTestSystem::sLive;

@@ -10,6 +10,7 @@
 #include "platform/locale/code_page.h"
 #include "tests/support/framework_fixture.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/table_slots.h"
 
 using namespace travonel_test;
 
@@ -633,9 +634,9 @@ TEST(LocaleMgrInterfaces, QueryInterface)
     void* out = reinterpret_cast<void*>(1);
     EXPECT_FALSE(mgr->QueryInterface(kKXIIDUnknown, &out)) << "the base id is refused";
     EXPECT_EQ(out, reinterpret_cast<void*>(1));
-    cKXSystem* system = nullptr;
+    cKXSystemInterface* system = nullptr;
     ASSERT_TRUE(KXQuery(mgr, kKXIIDSystem, &system));
-    EXPECT_EQ(system, static_cast<cKXSystem*>(mgr));
+    EXPECT_EQ(system, static_cast<cKXSystemInterface*>(mgr));
     cWQLocaleMgr* self = nullptr;
     ASSERT_TRUE(KXQuery(mgr, kWQIIDLocaleMgr, &self));
     EXPECT_EQ(self, mgr);
@@ -643,6 +644,44 @@ TEST(LocaleMgrInterfaces, QueryInterface)
     system->Release();
     self->Release();
     EXPECT_EQ(mgr->Release(), 0u);
+}
+
+TEST(LocaleMgrInterfaces, OwnTableFirstThenTheSystemTable)
+{
+    cWQLocaleMgr mgr;
+    mgr.AddRef();
+    void* face = Face(&mgr, kWQIIDLocaleMgr);
+    void* system = Face(&mgr, kKXIIDSystem);
+    ASSERT_TRUE(face != nullptr && system != nullptr);
+    EXPECT_NE(face, system);
+
+    CallSlot<void>(face, 6, 7u);
+    EXPECT_TRUE(mgr.IsLanguageAvailable(7)) << "6 AddLanguage";
+    EXPECT_TRUE(CallSlot<bool>(face, 11, 7u)) << "11 IsLanguageAvailable";
+    EXPECT_EQ(CallSlot<uint32_t>(face, 9), kWQDefaultLanguage) << "9 GetLanguage";
+    const struct {
+        size_t slot;
+        uint32_t argument;
+        uint32_t result;
+    } lookups[] = {{8, 0x0407, 4}, {23, 38, 4}, {23, 41, 6}, {31, 4, 19}, {7, 7, 1}, {7, 7, 0}};
+    for (const auto& c : lookups)
+        EXPECT_EQ(CallSlot<uint32_t>(face, c.slot, c.argument), c.result) << "slot " << c.slot << " of " << c.argument;
+    EXPECT_TRUE(CallSlot<bool>(face, 29, 19u)) << "29 SetCountry";
+    EXPECT_EQ(CallSlot<uint32_t>(face, 28), 19u) << "28 GetCountry";
+    EXPECT_EQ(CallSlot<cWQLocale*>(face, 38, 0u), mgr.GetLocale(0)) << "38 GetLocale";
+    uint32_t words[2] = {};
+    EXPECT_TRUE(CallSlot<bool>(face, 43, 33u, words, 0u)) << "43 ConvertOne";
+    EXPECT_EQ(words[0], 33u);
+    mgr.AddLanguage(3);
+    std::vector<uint32_t> languages;
+    CallSlot<void>(face, 47, &languages);
+    EXPECT_EQ(languages, std::vector<uint32_t>{3}) << "47 ListLanguages, the last";
+
+    EXPECT_EQ(CallSlot<KXSID>(system, 4), kWQCLSIDLocaleMgr) << "the system table's GetServiceID";
+    EXPECT_EQ(CallSlot<int32_t>(system, 6), kWQLocaleMgrPriority);
+    EXPECT_EQ(CallSlot<uint32_t>(system, 3), 2u) << "one count behind both tables";
+    EXPECT_EQ(CallSlot<uint32_t>(face, 3), 1u);
+    mgr.DecRef();
 }
 
 TEST(LocaleMgrInterfaces, AccessorFindsTheService)

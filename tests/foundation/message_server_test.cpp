@@ -10,6 +10,7 @@
 #include "foundation/unknown.h"
 #include "tests/support/framework_fixture.h"
 #include "tests/support/idle_wait.h"
+#include "tests/support/table_slots.h"
 
 namespace {
 
@@ -90,6 +91,40 @@ TEST_F(MessageServer, SendsToEveryTargetOfTheTypeInOrder)
     mServer->RemoveTarget(c, kOther);
     EXPECT_EQ(mServer->TargetCount(kType), 0u);
     EXPECT_EQ(a->GetRefCount(), 1u);
+}
+
+TEST_F(MessageServer, ServerTableFollowsTheSystemTable)
+{
+    using travonel_test::CallSlot;
+    void* face = travonel_test::Face(static_cast<cKXSystem*>(mServer), kKXIIDMessageServer);
+    void* system = travonel_test::Face(static_cast<cKXSystem*>(mServer), kKXIIDSystem);
+    ASSERT_TRUE(face != nullptr && system != nullptr);
+    EXPECT_NE(face, system);
+    cKXMessageTarget* a = Make("a");
+
+    EXPECT_TRUE(CallSlot<bool>(face, 6, a, kType)) << "6 AddTarget";
+    EXPECT_EQ(mServer->TargetCount(kType), 1u);
+    const cKXMessage first = Msg(kType, 1), second = Msg(kType, 2), third = Msg(kType, 3), fourth = Msg(kType, 4);
+    EXPECT_TRUE(CallSlot<bool>(face, 4, &first)) << "4 SendMessage";
+    EXPECT_TRUE(CallSlot<bool>(face, 5, &second, false)) << "5 QueueMessage";
+    EXPECT_EQ(CallSlot<uint32_t>(face, 14), 1u) << "14 GetQueuedCount";
+    EXPECT_TRUE(CallSlot<bool>(face, 13, uintptr_t{0})) << "13 ProcessMessages";
+    EXPECT_EQ(CallSlot<uint32_t>(face, 14), 0u);
+    CallSlot<void>(face, 11, &third, a);  // 11 PostMessage
+    CallSlot<void>(face, 12, a);          // 12 CancelPosted
+    CallSlot<void>(face, 11, &fourth, a);
+    EXPECT_TRUE(CallSlot<bool>(face, 13, uintptr_t{0}));
+    EXPECT_EQ(gLog, (std::vector<std::string>{"a:1", "a:2", "a:4"}));
+    EXPECT_FALSE(CallSlot<bool>(face, 8, uintptr_t{0})) << "8 ReservedCall7";
+    EXPECT_FALSE(CallSlot<bool>(face, 9, uintptr_t{0})) << "9 ReservedCall8";
+    EXPECT_EQ(CallSlot<void*>(face, 10), nullptr) << "10 ReservedGet9";
+    EXPECT_TRUE(CallSlot<bool>(face, 7, a, kType)) << "7 RemoveTarget";
+    EXPECT_EQ(mServer->TargetCount(kType), 0u);
+
+    EXPECT_EQ(CallSlot<KXSID>(system, 4), KXSID{0x64063387});
+    EXPECT_EQ(mServer->GetRefCount(), 3u);
+    EXPECT_EQ(CallSlot<uint32_t>(face, 3), 2u) << "one count behind both tables";
+    EXPECT_EQ(CallSlot<uint32_t>(system, 3), 1u);
 }
 
 TEST_F(MessageServer, MoreThan512TargetsAllReceive)
@@ -320,8 +355,11 @@ TEST(MessageServerSystem, TicksItselfWhileTheFrameworkRuns)
             KXGetFrameWork()->AddTickSystem(guard);
         };
         app.mRun = [&] {
-            cKXMessageServer* server = KXGetMessageServer();
-            runningAtRun = server != nullptr && server->IsRunning();
+            cKXMessageServerInterface* server = KXGetMessageServer();
+            cKXSystemInterface* system = nullptr;
+            runningAtRun = KXQuery(server, kKXIIDSystem, &system) && system->IsRunning();
+            if (system != nullptr)
+                system->Release();
             server->AddTarget(quitter, kType);
             server->QueueMessage(Msg(kType, 3), false);
             return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/service_accessors.h"
+#include "tests/support/table_slots.h"
 
 namespace {
 
@@ -115,13 +116,43 @@ TEST_F(URLRegistry, RemoveTakesOutWhatTheSameTextAdded)
     EXPECT_EQ(Enumerate(*mRegistry, "a").size(), 2u);
 }
 
+TEST_F(URLRegistry, RegistryTableFollowsTheSystemTable)
+{
+    using travonel_test::CallSlot;
+    void* face = travonel_test::Face(static_cast<cKXSystem*>(mRegistry), kKXIIDURLRegistry);
+    void* system = travonel_test::Face(static_cast<cKXSystem*>(mRegistry), kKXIIDSystem);
+    ASSERT_TRUE(face != nullptr && system != nullptr);
+    EXPECT_NE(face, system) << "a second table, not slots after the system's";
+
+    const cWQString url("KXRegWin://Button/cKXButton"), other("KXRegWin://Edit/cKXEdit");
+    EXPECT_TRUE(CallSlot<bool>(face, 4, &url)) << "4 AddURL";
+    EXPECT_TRUE(CallSlot<bool>(face, 4, &other));
+    EXPECT_TRUE(CallSlot<bool>(face, 5, &other)) << "5 RemoveURL";
+    const cWQString host("Button");
+    cWQString path;
+    EXPECT_TRUE(CallSlot<bool>(face, 6, "KXRegWin", &host, &path)) << "6 FindURL";
+    EXPECT_EQ(path, "cKXButton");
+    cWQString made;
+    EXPECT_TRUE(CallSlot<bool>(face, 7, "a", &host, &path, &made)) << "7 MakeURL";
+    EXPECT_EQ(made, "a://Button/cKXButton");
+    Entries entries;
+    cKXURLRegistryInterface::EnumCallback collect = &Collect;
+    EXPECT_TRUE(CallSlot<bool>(face, 8, "KXRegWin", collect, reinterpret_cast<uintptr_t>(&entries))) << "8 EnumURLs";
+    EXPECT_EQ(entries, Entries{"Button|cKXButton"});
+
+    EXPECT_EQ(CallSlot<KXSID>(system, 4), KXSID{0x25076B9E});
+    EXPECT_EQ(mRegistry->GetRefCount(), 3u);
+    EXPECT_EQ(CallSlot<uint32_t>(face, 3), 2u) << "one count behind both tables";
+    EXPECT_EQ(CallSlot<uint32_t>(system, 3), 1u);
+}
+
 TEST_F(URLRegistry, ServiceAndInterface)
 {
     EXPECT_EQ(mRegistry->GetServiceID(), KXSID{0x25076B9E});
     EXPECT_EQ(mRegistry->GetPriority(), 10000010);
-    cKXURLRegistry* same = nullptr;
+    cKXURLRegistryInterface* same = nullptr;
     ASSERT_TRUE(KXQuery(static_cast<cKXSystem*>(mRegistry), kKXIIDURLRegistry, &same));
-    EXPECT_EQ(same, mRegistry);
+    EXPECT_EQ(same, static_cast<cKXURLRegistryInterface*>(mRegistry));
     same->Release();
     EXPECT_TRUE(mRegistry->Init() && mRegistry->Shutdown() && mRegistry->Install());
 }

@@ -70,7 +70,7 @@ TEST_F(BlendUtil, ServiceIdsAndInterfaces)
     const uint32_t lockBefore = GetAppCOMDirector()->GetRefCount();
     cKXInterface* made = KXCreateBlendUtil();
     ASSERT_NE(made, nullptr);
-    cKXSystem* system = nullptr;
+    cKXSystemInterface* system = nullptr;
     ASSERT_TRUE(KXQuery(made, kKXIIDSystem, &system));
     EXPECT_EQ(system->GetServiceID(), kKXSIDBlendUtil);
     EXPECT_EQ(system->GetPriority(), -1000000);
@@ -78,7 +78,7 @@ TEST_F(BlendUtil, ServiceIdsAndInterfaces)
     cKXBlendInterface* blend = nullptr;
     ASSERT_TRUE(KXQuery(system, kKXIIDBlendUtil, &blend));
     EXPECT_EQ(blend->GetLevelCount(), 32u);
-    cKXSystem* back = nullptr;
+    cKXSystemInterface* back = nullptr;
     ASSERT_TRUE(KXQuery(blend, kKXIIDSystem, &back));
     EXPECT_EQ(back, system);
     back->Release();

@@ -13,6 +13,7 @@
 #include "platform/host/window.h"
 #include "platform/surfaces/surfaces.h"
 #include "tests/support/display_fixture.h"
+#include "tests/support/table_slots.h"
 
 using namespace travonel_test;
 
@@ -481,9 +482,9 @@ TEST_F(DisplaySystem, HooksAreHeldOnceEach)
     EXPECT_TRUE(display->IsFullScreen());
 
     // The interfaces of the object.
-    cKXDisplaySystem* asDisplay = nullptr;
+    cKXDisplayInterface* asDisplay = nullptr;
     ASSERT_TRUE(KXQuery(static_cast<cKXSystem*>(display), kKXIIDDisplaySystem, &asDisplay));
-    EXPECT_EQ(asDisplay, display);
+    EXPECT_EQ(asDisplay, static_cast<cKXDisplayInterface*>(display));
     asDisplay->Release();
     cKXDisplayDriver* driver = nullptr;
     ASSERT_TRUE(KXQuery(static_cast<cKXSystem*>(display), kKXIIDDisplayDriver, &driver));
@@ -493,6 +494,82 @@ TEST_F(DisplaySystem, HooksAreHeldOnceEach)
     ASSERT_TRUE(KXQuery(static_cast<cKXSystem*>(display), kKXIIDFrameWorkHook, &hook));
     hook->Release();
     display->Release();
+}
+
+// The framework base with the operations a table test must tell apart
+// saying that they ran.
+class cRecordingDisplay : public cKXDisplaySystem {
+public:
+    bool SetFullScreen(bool full) override { return Ran(full ? "SetFullScreen on" : "SetFullScreen off"); }
+    bool WaitForVerticalBlank() override { return Ran("WaitForVerticalBlank"); }
+    bool Update() override { return Ran("Update"); }
+    bool Init() override { return Ran("Init"); }
+
+    std::vector<std::string> mRan;
+
+private:
+    bool Ran(const char* name)
+    {
+        mRan.emplace_back(name);
+        return true;
+    }
+};
+
+TEST_F(DisplaySystem, SystemTableGoesOnWithFullScreenAndVerticalBlank)
+{
+    cRecordingDisplay display;
+    display.AddRef();
+    void* system = Face(static_cast<cKXSystem*>(&display), kKXIIDSystem);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(CallSlot<KXSID>(system, 4), KXSID{0xC416025C});
+    EXPECT_EQ(CallSlot<int32_t>(system, 6), 1500000);
+    EXPECT_TRUE(CallSlot<bool>(system, 9));
+    EXPECT_TRUE(CallSlot<bool>(system, 12, 7u)) << "OnTick runs Update";
+    EXPECT_TRUE(CallSlot<bool>(system, 14, false));
+    EXPECT_TRUE(CallSlot<bool>(system, 15));
+    EXPECT_EQ(display.mRan, (std::vector<std::string>{"Init", "Update", "SetFullScreen off", "WaitForVerticalBlank"}));
+    EXPECT_EQ(CallSlot<uint32_t>(system, 3), 1u);
+    display.DecRef();
+}
+
+TEST_F(DisplaySystem, DisplayTableHasTheDisplayOrder)
+{
+    cRecordingDisplay display;
+    display.AddRef();
+    void* face = Face(static_cast<cKXSystem*>(&display), kKXIIDDisplaySystem);
+    ASSERT_NE(face, nullptr);
+    EXPECT_NE(face, Face(static_cast<cKXSystem*>(&display), kKXIIDSystem));
+    display.DecRef();
+
+    cTestWinMgr hook;
+    EXPECT_TRUE(CallSlot<bool>(face, 4, static_cast<cKXDisplayHook*>(&hook))) << "4 AddDisplayHook";
+    EXPECT_EQ(display.GetDisplayHookCount(), 1u);
+    EXPECT_TRUE(CallSlot<bool>(face, 5, static_cast<cKXDisplayHook*>(&hook))) << "5 RemoveDisplayHook";
+    EXPECT_EQ(display.GetDisplayHookCount(), 0u);
+    EXPECT_TRUE(CallSlot<bool>(face, 9, true)) << "9 SetSystemMemory";
+    EXPECT_TRUE(CallSlot<bool>(face, 8)) << "8 GetSystemMemory";
+    const cKXDisplayMode mode{1024, 768, 16, {}};
+    CallSlot<void>(face, 56, &mode);  // 56 SetRequestedMode
+    cKXDisplayMode requested;
+    EXPECT_EQ(CallSlot<cKXDisplayMode*>(face, 13, &requested), &requested) << "13 GetRequestedMode";
+    EXPECT_EQ(requested, mode);
+    EXPECT_TRUE(CallSlot<bool>(face, 19)) << "19 Update";
+    EXPECT_EQ(display.mRan, std::vector<std::string>{"Update"});
+    EXPECT_EQ(CallSlot<int32_t>(face, 20), 1) << "20 SuspendUpdates";
+    EXPECT_EQ(CallSlot<int32_t>(face, 21), 0) << "21 ResumeUpdates";
+    EXPECT_EQ(CallSlot<int32_t>(face, 31, false), 1) << "31 ShowCursor";
+    EXPECT_EQ(CallSlot<int32_t>(face, 31, true), 0);
+    uint8_t x = 0, y = 0, z = 0;
+    CallSlot<void>(face, 48, uint8_t{10}, uint8_t{20}, uint8_t{30}, &x, &y, &z);  // 48 RGBToCMY
+    EXPECT_EQ((std::vector<int>{x, y, z}), (std::vector<int>{245, 235, 225}));
+    EXPECT_TRUE(CallSlot<bool>(face, 58, true)) << "58 SetWindowed";
+    EXPECT_TRUE(KXDisplaySettings().windowed);
+    EXPECT_EQ(CallSlot<uint32_t>(face, 59, 4096u), 4096u) << "59 SetVideoMemoryBudget";
+    EXPECT_EQ(KXDisplaySettings().videoMemoryBudget, 4096u);
+    EXPECT_EQ(CallSlot<uint32_t>(face, 69), 0u) << "69 ReservedGet4, the last";
+    EXPECT_EQ(CallSlot<uint32_t>(face, 3), 1u) << "one count behind every table";
+    display.DecRef();
+    KXResetDisplaySettings();
 }
 
 TEST_F(DisplaySystem, ColourConversionsOfTheInterface)

@@ -10,6 +10,7 @@
 #include "tests/support/font_files.h"
 #include "tests/support/framework_fixture.h"
 #include "tests/support/synthetic_glyphs.h"
+#include "tests/support/table_slots.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -57,12 +58,12 @@ TEST_F(FontManager, InterfacesAndSystemOperations)
 {
     cKXInterface* base = nullptr;
     cKXFontManager* self = nullptr;
-    cKXSystem* system = nullptr;
+    cKXSystemInterface* system = nullptr;
     ASSERT_TRUE(KXQuery(mManager, kKXIIDUnknown, &base));
     ASSERT_TRUE(KXQuery(mManager, kKXIIDFontManager, &self));
     ASSERT_TRUE(KXQuery(mManager, kKXIIDSystem, &system));
     EXPECT_EQ(self, mManager);
-    EXPECT_EQ(system, static_cast<cKXSystem*>(mManager));
+    EXPECT_EQ(system, static_cast<cKXSystemInterface*>(mManager));
     cKXInterface* none = reinterpret_cast<cKXInterface*>(0x1);
     EXPECT_FALSE(mManager->QueryInterface(kKXIIDFont, reinterpret_cast<void**>(&none)));
     EXPECT_EQ(none, reinterpret_cast<cKXInterface*>(0x1));
@@ -80,6 +81,49 @@ TEST_F(FontManager, InterfacesAndSystemOperations)
     EXPECT_TRUE(system->Install());
     system->SetServiceID(KXSID{0x3A0ADD8C});
     EXPECT_EQ(system->GetServiceID(), KXSID{0x3A0ADD8C});
+}
+
+TEST_F(FontManager, FontManagerTableThenTheSystemTable)
+{
+    void* face = Face(mManager, kKXIIDFontManager);
+    void* base = Face(mManager, kKXIIDUnknown);
+    void* system = Face(mManager, kKXIIDSystem);
+    ASSERT_TRUE(face != nullptr && system != nullptr);
+    EXPECT_EQ(base, face) << "id 1 gives the font-manager interface";
+    EXPECT_NE(system, face);
+
+    const cWQString name("Face Five");
+    EXPECT_TRUE(CallSlot<bool>(face, 9, 5, &name)) << "9 SetFace";
+    EXPECT_FALSE(CallSlot<bool>(face, 9, 6, &name));
+    cWQString out;
+    EXPECT_TRUE(CallSlot<bool>(face, 10, 5, &out)) << "10 GetFace";
+    EXPECT_EQ(out, "Face Five");
+    EXPECT_TRUE(CallSlot<bool>(face, 4)) << "4 RegisterSystemFaces";
+    EXPECT_TRUE(mManager->FacesRegistered());
+    cKXFont* font = CallSlot<cKXFont*>(face, 7, 1, 12, 0u, 0x1234u);
+    ASSERT_NE(font, nullptr) << "7 CreateFont";
+    EXPECT_EQ(mManager->GetFonts().size(), 1u);
+    EXPECT_EQ(CallSlot<uint32_t>(face, 8, font), 0u) << "8 ReleaseFont";
+    EXPECT_TRUE(mManager->GetFonts().empty());
+    const cWQString missing(mFolder.Windows("missing.fnt"));
+    EXPECT_EQ(CallSlot<cKXFont*>(face, 6, &missing), nullptr) << "6 LoadFontFile";
+    EXPECT_TRUE(CallSlot<bool>(face, 5)) << "5 Shutdown";
+    EXPECT_FALSE(mManager->FacesRegistered());
+
+    EXPECT_EQ(CallSlot<KXSID>(system, 4), KXSID{0x20673960});
+    EXPECT_EQ(CallSlot<int32_t>(system, 6), 900000);
+    EXPECT_TRUE(CallSlot<bool>(system, 7));
+    EXPECT_TRUE(CallSlot<bool>(system, 9)) << "Init registers the faces";
+    EXPECT_TRUE(mManager->FacesRegistered());
+    EXPECT_TRUE(CallSlot<bool>(system, 10)) << "Shutdown, the same operation as slot 5 of the other table";
+    EXPECT_FALSE(mManager->FacesRegistered());
+    EXPECT_FALSE(CallSlot<bool>(system, 11, 1u));
+    EXPECT_TRUE(CallSlot<bool>(system, 12, 1u));
+    EXPECT_TRUE(CallSlot<bool>(system, 13));
+    EXPECT_EQ(mManager->GetRefCount(), 4u);
+    EXPECT_EQ(CallSlot<uint32_t>(system, 3), 3u) << "one count behind both tables";
+    EXPECT_EQ(CallSlot<uint32_t>(face, 3), 2u);
+    EXPECT_EQ(CallSlot<uint32_t>(base, 3), 1u);
 }
 
 TEST_F(FontManager, Faces)

@@ -65,11 +65,11 @@ TEST(GraphicsDirector, MakesBuffersAndSpriteImagesAsBuffers)
 TEST(GraphicsDirector, MakesTheBlendUtilityAndThePixelFormatHelper)
 {
     cKXGraphicsDirector* director = GetGraphicsDirector();
-    cKXSystem* blend = nullptr;
+    cKXSystemInterface* blend = nullptr;
     ASSERT_TRUE(director->GetClassObject(kKXCLSIDBlendUtil, kKXIIDSystem, reinterpret_cast<void**>(&blend)));
     EXPECT_NE(dynamic_cast<cKXBlendUtil*>(blend), nullptr);
     blend->Release();
-    cKXSystem* helper = nullptr;
+    cKXSystemInterface* helper = nullptr;
     ASSERT_TRUE(director->GetClassObject(kKXCLSIDPixelFormatHelper, kKXIIDSystem, reinterpret_cast<void**>(&helper)));
     EXPECT_NE(dynamic_cast<cKXPixelFormatHelper*>(helper), nullptr);
     helper->Release();
@@ -80,12 +80,12 @@ TEST(GraphicsDirector, MakesTheBlendUtilityAndThePixelFormatHelper)
 
 TEST(GraphicsDirector, ReachesTheDisplaySystemThroughItsChild)
 {
-    cKXDisplaySystem* display = nullptr;
+    cKXDisplayInterface* display = nullptr;
     ASSERT_TRUE(GetGraphicsDirector()->GetClassObject(kKXCLSIDDisplaySystemW95, kKXIIDDisplaySystem,
                                                       reinterpret_cast<void**>(&display)));
     EXPECT_NE(dynamic_cast<cKXDisplaySystemW95*>(display), nullptr);
     cKXDisplayDriver* driver = nullptr;
-    ASSERT_TRUE(KXQuery(static_cast<cKXSystem*>(display), kKXIIDDisplayDriver, &driver));
+    ASSERT_TRUE(KXQuery(display, kKXIIDDisplayDriver, &driver));
     driver->Release();
     display->Release();
     KXBufferResetStaticSetup();

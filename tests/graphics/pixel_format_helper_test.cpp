@@ -59,7 +59,7 @@ TEST(PixelFormatHelperService, IdsInterfacesAndSelection)
     const uint32_t lockBefore = GetAppCOMDirector()->GetRefCount();
     cKXInterface* made = KXCreatePixelFormatHelper();
     ASSERT_NE(made, nullptr);
-    cKXSystem* system = nullptr;
+    cKXSystemInterface* system = nullptr;
     ASSERT_TRUE(KXQuery(made, kKXIIDSystem, &system));
     EXPECT_EQ(system, static_cast<cKXSystem*>(made)) << "the factory hands out the system interface";
     EXPECT_EQ(system->GetServiceID(), kKXSIDPixelFormatHelper);
@@ -75,9 +75,9 @@ TEST(PixelFormatHelperService, IdsInterfacesAndSelection)
 
     cKXPixelFormatHelperInterface* helper = nullptr;
     ASSERT_TRUE(KXQuery(system, kKXIIDPixelFormatHelper, &helper));
-    EXPECT_EQ(static_cast<cKXUnknown*>(system)->GetRefCount(), 2u);
+    EXPECT_EQ(static_cast<cKXSystem*>(system)->GetRefCount(), 2u);
     // The helper's own table forwards to the same object.
-    cKXSystem* again = nullptr;
+    cKXSystemInterface* again = nullptr;
     ASSERT_TRUE(KXQuery(helper, kKXIIDSystem, &again));
     EXPECT_EQ(again, system);
     again->Release();
