@@ -140,3 +140,49 @@ TEST_F(cWinDraw, ActivationIsBroadcastToEveryWindow)
 
 }  // namespace
 }  // namespace travonel_test
+
+namespace travonel_test {
+namespace {
+
+TEST_F(cWinDraw, ReleasingTheCapturePostsAMoveAtTheLastPoint)
+{
+    StartWindows();
+    cFillWin* a = AddFill(1, {0, 0, 100, 100}, 0);
+    mMgr->RouteMouseMessage({kKXWinMsgMouseMove, 30, 40, kKXWinBtnLeft});
+    a->SetCapture();
+    plat::ClearMessageQueue();
+    EXPECT_TRUE(a->ReleaseCapture());
+    plat::Message m;
+    ASSERT_TRUE(plat::PeekMessage(&m, true));
+    EXPECT_EQ(m.window, mDisplay->GetMainWindow()->GetHandle());
+    EXPECT_EQ(m.message, 0x200u);
+    EXPECT_EQ(m.wParam, kKXWinBtnLeft);
+    EXPECT_EQ(m.lParam, plat::MakePointParam(30, 40));
+}
+
+TEST_F(cWinDraw, WindowsFindTheManagerThemselves)
+{
+    StartWindows();
+    cKXWin* w = new cKXWin();
+    EXPECT_EQ(w->GetWindowManager(), mMgr);
+    EXPECT_EQ(w->GetKeyboardState(), mMgr->GetKeyboardState());
+    EXPECT_TRUE(mMgr->IsWindow(w));
+    EXPECT_TRUE(mRoot->AddChild(w));
+    EXPECT_EQ(w->GetDrawBuffer(), mMgr->GetDisplayBuffer());
+}
+
+TEST_F(cWinDraw, InvalidateAllMarksEveryWindow)
+{
+    StartWindows();
+    cFillWin* panel = AddFill(1, {0, 0, 50, 50}, 0, nullptr, kKXWinFlagBuffered);
+    RunTicks(2);
+    EXPECT_FALSE(panel->IsDirty());
+    mDisplay->GetMainWindow()->InvalidateAll();
+    EXPECT_TRUE(panel->IsDirty());
+    const int before = panel->mDraws;
+    RunTicks(1);
+    EXPECT_EQ(panel->mDraws, before + 1);
+}
+
+}  // namespace
+}  // namespace travonel_test

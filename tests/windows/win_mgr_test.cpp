@@ -6,6 +6,8 @@
 
 #include <thread>
 
+#include "platform/host/message_queue.h"
+
 #include "tests/windows/win_fixture.h"
 
 namespace travonel_test {
@@ -318,6 +320,105 @@ TEST_F(cWinMgr, TypeToOSMessage)
     };
     for (auto [type, number] : table)
         EXPECT_EQ(KXWinTypeToOSMessage(type), number) << type;
+}
+
+}  // namespace
+}  // namespace travonel_test
+
+namespace travonel_test {
+namespace {
+
+std::vector<uint32_t> DrainNumbers()
+{
+    std::vector<uint32_t> numbers;
+    plat::Message m;
+    for (uint32_t n = plat::GetQueuedMessageCount(); n > 0 && plat::PeekMessage(&m, true); --n)
+        numbers.push_back(m.message);
+    return numbers;
+}
+
+TEST_F(cWinMgr, CoalescingDropsPendingInputButKeepsReleases)
+{
+    struct cCase {
+        std::vector<uint32_t> posted;
+        std::vector<uint32_t> left;
+        uint32_t dropped;
+    };
+    const cCase cases[] = {
+        {{0x100, 0x102, 0x101}, {}, 3},
+        {{0x101}, {0x101}, 0},
+        {{0x100}, {0x100}, 1},
+        {{0x201, 0x200, 0x202, 0x20A}, {}, 4},
+        {{0x202, 0x205}, {0x202, 0x205}, 0},
+        {{0x0F, 0x200, 0x0F}, {0x0F, 0x0F}, 1},
+    };
+    for (const cCase& c : cases) {
+        plat::ClearMessageQueue();
+        for (uint32_t number : c.posted)
+            plat::PostMessage(7, number, 0, 0);
+        EXPECT_EQ(mMgr->CoalesceInputMessages(), c.dropped) << c.posted.front();
+        EXPECT_EQ(DrainNumbers(), c.left) << c.posted.front();
+    }
+    plat::ClearMessageQueue();
+}
+
+TEST_F(cWinMgr, EnumChildrenAndRemoval)
+{
+    cRecordingWin* a = Add(1, {});
+    cRecordingWin* b = Add(2, {});
+    std::vector<uint32_t> ids;
+    auto collect = [](cKXWin*, uint32_t id, void*, uintptr_t data) {
+        reinterpret_cast<std::vector<uint32_t>*>(data)->push_back(id);
+        return id != 1;
+    };
+    EXPECT_FALSE(mRoot->EnumChildren(kKXIIDWin, collect, reinterpret_cast<uintptr_t>(&ids)));
+    EXPECT_EQ(ids, (std::vector<uint32_t>{2, 1}));
+    EXPECT_FALSE(mRoot->EnumChildren(kKXIIDWin, nullptr, 0));
+    ids.clear();
+    // Children that do not answer the interface are skipped.
+    EXPECT_TRUE(mRoot->EnumChildren(KXIID{0x12345}, collect, reinterpret_cast<uintptr_t>(&ids)));
+    EXPECT_TRUE(ids.empty());
+
+    b->AddRef();
+    b->SetFocus();
+    EXPECT_TRUE(mRoot->RemoveChild(b));
+    EXPECT_FALSE(mRoot->RemoveChild(b));
+    EXPECT_EQ(b->GetParent(), nullptr);
+    EXPECT_EQ(b->GetOwner(), nullptr);
+    EXPECT_NE(mMgr->GetFocus(), b);
+    EXPECT_TRUE(mMgr->IsWindow(b));
+    EXPECT_EQ(b->Release(), 0u);
+    EXPECT_EQ(ChildIds(mRoot), (std::vector<uint32_t>{1}));
+    (void)a;
+}
+
+TEST_F(cWinMgr, InitFailureUndoesTheInsertion)
+{
+    class cRefusingWin : public cRecordingWin {
+    public:
+        using cRecordingWin::cRecordingWin;
+        bool Init() override { return false; }
+    };
+    cRefusingWin* w = new cRefusingWin(mMgr, &mLog, 3);
+    w->AddRef();
+    EXPECT_FALSE(mRoot->AddChild(w));
+    EXPECT_EQ(w->GetParent(), nullptr);
+    EXPECT_EQ(mRoot->GetChildCount(), 0u);
+    EXPECT_FALSE(w->IsVisible());
+    w->Release();
+}
+
+TEST_F(cWinMgr, DestroyAllChildrenWhileLockedQueuesEachOnce)
+{
+    cRecordingWin* a = Add(1, {});
+    Add(2, {}, a);
+    Add(3, {}, a);
+    mMgr->Lock();
+    EXPECT_TRUE(a->DestroyAllChildren());
+    EXPECT_EQ(a->GetChildCount(), 2u);
+    EXPECT_TRUE(mMgr->DestroyWindow(a));
+    mMgr->Unlock();
+    EXPECT_EQ(mRoot->GetChildCount(), 0u);
 }
 
 }  // namespace

@@ -160,3 +160,58 @@ TEST_F(cWinStyle, NativeColoursGoThroughTheDisplay)
 
 }  // namespace
 }  // namespace travonel_test
+
+#include "windows/sound_service.h"
+
+namespace travonel_test {
+namespace {
+
+// A sound service as a library beside the program could register it.
+class cSoundSystem : public cKXSystem, public cKXSoundService {
+public:
+    cSoundSystem() : cKXSystem(kKXSIDTextRenderer, 5) {}
+    bool QueryInterface(KXIID iid, void** out) override
+    {
+        if (out == nullptr)
+            return false;
+        if (iid != kKXIIDTextRenderer)
+            return cKXSystem::QueryInterface(iid, out);
+        *out = static_cast<cKXSoundService*>(this);
+        AddRef();
+        return true;
+    }
+    uint32_t AddRef() override { return cKXSystem::AddRef(); }
+    uint32_t Release() override { return cKXSystem::Release(); }
+    bool ReleaseSound(uint32_t id, uint32_t flag) override
+    {
+        mReleased.push_back({id, flag});
+        return true;
+    }
+    bool PlaySound(uint32_t, uint32_t, uint32_t) override { return true; }
+    std::vector<std::pair<uint32_t, uint32_t>> mReleased;
+};
+
+TEST_F(cWinStyle, ShutdownGivesSoundIdsBack)
+{
+    cSoundSystem* sound = new cSoundSystem();
+    sound->AddRef();
+    auto more = mAddMoreSystems;
+    mAddMoreSystems = [&](cTestApp& app) {
+        app.AddSystem(sound);
+        more(app);
+    };
+    StartWindows();
+    EXPECT_EQ(KXGetSoundService(), static_cast<cKXSoundService*>(sound));
+    mStyle->Shutdown();
+    mStyle->Init();
+    mStyle->SetValue(kKXStyleValueMsgBoxSound, 0x51);
+    mStyle->SetValue(kKXStyleValueClickSound, 0x52);
+    mStyle->Shutdown();
+    std::sort(sound->mReleased.begin(), sound->mReleased.end());
+    EXPECT_EQ(sound->mReleased, (std::vector<std::pair<uint32_t, uint32_t>>{{0x51, 1}, {0x52, 1}}));
+    Stop();
+    sound->Release();
+}
+
+}  // namespace
+}  // namespace travonel_test
