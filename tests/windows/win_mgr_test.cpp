@@ -423,3 +423,22 @@ TEST_F(cWinMgr, DestroyAllChildrenWhileLockedQueuesEachOnce)
 
 }  // namespace
 }  // namespace travonel_test
+
+#include "windows/win_mgr_module.h"
+
+namespace travonel_test {
+namespace {
+
+TEST(cWinMgrModule, MakesAWindowManagerByClassId)
+{
+    void* out = nullptr;
+    ASSERT_TRUE(KXGetWinMgrModule()->GetClassObject(kKXCLSIDWinMgr, kKXIIDWinMgr, &out));
+    cKXWinMgr* manager = static_cast<cKXWinMgr*>(out);
+    EXPECT_EQ(manager->GetServiceID(), kKXSIDWinMgr);
+    EXPECT_EQ(manager->GetRefCount(), 1u);
+    manager->Release();
+    EXPECT_FALSE(KXGetWinMgrModule()->GetClassObject(kKXCLSIDWinMgr, KXIID{0x999}, &out));
+}
+
+}  // namespace
+}  // namespace travonel_test
