@@ -212,6 +212,8 @@ cKXWin* cKXWinMgr::FindLiveTarget(cKXMessageTarget* target)
 
 bool cKXWinMgr::SetRootWindow(cKXWin* window)
 {
+    if (window != nullptr && !IsWindow(window))
+        return false;
     if (window != nullptr)
         window->AddRef();
     if (mRoot != nullptr) {
@@ -591,6 +593,9 @@ bool cKXWinMgr::RouteKeyMessage(const cKXMessage& message)
 
 bool cKXWinMgr::SetCapture(cKXWin* window)
 {
+    // A dead window cannot hold the capture: it is released instead.
+    if (!IsWindow(window))
+        window = nullptr;
     const uintptr_t word = reinterpret_cast<uintptr_t>(window);
     if (mCapture != nullptr)
         SendWindowMessage(mCapture, kKXWinMsgCaptureChanged, word, 0, 0);

@@ -273,6 +273,14 @@ TEST_F(cWinMgr, DestroyedWindowIsNoLongerLive)
     EXPECT_FALSE(mRoot->BringChildToFront(a));
     EXPECT_FALSE(mRoot->PassFocus(a));
     EXPECT_FALSE(mMgr->ForwardMessage(a, {kKXWinMsgChar, 1, 0, 0}));
+    EXPECT_FALSE(mMgr->SetRootWindow(a));
+    EXPECT_EQ(mMgr->GetRootWindow(), mRoot);
+    EXPECT_TRUE(mMgr->SetCapture(a));
+    EXPECT_EQ(mMgr->GetCapture(), nullptr);
+    int32_t x = 1, y = 1;
+    EXPECT_FALSE(mRoot->LocalToWindow(a, &x, &y));
+    EXPECT_FALSE(mRoot->IsChild(a));
+    EXPECT_FALSE(mMgr->IsDestroyPending(a));
 }
 
 TEST_F(cWinMgr, PostingFromAnotherThread)
