@@ -186,3 +186,47 @@ TEST_F(cWinDraw, InvalidateAllMarksEveryWindow)
 
 }  // namespace
 }  // namespace travonel_test
+
+namespace travonel_test {
+namespace {
+
+TEST_F(cWinDraw, BufferedWindowInsideABufferedWindow)
+{
+    StartWindows();
+    const uint32_t grey = Native(128, 128, 128), red = Native(255, 0, 0), green = Native(0, 255, 0);
+    cFillWin* outer = AddFill(1, {100, 100, 400, 400}, grey, nullptr, kKXWinFlagBuffered);
+    cFillWin* middle = AddFill(2, {50, 50, 250, 250}, red, outer);
+    cFillWin* inner = AddFill(3, {10, 20, 60, 70}, green, middle, kKXWinFlagBuffered);
+    cFillWin* direct = AddFill(4, {280, 280, 300, 300}, green, outer, kKXWinFlagBuffered);
+    ASSERT_NE(inner->GetOwnBuffer(), nullptr);
+    ASSERT_NE(direct->GetOwnBuffer(), nullptr);
+    EXPECT_EQ(middle->GetDrawBuffer(), outer->GetOwnBuffer());
+    EXPECT_EQ(middle->GetDrawRectRef(), (cKXRect{50, 50, 250, 250}));
+    // Copied into the outer buffer, offset by the unbuffered window between.
+    EXPECT_EQ(inner->GetBufferRect(), (cKXRect{60, 70, 110, 120}));
+    EXPECT_EQ(*inner->GetScreenAreaRect(), (cKXRect{160, 170, 210, 220}));
+    RunTicks(1);
+    EXPECT_EQ(VisiblePixel(100, 100), grey);
+    EXPECT_EQ(VisiblePixel(150, 150), red);
+    EXPECT_EQ(VisiblePixel(160, 170), green);
+    EXPECT_EQ(VisiblePixel(209, 219), green);
+    EXPECT_EQ(VisiblePixel(210, 220), red);
+
+    // Hiding the outer window gives up its buffer (its direct buffered
+    // children would give up theirs); the windows inside paint into the
+    // display until it is shown again.
+    outer->Hide();
+    EXPECT_EQ(outer->GetOwnBuffer(), nullptr);
+    EXPECT_EQ(direct->GetOwnBuffer(), nullptr);
+    EXPECT_EQ(middle->GetDrawBuffer(), mMgr->GetDisplayBuffer());
+    EXPECT_EQ(inner->GetBufferRect(), (cKXRect{160, 170, 210, 220}));
+    outer->Show();
+    EXPECT_NE(outer->GetOwnBuffer(), nullptr);
+    EXPECT_NE(direct->GetOwnBuffer(), nullptr);
+    EXPECT_EQ(direct->GetBufferRect(), (cKXRect{280, 280, 300, 300}));
+    EXPECT_EQ(middle->GetDrawBuffer(), outer->GetOwnBuffer());
+    EXPECT_EQ(inner->GetBufferRect(), (cKXRect{60, 70, 110, 120}));
+}
+
+}  // namespace
+}  // namespace travonel_test
