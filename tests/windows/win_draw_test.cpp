@@ -230,3 +230,44 @@ TEST_F(cWinDraw, BufferedWindowInsideABufferedWindow)
 
 }  // namespace
 }  // namespace travonel_test
+
+namespace travonel_test {
+namespace {
+
+TEST_F(cWinDraw, BackgroundColoursAndNativePixels)
+{
+    StartWindows();
+    cFillWin* w = AddFill(1, {0, 0, 10, 10}, 0);
+    w->SetBackColor(255, 0, 0);
+    EXPECT_EQ(w->GetBackColorValue(), 0xFF0000u);
+    EXPECT_EQ(w->GetBackColorNative(), 0xF800u);
+    w->SetBackColorNative(0x001F);
+    uint8_t r = 9, g = 9, b = 9;
+    w->GetBackColor(&r, &g, &b);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(g, 0);
+    EXPECT_GE(b, 248);
+    EXPECT_EQ(w->RGBToNative(0, 255, 0), 0x07E0u);
+    // Without an own buffer there is no key and nothing is transparent.
+    EXPECT_FALSE(w->SetColorKey(true));
+    EXPECT_FALSE(w->IsTransparentAt(1, 1));
+    EXPECT_FALSE(w->EraseToColorKey());
+}
+
+TEST_F(cWinDraw, ColourKeyFollowsTheFlagOnABufferedWindow)
+{
+    StartWindows();
+    mStyle->SetColor(kKXStyleColorKey, 0, 255, 0);
+    cFillWin* w = AddFill(1, {0, 0, 10, 10}, 0, nullptr, kKXWinFlagBuffered);
+    ASSERT_NE(w->GetOwnBuffer(), nullptr);
+    EXPECT_FALSE(w->GetOwnBuffer()->IsColorKeyed());
+    w->SetFlag(kKXWinFlagColorKey, true);
+    uint32_t key = 0;
+    ASSERT_TRUE(w->GetOwnBuffer()->GetColorKeyValue(&key));
+    EXPECT_EQ(key, 0x07E0u);
+    w->SetFlag(kKXWinFlagColorKey, false);
+    EXPECT_FALSE(w->GetOwnBuffer()->IsColorKeyed());
+}
+
+}  // namespace
+}  // namespace travonel_test
