@@ -273,8 +273,13 @@ bool cKXWinMgr::InvalidateAll()
 bool cKXWinMgr::Update()
 {
     ProcessPostedMessages();
-    if (IsWindow(mRoot))
+    if (IsWindow(mRoot)) {
+        // The pass walks every child list: a window that Draw destroys
+        // goes when the pass is over.
+        Lock();
         mRoot->Update();
+        Unlock();
+    }
     return true;
 }
 

@@ -271,3 +271,38 @@ TEST_F(cWinDraw, ColourKeyFollowsTheFlagOnABufferedWindow)
 
 }  // namespace
 }  // namespace travonel_test
+
+namespace travonel_test {
+namespace {
+
+TEST_F(cWinDraw, WindowDestroyedWhileDrawingGoesAfterThePass)
+{
+    StartWindows();
+    cFillWin* a = AddFill(1, {0, 0, 10, 10}, 0);
+    cFillWin* b = AddFill(2, {0, 0, 10, 10}, 0);
+    bool gone = false;
+    a->mDestroyed = &gone;
+    // b is drawn after a: it destroys its sibling while the list is walked.
+    class cKiller : public cFillWin {
+    public:
+        using cFillWin::cFillWin;
+        bool Draw() override
+        {
+            if (mVictim != nullptr)
+                DestroyWindow(std::exchange(mVictim, nullptr));
+            return cFillWin::Draw();
+        }
+        cKXWin* mVictim = nullptr;
+    };
+    cKiller* killer = new cKiller(mMgr, &mLog, 3, 0);
+    killer->SetArea(0, 0, 5, 5);
+    ASSERT_TRUE(b->AddChild(killer));
+    killer->mVictim = a;
+    mMgr->Update();
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(mRoot->GetChildCount(), 1u);
+    EXPECT_EQ(mMgr->GetLockCount(), 0);
+}
+
+}  // namespace
+}  // namespace travonel_test
