@@ -144,7 +144,6 @@ TEST_F(cWinMgr, KeysGoToAnEnabledFocusWindow)
     EXPECT_TRUE(mMgr->RouteKeyMessage(key));
     EXPECT_TRUE(mMgr->RouteKeyMessage({kKXWinMsgChar, 0x134, 0, 0}));
     EXPECT_EQ(mLog, (std::vector<std::string>{"w1 keydown 65 2", "w1 char 52"}));
-    a->SetFlag(kKXWinFlag100, false);
     a->SetFlag(kKXWinFlagEnabled, false);
     a->SetFocus();
     EXPECT_FALSE(mMgr->RouteKeyMessage(key));
