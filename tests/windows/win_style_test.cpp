@@ -237,3 +237,46 @@ TEST_F(cWinStyle, ShutdownGivesSoundIdsBack)
 
 }  // namespace
 }  // namespace travonel_test
+
+#include "graphics/font.h"
+#include "graphics/font_manager.h"
+
+namespace travonel_test {
+namespace {
+
+uint32_t Count(cKXFont* font)
+{
+    const uint32_t n = font->AddRef() - 1;
+    font->Release();
+    return n;
+}
+
+TEST_F(cWinStyle, FontsAreHeldAndGivenBackToTheFontManager)
+{
+    cKXFontManager* fonts = new cKXFontManager();
+    auto more = mAddMoreSystems;
+    mAddMoreSystems = [&](cTestApp& app) {
+        app.AddSystem(fonts);
+        more(app);
+    };
+    StartWindows();
+    ASSERT_EQ(KXGetFontManager(), fonts);
+    cKXFont* font = fonts->CreateFont(0, 12, 0, 0);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(Count(font), 1u);
+
+    mStyle->SetFont(kKXStyleFontDefault, font);
+    mStyle->SetFont(kKXStyleFontButton, font);
+    EXPECT_EQ(mStyle->GetFont(kKXStyleFontDefault), font);
+    EXPECT_EQ(Count(font), 3u);
+    mStyle->SetFont(kKXStyleFontButton, nullptr);
+    EXPECT_EQ(mStyle->GetFont(kKXStyleFontButton), nullptr);
+    EXPECT_EQ(Count(font), 2u);
+    mStyle->Shutdown();
+    EXPECT_EQ(mStyle->GetFont(kKXStyleFontDefault), nullptr);
+    EXPECT_EQ(Count(font), 1u);
+    fonts->ReleaseFont(font);
+}
+
+}  // namespace
+}  // namespace travonel_test
