@@ -282,6 +282,20 @@ private:
     uint32_t mLiteralStart = 0;
 };
 
+// Bytes before the first code: 5 after the tag 10 FB, 8 after 11 FB (its
+// three extra bytes are skipped). 0 for any other tag or a stream too short
+// for its header, so the decoder and the size call refuse the same streams.
+uint32_t StreamHeaderSize(const void* stream, uint32_t streamSize)
+{
+    if (stream == nullptr || streamSize < 2)
+        return 0;
+    const uint8_t* s = static_cast<const uint8_t*>(stream);
+    if ((s[0] != 0x10 && s[0] != 0x11) || s[1] != 0xFB)
+        return 0;
+    const uint32_t header = s[0] == 0x11 ? 8 : 5;
+    return streamSize >= header ? header : 0;
+}
+
 // Copies length bytes from distance back; a distance below the length
 // repeats the last distance bytes.
 inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length)
@@ -349,13 +363,8 @@ int32_t WQLZCompress(const void* source, int32_t size, void* destination, const 
 
 uint32_t WQLZGetUncompressedSize(const void* stream, uint32_t streamSize)
 {
-    if (stream == nullptr || streamSize < 2)
-        return 0;
-    const uint8_t* s = static_cast<const uint8_t*>(stream);
-    const uint32_t at = (s[0] == 0x10 && s[1] == 0xFB) ? 2 : 5;
-    if (streamSize < at + 3)
-        return 0;
-    return WQLZReadBE(s + at, 3);
+    const uint32_t header = StreamHeaderSize(stream, streamSize);
+    return header != 0 ? WQLZReadBE(static_cast<const uint8_t*>(stream) + header - 3, 3) : 0;
 }
 
 uint32_t WQLZDecompress(const void* source, uint32_t sourceSize, uint32_t* consumed, void* destination,
@@ -363,13 +372,11 @@ uint32_t WQLZDecompress(const void* source, uint32_t sourceSize, uint32_t* consu
 {
     if (consumed != nullptr)
         *consumed = 0;
-    if (source == nullptr || sourceSize < 2)
+    const uint32_t header = StreamHeaderSize(source, sourceSize);
+    if (header == 0)
         return 0;
     const uint8_t* const start = static_cast<const uint8_t*>(source);
     const uint8_t* const inEnd = start + sourceSize;
-    const uint32_t header = (start[0] & 1) != 0 ? 8 : 5;
-    if (sourceSize < header)
-        return 0;
     const uint32_t size = WQLZReadBE(start + header - 3, 3);
     if (size > destinationCapacity || (destination == nullptr && size != 0))
         return 0;

@@ -650,9 +650,6 @@ TEST(LZCodec, DecoderReadsEveryCodeForm)
         longCopy.push_back(longCopy[longCopy.size() - 3]);
     const DecodeCase cases[] = {
         {"11FB header skips three bytes", H({0x11, 0xFB, 9, 9, 9, 0, 0, 2, 0xFE, 7, 8}), H({7, 8}), 0},
-        // Any odd first byte has the skipped field; the tag is not checked.
-        {"odd tag", H({0x01, 0x00, 9, 9, 9, 0, 0, 1, 0xFD, 7}), H({7}), 0},
-        {"even tag", H({0x12, 0x34, 0, 0, 1, 0xFD, 7}), H({7}), 0},
         // 2-byte code: 2 literals, length 3 + 1, distance 2.
         {"short code", H({0x10, 0xFB, 0, 0, 6, 0x06, 0x01, 1, 2, 0xFC}), H({1, 2, 1, 2, 1, 2}), 0},
         // 3-byte code: 1 literal, length 4, distance 1.
@@ -698,13 +695,44 @@ TEST(LZCodec, FarDistancesRoundTrip)
     }
 }
 
-TEST(LZCodec, GetUncompressedSizeReadsTheRightField)
+// The size call and the decoder read the same header: 10 FB and 11 FB (with
+// three skipped bytes) are the only tags, and an accepted stream decodes to
+// the size the size call reports.
+TEST(LZCodec, SizeCallAndDecoderAgreeOnTheHeader)
 {
+    struct Case {
+        const char* name;
+        Bytes stream;
+        bool accepted;
+        uint32_t size;
+    };
+    const Case cases[] = {
+        {"10 FB", H({0x10, 0xFB, 0, 0, 2, 0xFE, 7, 8}), true, 2},
+        {"11 FB", H({0x11, 0xFB, 9, 9, 9, 0, 0, 2, 0xFE, 7, 8}), true, 2},
+        {"10 FB empty", H({0x10, 0xFB, 0, 0, 0, 0xFC}), true, 0},
+        {"10 FC", H({0x10, 0xFC, 0, 0, 2, 0xFE, 7, 8}), false, 0},
+        {"12 FB", H({0x12, 0xFB, 0, 0, 2, 0xFE, 7, 8}), false, 0},
+        {"01 FB", H({0x01, 0xFB, 9, 9, 9, 0, 0, 2, 0xFE, 7, 8}), false, 0},
+        {"odd tag with skipped field", H({0x01, 0x00, 9, 9, 9, 0, 0, 1, 0xFD, 7}), false, 0},
+        {"even tag", H({0x12, 0x34, 0, 0, 1, 0xFD, 7}), false, 0},
+        {"FB 10", H({0xFB, 0x10, 0, 0, 1, 0xFD, 7}), false, 0},
+        {"11 FB short skipped field", H({0x11, 0xFB, 0, 0, 2}), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t n = static_cast<uint32_t>(c.stream.size());
+        EXPECT_EQ(WQLZGetUncompressedSize(c.stream.data(), n), c.size);
+        Bytes out(16, 0xEE);
+        uint32_t consumed = 99;
+        EXPECT_EQ(WQLZDecompress(c.stream.data(), n, &consumed, out.data(), 16), c.size);
+        EXPECT_EQ(consumed, c.accepted ? n : 0u);
+    }
+    // The size field lies inside the stream or the answer is 0.
     EXPECT_EQ(WQLZGetUncompressedSize(H({0x10, 0xFB, 0x01, 0x02, 0x03}).data(), 5), 0x010203u);
     EXPECT_EQ(WQLZGetUncompressedSize(H({0x11, 0xFB, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06}).data(), 8), 0x040506u);
-    EXPECT_EQ(WQLZGetUncompressedSize(H({0x10, 0xFC, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06}).data(), 8), 0x040506u);
     EXPECT_EQ(WQLZGetUncompressedSize(H({0x11, 0xFB, 0x01, 0x02, 0x03, 0x04, 0x05}).data(), 7), 0u);
     EXPECT_EQ(WQLZGetUncompressedSize(H({0x10, 0xFB, 0x01, 0x02}).data(), 4), 0u);
+    EXPECT_EQ(WQLZGetUncompressedSize(H({0x10}).data(), 1), 0u);
     EXPECT_EQ(WQLZGetUncompressedSize(nullptr, 8), 0u);
 }
 
@@ -749,6 +777,7 @@ std::vector<MalformedCase> MalformedStreams()
         {"one byte", H({0x10}), 16},
         {"short header", H({0x10, 0xFB, 0, 0}), 16},
         {"short skipped field", H({0x11, 0xFB, 0, 0, 0, 0, 0}), 16},
+        {"unknown tag", H({0x12, 0xFB, 0, 0, 1, 0xFD, 7}), 16},
         {"header only", H({0x10, 0xFB, 0, 0, 0}), 16},
         {"no stop code", H({0x10, 0xFB, 0, 0, 4, 0xE0, 1, 2, 3, 4}), 16},
         {"size above capacity", H({0x10, 0xFB, 0, 0, 17, 0xFC}), 16},
