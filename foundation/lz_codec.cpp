@@ -76,10 +76,53 @@ constexpr uint32_t kLongPrefix = 8;
 constexpr uint32_t kLongHashBits = 16;
 constexpr uint32_t kLongHashEntries = 1u << kLongHashBits;
 
+// Runs. When the first 8 bytes repeat with a period of 1 to 4 bytes (the key
+// colour around a sprite), let s be how far the period holds from the
+// position (at most the longest useful match). A candidate shares at most s
+// bytes unless its own stretch of that period is exactly s long and ends in
+// the same bytes, so once one candidate reaching s has been measured, every
+// older one of s bytes or fewer gains no more than it (a longer distance
+// never costs less) and cannot win. The rest are found on a third index:
+// periodic positions keyed by the 8 bytes that end their stretch (its last 7
+// and the first byte that breaks the period) and its length. The long chain
+// of a run holds every earlier position of the run, so this cuts the walk
+// from the whole window to the few stretches that end alike.
+constexpr uint32_t kMaxPeriod = 4;
+constexpr uint32_t kTailHashEntries = 1u << kLongHashBits;
+
 // Hash of the 8 bytes at p.
 inline uint32_t HashLong(const uint8_t* p)
 {
     return static_cast<uint32_t>((Load64(p) * 0x9E3779B97F4A7C15ull) >> (64 - kLongHashBits));
+}
+
+// Hash of a stretch's closing 8 bytes and its length.
+inline uint32_t HashTail(const uint8_t* closing, uint32_t length)
+{
+    const uint64_t x = Load64(closing) ^ (static_cast<uint64_t>(length) * 0xFF51AFD7ED558CCDull);
+    return static_cast<uint32_t>((x * 0x9E3779B97F4A7C15ull) >> (64 - kLongHashBits));
+}
+
+// The shortest period of 1 to kMaxPeriod bytes with which the 8 bytes of x
+// repeat, 0 when there is none.
+inline uint32_t PeriodOf(uint64_t x)
+{
+    for (uint32_t p = 1; p <= kMaxPeriod; ++p) {
+        const uint32_t bits = 8 * p;
+        const bool repeats = std::endian::native == std::endian::little
+                                 ? (x >> bits) == (x & (~0ull >> bits))
+                                 : (x << bits) == (x & (~0ull << bits));
+        if (repeats)
+            return p;
+    }
+    return 0;
+}
+
+// Bytes from p on that repeat with the period, at most limit (p holds limit
+// bytes, limit is at least the period).
+inline uint32_t PeriodicLength(const uint8_t* p, uint32_t period, uint32_t limit)
+{
+    return period + MatchLength(p, p + period, limit - period);
 }
 
 // The encoder's hash tables, kept per thread between calls. A head entry
@@ -94,22 +137,28 @@ struct EncoderTables {
     uint32_t* chain = nullptr;
     uint32_t* longHead = nullptr;
     uint32_t* longChain = nullptr;
+    uint32_t* tailHead = nullptr;
+    uint32_t* tailChain = nullptr;
     uint32_t base = kChainEntries;
+
+    static constexpr size_t kHeadWords = kHashEntries + kLongHashEntries + kTailHashEntries;
 
     bool Prepare(uint32_t size)
     {
         if (!memory) {
-            memory.reset(new (std::nothrow) uint32_t[kHashEntries + kLongHashEntries + 2 * kChainEntries]());
+            memory.reset(new (std::nothrow) uint32_t[kHeadWords + 3 * kChainEntries]());
             if (!memory)
                 return false;
             head = memory.get();
             longHead = head + kHashEntries;
-            chain = longHead + kLongHashEntries;
+            tailHead = longHead + kLongHashEntries;
+            chain = tailHead + kTailHashEntries;
             longChain = chain + kChainEntries;
+            tailChain = longChain + kChainEntries;
             base = kChainEntries;
         }
         if (static_cast<uint64_t>(base) + size + kChainEntries > UINT32_MAX) {
-            std::fill_n(head, kHashEntries + kLongHashEntries, 0u);
+            std::fill_n(head, kHeadWords, 0u);
             base = kChainEntries;
         }
         return true;
@@ -131,7 +180,8 @@ class Encoder {
 public:
     Encoder(const uint8_t* source, uint32_t size, uint8_t* out, EncoderTables& tables)
         : mSource(source), mSize(size), mOut(out), mHead(tables.head), mChain(tables.chain),
-          mLongHead(tables.longHead), mLongChain(tables.longChain), mBase(tables.base)
+          mLongHead(tables.longHead), mLongChain(tables.longChain), mTailHead(tables.tailHead),
+          mTailChain(tables.tailChain), mBase(tables.base)
     {
     }
 
@@ -147,7 +197,7 @@ public:
 
             Match best;
             if (size - pos >= kLongPrefix) {
-                Walk<false>(mLongHead[HashLong(src + pos)], mLongChain, limit, pos, maxLength, 0, best);
+                WalkLong(limit, pos, maxLength, best);
                 if (best.gain + 2 < kLongPrefix) {
                     const uint32_t longGain = best.gain;
                     best = Match();
@@ -184,38 +234,97 @@ public:
     }
 
 private:
-    // Walks one chain newest first, taking a candidate when it gains more
-    // than the best so far. On the three-byte chain after the 8-byte one,
-    // every candidate of 8 bytes or more is known to gain at most longGain.
+    // Shortest length a candidate at this distance must reach to be taken.
+    static uint32_t Required(const Match& best, uint32_t distance)
+    {
+        return std::max(best.length + 1, best.gain + MinimumCost(distance) + 1);
+    }
+
+    // Measures one candidate and takes it when it gains more than the best
+    // so far. Returns the bytes it shares with the position (0 when a byte
+    // shows it cannot be taken without measuring), or kStop when no older
+    // candidate can be taken either: candidates only get older, and the
+    // length they need only grows.
+    static constexpr uint32_t kStop = UINT32_MAX;
+
+    uint32_t Consider(uint32_t candidate, uint32_t pos, uint32_t maxLength, Match& best) const
+    {
+        const uint8_t* const src = mSource;
+        const uint32_t distance = pos - candidate;
+        const uint32_t required = Required(best, distance);
+        if (required > maxLength)
+            return kStop;
+        if (src[candidate + required - 1] != src[pos + required - 1])
+            return 0;
+        const uint32_t length = MatchLength(src + candidate, src + pos, maxLength);
+        if (length < required)
+            return length;
+        const uint32_t cost = MatchCost(distance, length);
+        if (length - cost > best.gain) {
+            best = {length, length - cost, cost, distance};
+            if (length >= kMaxMatch)
+                return kStop;
+        }
+        return length;
+    }
+
+    // Walks one chain newest first. On the three-byte chain after the 8-byte
+    // one, every candidate of 8 bytes or more is known to gain at most
+    // longGain.
     template <bool kAfterLong>
     void Walk(uint32_t entry, const uint32_t* chain, uint32_t limit, uint32_t pos, uint32_t maxLength,
               uint32_t longGain, Match& best) const
     {
-        const uint8_t* const src = mSource;
         for (; entry >= limit; entry = chain[entry & kChainMask]) {
             const uint32_t candidate = entry - mBase;
-            const uint32_t distance = pos - candidate;
-            const uint32_t minimumCost = MinimumCost(distance);
             if constexpr (kAfterLong) {
-                if (best.gain >= longGain && best.gain + minimumCost + 1 >= kLongPrefix)
+                if (best.gain >= longGain && best.gain + MinimumCost(pos - candidate) + 1 >= kLongPrefix)
                     break;
             }
-            // Shortest length that could still be taken here; candidates
-            // only get older, so once it is out of reach nothing more is.
-            const uint32_t required = std::max(best.length + 1, best.gain + minimumCost + 1);
-            if (required > maxLength)
+            if (Consider(candidate, pos, maxLength, best) == kStop)
                 break;
-            if (src[candidate + required - 1] != src[pos + required - 1])
-                continue;
-            const uint32_t length = MatchLength(src + candidate, src + pos, maxLength);
-            if (length < required)
-                continue;
-            const uint32_t cost = MatchCost(distance, length);
-            if (length - cost > best.gain) {
-                best = {length, length - cost, cost, distance};
-                if (length >= kMaxMatch)
-                    break;
+        }
+    }
+
+    // The 8-byte chain, with the shortcut for runs.
+    void WalkLong(uint32_t limit, uint32_t pos, uint32_t maxLength, Match& best) const
+    {
+        const uint8_t* const src = mSource;
+        uint32_t entry = mLongHead[HashLong(src + pos)];
+        const uint32_t period = PeriodOf(Load64(src + pos));
+        if (period == 0) {
+            Walk<false>(entry, mLongChain, limit, pos, maxLength, 0, best);
+            return;
+        }
+        const uint32_t run = PeriodicLength(src + pos, period, maxLength);
+        // Entries at or above this one need no look on the tail index.
+        uint32_t newest = 0;
+        for (;; entry = mLongChain[entry & kChainMask]) {
+            if (entry < limit)
+                return;
+            const uint32_t candidate = entry - mBase;
+            if (Required(best, pos - candidate) > run) {
+                newest = entry + 1;
+                break;
             }
+            const uint32_t length = Consider(candidate, pos, maxLength, best);
+            if (length == kStop)
+                return;
+            if (length >= run) {
+                newest = entry;
+                break;
+            }
+        }
+        // Only candidates longer than the run remain; a run that reaches
+        // the longest useful match has none.
+        if (run == maxLength)
+            return;
+        for (entry = mTailHead[HashTail(src + pos + run - 7, run)]; entry >= limit;
+             entry = mTailChain[entry & kChainMask]) {
+            if (entry >= newest)
+                continue;
+            if (Consider(entry - mBase, pos, maxLength, best) == kStop)
+                return;
         }
     }
 
@@ -223,11 +332,48 @@ private:
     {
         mChain[pos & kChainMask] = mHead[hash];
         mHead[hash] = mBase + pos;
-        if (mSize - pos >= kLongPrefix) {
-            const uint32_t longHash = HashLong(mSource + pos);
-            mLongChain[pos & kChainMask] = mLongHead[longHash];
-            mLongHead[longHash] = mBase + pos;
+        if (mSize - pos < kLongPrefix)
+            return;
+        const uint32_t longHash = HashLong(mSource + pos);
+        mLongChain[pos & kChainMask] = mLongHead[longHash];
+        mLongHead[longHash] = mBase + pos;
+        const uint32_t run = StretchAt(pos);
+        if (run != 0) {
+            const uint32_t tailHash = HashTail(mSource + pos + run - 7, run);
+            mTailChain[pos & kChainMask] = mTailHead[tailHash];
+            mTailHead[tailHash] = mBase + pos;
         }
+    }
+
+    // The length of the periodic stretch at pos when its first 8 bytes have
+    // a short period and the stretch ends, by a byte breaking the period,
+    // in fewer than kMaxMatch bytes; else 0. Stretches longer than a match
+    // are never looked up. The last stretch measured is remembered, so the
+    // positions of a run linked one after another cost no new scan.
+    uint32_t StretchAt(uint32_t pos)
+    {
+        if (pos < mStretchStart || pos + kLongPrefix > mStretchEnd) {
+            const uint32_t period = PeriodOf(Load64(mSource + pos));
+            if (period == 0)
+                return 0;
+            const uint32_t limit = std::min(mSize - pos, 2 * kMaxMatch);
+            const uint32_t length = PeriodicLength(mSource + pos, period, limit);
+            mStretchStart = pos;
+            mStretchEnd = pos + length;
+            mStretchBroken = length < limit;
+        }
+        // Inside a stretch every position has its first 8 bytes repeating
+        // with the same shortest period.
+        const uint32_t length = mStretchEnd - pos;
+        if (length >= kMaxMatch)
+            return 0;
+        if (mStretchBroken)
+            return length;
+        if (mStretchEnd == mSize)
+            return 0;
+        // The scan stopped short of the break: measure again from here.
+        mStretchStart = mStretchEnd = 0;
+        return StretchAt(pos);
     }
 
     void CopyLiterals(uint32_t count)
@@ -278,8 +424,15 @@ private:
     uint32_t* mChain;
     uint32_t* mLongHead;
     uint32_t* mLongChain;
+    uint32_t* mTailHead;
+    uint32_t* mTailChain;
     uint32_t mBase;
     uint32_t mLiteralStart = 0;
+    // The periodic stretch StretchAt measured last: [start, end), and
+    // whether a byte breaking the period follows it.
+    uint32_t mStretchStart = 0;
+    uint32_t mStretchEnd = 0;
+    bool mStretchBroken = false;
 };
 
 // Bytes before the first code: 5 after the tag 10 FB, 8 after 11 FB (its
