@@ -76,8 +76,8 @@ constexpr uint32_t kLongPrefix = 8;
 constexpr uint32_t kLongHashBits = 16;
 constexpr uint32_t kLongHashEntries = 1u << kLongHashBits;
 
-// Runs. When the first 8 bytes repeat with a period of 1 to 4 bytes (the key
-// colour around a sprite), let s be how far the period holds from the
+// Runs. When the first bytes repeat with a period of 1 to 8 bytes (the key
+// colour around a sprite, patterns of 1 to 4 pixels), let s be how far the period holds from the
 // position (at most the longest useful match). A candidate shares at most s
 // bytes unless its own stretch of that period is exactly s long and ends in
 // the same bytes, so once one candidate reaching s has been measured, every
@@ -87,7 +87,7 @@ constexpr uint32_t kLongHashEntries = 1u << kLongHashBits;
 // and the first byte that breaks the period) and its length. The long chain
 // of a run holds every earlier position of the run, so this cuts the walk
 // from the whole window to the few stretches that end alike.
-constexpr uint32_t kMaxPeriod = 4;
+constexpr uint32_t kMaxPeriod = 8;
 constexpr uint32_t kTailHashEntries = 1u << kLongHashBits;
 
 // Hash of the 8 bytes at p.
@@ -103,18 +103,35 @@ inline uint32_t HashTail(const uint8_t* closing, uint32_t length)
     return static_cast<uint32_t>((x * 0x9E3779B97F4A7C15ull) >> (64 - kLongHashBits));
 }
 
-// The shortest period of 1 to kMaxPeriod bytes with which the 8 bytes of x
-// repeat, 0 when there is none.
-inline uint32_t PeriodOf(uint64_t x)
+// The period the encoder's run shortcut uses at p (at least 8 bytes
+// available): the shortest of 1 to 4 bytes with which the first 8 bytes
+// repeat, else the shortest of 5 to 8 bytes with which they repeat once more
+// (8 + period bytes, when available); 0 when there is none. It depends only
+// on the first bytes its own test reads, so two positions that share a
+// longer run share their period.
+inline uint32_t PeriodOf(const uint8_t* p, uint32_t available)
 {
-    for (uint32_t p = 1; p <= kMaxPeriod; ++p) {
-        const uint32_t bits = 8 * p;
+    const uint64_t ones = 0x0101010101010101ull;
+    if (available > kLongPrefix) {
+        // Every such period repeats the first byte within the next 8: one
+        // word test for a zero byte rules out most positions.
+        const uint64_t y = Load64(p + 1) ^ (p[0] * ones);
+        if (((y - ones) & ~y & (ones << 7)) == 0)
+            return 0;
+    }
+    const uint64_t x = Load64(p);
+    for (uint32_t period = 1; period <= 4; ++period) {
+        const uint32_t bits = 8 * period;
         const bool repeats = std::endian::native == std::endian::little
                                  ? (x >> bits) == (x & (~0ull >> bits))
                                  : (x << bits) == (x & (~0ull << bits));
         if (repeats)
-            return p;
+            return period;
     }
+    const uint32_t last = std::min<uint32_t>(available - kLongPrefix, kMaxPeriod);
+    for (uint32_t period = 5; period <= last; ++period)
+        if (Load64(p + period) == x)
+            return period;
     return 0;
 }
 
@@ -291,7 +308,7 @@ private:
     {
         const uint8_t* const src = mSource;
         uint32_t entry = mLongHead[HashLong(src + pos)];
-        const uint32_t period = PeriodOf(Load64(src + pos));
+        const uint32_t period = PeriodOf(src + pos, maxLength);
         if (period == 0) {
             Walk<false>(entry, mLongChain, limit, pos, maxLength, 0, best);
             return;
@@ -345,25 +362,27 @@ private:
         }
     }
 
-    // The length of the periodic stretch at pos when its first 8 bytes have
-    // a short period and the stretch ends, by a byte breaking the period,
-    // in fewer than kMaxMatch bytes; else 0. Stretches longer than a match
-    // are never looked up. The last stretch measured is remembered, so the
+    // The length of the periodic stretch at pos when its first bytes have a
+    // short period and the stretch ends, by a byte breaking the period, in
+    // fewer than kMaxMatch bytes; else 0. Stretches longer than a match are
+    // never looked up. The last stretch measured is remembered, so the
     // positions of a run linked one after another cost no new scan.
     uint32_t StretchAt(uint32_t pos)
     {
-        if (pos < mStretchStart || pos + kLongPrefix > mStretchEnd) {
-            const uint32_t period = PeriodOf(Load64(mSource + pos));
-            if (period == 0)
-                return 0;
+        const uint32_t period = PeriodOf(mSource + pos, mSize - pos);
+        if (period == 0)
+            return 0;
+        // A stretch measured earlier holds the answer when its period is the
+        // same and it covers the test that ends it, the byte period bytes
+        // before its end.
+        if (period != mStretchPeriod || pos < mStretchStart || pos + period > mStretchEnd) {
             const uint32_t limit = std::min(mSize - pos, 2 * kMaxMatch);
             const uint32_t length = PeriodicLength(mSource + pos, period, limit);
             mStretchStart = pos;
             mStretchEnd = pos + length;
+            mStretchPeriod = period;
             mStretchBroken = length < limit;
         }
-        // Inside a stretch every position has its first 8 bytes repeating
-        // with the same shortest period.
         const uint32_t length = mStretchEnd - pos;
         if (length >= kMaxMatch)
             return 0;
@@ -372,7 +391,7 @@ private:
         if (mStretchEnd == mSize)
             return 0;
         // The scan stopped short of the break: measure again from here.
-        mStretchStart = mStretchEnd = 0;
+        mStretchPeriod = 0;
         return StretchAt(pos);
     }
 
@@ -432,6 +451,7 @@ private:
     // whether a byte breaking the period follows it.
     uint32_t mStretchStart = 0;
     uint32_t mStretchEnd = 0;
+    uint32_t mStretchPeriod = 0;
     bool mStretchBroken = false;
 };
 
