@@ -76,17 +76,18 @@ constexpr uint32_t kLongPrefix = 8;
 constexpr uint32_t kLongHashBits = 16;
 constexpr uint32_t kLongHashEntries = 1u << kLongHashBits;
 
-// Runs. When the first bytes repeat with a period of 1 to 8 bytes (the key
-// colour around a sprite, patterns of 1 to 4 pixels), let s be how far the period holds from the
-// position (at most the longest useful match). A candidate shares at most s
-// bytes unless its own stretch of that period is exactly s long and ends in
-// the same bytes, so once one candidate reaching s has been measured, every
-// older one of s bytes or fewer gains no more than it (a longer distance
-// never costs less) and cannot win. The rest are found on a third index:
-// periodic positions keyed by the 8 bytes that end their stretch (its last 7
-// and the first byte that breaks the period) and its length. The long chain
-// of a run holds every earlier position of the run, so this cuts the walk
-// from the whole window to the few stretches that end alike.
+// Runs. At a position whose first bytes repeat with a short period (the key
+// colour around a sprite, patterns of one to four pixels), let s be how far
+// the period holds (at most the longest useful match). A candidate shares
+// more than s bytes only if its own stretch of that period is exactly s long
+// and closes on the same bytes. And once one candidate sharing s bytes or
+// more has been measured, no older one sharing at most s can gain more than
+// it: a longer distance never costs less, a shorter match never gains more.
+// So the 8-byte chain, which in a run holds every earlier position of every
+// run in the window, is walked only up to that candidate; the candidates
+// left are found on a third index, which keys each periodic position by the
+// length of its stretch and the 8 bytes that close it (the last 7 and the
+// byte that breaks the period).
 constexpr uint32_t kMaxPeriod = 8;
 constexpr uint32_t kTailHashEntries = 1u << kLongHashBits;
 
@@ -257,13 +258,13 @@ private:
         return std::max(best.length + 1, best.gain + MinimumCost(distance) + 1);
     }
 
-    // Measures one candidate and takes it when it gains more than the best
-    // so far. Returns the bytes it shares with the position (0 when a byte
-    // shows it cannot be taken without measuring), or kStop when no older
-    // candidate can be taken either: candidates only get older, and the
-    // length they need only grows.
     static constexpr uint32_t kStop = UINT32_MAX;
 
+    // Measures one candidate and takes it when it gains more than the best
+    // so far. Returns the bytes it shares with the position; 0 when one
+    // byte already shows it shares fewer than it would need; kStop when no
+    // older candidate can be taken either (candidates only get older, and
+    // the length they need only grows).
     uint32_t Consider(uint32_t candidate, uint32_t pos, uint32_t maxLength, Match& best) const
     {
         const uint8_t* const src = mSource;
@@ -303,7 +304,9 @@ private:
         }
     }
 
-    // The 8-byte chain, with the shortcut for runs.
+    // The 8-byte chain, with the shortcut for runs: up to the first candidate
+    // that shares the whole run (or to where only a longer one could be
+    // taken), then the older ones whose stretch closes like this one.
     void WalkLong(uint32_t limit, uint32_t pos, uint32_t maxLength, Match& best) const
     {
         const uint8_t* const src = mSource;
@@ -314,7 +317,7 @@ private:
             return;
         }
         const uint32_t run = PeriodicLength(src + pos, period, maxLength);
-        // Entries at or above this one need no look on the tail index.
+        // Entries from this one up were walked on the 8-byte chain.
         uint32_t newest = 0;
         for (;; entry = mLongChain[entry & kChainMask]) {
             if (entry < limit)
@@ -332,8 +335,8 @@ private:
                 break;
             }
         }
-        // Only candidates longer than the run remain; a run that reaches
-        // the longest useful match has none.
+        // Only candidates longer than the run can still be taken; a run that
+        // reaches the longest useful match leaves none.
         if (run == maxLength)
             return;
         for (entry = mTailHead[HashTail(src + pos + run - 7, run)]; entry >= limit;
