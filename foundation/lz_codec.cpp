@@ -214,8 +214,11 @@ public:
             const uint32_t limit = mBase + (pos > kWindow ? pos - kWindow : 0);
 
             Match best;
+            uint32_t longHash = 0;
+            uint32_t stretch = 0;
             if (size - pos >= kLongPrefix) {
-                WalkLong(limit, pos, maxLength, best);
+                longHash = HashLong(src + pos);
+                stretch = WalkLong(longHash, limit, pos, maxLength, best);
                 if (best.gain + 2 < kLongPrefix) {
                     const uint32_t longGain = best.gain;
                     best = Match();
@@ -226,18 +229,15 @@ public:
                 Walk<false>(mHead[hash], mChain, limit, pos, maxLength, 0, best);
             }
 
+            Link(pos, hash, longHash, stretch);
             if (best.gain == 0) {
-                Link(pos, hash);
                 ++pos;
                 continue;
             }
 
             EmitMatch(pos, best.length, best.cost, best.distance);
-            if (quick) {
-                Link(pos, hash);
-            } else {
+            if (!quick) {
                 const uint32_t end = std::min(pos + best.length, size - 2);
-                Link(pos, hash);
                 for (uint32_t p = pos + 1; p < end; ++p)
                     Link(p, Hash3(src + p));
             }
@@ -307,21 +307,27 @@ private:
     // The 8-byte chain, with the shortcut for runs: up to the first candidate
     // that shares the whole run (or to where only a longer one could be
     // taken), then the older ones whose stretch closes like this one.
-    void WalkLong(uint32_t limit, uint32_t pos, uint32_t maxLength, Match& best) const
+    // Returns what StretchAt would for the position.
+    uint32_t WalkLong(uint32_t longHash, uint32_t limit, uint32_t pos, uint32_t maxLength, Match& best)
     {
         const uint8_t* const src = mSource;
-        uint32_t entry = mLongHead[HashLong(src + pos)];
+        uint32_t entry = mLongHead[longHash];
         const uint32_t period = PeriodOf(src + pos, maxLength);
         if (period == 0) {
             Walk<false>(entry, mLongChain, limit, pos, maxLength, 0, best);
-            return;
+            return 0;
         }
         const uint32_t run = PeriodicLength(src + pos, period, maxLength);
+        // The positions a match links next lie in this stretch.
+        RememberStretch(pos, period, run, run < maxLength);
+        // A run cut at the longest useful match or at the end of the input
+        // has no stretch to look up, now or later.
+        const uint32_t stretch = run < maxLength ? run : 0;
         // Entries from this one up were walked on the 8-byte chain.
         uint32_t newest = 0;
         for (;; entry = mLongChain[entry & kChainMask]) {
             if (entry < limit)
-                return;
+                return stretch;
             const uint32_t candidate = entry - mBase;
             if (Required(best, pos - candidate) > run) {
                 newest = entry + 1;
@@ -329,7 +335,7 @@ private:
             }
             const uint32_t length = Consider(candidate, pos, maxLength, best);
             if (length == kStop)
-                return;
+                return stretch;
             if (length >= run) {
                 newest = entry;
                 break;
@@ -337,29 +343,38 @@ private:
         }
         // Only candidates longer than the run can still be taken; a run that
         // reaches the longest useful match leaves none.
-        if (run == maxLength)
-            return;
+        if (stretch == 0)
+            return 0;
         for (entry = mTailHead[HashTail(src + pos + run - 7, run)]; entry >= limit;
              entry = mTailChain[entry & kChainMask]) {
             if (entry >= newest)
                 continue;
             if (Consider(entry - mBase, pos, maxLength, best) == kStop)
-                return;
+                break;
         }
+        return stretch;
     }
 
     void Link(uint32_t pos, uint32_t hash)
+    {
+        if (mSize - pos < kLongPrefix)
+            Link(pos, hash, 0, 0);
+        else
+            Link(pos, hash, HashLong(mSource + pos), StretchAt(pos));
+    }
+
+    // Links a position whose 8-byte hash and stretch (as StretchAt gives
+    // it) are known.
+    void Link(uint32_t pos, uint32_t hash, uint32_t longHash, uint32_t stretch)
     {
         mChain[pos & kChainMask] = mHead[hash];
         mHead[hash] = mBase + pos;
         if (mSize - pos < kLongPrefix)
             return;
-        const uint32_t longHash = HashLong(mSource + pos);
         mLongChain[pos & kChainMask] = mLongHead[longHash];
         mLongHead[longHash] = mBase + pos;
-        const uint32_t run = StretchAt(pos);
-        if (run != 0) {
-            const uint32_t tailHash = HashTail(mSource + pos + run - 7, run);
+        if (stretch != 0) {
+            const uint32_t tailHash = HashTail(mSource + pos + stretch - 7, stretch);
             mTailChain[pos & kChainMask] = mTailHead[tailHash];
             mTailHead[tailHash] = mBase + pos;
         }
@@ -381,10 +396,7 @@ private:
         if (period != mStretchPeriod || pos < mStretchStart || pos + period > mStretchEnd) {
             const uint32_t limit = std::min(mSize - pos, 2 * kMaxMatch);
             const uint32_t length = PeriodicLength(mSource + pos, period, limit);
-            mStretchStart = pos;
-            mStretchEnd = pos + length;
-            mStretchPeriod = period;
-            mStretchBroken = length < limit;
+            RememberStretch(pos, period, length, length < limit);
         }
         const uint32_t length = mStretchEnd - pos;
         if (length >= kMaxMatch)
@@ -396,6 +408,15 @@ private:
         // The scan stopped short of the break: measure again from here.
         mStretchPeriod = 0;
         return StretchAt(pos);
+    }
+
+    // broken: a byte breaking the period follows the stretch.
+    void RememberStretch(uint32_t pos, uint32_t period, uint32_t length, bool broken)
+    {
+        mStretchStart = pos;
+        mStretchEnd = pos + length;
+        mStretchPeriod = period;
+        mStretchBroken = broken;
     }
 
     void CopyLiterals(uint32_t count)
