@@ -113,11 +113,14 @@ inline uint32_t HashTail(const uint8_t* closing, uint32_t length)
 inline uint32_t PeriodOf(const uint8_t* p, uint32_t available)
 {
     const uint64_t ones = 0x0101010101010101ull;
-    if (available > kLongPrefix) {
-        // Every such period repeats the first byte within the next 8: one
-        // word test for a zero byte rules out most positions.
-        const uint64_t y = Load64(p + 1) ^ (p[0] * ones);
-        if (((y - ones) & ~y & (ones << 7)) == 0)
+    if (available >= kLongPrefix + 2) {
+        // Every such period repeats the first two bytes within the next 9:
+        // a word test for a zero byte rules out most positions. Lane i of
+        // first (second) is 0 when byte 1 + i (2 + i) equals byte 0 (1).
+        const uint64_t first = Load64(p + 1) ^ (p[0] * ones);
+        const uint64_t second = Load64(p + 2) ^ (p[1] * ones);
+        const uint64_t both = first | second;
+        if (((both - ones) & ~both & (ones << 7)) == 0)
             return 0;
     }
     const uint64_t x = Load64(p);
