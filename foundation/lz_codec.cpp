@@ -255,10 +255,11 @@ public:
     }
 
 private:
-    // Shortest length a candidate at this distance must reach to be taken.
-    static uint32_t Required(const Match& best, uint32_t distance)
+    // Shortest length a candidate whose cheapest code has this cost must
+    // reach to be taken.
+    static uint32_t Required(const Match& best, uint32_t minimumCost)
     {
-        return std::max(best.length + 1, best.gain + MinimumCost(distance) + 1);
+        return std::max(best.length + 1, best.gain + minimumCost + 1);
     }
 
     static constexpr uint32_t kStop = UINT32_MAX;
@@ -270,9 +271,14 @@ private:
     // the length they need only grows).
     uint32_t Consider(uint32_t candidate, uint32_t pos, uint32_t maxLength, Match& best) const
     {
+        return Consider(candidate, pos - candidate, MinimumCost(pos - candidate), pos, maxLength, best);
+    }
+
+    uint32_t Consider(uint32_t candidate, uint32_t distance, uint32_t minimumCost, uint32_t pos, uint32_t maxLength,
+                      Match& best) const
+    {
         const uint8_t* const src = mSource;
-        const uint32_t distance = pos - candidate;
-        const uint32_t required = Required(best, distance);
+        const uint32_t required = Required(best, minimumCost);
         if (required > maxLength)
             return kStop;
         if (src[candidate + required - 1] != src[pos + required - 1])
@@ -298,11 +304,13 @@ private:
     {
         for (; entry >= limit; entry = chain[entry & kChainMask]) {
             const uint32_t candidate = entry - mBase;
+            const uint32_t distance = pos - candidate;
+            const uint32_t minimumCost = MinimumCost(distance);
             if constexpr (kAfterLong) {
-                if (best.gain >= longGain && best.gain + MinimumCost(pos - candidate) + 1 >= kLongPrefix)
+                if (best.gain >= longGain && best.gain + minimumCost + 1 >= kLongPrefix)
                     break;
             }
-            if (Consider(candidate, pos, maxLength, best) == kStop)
+            if (Consider(candidate, distance, minimumCost, pos, maxLength, best) == kStop)
                 break;
         }
     }
@@ -332,11 +340,13 @@ private:
             if (entry < limit)
                 return stretch;
             const uint32_t candidate = entry - mBase;
-            if (Required(best, pos - candidate) > run) {
+            const uint32_t distance = pos - candidate;
+            const uint32_t minimumCost = MinimumCost(distance);
+            if (Required(best, minimumCost) > run) {
                 newest = entry + 1;
                 break;
             }
-            const uint32_t length = Consider(candidate, pos, maxLength, best);
+            const uint32_t length = Consider(candidate, distance, minimumCost, pos, maxLength, best);
             if (length == kStop)
                 return stretch;
             if (length >= run) {
