@@ -76,10 +76,74 @@ constexpr uint32_t kLongPrefix = 8;
 constexpr uint32_t kLongHashBits = 16;
 constexpr uint32_t kLongHashEntries = 1u << kLongHashBits;
 
+// Runs. At a position whose first bytes repeat with a short period (the key
+// colour around a sprite, patterns of one to four pixels), let s be how far
+// the period holds (at most the longest useful match). A candidate shares
+// more than s bytes only if its own stretch of that period is exactly s long
+// and closes on the same bytes. And once one candidate sharing s bytes or
+// more has been measured, no older one sharing at most s can gain more than
+// it: a longer distance never costs less, a shorter match never gains more.
+// So the 8-byte chain, which in a run holds every earlier position of every
+// run in the window, is walked only up to that candidate; the candidates
+// left are found on a third index, which keys each periodic position by the
+// length of its stretch and the 8 bytes that close it (the last 7 and the
+// byte that breaks the period).
+constexpr uint32_t kMaxPeriod = 8;
+constexpr uint32_t kTailHashEntries = 1u << kLongHashBits;
+
 // Hash of the 8 bytes at p.
 inline uint32_t HashLong(const uint8_t* p)
 {
     return static_cast<uint32_t>((Load64(p) * 0x9E3779B97F4A7C15ull) >> (64 - kLongHashBits));
+}
+
+// Hash of a stretch's closing 8 bytes and its length.
+inline uint32_t HashTail(const uint8_t* closing, uint32_t length)
+{
+    const uint64_t x = Load64(closing) ^ (static_cast<uint64_t>(length) * 0xFF51AFD7ED558CCDull);
+    return static_cast<uint32_t>((x * 0x9E3779B97F4A7C15ull) >> (64 - kLongHashBits));
+}
+
+// The period the encoder's run shortcut uses at p (at least 8 bytes
+// available): the shortest of 1 to 4 bytes with which the first 8 bytes
+// repeat, else the shortest of 5 to 8 bytes with which they repeat once more
+// (8 + period bytes, when available); 0 when there is none. It depends only
+// on the first bytes its own test reads, so two positions that share a
+// longer run share their period.
+inline uint32_t PeriodOf(const uint8_t* p, uint32_t available)
+{
+    const uint64_t ones = 0x0101010101010101ull;
+    if (available >= kLongPrefix + 2) {
+        // Every such period repeats the first two bytes within the next 9:
+        // a word test for a zero byte rules out most positions. Lane i of
+        // first (second) is 0 when byte 1 + i (2 + i) equals byte 0 (1).
+        const uint64_t first = Load64(p + 1) ^ (p[0] * ones);
+        const uint64_t second = Load64(p + 2) ^ (p[1] * ones);
+        const uint64_t both = first | second;
+        if (((both - ones) & ~both & (ones << 7)) == 0)
+            return 0;
+    }
+    const uint64_t x = Load64(p);
+    for (uint32_t period = 1; period <= 4; ++period) {
+        const uint32_t bits = 8 * period;
+        const bool repeats = std::endian::native == std::endian::little
+                                 ? (x >> bits) == (x & (~0ull >> bits))
+                                 : (x << bits) == (x & (~0ull << bits));
+        if (repeats)
+            return period;
+    }
+    const uint32_t last = std::min<uint32_t>(available - kLongPrefix, kMaxPeriod);
+    for (uint32_t period = 5; period <= last; ++period)
+        if (Load64(p + period) == x)
+            return period;
+    return 0;
+}
+
+// Bytes from p on that repeat with the period, at most limit (p holds limit
+// bytes, limit is at least the period).
+inline uint32_t PeriodicLength(const uint8_t* p, uint32_t period, uint32_t limit)
+{
+    return period + MatchLength(p, p + period, limit - period);
 }
 
 // The encoder's hash tables, kept per thread between calls. A head entry
@@ -94,22 +158,28 @@ struct EncoderTables {
     uint32_t* chain = nullptr;
     uint32_t* longHead = nullptr;
     uint32_t* longChain = nullptr;
+    uint32_t* tailHead = nullptr;
+    uint32_t* tailChain = nullptr;
     uint32_t base = kChainEntries;
+
+    static constexpr size_t kHeadWords = kHashEntries + kLongHashEntries + kTailHashEntries;
 
     bool Prepare(uint32_t size)
     {
         if (!memory) {
-            memory.reset(new (std::nothrow) uint32_t[kHashEntries + kLongHashEntries + 2 * kChainEntries]());
+            memory.reset(new (std::nothrow) uint32_t[kHeadWords + 3 * kChainEntries]());
             if (!memory)
                 return false;
             head = memory.get();
             longHead = head + kHashEntries;
-            chain = longHead + kLongHashEntries;
+            tailHead = longHead + kLongHashEntries;
+            chain = tailHead + kTailHashEntries;
             longChain = chain + kChainEntries;
+            tailChain = longChain + kChainEntries;
             base = kChainEntries;
         }
         if (static_cast<uint64_t>(base) + size + kChainEntries > UINT32_MAX) {
-            std::fill_n(head, kHashEntries + kLongHashEntries, 0u);
+            std::fill_n(head, kHeadWords, 0u);
             base = kChainEntries;
         }
         return true;
@@ -131,7 +201,8 @@ class Encoder {
 public:
     Encoder(const uint8_t* source, uint32_t size, uint8_t* out, EncoderTables& tables)
         : mSource(source), mSize(size), mOut(out), mHead(tables.head), mChain(tables.chain),
-          mLongHead(tables.longHead), mLongChain(tables.longChain), mBase(tables.base)
+          mLongHead(tables.longHead), mLongChain(tables.longChain), mTailHead(tables.tailHead),
+          mTailChain(tables.tailChain), mBase(tables.base)
     {
     }
 
@@ -146,8 +217,11 @@ public:
             const uint32_t limit = mBase + (pos > kWindow ? pos - kWindow : 0);
 
             Match best;
+            uint32_t longHash = 0;
+            uint32_t stretch = 0;
             if (size - pos >= kLongPrefix) {
-                Walk<false>(mLongHead[HashLong(src + pos)], mLongChain, limit, pos, maxLength, 0, best);
+                longHash = HashLong(src + pos);
+                stretch = WalkLong(longHash, limit, pos, maxLength, best);
                 if (best.gain + 2 < kLongPrefix) {
                     const uint32_t longGain = best.gain;
                     best = Match();
@@ -158,18 +232,15 @@ public:
                 Walk<false>(mHead[hash], mChain, limit, pos, maxLength, 0, best);
             }
 
+            Link(pos, hash, longHash, stretch);
             if (best.gain == 0) {
-                Link(pos, hash);
                 ++pos;
                 continue;
             }
 
             EmitMatch(pos, best.length, best.cost, best.distance);
-            if (quick) {
-                Link(pos, hash);
-            } else {
+            if (!quick) {
                 const uint32_t end = std::min(pos + best.length, size - 2);
-                Link(pos, hash);
                 for (uint32_t p = pos + 1; p < end; ++p)
                     Link(p, Hash3(src + p));
             }
@@ -184,14 +255,53 @@ public:
     }
 
 private:
-    // Walks one chain newest first, taking a candidate when it gains more
-    // than the best so far. On the three-byte chain after the 8-byte one,
-    // every candidate of 8 bytes or more is known to gain at most longGain.
+    // Shortest length a candidate whose cheapest code has this cost must
+    // reach to be taken.
+    static uint32_t Required(const Match& best, uint32_t minimumCost)
+    {
+        return std::max(best.length + 1, best.gain + minimumCost + 1);
+    }
+
+    static constexpr uint32_t kStop = UINT32_MAX;
+
+    // Measures one candidate and takes it when it gains more than the best
+    // so far. Returns the bytes it shares with the position; 0 when one
+    // byte already shows it shares fewer than it would need; kStop when no
+    // older candidate can be taken either (candidates only get older, and
+    // the length they need only grows).
+    uint32_t Consider(uint32_t candidate, uint32_t pos, uint32_t maxLength, Match& best) const
+    {
+        return Consider(candidate, pos - candidate, MinimumCost(pos - candidate), pos, maxLength, best);
+    }
+
+    uint32_t Consider(uint32_t candidate, uint32_t distance, uint32_t minimumCost, uint32_t pos, uint32_t maxLength,
+                      Match& best) const
+    {
+        const uint8_t* const src = mSource;
+        const uint32_t required = Required(best, minimumCost);
+        if (required > maxLength)
+            return kStop;
+        if (src[candidate + required - 1] != src[pos + required - 1])
+            return 0;
+        const uint32_t length = MatchLength(src + candidate, src + pos, maxLength);
+        if (length < required)
+            return length;
+        const uint32_t cost = MatchCost(distance, length);
+        if (length - cost > best.gain) {
+            best = {length, length - cost, cost, distance};
+            if (length >= kMaxMatch)
+                return kStop;
+        }
+        return length;
+    }
+
+    // Walks one chain newest first. On the three-byte chain after the 8-byte
+    // one, every candidate of 8 bytes or more is known to gain at most
+    // longGain.
     template <bool kAfterLong>
     void Walk(uint32_t entry, const uint32_t* chain, uint32_t limit, uint32_t pos, uint32_t maxLength,
               uint32_t longGain, Match& best) const
     {
-        const uint8_t* const src = mSource;
         for (; entry >= limit; entry = chain[entry & kChainMask]) {
             const uint32_t candidate = entry - mBase;
             const uint32_t distance = pos - candidate;
@@ -200,34 +310,126 @@ private:
                 if (best.gain >= longGain && best.gain + minimumCost + 1 >= kLongPrefix)
                     break;
             }
-            // Shortest length that could still be taken here; candidates
-            // only get older, so once it is out of reach nothing more is.
-            const uint32_t required = std::max(best.length + 1, best.gain + minimumCost + 1);
-            if (required > maxLength)
+            if (Consider(candidate, distance, minimumCost, pos, maxLength, best) == kStop)
                 break;
-            if (src[candidate + required - 1] != src[pos + required - 1])
-                continue;
-            const uint32_t length = MatchLength(src + candidate, src + pos, maxLength);
-            if (length < required)
-                continue;
-            const uint32_t cost = MatchCost(distance, length);
-            if (length - cost > best.gain) {
-                best = {length, length - cost, cost, distance};
-                if (length >= kMaxMatch)
-                    break;
+        }
+    }
+
+    // The 8-byte chain, with the shortcut for runs: up to the first candidate
+    // that shares the whole run (or to where only a longer one could be
+    // taken), then the older ones whose stretch closes like this one.
+    // Returns what StretchAt would for the position.
+    uint32_t WalkLong(uint32_t longHash, uint32_t limit, uint32_t pos, uint32_t maxLength, Match& best)
+    {
+        const uint8_t* const src = mSource;
+        uint32_t entry = mLongHead[longHash];
+        const uint32_t period = PeriodOf(src + pos, maxLength);
+        if (period == 0) {
+            Walk<false>(entry, mLongChain, limit, pos, maxLength, 0, best);
+            return 0;
+        }
+        const uint32_t run = PeriodicLength(src + pos, period, maxLength);
+        // The positions a match links next lie in this stretch.
+        RememberStretch(pos, period, run, run < maxLength);
+        // A run cut at the longest useful match or at the end of the input
+        // has no stretch to look up, now or later.
+        const uint32_t stretch = run < maxLength ? run : 0;
+        // Entries from this one up were walked on the 8-byte chain.
+        uint32_t newest = 0;
+        for (;; entry = mLongChain[entry & kChainMask]) {
+            if (entry < limit)
+                return stretch;
+            const uint32_t candidate = entry - mBase;
+            const uint32_t distance = pos - candidate;
+            const uint32_t minimumCost = MinimumCost(distance);
+            if (Required(best, minimumCost) > run) {
+                newest = entry + 1;
+                break;
+            }
+            const uint32_t length = Consider(candidate, distance, minimumCost, pos, maxLength, best);
+            if (length == kStop)
+                return stretch;
+            if (length >= run) {
+                newest = entry;
+                break;
             }
         }
+        // Only candidates longer than the run can still be taken; a run that
+        // reaches the longest useful match leaves none.
+        if (stretch == 0)
+            return 0;
+        for (entry = mTailHead[HashTail(src + pos + run - 7, run)]; entry >= limit;
+             entry = mTailChain[entry & kChainMask]) {
+            if (entry >= newest)
+                continue;
+            if (Consider(entry - mBase, pos, maxLength, best) == kStop)
+                break;
+        }
+        return stretch;
     }
 
     void Link(uint32_t pos, uint32_t hash)
     {
+        if (mSize - pos < kLongPrefix)
+            Link(pos, hash, 0, 0);
+        else
+            Link(pos, hash, HashLong(mSource + pos), StretchAt(pos));
+    }
+
+    // Links a position whose 8-byte hash and stretch (as StretchAt gives
+    // it) are known.
+    void Link(uint32_t pos, uint32_t hash, uint32_t longHash, uint32_t stretch)
+    {
         mChain[pos & kChainMask] = mHead[hash];
         mHead[hash] = mBase + pos;
-        if (mSize - pos >= kLongPrefix) {
-            const uint32_t longHash = HashLong(mSource + pos);
-            mLongChain[pos & kChainMask] = mLongHead[longHash];
-            mLongHead[longHash] = mBase + pos;
+        if (mSize - pos < kLongPrefix)
+            return;
+        mLongChain[pos & kChainMask] = mLongHead[longHash];
+        mLongHead[longHash] = mBase + pos;
+        if (stretch != 0) {
+            const uint32_t tailHash = HashTail(mSource + pos + stretch - 7, stretch);
+            mTailChain[pos & kChainMask] = mTailHead[tailHash];
+            mTailHead[tailHash] = mBase + pos;
         }
+    }
+
+    // The length of the periodic stretch at pos when its first bytes have a
+    // short period and the stretch ends, by a byte breaking the period, in
+    // fewer than kMaxMatch bytes; else 0. Stretches longer than a match are
+    // never looked up. The last stretch measured is remembered, so the
+    // positions of a run linked one after another cost no new scan.
+    uint32_t StretchAt(uint32_t pos)
+    {
+        const uint32_t period = PeriodOf(mSource + pos, mSize - pos);
+        if (period == 0)
+            return 0;
+        // A stretch measured earlier holds the answer when its period is the
+        // same and it covers the test that ends it, the byte period bytes
+        // before its end.
+        if (period != mStretchPeriod || pos < mStretchStart || pos + period > mStretchEnd) {
+            const uint32_t limit = std::min(mSize - pos, 2 * kMaxMatch);
+            const uint32_t length = PeriodicLength(mSource + pos, period, limit);
+            RememberStretch(pos, period, length, length < limit);
+        }
+        const uint32_t length = mStretchEnd - pos;
+        if (length >= kMaxMatch)
+            return 0;
+        if (mStretchBroken)
+            return length;
+        if (mStretchEnd == mSize)
+            return 0;
+        // The scan stopped short of the break: measure again from here.
+        mStretchPeriod = 0;
+        return StretchAt(pos);
+    }
+
+    // broken: a byte breaking the period follows the stretch.
+    void RememberStretch(uint32_t pos, uint32_t period, uint32_t length, bool broken)
+    {
+        mStretchStart = pos;
+        mStretchEnd = pos + length;
+        mStretchPeriod = period;
+        mStretchBroken = broken;
     }
 
     void CopyLiterals(uint32_t count)
@@ -278,9 +480,31 @@ private:
     uint32_t* mChain;
     uint32_t* mLongHead;
     uint32_t* mLongChain;
+    uint32_t* mTailHead;
+    uint32_t* mTailChain;
     uint32_t mBase;
     uint32_t mLiteralStart = 0;
+    // The periodic stretch StretchAt measured last: [start, end), and
+    // whether a byte breaking the period follows it.
+    uint32_t mStretchStart = 0;
+    uint32_t mStretchEnd = 0;
+    uint32_t mStretchPeriod = 0;
+    bool mStretchBroken = false;
 };
+
+// Bytes before the first code: 5 after the tag 10 FB, 8 after 11 FB (its
+// three extra bytes are skipped). 0 for any other tag or a stream too short
+// for its header, so the decoder and the size call refuse the same streams.
+uint32_t StreamHeaderSize(const void* stream, uint32_t streamSize)
+{
+    if (stream == nullptr || streamSize < 2)
+        return 0;
+    const uint8_t* s = static_cast<const uint8_t*>(stream);
+    if ((s[0] != 0x10 && s[0] != 0x11) || s[1] != 0xFB)
+        return 0;
+    const uint32_t header = s[0] == 0x11 ? 8 : 5;
+    return streamSize >= header ? header : 0;
+}
 
 // Copies length bytes from distance back; a distance below the length
 // repeats the last distance bytes.
@@ -349,13 +573,8 @@ int32_t WQLZCompress(const void* source, int32_t size, void* destination, const 
 
 uint32_t WQLZGetUncompressedSize(const void* stream, uint32_t streamSize)
 {
-    if (stream == nullptr || streamSize < 2)
-        return 0;
-    const uint8_t* s = static_cast<const uint8_t*>(stream);
-    const uint32_t at = (s[0] == 0x10 && s[1] == 0xFB) ? 2 : 5;
-    if (streamSize < at + 3)
-        return 0;
-    return WQLZReadBE(s + at, 3);
+    const uint32_t header = StreamHeaderSize(stream, streamSize);
+    return header != 0 ? WQLZReadBE(static_cast<const uint8_t*>(stream) + header - 3, 3) : 0;
 }
 
 uint32_t WQLZDecompress(const void* source, uint32_t sourceSize, uint32_t* consumed, void* destination,
@@ -363,13 +582,11 @@ uint32_t WQLZDecompress(const void* source, uint32_t sourceSize, uint32_t* consu
 {
     if (consumed != nullptr)
         *consumed = 0;
-    if (source == nullptr || sourceSize < 2)
+    const uint32_t header = StreamHeaderSize(source, sourceSize);
+    if (header == 0)
         return 0;
     const uint8_t* const start = static_cast<const uint8_t*>(source);
     const uint8_t* const inEnd = start + sourceSize;
-    const uint32_t header = (start[0] & 1) != 0 ? 8 : 5;
-    if (sourceSize < header)
-        return 0;
     const uint32_t size = WQLZReadBE(start + header - 3, 3);
     if (size > destinationCapacity || (destination == nullptr && size != 0))
         return 0;

@@ -2,8 +2,8 @@
 // The LZ codec of the 0x10FB stream: a byte-oriented LZ77 with a 128 KB
 // window.
 //
-// Stream: tag 0x10FB (2 bytes big-endian; when bit 0 of the first byte is
-// set, 3 more bytes follow that readers skip), the uncompressed size (3 bytes
+// Stream: tag 0x10FB (2 bytes big-endian; a reader also takes 0x11FB, which
+// is followed by 3 bytes it skips), the uncompressed size (3 bytes
 // big-endian), then codes, each followed by its literal bytes, up to and
 // including a stop code. The encoder's choices are fixed: the same input
 // always gives the same bytes, whoever wrote them.
@@ -28,14 +28,16 @@ int32_t WQLZCompress(const void* source, int32_t size, void* destination, const 
 // destinationCapacity bytes. Returns the uncompressed size from the header and
 // stores the stream bytes read (header included) in *consumed when consumed is
 // given. Returns 0 (and *consumed 0) for a null source and for a stream that
-// is truncated, copies from before the start of the output, or does not decode
+// does not begin 10 FB or 11 FB, is truncated, copies from before the start of the output, or does not decode
 // to exactly the size in its header within destinationCapacity bytes. Never
 // reads or writes outside the two buffers.
 uint32_t WQLZDecompress(const void* source, uint32_t sourceSize, uint32_t* consumed, void* destination,
                         uint32_t destinationCapacity);
 
 // The size field of a stream of streamSize bytes: at offset 2 when it begins
-// 10 FB, else at offset 5. 0 when the field lies outside the stream.
+// 10 FB, at offset 5 when it begins 11 FB. 0 for any other beginning and when
+// the field lies outside the stream; the decoder reads the same field, and
+// what it returns for a stream it accepts is this size.
 uint32_t WQLZGetUncompressedSize(const void* stream, uint32_t streamSize);
 
 // Big-endian value of count (0 to 4) bytes.

@@ -132,6 +132,7 @@ TEST(Compressor, MalformedBlocksAreRefused)
         {"block cut", Bytes(good.begin(), good.end() - 1), 2000},
         {"destination too small", good, 1999},
         {"bad stream", {11, 0, 0, 0, 0x10, 0xFB, 0, 0, 3, 0x00, 0x00}, 2000},
+        {"unknown tag", {13, 0, 0, 0, 0x12, 0xFB, 0, 0, 3, 0xFF, 1, 2, 3}, 2000},
     };
     // Each fixture as the stream of a block.
     const std::filesystem::path dir = std::filesystem::path(TRAVONEL_FIXTURES) / "malformed";
@@ -160,7 +161,7 @@ TEST(Compressor, MalformedBlocksAreRefused)
     EXPECT_TRUE(out == in);
 }
 
-TEST(Compressor, UncompressedSizeOfShortBlocksIsZero)
+TEST(Compressor, UncompressedSizeOfShortOrForeignBlocksIsZero)
 {
     cWQCompressor c;
     struct Case {
@@ -172,6 +173,8 @@ TEST(Compressor, UncompressedSizeOfShortBlocksIsZero)
         {{12, 0, 0, 0, 0x11, 0xFB, 1, 2, 3, 4, 5, 6}, 0x040506},
         {{8, 0, 0, 0, 0x10, 0xFB, 1, 2, 3}, 0},       // prefix leaves the size out
         {{12, 0, 0, 0, 0x11, 0xFB, 1, 2, 3, 4, 5}, 0},  // prefix beyond the block
+        {{12, 0, 0, 0, 0x10, 0xFC, 1, 2, 3, 4, 5, 6}, 0},  // not a stream the decoder takes
+        {{12, 0, 0, 0, 0x13, 0xFB, 1, 2, 3, 4, 5, 6}, 0},
         {{3, 0, 0, 0}, 0},
         {{9, 0}, 0},
     };

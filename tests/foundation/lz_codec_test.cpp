@@ -261,6 +261,143 @@ Bytes Pieces(size_t n, uint32_t seed)
     return b;
 }
 
+// Stretches repeating a pattern of 1 to maxPeriod bytes, drawn from three
+// letters so that patterns of different periods share their first bytes.
+// Lengths come from the given list (give or take 2), the points where run
+// handling changes course: around 8 to 16 bytes, the longest match and twice
+// that. A stretch ends in one of two closing bytes, in random bytes, or runs
+// straight into the next one, which may repeat the same pattern at another
+// phase; so many stretches end alike and many begin where another ends.
+Bytes Stretches(size_t n, uint32_t seed, uint32_t maxPeriod, const std::vector<uint32_t>& lengths)
+{
+    std::mt19937 rng(seed);
+    Bytes b;
+    while (b.size() < n) {
+        const uint32_t period = 1 + rng() % maxPeriod;
+        Bytes pattern(period);
+        for (auto& x : pattern)
+            x = static_cast<uint8_t>('a' + rng() % 3);
+        const uint32_t pieces = 1 + rng() % 3;
+        for (uint32_t piece = 0; piece < pieces; ++piece) {
+            const int drawn = static_cast<int>(lengths[rng() % lengths.size()]) + static_cast<int>(rng() % 5) - 2;
+            const uint32_t length = static_cast<uint32_t>(std::max(drawn, 1));
+            const uint32_t phase = rng() % period;
+            for (uint32_t i = 0; i < length; ++i)
+                b.push_back(pattern[(phase + i) % period]);
+            switch (rng() % 4) {
+            case 0:
+                break;
+            case 1:
+                b.push_back(rng() % 2 == 0 ? 0xC0 : 0xC1);
+                break;
+            default:
+                for (uint32_t i = 1 + rng() % 3; i > 0; --i)
+                    b.push_back(static_cast<uint8_t>(rng()));
+                break;
+            }
+        }
+    }
+    b.resize(n);
+    return b;
+}
+
+// A period repeated with one byte changed every 5 to 60 bytes, to one of two
+// values: stretches of the same length and the same closing bytes, many times.
+Bytes BrokenPeriodic(size_t n, size_t period, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    Bytes b = Periodic(n, period, seed);
+    for (size_t i = rng() % 60; i < n; i += 5 + rng() % 56)
+        b[i] = rng() % 2 == 0 ? 0xC0 : 0xC1;
+    return b;
+}
+
+// Runs of the given lengths, each with its own closing bytes, in random
+// filler; each appears once more at distance (and once a byte before that),
+// so the candidate that only a run's closing bytes find lies just inside or
+// just outside the window.
+Bytes RunsAtDistance(const std::vector<uint32_t>& lengths, uint32_t period, uint32_t distance, uint32_t seed)
+{
+    std::vector<Bytes> runs;
+    size_t total = 0;
+    for (uint32_t length : lengths) {
+        Bytes run = Periodic(length, period, seed + length);
+        const Bytes closing = RandomBytes(4, seed + length + 1);
+        run.insert(run.end(), closing.begin(), closing.end());
+        total += 2 * run.size() + 50;
+        runs.push_back(run);
+    }
+    Bytes b = RandomBytes(distance + total + 64, seed);
+    size_t at = 0;
+    for (const Bytes& run : runs) {
+        std::copy(run.begin(), run.end(), b.begin() + at);
+        std::copy(run.begin(), run.end(), b.begin() + at + distance - 1);
+        std::copy(run.begin(), run.end(), b.begin() + at + distance);
+        at += 2 * run.size() + 50;
+    }
+    return b;
+}
+
+// A stretch whose first byte is the last of another stretch of the same
+// period (2 or more), closing on some bytes; a longer copy of it that closes
+// differently; and a copy of the same length that closes the same. The last
+// copy's best candidate is the first, found only through its closing bytes
+// past the longer copy, and only if the first stretch's length was measured
+// from its own start, not from the stretch before it.
+Bytes StretchInsideAnother(uint32_t period, uint32_t length, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    Bytes pattern(period);
+    Bytes before(period);
+    do {
+        for (auto& x : pattern)
+            x = static_cast<uint8_t>('a' + rng() % 4);
+        for (auto& x : before)
+            x = static_cast<uint8_t>('a' + rng() % 4);
+        before[period - 1] = pattern[0];
+    } while (before[0] == pattern[1]);  // the stretch before must end where this one starts
+    auto stretch = [&](uint32_t n) {
+        Bytes b(n);
+        for (uint32_t i = 0; i < n; ++i)
+            b[i] = pattern[i % period];
+        return b;
+    };
+    const Bytes closing = {0xC0, 0xC1, 0xC2, 0xC3};
+    Bytes b;
+    for (uint32_t i = 0; i < 3 * period; ++i)
+        b.push_back(before[i % period]);
+    const Bytes first = stretch(length);
+    b.insert(b.end(), first.begin() + 1, first.end());
+    b.insert(b.end(), closing.begin(), closing.end());
+    for (const auto& [n, close] : {std::pair<uint32_t, uint8_t>{length + 10, 0xD0}, {length, 0xC0}}) {
+        const Bytes filler = RandomBytes(200, static_cast<uint32_t>(rng()));
+        b.insert(b.end(), filler.begin(), filler.end());
+        const Bytes copy = stretch(n);
+        b.insert(b.end(), copy.begin(), copy.end());
+        if (close == 0xC0)
+            b.insert(b.end(), closing.begin(), closing.end());
+        else
+            b.push_back(close);
+    }
+    const Bytes filler = RandomBytes(100, seed + 1);
+    b.insert(b.end(), filler.begin(), filler.end());
+    return b;
+}
+
+// A run, its closing bytes and random filler, then the same run ending the
+// input, with or without its closing bytes.
+Bytes RunAtTheEnd(uint32_t length, uint32_t period, bool closed, uint32_t seed)
+{
+    Bytes run = Periodic(length, period, seed);
+    const Bytes closing = RandomBytes(4, seed + 1);
+    run.insert(run.end(), closing.begin(), closing.end());
+    Bytes b = run;
+    const Bytes filler = RandomBytes(3000, seed + 2);
+    b.insert(b.end(), filler.begin(), filler.end());
+    b.insert(b.end(), run.begin(), run.end() - (closed ? 0 : closing.size()));
+    return b;
+}
+
 Bytes Compress(const Bytes& in, bool quick)
 {
     Bytes out(in.size() * 10 / 9 + 1000);
@@ -541,6 +678,53 @@ std::vector<Input> IdentityInputs()
     return v;
 }
 
+// Inputs for the encoder's run handling.
+std::vector<Input> RunInputs()
+{
+    std::vector<Input> v;
+    const std::vector<uint32_t> shortRuns = {1, 3, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 40};
+    const std::vector<uint32_t> longRuns = {10, 16, 60, 300, 1027, 1028, 1029, 1030, 2056, 2057, 2058, 3084};
+    for (uint32_t seed = 0; seed < 12; ++seed) {
+        const uint32_t maxPeriod = 2 + seed % 8;
+        v.push_back({"short stretches " + std::to_string(seed), Stretches(12000, 200 + seed, maxPeriod, shortRuns)});
+        v.push_back({"long stretches " + std::to_string(seed), Stretches(40000, 300 + seed, maxPeriod, longRuns)});
+    }
+    for (size_t period = 1; period <= 9; ++period)
+        v.push_back({"broken period " + std::to_string(period), BrokenPeriodic(30000, period, 400 + period)});
+    for (size_t n : {2055u, 2056u, 2057u, 3084u, 3085u, 20000u})
+        v.push_back({"run " + std::to_string(n), Filled(n, 0x5A)});
+    for (size_t period : {6u, 8u, 9u})
+        v.push_back({"period " + std::to_string(period), Periodic(20000, period, 10)});
+    for (uint32_t period : {2u, 3u, 4u, 5u, 8u})
+        for (uint32_t length : {10u, 16u, 17u, 40u, 300u})
+            v.push_back({"stretch " + std::to_string(length) + "/" + std::to_string(period) + " inside another",
+                         StretchInsideAnother(period, length, 700 + period * 13 + length)});
+    const std::vector<uint32_t> edgeRuns = {9, 16, 17, 100, 1027, 1028, 1029, 2100};
+    for (uint32_t period : {1u, 2u, 3u, 4u, 8u})
+        for (uint32_t distance : {131070u, 131071u, 131072u, 131073u})
+            v.push_back({"runs of period " + std::to_string(period) + " at " + std::to_string(distance),
+                         RunsAtDistance(edgeRuns, period, distance, 500 + period * 7 + distance)});
+    for (uint32_t length : {8u, 9u, 10u, 12u, 15u, 16u, 17u, 1028u})
+        for (uint32_t period : {1u, 2u, 4u, 5u, 8u})
+            for (bool closed : {false, true})
+                v.push_back({"run " + std::to_string(length) + "/" + std::to_string(period) + " at the end" +
+                                 (closed ? " closed" : ""),
+                             RunAtTheEnd(length, period, closed, 600 + length * 11 + period)});
+    return v;
+}
+
+TEST(LZCodec, RunShortcutsMatchTheLiteralEncoderByteForByte)
+{
+    for (const Input& input : RunInputs()) {
+        for (bool quick : {true, false}) {
+            SCOPED_TRACE(input.name + (quick ? " quick" : " full"));
+            const Bytes fast = Compress(input.bytes, quick);
+            ASSERT_TRUE(fast == ReferenceCompress(input.bytes, quick));
+            ASSERT_TRUE(Decompress(fast) == input.bytes);
+        }
+    }
+}
+
 TEST(LZCodec, FastEncoderMatchesTheLiteralEncoderByteForByte)
 {
     for (const Input& input : IdentityInputs()) {
@@ -650,9 +834,6 @@ TEST(LZCodec, DecoderReadsEveryCodeForm)
         longCopy.push_back(longCopy[longCopy.size() - 3]);
     const DecodeCase cases[] = {
         {"11FB header skips three bytes", H({0x11, 0xFB, 9, 9, 9, 0, 0, 2, 0xFE, 7, 8}), H({7, 8}), 0},
-        // Any odd first byte has the skipped field; the tag is not checked.
-        {"odd tag", H({0x01, 0x00, 9, 9, 9, 0, 0, 1, 0xFD, 7}), H({7}), 0},
-        {"even tag", H({0x12, 0x34, 0, 0, 1, 0xFD, 7}), H({7}), 0},
         // 2-byte code: 2 literals, length 3 + 1, distance 2.
         {"short code", H({0x10, 0xFB, 0, 0, 6, 0x06, 0x01, 1, 2, 0xFC}), H({1, 2, 1, 2, 1, 2}), 0},
         // 3-byte code: 1 literal, length 4, distance 1.
@@ -698,13 +879,44 @@ TEST(LZCodec, FarDistancesRoundTrip)
     }
 }
 
-TEST(LZCodec, GetUncompressedSizeReadsTheRightField)
+// The size call and the decoder read the same header: 10 FB and 11 FB (with
+// three skipped bytes) are the only tags, and an accepted stream decodes to
+// the size the size call reports.
+TEST(LZCodec, SizeCallAndDecoderAgreeOnTheHeader)
 {
+    struct Case {
+        const char* name;
+        Bytes stream;
+        bool accepted;
+        uint32_t size;
+    };
+    const Case cases[] = {
+        {"10 FB", H({0x10, 0xFB, 0, 0, 2, 0xFE, 7, 8}), true, 2},
+        {"11 FB", H({0x11, 0xFB, 9, 9, 9, 0, 0, 2, 0xFE, 7, 8}), true, 2},
+        {"10 FB empty", H({0x10, 0xFB, 0, 0, 0, 0xFC}), true, 0},
+        {"10 FC", H({0x10, 0xFC, 0, 0, 2, 0xFE, 7, 8}), false, 0},
+        {"12 FB", H({0x12, 0xFB, 0, 0, 2, 0xFE, 7, 8}), false, 0},
+        {"01 FB", H({0x01, 0xFB, 9, 9, 9, 0, 0, 2, 0xFE, 7, 8}), false, 0},
+        {"odd tag with skipped field", H({0x01, 0x00, 9, 9, 9, 0, 0, 1, 0xFD, 7}), false, 0},
+        {"even tag", H({0x12, 0x34, 0, 0, 1, 0xFD, 7}), false, 0},
+        {"FB 10", H({0xFB, 0x10, 0, 0, 1, 0xFD, 7}), false, 0},
+        {"11 FB short skipped field", H({0x11, 0xFB, 0, 0, 2}), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t n = static_cast<uint32_t>(c.stream.size());
+        EXPECT_EQ(WQLZGetUncompressedSize(c.stream.data(), n), c.size);
+        Bytes out(16, 0xEE);
+        uint32_t consumed = 99;
+        EXPECT_EQ(WQLZDecompress(c.stream.data(), n, &consumed, out.data(), 16), c.size);
+        EXPECT_EQ(consumed, c.accepted ? n : 0u);
+    }
+    // The size field lies inside the stream or the answer is 0.
     EXPECT_EQ(WQLZGetUncompressedSize(H({0x10, 0xFB, 0x01, 0x02, 0x03}).data(), 5), 0x010203u);
     EXPECT_EQ(WQLZGetUncompressedSize(H({0x11, 0xFB, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06}).data(), 8), 0x040506u);
-    EXPECT_EQ(WQLZGetUncompressedSize(H({0x10, 0xFC, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06}).data(), 8), 0x040506u);
     EXPECT_EQ(WQLZGetUncompressedSize(H({0x11, 0xFB, 0x01, 0x02, 0x03, 0x04, 0x05}).data(), 7), 0u);
     EXPECT_EQ(WQLZGetUncompressedSize(H({0x10, 0xFB, 0x01, 0x02}).data(), 4), 0u);
+    EXPECT_EQ(WQLZGetUncompressedSize(H({0x10}).data(), 1), 0u);
     EXPECT_EQ(WQLZGetUncompressedSize(nullptr, 8), 0u);
 }
 
@@ -749,6 +961,7 @@ std::vector<MalformedCase> MalformedStreams()
         {"one byte", H({0x10}), 16},
         {"short header", H({0x10, 0xFB, 0, 0}), 16},
         {"short skipped field", H({0x11, 0xFB, 0, 0, 0, 0, 0}), 16},
+        {"unknown tag", H({0x12, 0xFB, 0, 0, 1, 0xFD, 7}), 16},
         {"header only", H({0x10, 0xFB, 0, 0, 0}), 16},
         {"no stop code", H({0x10, 0xFB, 0, 0, 4, 0xE0, 1, 2, 3, 4}), 16},
         {"size above capacity", H({0x10, 0xFB, 0, 0, 17, 0xFC}), 16},
