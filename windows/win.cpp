@@ -701,7 +701,7 @@ void cKXWin::ScreenToLocal(int32_t* x, int32_t* y)
 
 bool cKXWin::LocalToWindow(cKXWin* window, int32_t* x, int32_t* y)
 {
-    if (window == nullptr)
+    if (window == nullptr || (window != this && !IsWindow(window)))
         return false;
     LocalToScreen(x, y);
     window->ScreenToLocal(x, y);

@@ -319,6 +319,8 @@ public:
     bool ReleaseCapture();
     bool IsWindow(cKXWin* window);
     cKXCursorMgr* GetCursorManager();
+    // Main thread only (it reads the live set); other threads post through
+    // cKXWinMgr::PostWindowMessage, which tests the window at delivery.
     bool PostWindowMessage(cKXWin* window, uint32_t type, uintptr_t param1, uintptr_t param2, uintptr_t param3);
     bool SendWindowMessage(cKXWin* window, uint32_t type, uintptr_t param1, uintptr_t param2, uintptr_t param3);
     bool ForwardMessage(cKXWin* window, const cKXMessage& message);

@@ -212,6 +212,8 @@ cKXWin* cKXWinMgr::FindLiveTarget(cKXMessageTarget* target)
 
 bool cKXWinMgr::SetRootWindow(cKXWin* window)
 {
+    if (window != nullptr && !IsWindow(window))
+        return false;
     if (window != nullptr)
         window->AddRef();
     if (mRoot != nullptr) {
@@ -271,8 +273,13 @@ bool cKXWinMgr::InvalidateAll()
 bool cKXWinMgr::Update()
 {
     ProcessPostedMessages();
-    if (IsWindow(mRoot))
+    if (IsWindow(mRoot)) {
+        // The pass walks every child list: a window that Draw destroys
+        // goes when the pass is over.
+        Lock();
         mRoot->Update();
+        Unlock();
+    }
     return true;
 }
 
@@ -591,6 +598,9 @@ bool cKXWinMgr::RouteKeyMessage(const cKXMessage& message)
 
 bool cKXWinMgr::SetCapture(cKXWin* window)
 {
+    // A dead window cannot hold the capture: it is released instead.
+    if (!IsWindow(window))
+        window = nullptr;
     const uintptr_t word = reinterpret_cast<uintptr_t>(window);
     if (mCapture != nullptr)
         SendWindowMessage(mCapture, kKXWinMsgCaptureChanged, word, 0, 0);

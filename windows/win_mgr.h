@@ -76,6 +76,8 @@ public:
     virtual bool ForwardMessage(cKXWin* window, const cKXMessage& message) = 0;
     virtual bool PostWindowMessage(cKXWin* window, uint32_t type, uintptr_t param1, uintptr_t param2,
                                    uintptr_t param3) = 0;
+    // Posting may come from any thread (the queue takes a lock); the window
+    // is tested when the message is delivered.
     virtual bool PostMessageRecord(cKXWin* window, const cKXMessage& message) = 0;
     virtual bool ProcessPostedMessages() = 0;
     virtual bool RouteMouseMessage(const cKXMessage& message) = 0;

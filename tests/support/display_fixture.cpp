@@ -39,8 +39,10 @@ bool cDisplayTest::Start(const char* commandLine, bool windowed, cKXDisplayMode 
             mDisplay = new cKXDisplaySystemW95();
             mDisplay->SetRequestedMode(mode);
             mDisplay->SetWindowed(windowed);
-            mDisplay->AddDisplayHook(&mWinMgr);
+            mDisplay->AddDisplayHook(mHook != nullptr ? mHook : &mWinMgr);
             a.AddSystem(mDisplay);
+            if (mAddMoreSystems)
+                mAddMoreSystems(a);
         };
     });
     const bool started = KXFrameWorkInit(cWQCommandLine(commandLine), false);

@@ -35,6 +35,10 @@ protected:
     uint32_t VisiblePixel(int32_t x, int32_t y);
 
     cTestWinMgr mWinMgr;
+    // The display hook Start installs (the stand-in when null) and further
+    // systems for the application to add beside the display system.
+    cKXDisplayHook* mHook = nullptr;
+    std::function<void(cTestApp&)> mAddMoreSystems;
     cKXDisplaySystemW95* mDisplay = nullptr;
     plat::SurfaceMachine mMachine;
     std::unique_ptr<cFrameworkTest> mFramework;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/windows/win_display_fixture.h"
+#include "tests/windows/win_program_fixture.h"
 #include "tests/windows/win_fixture.h"
 #include "windows/win_bevel.h"
 
@@ -20,7 +20,7 @@ uint32_t EdgeColor(cKXWinBevel& bevel, uint32_t index)
     return static_cast<uint32_t>(r) << 16 | g << 8 | b;
 }
 
-class cBevel : public cWinDisplayTest {
+class cBevel : public cWinProgramTest {
 protected:
     cKXWinBevel* AddBevel(cKXRect area)
     {

@@ -1,113 +1,87 @@
 #pragma once
-// A running program with the real window manager and style service on the
-// memory display (800 by 600 by 16): the manager is the display's hook, so
-// its root window covers the main window and draws into the display buffer.
-// Tests build windows on the root, paint with Paint() and read pixels back.
+// The window manager and the style service running with the display system
+// on the memory display (800 by 600 by 16), driven through the real message
+// loop and the platform queue.
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-
-#include "foundation/framework.h"
-#include "foundation/url_registry.h"
-#include "graphics/buffer_w95.h"
-#include "graphics/display_system.h"
-#include "platform/host/keyboard.h"
-#include "platform/host/message_queue.h"
-#include "platform/host/window.h"
-#include "platform/surfaces/surfaces.h"
-#include "tests/support/framework_fixture.h"
+#include "graphics/buffer.h"
+#include "tests/support/display_fixture.h"
+#include "tests/windows/win_fixture.h"
 #include "windows/win_mgr.h"
 #include "windows/win_style.h"
 
 namespace travonel_test {
 
-class cWinDisplayTest : public testing::Test {
+// Fills its draw rectangle with one native colour.
+class cFillWin : public cRecordingWin {
+public:
+    cFillWin(cKXWinMgr* manager, std::vector<std::string>* log, uint32_t id, uint32_t colour)
+        : cRecordingWin(manager, log, id), mColour(colour)
+    {
+    }
+    bool Draw() override
+    {
+        cRecordingWin::Draw();
+        cKXBuffer* buffer = GetDrawBuffer();
+        if (buffer == nullptr || !buffer->Lock(kKXLockColorFill))
+            return false;
+        buffer->FillRect(mColour, &GetDrawRectRef(), nullptr);
+        if (mKeyLeftHalf) {
+            // The left half becomes the colour key (a shaped window's hole).
+            uint32_t key = 0;
+            buffer->GetColorKeyValue(&key);
+            cKXRect left = GetDrawRectRef();
+            left.right = left.left + GetWidth() / 2;
+            buffer->FillRect(key, &left, nullptr);
+        }
+        buffer->Unlock(kKXLockColorFill);
+        return true;
+    }
+    uint32_t mColour;
+    bool mKeyLeftHalf = false;
+};
+
+class cWinDisplayTest : public cDisplayTest {
 protected:
     void SetUp() override
     {
-        plat::ResetWindows();
-        plat::ResetKeyStates();
-        plat::ResetSurfaceMachine(mMachine);
-        KXResetDisplaySettings();
-        KXBufferResetStaticSetup();
-        mFramework = std::make_unique<cFrameworkTest>([this](cTestApp& app) {
-            app.mAddSystems = [this](cTestApp& a) {
-                a.AddSystem(new cKXURLRegistry());
-                a.AddSystem(new cKXWinStyle());
-                mDisplay = new cKXDisplaySystemW95();
-                mDisplay->SetRequestedMode({800, 600, 16, {}});
-                mMgr = new cKXWinMgr();
-                mDisplay->AddDisplayHook(mMgr);
-                a.AddSystem(mDisplay);
-                a.AddSystem(mMgr);
-            };
-        });
-        ASSERT_TRUE(KXFrameWorkInit(cWQCommandLine(""), false));
-        mRunning = true;
-        ASSERT_NE(mMgr->GetRootWindow(), nullptr);
-        ASSERT_NE(mMgr->GetDisplayBuffer(), nullptr);
+        cDisplayTest::SetUp();
+        mMgr = new cKXWinMgr();
+        mStyle = new cKXWinStyle();
+        mHook = mMgr;
+        mAddMoreSystems = [this](cTestApp& app) {
+            app.AddSystem(mMgr);
+            app.AddSystem(mStyle);
+        };
     }
-
     void TearDown() override
     {
-        if (mRunning)
-            KXFrameWorkShutdown();
-        mFramework.reset();
-        KXResetDisplaySettings();
-        KXBufferResetStaticSetup();
-        plat::ResetWindows();
-        plat::ClearMessageQueue();
+        cDisplayTest::TearDown();
+        mHook = nullptr;
     }
 
-    cKXWin* Root() { return mMgr->GetRootWindow(); }
-    cKXBuffer& Buffer() { return *mMgr->GetDisplayBuffer(); }
-
-    // Fills the display buffer with one colour, then runs the redraw pass.
-    void Paint(uint32_t clearTo)
+    // Starts the framework; the root window exists afterwards.
+    void StartWindows()
     {
-        cKXBuffer& buffer = Buffer();
-        ASSERT_TRUE(buffer.Lock(kKXLockColorFill));
-        buffer.FillRectLTRB(clearTo, 0, 0, 800, 600, nullptr);
-        buffer.Unlock(kKXLockColorFill);
-        mMgr->InvalidateAll();
-        mMgr->Update();
+        ASSERT_TRUE(Start());
+        ASSERT_NE(mMgr->GetRootWindow(), nullptr);
+        mRoot = mMgr->GetRootWindow();
     }
-
-    uint32_t Pixel(int32_t x, int32_t y)
+    cFillWin* AddFill(uint32_t id, cKXRect area, uint32_t colour, cKXWin* parent = nullptr, uint32_t flags = 0)
     {
-        cKXBuffer& buffer = Buffer();
-        if (!buffer.Lock(kKXLockPixels))
-            return 0xFFFFFFFF;
-        const uint32_t p = buffer.GetPixel(x, y);
-        buffer.Unlock(kKXLockPixels);
-        return p;
+        cFillWin* w = new cFillWin(mMgr, &mLog, id, colour);
+        w->SetAreaRect(area);
+        if (flags != 0)
+            w->SetFlag(flags, true);
+        EXPECT_TRUE((parent != nullptr ? parent : mRoot)->AddChild(w));
+        return w;
     }
-
-    uint32_t Native(uint8_t r, uint8_t g, uint8_t b) { return Buffer().RGBToPixel(r, g, b); }
-
-    // Runs fn at every framework tick until it is replaced or the test ends.
-    void OnEachTick(std::function<void()> fn)
-    {
-        if (mTicker == nullptr) {
-            mTicker = new cTestSystem("ticker", 0x7E57, 0);
-            mTicker->mOnTick = [this](uint32_t) {
-                if (mTick)
-                    mTick();
-            };
-            KXGetFrameWork()->AddTickSystem(mTicker);
-        }
-        mTick = std::move(fn);
-    }
-
-    plat::SurfaceMachine mMachine;
-    std::unique_ptr<cFrameworkTest> mFramework;
-    cKXDisplaySystemW95* mDisplay = nullptr;
-    cKXWinMgr* mMgr = nullptr;
-    cTestSystem* mTicker = nullptr;
-    std::function<void()> mTick;
-    bool mRunning = false;
+    uint32_t Native(uint8_t r, uint8_t g, uint8_t b) { return mDisplay->RGBToPixel(r, g, b); }
+    cKXWinMgr* mMgr = nullptr;      // held by the framework
+    cKXWinStyle* mStyle = nullptr;  // held by the framework
+    cKXWin* mRoot = nullptr;
+    std::vector<std::string> mLog;
 };
 
 }  // namespace travonel_test

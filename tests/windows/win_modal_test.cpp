@@ -7,7 +7,7 @@
 #include "foundation/com_director.h"
 #include "foundation/service_accessors.h"
 #include "foundation/url_registry.h"
-#include "tests/windows/win_display_fixture.h"
+#include "tests/windows/win_program_fixture.h"
 #include "tests/windows/win_fixture.h"
 #include "windows/win_msg_box.h"
 
@@ -17,7 +17,7 @@ namespace {
 constexpr uint32_t kEnd = 0x700;
 constexpr int32_t kYes = 0x53018147;
 
-class cModal : public cWinDisplayTest {
+class cModal : public cWinProgramTest {
 protected:
     cRecordingWin* Dialog(uint32_t id)
     {

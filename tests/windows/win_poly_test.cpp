@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/windows/win_display_fixture.h"
+#include "tests/windows/win_program_fixture.h"
 #include "tests/windows/win_fixture.h"
 #include "windows/win_poly.h"
 
@@ -43,7 +43,7 @@ TEST(PolyScanLine, CrossingsOfTheTrianglesAndTheirVertices)
     EXPECT_EQ(out, (std::vector<int32_t>{0, 1000000000}));
 }
 
-class cPoly : public cWinDisplayTest {
+class cPoly : public cWinProgramTest {
 protected:
     cKXWinPoly* AddPoly(cKXRect area, cKXWin* parent = nullptr)
     {
@@ -76,7 +76,7 @@ protected:
     std::vector<std::string> mLog;
     void SetUp() override
     {
-        cWinDisplayTest::SetUp();
+        cWinProgramTest::SetUp();
         mClear = Native(9, 9, 9);
     }
 };
