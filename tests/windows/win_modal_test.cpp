@@ -9,6 +9,7 @@
 #include "foundation/url_registry.h"
 #include "tests/windows/win_program_fixture.h"
 #include "tests/windows/win_fixture.h"
+#include "windows/script_win.h"
 #include "windows/win_msg_box.h"
 
 namespace travonel_test {
@@ -54,6 +55,37 @@ TEST_F(cModal, APostedResultEndsTheLoopAndEverythingIsRestored)
     EXPECT_FALSE(dialog->IsFlagSet(kKXWinFlagModal));
     EXPECT_FALSE(Root()->IsChild(dialog));
     OnEachTick(nullptr);
+    dialog->Release();
+}
+
+// Records the modal begin and end notices of the message server.
+class cNoticeTarget : public cKXMessageTarget {
+public:
+    bool QueryInterface(KXIID, void**) override { return false; }
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    bool DoMessage(const cKXMessage& m) override
+    {
+        mSeen.push_back(m);
+        return true;
+    }
+    std::vector<cKXMessage> mSeen;
+};
+
+TEST_F(cModal, TheMessageServerIsToldWhenEachLoopBeginsAndEnds)
+{
+    cNoticeTarget notices;
+    cKXMessageServer* server = KXGetMessageServer();
+    ASSERT_NE(server, nullptr);
+    server->AddTarget(&notices, 0x62BA7B42);
+    server->AddTarget(&notices, 0x62BA7B43);
+    cRecordingWin* dialog = Dialog(0x44);
+    dialog->AddRef();
+    plat::PostMessage(0, kEnd, reinterpret_cast<uintptr_t>(dialog), 1);
+    EXPECT_EQ(mMgr->RunModal(dialog), 1);
+    EXPECT_EQ(notices.mSeen, (std::vector<cKXMessage>{{0x62BA7B42, 0x44, 0, 0}, {0x62BA7B43, 0x44, 0, 0}}));
+    server->RemoveTarget(&notices, 0x62BA7B42);
+    server->RemoveTarget(&notices, 0x62BA7B43);
     dialog->Release();
 }
 
@@ -425,7 +457,10 @@ TEST_F(cModal, ConfigurationIsReadFromTheURLRegistryAtInit)
 }
 
 constexpr uint32_t kWindowClass = 0x7E57A1;
+constexpr uint32_t kLoaderClass = 0x7E57A2;
+constexpr uint32_t kScriptClass = 0x7E57A3;
 int gMadeWindows = 0;
+int gLiveLoaders = 0;
 
 cKXInterface* MakeWindow()
 {
@@ -435,25 +470,102 @@ cKXInterface* MakeWindow()
     return w;
 }
 
+class cStandInLoader : public cKXInterface {
+public:
+    cStandInLoader() { ++gLiveLoaders; }
+    ~cStandInLoader() { --gLiveLoaders; }
+    bool QueryInterface(KXIID iid, void** out) override
+    {
+        if (iid != kKXIIDWinLoader && iid != kKXIIDUnknown)
+            return false;
+        *out = this;
+        AddRef();
+        return true;
+    }
+    uint32_t AddRef() override { return ++mRefs; }
+    uint32_t Release() override
+    {
+        if (--mRefs == 0) {
+            delete this;
+            return 0;
+        }
+        return mRefs;
+    }
+
+private:
+    uint32_t mRefs = 0;
+};
+
+// A script window keeps its loader until it goes.
+class cStandInScriptWin : public cKXWin, public cKXScriptWinInterface {
+public:
+    cStandInScriptWin() { SetID(0x52); }
+    ~cStandInScriptWin() override
+    {
+        if (mLoader != nullptr)
+            mLoader->Release();
+    }
+    bool QueryInterface(KXIID iid, void** out) override
+    {
+        if (iid == kKXIIDScriptWin) {
+            *out = static_cast<cKXScriptWinInterface*>(this);
+            AddRef();
+            return true;
+        }
+        return cKXWin::QueryInterface(iid, out);
+    }
+    uint32_t AddRef() override { return cKXWin::AddRef(); }
+    uint32_t Release() override { return cKXWin::Release(); }
+    cKXWin* GetWindow() override { return this; }
+    bool SetHandler(cKXInterface* loader) override
+    {
+        loader->AddRef();
+        mLoader = loader;
+        return true;
+    }
+    cKXInterface* mLoader = nullptr;
+};
+
+cKXInterface* MakeLoader()
+{
+    return new cStandInLoader();
+}
+
+cKXInterface* MakeScriptWin()
+{
+    return static_cast<cKXScriptWinInterface*>(new cStandInScriptWin());
+}
+
 TEST_F(cModal, CreateRegisteredWindowsAddsEachCreatableClassToTheRoot)
 {
     static bool registered = false;
     if (!registered) {
         GetAppCOMDirector()->AddClass(KXCLSID{kWindowClass}, &MakeWindow, 1);
+        GetAppCOMDirector()->AddClass(KXCLSID{kLoaderClass}, &MakeLoader, 1);
+        GetAppCOMDirector()->AddClass(KXCLSID{kScriptClass}, &MakeScriptWin, 1);
         registered = true;
     }
     gMadeWindows = 0;
     mMgr->ClearWindowClasses();
     mMgr->RegisterWindowClass(1, 0, kWindowClass, 0, false);
-    mMgr->RegisterWindowClass(2, 0, 0x7E57DEAD, 0, false);      // no such class: skipped
-    mMgr->RegisterWindowClass(3, 0x7E57DEAE, kWindowClass, 0, false);  // no such loader: skipped
+    mMgr->RegisterWindowClass(2, 0, 0x7E57DEAD, 0, false);             // no such class: skipped
+    mMgr->RegisterWindowClass(3, 0x7E57DEAE, kScriptClass, 0, false);  // no such loader: skipped
+    mMgr->RegisterWindowClass(4, kLoaderClass, 0x7E57DEAD, 0, false);  // no such script window
+    mMgr->RegisterWindowClass(5, kLoaderClass, kScriptClass, 0, false);
     const uint32_t children = Root()->GetChildCount();
     EXPECT_TRUE(mMgr->CreateRegisteredWindows());
     EXPECT_EQ(gMadeWindows, 1);
-    EXPECT_EQ(Root()->GetChildCount(), children + 1);
+    EXPECT_EQ(Root()->GetChildCount(), children + 2);
     cKXWin* made = Root()->FindChild(0x51);
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(mMgr->IsWindow(made));
+    auto* script = static_cast<cStandInScriptWin*>(Root()->FindChild(0x52));
+    ASSERT_NE(script, nullptr);
+    EXPECT_NE(script->mLoader, nullptr);
+    // Only the script window's reference keeps the loader.
+    EXPECT_EQ(gLiveLoaders, 1);
+    mMgr->DestroyWindow(script);
+    EXPECT_EQ(gLiveLoaders, 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// A running program with the real window manager, the URL registry and style service on the
+// A running program with the real window manager, the URL registry, the message server and the style service on the
 // memory display (800 by 600 by 16): the manager is the display's hook, so
 // its root window covers the main window and draws into the display buffer.
 // Tests build windows on the root, paint with Paint() and read pixels back.
@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "foundation/framework.h"
+#include "foundation/message_server.h"
 #include "foundation/url_registry.h"
 #include "graphics/buffer_w95.h"
 #include "graphics/display_system.h"
@@ -35,6 +36,7 @@ protected:
         mFramework = std::make_unique<cFrameworkTest>([this](cTestApp& app) {
             app.mAddSystems = [this](cTestApp& a) {
                 a.AddSystem(new cKXURLRegistry());
+                a.AddSystem(new cKXMessageServer());
                 a.AddSystem(new cKXWinStyle());
                 mDisplay = new cKXDisplaySystemW95();
                 mDisplay->SetRequestedMode({800, 600, 16, {}});
