@@ -47,3 +47,10 @@ inline cKXSoundService* KXGetSoundService()
 {
     return static_cast<cKXSoundService*>(KXGetTextRenderer());
 }
+
+// Plays a sound id (0 plays nothing) with a parameter; silent without the
+// service. True when the service was asked.
+bool KXPlaySound(uint32_t soundId, uint32_t parameter);
+// A control's sound: also needs the style service, whose sound parameter
+// it passes.
+bool KXPlayControlSound(uint32_t soundId);

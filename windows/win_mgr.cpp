@@ -95,7 +95,9 @@ bool cKXWinMgr::Shutdown()
         root->Release();
     }
     if (mMainWindow != nullptr) {
-        mMainWindow->SetInputTarget(nullptr);
+        // The main window stops sending input here (unless it took another target).
+        if (mMainWindow->GetInputTarget() == &mInputLink)
+            mMainWindow->SetInputTarget(nullptr);
         ReleaseMainWindow();
     }
     return true;

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "tests/windows/win_display_fixture.h"
+#include "windows/sound_service.h"
 
 namespace travonel_test {
 namespace {
@@ -38,6 +42,13 @@ std::array<uint8_t, 3> Rgb(cKXWinStyleInterface& style, uint32_t id)
     std::array<uint8_t, 3> c{9, 9, 9};
     style.GetColor(id, &c[0], &c[1], &c[2]);
     return c;
+}
+
+TEST(cWinStyleAlone, SoundsAreSilentWithoutTheService)
+{
+    EXPECT_EQ(KXGetSoundService(), nullptr);
+    EXPECT_FALSE(KXPlaySound(5, 0x400));
+    EXPECT_FALSE(KXPlayControlSound(5));
 }
 
 TEST(cWinStyleAlone, InitWithoutDisplayLeavesColoursEmpty)
@@ -161,7 +172,6 @@ TEST_F(cWinStyle, NativeColoursGoThroughTheDisplay)
 }  // namespace
 }  // namespace travonel_test
 
-#include "windows/sound_service.h"
 
 namespace travonel_test {
 namespace {
@@ -187,8 +197,13 @@ public:
         mReleased.push_back({id, flag});
         return true;
     }
-    bool PlaySound(uint32_t, uint32_t, uint32_t) override { return true; }
+    bool PlaySound(uint32_t id, uint32_t parameter, uint32_t third) override
+    {
+        mPlayed.push_back({id, parameter, third});
+        return true;
+    }
     std::vector<std::pair<uint32_t, uint32_t>> mReleased;
+    std::vector<std::array<uint32_t, 3>> mPlayed;
 };
 
 TEST_F(cWinStyle, ShutdownGivesSoundIdsBack)
@@ -209,8 +224,58 @@ TEST_F(cWinStyle, ShutdownGivesSoundIdsBack)
     mStyle->Shutdown();
     std::sort(sound->mReleased.begin(), sound->mReleased.end());
     EXPECT_EQ(sound->mReleased, (std::vector<std::pair<uint32_t, uint32_t>>{{0x51, 1}, {0x52, 1}}));
+
+    EXPECT_FALSE(KXPlaySound(0, 0x400));
+    EXPECT_TRUE(KXPlaySound(7, 0x400));
+    mStyle->SetSoundParam(0x123);
+    EXPECT_TRUE(KXPlayControlSound(8));
+    EXPECT_FALSE(KXPlayControlSound(0));
+    EXPECT_EQ(sound->mPlayed, (std::vector<std::array<uint32_t, 3>>{{7, 0x400, 0}, {8, 0x123, 0}}));
     Stop();
     sound->Release();
+}
+
+}  // namespace
+}  // namespace travonel_test
+
+#include "graphics/font.h"
+#include "graphics/font_manager.h"
+
+namespace travonel_test {
+namespace {
+
+uint32_t Count(cKXFont* font)
+{
+    const uint32_t n = font->AddRef() - 1;
+    font->Release();
+    return n;
+}
+
+TEST_F(cWinStyle, FontsAreHeldAndGivenBackToTheFontManager)
+{
+    cKXFontManager* fonts = new cKXFontManager();
+    auto more = mAddMoreSystems;
+    mAddMoreSystems = [&](cTestApp& app) {
+        app.AddSystem(fonts);
+        more(app);
+    };
+    StartWindows();
+    ASSERT_EQ(KXGetFontManager(), fonts);
+    cKXFont* font = fonts->CreateFont(0, 12, 0, 0);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(Count(font), 1u);
+
+    mStyle->SetFont(kKXStyleFontDefault, font);
+    mStyle->SetFont(kKXStyleFontButton, font);
+    EXPECT_EQ(mStyle->GetFont(kKXStyleFontDefault), font);
+    EXPECT_EQ(Count(font), 3u);
+    mStyle->SetFont(kKXStyleFontButton, nullptr);
+    EXPECT_EQ(mStyle->GetFont(kKXStyleFontButton), nullptr);
+    EXPECT_EQ(Count(font), 2u);
+    mStyle->Shutdown();
+    EXPECT_EQ(mStyle->GetFont(kKXStyleFontDefault), nullptr);
+    EXPECT_EQ(Count(font), 1u);
+    fonts->ReleaseFont(font);
 }
 
 }  // namespace
