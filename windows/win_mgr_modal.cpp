@@ -175,8 +175,7 @@ int32_t cKXWinMgr::MessageBox(const char* text, const char* caption, uint32_t bu
             if (cKXWinStyle* style = KXGetWinStyle())
                 soundId = style->GetValue(0);
         }
-        if (cKXSoundService* sounds = KXGetSoundService())
-            sounds->PlaySound(soundId, kMsgBoxSoundParameter, 0);
+        KXPlaySound(soundId, kMsgBoxSoundParameter);
     }
     if (mMsgBoxClass != 0) {
         int32_t result = 0;
