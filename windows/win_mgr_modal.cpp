@@ -1,6 +1,7 @@
 // The modal loop, message boxes and window-class registrations of the
 // window manager.
-#include <utility>
+#include <map>
+#include <string>
 
 #include "foundation/com_director.h"
 #include "foundation/com_library.h"
