@@ -233,7 +233,7 @@ public:
     {
         gBox.seen = {text, caption, std::to_string(buttons)};
         SetAreaRect({200, 200, 400, 300});
-        if (gBox.setupResult)
+        if (gBox.setupResult && gBox.pressed != 0)
             GetWindowManager()->PostOSMessage(kKXWinMsgModalDone, reinterpret_cast<uintptr_t>(this), gBox.pressed);
         return gBox.setupResult;
     }
@@ -331,6 +331,15 @@ TEST_F(cMessageBox, TheBuiltInBoxRunsModallyAndAnswersThePressedButton)
     EXPECT_EQ(gBox.seen, (std::vector<std::string>{"Save changes?", "Travonel", "3"}));
     EXPECT_TRUE(gBox.shutDown);
     EXPECT_EQ(mMgr->GetModalDepth(), 0);
+}
+
+TEST_F(cMessageBox, AQuitRequestEndsTheOpenBoxAndThenTheMainLoop)
+{
+    gBox.pressed = 0;  // nobody presses a button
+    plat::PostQuitMessage(3);
+    EXPECT_EQ(mMgr->MessageBox("Quit?", "Travonel", 0, false, 0), kKXModalQuit);
+    EXPECT_TRUE(gBox.shutDown);
+    EXPECT_EQ(KXGetFrameWork()->RunMessageLoop(), 3);
 }
 
 TEST_F(cMessageBox, NoBoxOrAFailedSetupAnswersMinusOne)
