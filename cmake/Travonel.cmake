@@ -50,6 +50,6 @@ function(travonel_tests folder)
     # NO_PRETTY_VALUES: parameterised cases are named by index, never by a
     # byte dump of their value (which holds pointers and changes every run).
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-      PROPERTIES ENVIRONMENT "TRAVONEL_HEADLESS=1" LABELS "${labels}")
+      PROPERTIES ENVIRONMENT "TRAVONEL_HEADLESS=1" LABELS "${labels}" TIMEOUT 300)
   endforeach()
 endfunction()

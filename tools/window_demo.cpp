@@ -22,6 +22,7 @@
 #include "foundation/url_registry.h"
 #include "graphics/display_system.h"
 #include "graphics/graphics_director.h"
+#include "platform/host/message_queue.h"
 #include "platform/host/window.h"
 #include "windows/win_bevel.h"
 #include "windows/win_mgr.h"
@@ -139,8 +140,12 @@ public:
         ++mFrames;
         if (mFrames == 1)
             BuildScene();
-        if (gOptions.selfTest)
+        if (gOptions.selfTest) {
+            // Counting frames is work that does not show: the loop must not
+            // wait for input after an unchanged frame meanwhile.
+            plat::WakeMessageLoop();
             SelfTest();
+        }
         return true;
     }
 

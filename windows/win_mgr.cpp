@@ -398,8 +398,12 @@ bool cKXWinMgr::PostWindowMessage(cKXWin* window, uint32_t type, uintptr_t param
 
 bool cKXWinMgr::PostMessageRecord(cKXWin* window, const cKXMessage& message)
 {
-    std::lock_guard<std::mutex> lock(mPostedLock);
-    mPosted.push_back(cKXWinQueuedMessage{window, message});
+    {
+        std::lock_guard<std::mutex> lock(mPostedLock);
+        mPosted.push_back(cKXWinQueuedMessage{window, message});
+    }
+    // The queue is delivered on a tick: an idle loop must not sleep past it.
+    plat::WakeMessageLoop();
     return true;
 }
 

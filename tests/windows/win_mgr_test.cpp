@@ -8,6 +8,7 @@
 
 #include "platform/host/message_queue.h"
 
+#include "tests/support/idle_wait.h"
 #include "tests/windows/win_fixture.h"
 
 namespace travonel_test {
@@ -295,6 +296,17 @@ TEST_F(cWinMgr, PostingFromAnotherThread)
         mMgr->ProcessPostedMessages();
     poster.join();
     EXPECT_EQ(received, 1000);
+}
+
+TEST_F(cWinMgr, PostingWakesAnIdleLoop)
+{
+    cRecordingWin* w = Add(1, {});
+    plat::ClearMessageQueue();
+    plat::NoteFrameShown(false);
+    const IdleWaitResult r = PeekWhileWaiting([&] { mMgr->PostWindowMessage(w, kKXWinMsgNotify, 1, 2, 0); });
+    EXPECT_TRUE(r.untimed);
+    EXPECT_EQ(r.end, plat::WaitEnd::Wake);
+    EXPECT_EQ(mMgr->GetPostedCount(), 1u);
 }
 
 TEST_F(cWinMgr, WindowPointersTravelWholeInMessageWords)
