@@ -1,6 +1,7 @@
 #include "resources/image_resource.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "foundation/byte_order.h"
@@ -107,17 +108,26 @@ bool cKXImageResource::Read(cKXDBRecord* record, const cKXPixelFormat* format, u
     const cKXPixelFormat wanted = format != nullptr ? *format : cKXPixelFormat(kKXPixelFormatDisplay16);
     if (head[0] == 'B' && head[1] == 'M') {
         uint8_t rest[kKXBmpFileHeaderSize - sizeof head];
-        return record->Read(rest, sizeof rest) && ReadBmp(record, wanted, surfaceFlags);
+        try {
+            return record->Read(rest, sizeof rest) && ReadBmp(record, wanted, surfaceFlags);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     }
     const uint32_t form = KXLoadLE32(head);
     const uint32_t second = KXLoadLE32(head + 4);
-    switch (form) {
-    case kKXImageFormRaw:
-        return ReadRaw(record, second, false, surfaceFlags);
-    case kKXImageFormCompressed:
-        return ReadRaw(record, second, true, surfaceFlags);
-    case kKXImageFormPixelWords:
-        return ReadPixelWords(record, second, wanted, surfaceFlags);
+    // Scratch blocks are as large as the record's data: one that cannot be
+    // had is a failed read, not an exception for the caller.
+    try {
+        switch (form) {
+        case kKXImageFormRaw:
+            return ReadRaw(record, second, false, surfaceFlags);
+        case kKXImageFormCompressed:
+            return ReadRaw(record, second, true, surfaceFlags);
+        case kKXImageFormPixelWords:
+            return ReadPixelWords(record, second, wanted, surfaceFlags);
+        }
+    } catch (const std::bad_alloc&) {
     }
     return false;
 }
@@ -308,10 +318,13 @@ bool cKXImageResource::Write(cKXDBRecord* record, uint32_t form)
 {
     if (record == nullptr || mBuffer == nullptr)
         return false;
-    if (form == kKXImageFormCompressed)
-        return WriteCompressed(record);
-    if (form == kKXImageFormBMP24)
-        return WriteBmp24(record);
+    try {
+        if (form == kKXImageFormCompressed)
+            return WriteCompressed(record);
+        if (form == kKXImageFormBMP24)
+            return WriteBmp24(record);
+    } catch (const std::bad_alloc&) {
+    }
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "foundation/byte_order.h"
@@ -101,9 +102,14 @@ bool cORBDBSegmentSprite::ReadRecord(const cKXResKey* key, uint32_t* size)
             // Small records reuse the kept buffer; a larger one gets its own
             // block for this call only.
             const size_t want = std::max(n, kORBSpriteFixedReadSize);
-            if (mRecord.size() != want)
-                std::vector<uint8_t>(want).swap(mRecord);
-            ok = n == 0 || raw->Read(mRecord.data(), n);
+            try {
+                if (mRecord.size() != want)
+                    std::vector<uint8_t>(want).swap(mRecord);
+                ok = n == 0 || raw->Read(mRecord.data(), n);
+            } catch (const std::bad_alloc&) {
+                // A record too large to hold is one that cannot be read.
+                ok = false;
+            }
             *size = n;
         }
         raw->Release();
@@ -132,7 +138,12 @@ void cORBDBSegmentSprite::DecodeRaw(const cORBSpriteHeader& header, const uint8_
             ORBUnpack(payload, size, bits, static_cast<uint32_t>(capacity));
             return;
         }
-        std::vector<uint8_t> unpacked(capacity);
+        std::vector<uint8_t> unpacked;
+        try {
+            unpacked.resize(capacity);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
         if (!ORBUnpack(payload, size, unpacked.data(), static_cast<uint32_t>(capacity)))
             return;
         for (uint32_t y = 0; y < destination->GetHeight(); ++y)
