@@ -53,3 +53,20 @@ function(travonel_tests folder)
       PROPERTIES ENVIRONMENT "TRAVONEL_HEADLESS=1" LABELS "${labels}" TIMEOUT 300)
   endforeach()
 endfunction()
+
+# travonel_module_resources(<target> <folder>): compiles the files of the
+# folder into the target as its module resources (the bitmaps and string
+# table the program finds by id; cmake/make_module_resources.cmake names
+# them).
+function(travonel_module_resources target folder)
+  file(GLOB files CONFIGURE_DEPENDS ${folder}/*)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_module_resources.cpp)
+  set(script ${PROJECT_SOURCE_DIR}/cmake/make_module_resources.cmake)
+  string(REPLACE ";" "\\;" file_list "${files}")
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} "-DOUTPUT=${out}" "-DFILES=${file_list}" -P ${script}
+    DEPENDS ${files} ${script}
+    COMMENT "Module resources of ${target}")
+  target_sources(${target} PRIVATE ${out})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()

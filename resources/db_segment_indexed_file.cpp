@@ -123,7 +123,7 @@ uint32_t cKXDBSegmentIndexedFile::Release()
 
 // ---- Binding ----
 
-void cKXDBSegmentIndexedFile::ExpandPath(const cWQStringInterface& location, cWQString& out)
+void KXExpandSegmentPath(const cWQStringInterface& location, bool plainInDataFolder, cWQString& out)
 {
     const std::string_view path = location.View();
     cWQDirManagerInterface* dirs = KXGetDirectoryManager();
@@ -140,7 +140,7 @@ void cKXDBSegmentIndexedFile::ExpandPath(const cWQStringInterface& location, cWQ
     else if ((at = path.find(kPluginPlaceholder)) != std::string_view::npos)
         result = folder(true).append("PlugIn\\").append(path.substr(at + sizeof kPluginPlaceholder - 1));
     else
-        result = folder(false).append(path);
+        result = (plainInDataFolder ? folder(false) : std::string()).append(path);
     if ((at = result.find(kLanguagePlaceholder)) != std::string::npos) {
         cWQString name;
         if (cWQLocaleMgr* locale = KXGetLocaleManager())
@@ -148,6 +148,11 @@ void cKXDBSegmentIndexedFile::ExpandPath(const cWQStringInterface& location, cWQ
         result.replace(at, sizeof kLanguagePlaceholder - 1, name.Std());
     }
     out = cWQString(result);
+}
+
+void cKXDBSegmentIndexedFile::ExpandPath(const cWQStringInterface& location, cWQString& out)
+{
+    KXExpandSegmentPath(location, true, out);
 }
 
 bool cKXDBSegmentIndexedFile::Init(uint32_t segmentId, const cWQStringInterface& location, bool locationIsFinal)

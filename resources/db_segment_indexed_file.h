@@ -34,6 +34,13 @@ inline constexpr uint32_t kKXIndexSlotsPerArea = 1024;
 inline constexpr uint32_t kKXIndexAreaStep = kKXIndexSlotsPerArea * kKXIndexEntrySize;  // 0x5000
 inline constexpr uint32_t kKXDeletedEntryWord = 0xFFFFFFFF;
 
+// A segment location made a path: a "%DataDirectory%" or
+// "%PluginDirectory%" in it starts the path at that folder (the plug-in
+// folder's "PlugIn\"), text before it dropped; any other location is taken
+// as it is, or in the data folder with plainInDataFolder. Then the first
+// "%Language%" becomes the current language's English name.
+void KXExpandSegmentPath(const cWQStringInterface& location, bool plainInDataFolder, cWQString& out);
+
 // The file-segment interface: binding a segment to a file by path.
 class cKXDBFileSegment : public cKXInterface {
 public:

@@ -2,7 +2,11 @@
 
 #include <dlfcn.h>
 
+#include <map>
+#include <mutex>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/fs/file_system.h"
 
@@ -79,6 +83,48 @@ uintptr_t GetModuleInstance()
     // The executable's own handle: stable for the life of the process.
     static void* const self = dlopen(nullptr, RTLD_NOW);
     return reinterpret_cast<uintptr_t>(self);
+}
+
+namespace {
+using ResourceKey = std::tuple<uintptr_t, uint32_t, uint32_t>;
+
+struct ResourceTable {
+    std::mutex lock;
+    std::map<ResourceKey, std::vector<uint8_t>> entries;
+};
+
+ResourceTable& Resources()
+{
+    static ResourceTable table;
+    return table;
+}
+}  // namespace
+
+void RegisterModuleResource(uintptr_t module, uint32_t type, uint32_t id, const void* data, uint32_t size)
+{
+    ResourceTable& table = Resources();
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    std::lock_guard<std::mutex> hold(table.lock);
+    table.entries[{module, type, id}] = std::vector<uint8_t>(bytes, bytes + (bytes != nullptr ? size : 0));
+}
+
+void UnregisterModuleResource(uintptr_t module, uint32_t type, uint32_t id)
+{
+    ResourceTable& table = Resources();
+    std::lock_guard<std::mutex> hold(table.lock);
+    table.entries.erase({module, type, id});
+}
+
+bool FindModuleResource(uintptr_t module, uint32_t type, uint32_t id, ModuleResource* out)
+{
+    ResourceTable& table = Resources();
+    std::lock_guard<std::mutex> hold(table.lock);
+    const auto it = table.entries.find({module, type, id});
+    if (it == table.entries.end() || it->second.empty() || out == nullptr)
+        return false;
+    out->data = it->second.data();
+    out->size = static_cast<uint32_t>(it->second.size());
+    return true;
 }
 
 }  // namespace plat
