@@ -79,7 +79,13 @@ bool ReadTextFile(const cWQString& path, std::string* out)
     file.seekg(0, std::ios::beg);
     out->resize(static_cast<size_t>(size));
     file.read(out->data(), size);
-    return static_cast<std::streamoff>(file.gcount()) == size;
+    if (static_cast<std::streamoff>(file.gcount()) != size)
+        return false;
+    // The readers see the text up to its first zero byte, as a C string.
+    const size_t zero = out->find('\0');
+    if (zero != std::string::npos)
+        out->resize(zero);
+    return true;
 }
 
 // Tokens split at any of the separators; a run of them counts as one.
