@@ -10,23 +10,11 @@
 #include <vector>
 
 #include "graphics/display_system.h"
+#include "tests/building/format_display.h"
 #include "tests/codecs/codec_support.h"
 #include "tests/graphics/pixel_buffer_fixture.h"
 
 namespace travonel_test {
-
-// A display system whose buffer format is the one the test gives.
-class cFormatDisplay : public cKXDisplaySystem {
-public:
-    explicit cFormatDisplay(uint32_t code) : mCode(code) {}
-    cKXPixelFormat* GetPixelFormat(cKXPixelFormat* out) override
-    {
-        if (out != nullptr)
-            *out = cKXPixelFormat(mCode);
-        return out;
-    }
-    uint32_t mCode;
-};
 
 class cBuildingPictureTest : public PixelBufferTest {
 protected:
