@@ -123,6 +123,18 @@ public:
     uint32_t FindBlockAt(const GridPos& position) const;
     cKXBuffer* GetPreview() const { return mPreview; }
 
+    // The building's info as the model keeps it (the info record's mirror).
+    cWQString& Text1() { return mText1; }
+    cWQString& Text2() { return mText2; }
+    cWQString& Text3() { return mText3; }
+    cWQString& RegistrationCode() { return mRegistrationCode; }
+    uint32_t GetNumberA() const { return mNumberA; }
+    void SetNumberA(uint32_t value) { mNumberA = value; }
+    uint32_t GetNumberB() const { return mNumberB; }
+    void SetNumberB(uint32_t value) { mNumberB = value; }
+    uint32_t GetBuildingID() const { return mBuildingID; }
+    void SetBuildingID(uint32_t value) { mBuildingID = value; }
+
 private:
     ~cBlockModel();
     size_t Cell(uint32_t x, uint32_t y) const { return size_t{x} * mGridSide + y; }
@@ -143,7 +155,14 @@ private:
     cKXDisplayInterface* mDisplay;  // not counted
     uint8_t mAllocated = 0;
     uint8_t mPlotClass = 2;
+    // The two default texts come from the game's string table (group
+    // 0x63DE4715, instances 0x1D1 and 0x1D2) where the caller sets them.
+    cWQString mText1;
+    cWQString mText2;
+    cWQString mText3;
+    uint32_t mNumberA = 0;  // set by the info copy and the file reader
     std::array<uint8_t, 4> mSettings{2, 0, 28, 0};
+    uint32_t mNumberB = 0;
     cKXBuffer* mPreview = nullptr;  // one reference
     uint32_t mGridSide = 0;
     uint32_t mHeightLimit = 0;
@@ -164,6 +183,8 @@ private:
     uint32_t mFaceCount = 0;
     uint32_t mHiddenFaceCount = 0;
     uint8_t mModified = 0;
+    cWQString mRegistrationCode;
+    uint32_t mBuildingID = 0;
     cTextureTable* mTextureTable;  // one reference
     uint32_t mRefCount = 0;
 };

@@ -77,6 +77,13 @@ TEST(BlockRecordTest, FieldsPackIntoTheFirstWord)
 
 TEST_F(BlockModelTest, ResizeLaysTheBaseLayer)
 {
+    // A new model has its defaults and no storage.
+    EXPECT_FALSE(mModel->IsAllocated());
+    EXPECT_EQ(mModel->GetPlotClass(), 2);
+    EXPECT_EQ(mModel->Settings()[2], 28);
+    EXPECT_EQ(mModel->GetBlockCount(), 0u);
+    EXPECT_FALSE(mModel->InsertBlock({0, 0, 0}, Block(0)));
+    EXPECT_EQ(mModel->GetHeight(), 0u);
     ASSERT_TRUE(mModel->Resize(16, 64));
     EXPECT_TRUE(mModel->IsAllocated());
     EXPECT_EQ(mModel->GetPlotClass(), 2);
@@ -136,6 +143,31 @@ TEST_F(BlockModelTest, InsertBlockRefusesOutsideAndEqualRecords)
     ASSERT_TRUE(mModel->InsertBlock({1, 1, 4}, Block(4, BlockRecord::kKindCube)));
     EXPECT_EQ(mModel->GetRecord(mModel->FindBlockAt({1, 1, 4})).Rotation(), 2u);
     LiveRecords();
+}
+
+TEST_F(BlockModelTest, AFullPoolRefusesWithItsLastRecordFree)
+{
+    ASSERT_TRUE(mModel->Resize(32, 200));
+    uint32_t placed = 0;
+    bool refused = false;
+    for (int32_t z = 1; z < 200 && !refused; ++z)
+        for (int32_t x = 0; x < 32 && !refused; ++x)
+            for (int32_t y = 0; y < 32 && !refused; ++y) {
+                if (mModel->InsertBlock({x, y, z}, Block(static_cast<uint32_t>(z))))
+                    ++placed;
+                else
+                    refused = true;
+            }
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(mModel->GetBlockCount(), cBlockModel::kPoolSize - 1);
+    EXPECT_EQ(placed + 1024, cBlockModel::kPoolSize - 2);
+    EXPECT_EQ(FreeCount(), 1u);
+    // The short list is checked first: even an overwrite is refused.
+    EXPECT_FALSE(mModel->InsertBlock({0, 0, 1}, Block(1, 3)));
+    // Compaction keeps every block.
+    mModel->CompactPool();
+    EXPECT_EQ(mModel->GetBlockCount(), cBlockModel::kPoolSize - 1);
+    EXPECT_EQ(LiveRecords().size(), cBlockModel::kPoolSize - 2);
 }
 
 TEST_F(BlockModelTest, HeightIsLimitedByThePlotClass)
