@@ -1,0 +1,396 @@
+#include "building/block_model.h"
+
+#include <algorithm>
+#include <new>
+
+#include "building/image_library.h"
+#include "graphics/display_system.h"
+
+cBlockModel::cBlockModel(cKXDisplayInterface* display) : mDisplay(display), mTextureTable(new cTextureTable())
+{
+    mTextureTable->AddRef();
+}
+
+cBlockModel::~cBlockModel()
+{
+    FreeStorage();
+    mTextureTable->Release();
+}
+
+uint32_t cBlockModel::Release()
+{
+    const uint32_t count = --mRefCount;
+    if (count == 0)
+        delete this;
+    return count;
+}
+
+void cBlockModel::FreeStorage()
+{
+    for (auto* table : {&mColumns, &mSliceAbove, &mSliceLevel, &mSliceAlongX, &mSliceAlongY, &mClipboard})
+        std::vector<uint32_t>().swap(*table);
+    std::vector<uint8_t>().swap(mDirty);
+    std::vector<BlockRecord>().swap(mPool);
+    if (mPreview != nullptr)
+        mPreview->Release();
+    mPreview = nullptr;
+    mAllocated = 0;
+}
+
+bool cBlockModel::Resize(uint32_t gridSide, uint32_t heightLimit)
+{
+    FreeStorage();
+    if (gridSide == 0 && heightLimit == 0)
+        return true;
+    if (gridSide == 0 || heightLimit == 0 || gridSide > kMaxGridSide || heightLimit > kMaxHeight)
+        return false;
+    mBounds = {0, 0, 0, static_cast<int32_t>(gridSide), static_cast<int32_t>(gridSide),
+               static_cast<int32_t>(heightLimit)};
+    mGridSide = gridSide;
+    mHeightLimit = heightLimit;
+    mPlotClass = static_cast<uint8_t>(static_cast<uint8_t>(gridSide) / 8);
+    const size_t cells = size_t{gridSide} * gridSide;
+    try {
+        BlockRecord zero;
+        zero.word0 = zero.word1 = 0;
+        mPool.assign(kPoolSize, zero);
+        for (auto* table : {&mColumns, &mSliceAbove, &mSliceLevel, &mClipboard})
+            table->assign(cells, 0);
+        mSliceAlongX.assign(size_t{gridSide} * heightLimit, 0);
+        mSliceAlongY.assign(size_t{gridSide} * heightLimit, 0);
+        mDirty.assign(cells, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (mDisplay != nullptr && mDisplay->CreateBuffer(&mPreview) && mPreview != nullptr) {
+        cKXPixelFormat format;
+        mDisplay->GetPixelFormat(&format);
+        if (mPreview->Init(200, 200, format, nullptr, 0, 1, 0) && mPreview->Lock(kKXLockPixels)) {
+            uint8_t* bits = static_cast<uint8_t*>(mPreview->GetBits());
+            for (uint32_t y = 0; y < 200; ++y)
+                std::memset(bits + size_t{mPreview->GetPitch()} * y, 0, size_t{200} * mPreview->GetBytesPerPixel());
+            mPreview->Unlock(kKXLockPixels);
+        }
+    }
+    Reset();
+    BuildBaseLayer();
+    mAllocated = 1;
+    return true;
+}
+
+void cBlockModel::Reset()
+{
+    if (mPool.empty())
+        return;
+    mBounds = {0, 0, 0, static_cast<int32_t>(mGridSide), static_cast<int32_t>(mGridSide),
+               static_cast<int32_t>(mHeightLimit)};
+    mFreeHead = 1;
+    mPool[0].SetNext(0);
+    mPool[0].SetLevel(0);
+    for (uint32_t i = 1; i < kPoolSize - 1; ++i) {
+        mPool[i].SetNext(i + 1);
+        mPool[i].SetLevel(BlockRecord::kFreeLevel);
+    }
+    mPool[kPoolSize - 1].Init();
+    mPool[kPoolSize - 1].SetNext(0);
+    std::fill(mColumns.begin(), mColumns.end(), 0);
+    std::fill(mClipboard.begin(), mClipboard.end(), 0);
+    std::fill(mSliceLevel.begin(), mSliceLevel.end(), 0);
+    std::fill(mDirty.begin(), mDirty.end(), 1);
+    mMaxLevel = 1;
+    mBlockCount = 1;
+    mFaceCount = mHiddenFaceCount = 0;
+    mClipCount = 0;
+}
+
+uint32_t cBlockModel::GetHeight() const
+{
+    uint32_t height = 0;
+    for (uint32_t head : mColumns)
+        for (uint32_t i = head; i != 0; i = mPool[i].Next())
+            height = std::max(height, mPool[i].Level());
+    static constexpr uint32_t kLimits[6] = {0, 28, 64, 108, 144, 144};
+    if (mPlotClass >= 1 && mPlotClass <= 5)
+        height = std::min(height, kLimits[mPlotClass]);
+    return height;
+}
+
+uint32_t cBlockModel::CountUsedTextures() const
+{
+    uint32_t count = 0;
+    for (uint32_t slot = 0; slot < kTextureSlotCount; ++slot)
+        count += mTextureTable->GetUseCount(slot) != 0 ? 1 : 0;
+    return count;
+}
+
+uint32_t cBlockModel::CountCustomTextures() const
+{
+    uint32_t count = 0;
+    for (uint32_t slot = 0; slot < kTextureSlotCount; ++slot) {
+        const cImageEntry* entry = mTextureTable->GetEntry(slot);
+        count += entry != nullptr && entry->IsCustomKind() ? 1 : 0;
+    }
+    return count;
+}
+
+uint32_t cBlockModel::FindBlockAt(const GridPos& p) const
+{
+    if (mPool.empty() || !Inside(p))
+        return 0;
+    for (uint32_t i = mColumns[Cell(p.x, p.y)]; i != 0; i = mPool[i].Next()) {
+        if (mPool[i].Level() == static_cast<uint32_t>(p.z))
+            return i;
+        if (mPool[i].Level() > static_cast<uint32_t>(p.z))
+            break;
+    }
+    return 0;
+}
+
+bool cBlockModel::InsertBlock(const GridPos& p, const BlockRecord& block)
+{
+    if (mPool.empty() || !Inside(p))
+        return false;
+    if (FreeListShort()) {
+        // Hidden-block removal and the base-style upgrade come with the
+        // editing operations; compaction alone frees no record.
+        CompactPool();
+        if (FreeListShort())
+            return false;
+    }
+    BlockRecord b = block;
+    if (b.Kind() == BlockRecord::kKindCube)
+        b.SetRotation(mRotation);
+    const size_t cell = Cell(p.x, p.y);
+    uint32_t prev = 0, cur = mColumns[cell];
+    while (cur != 0 && mPool[cur].Level() < static_cast<uint32_t>(p.z)) {
+        prev = cur;
+        cur = mPool[cur].Next();
+    }
+    if (cur != 0 && mPool[cur].Level() == static_cast<uint32_t>(p.z)) {
+        b.SetNext(mPool[cur].Next());
+        if (b == mPool[cur])
+            return false;
+        mPool[cur] = b;
+    } else {
+        const uint32_t record = mFreeHead;
+        mFreeHead = mPool[record].Next();
+        b.SetNext(cur);
+        mPool[record] = b;
+        if (prev != 0)
+            mPool[prev].SetNext(record);
+        else
+            mColumns[cell] = record;
+        ++mBlockCount;
+    }
+    mMaxLevel = std::max(mMaxLevel, b.Level());
+    mDirty[cell] = 1;
+    mModified = 1;
+    return true;
+}
+
+void cBlockModel::SetFacePrimary(BlockRecord& block, uint32_t face, cImageEntry* entry)
+{
+    if (entry != nullptr) {
+        uint32_t slot = 0;
+        if (mTextureTable->FindOrAddEntry(entry, &slot) && slot != 0) {
+            block.faces[face][0] = static_cast<uint8_t>(slot);
+            mTextureTable->AddUse(slot);
+        }
+        return;
+    }
+    const uint32_t old = block.faces[face][0];
+    block.faces[face][0] = 0;
+    mTextureTable->RemoveUse(old);
+}
+
+void cBlockModel::BuildBaseLayer()
+{
+    if (mPool.empty())
+        return;
+    const bool tiles = mSettings[0] < 2;
+    for (uint32_t x = 0; x < mGridSide; ++x) {
+        for (uint32_t y = 0; y < mGridSide; ++y) {
+            const uint32_t head = mColumns[Cell(x, y)];
+            if (head != 0 && mPool[head].Level() == 0)
+                continue;
+            BlockRecord base;
+            base.SetLevel(0);
+            base.SetKind(tiles ? BlockRecord::kKindBaseTile : BlockRecord::kKindCube);
+            for (uint32_t face = 0; face < (tiles ? 1u : 5u); ++face)
+                SetFacePrimary(base, face, nullptr);
+            InsertBlock({static_cast<int32_t>(x), static_cast<int32_t>(y), 0}, base);
+        }
+    }
+}
+
+void cBlockModel::FreeRecord(uint32_t index)
+{
+    mPool[index].Init();
+    mPool[index].SetNext(mFreeHead);
+    mFreeHead = index;
+}
+
+void cBlockModel::FreeChain(uint32_t head)
+{
+    while (head != 0) {
+        const uint32_t next = mPool[head].Next();
+        FreeRecord(head);
+        --mBlockCount;
+        head = next;
+    }
+}
+
+void cBlockModel::EmptyClipboard()
+{
+    for (uint32_t& record : mClipboard) {
+        if (record != 0) {
+            FreeRecord(record);
+            --mClipCount;
+        }
+        record = 0;
+    }
+}
+
+void cBlockModel::CompactPool()
+{
+    if (mPool.empty())
+        return;
+    EmptyClipboard();
+    // Columns x outer, y inner, each chain by ascending level: the live
+    // records become the run 1, 2, 3, ... and the rest the free list.
+    std::vector<BlockRecord> compacted(kPoolSize);
+    compacted[0] = mPool[0];
+    uint32_t next = 1;
+    for (uint32_t x = 0; x < mGridSide; ++x) {
+        for (uint32_t y = 0; y < mGridSide; ++y) {
+            uint32_t& head = mColumns[Cell(x, y)];
+            if (head == 0)
+                continue;
+            const uint32_t first = next;
+            for (uint32_t i = head; i != 0; i = mPool[i].Next()) {
+                compacted[next] = mPool[i];
+                compacted[next].SetNext(mPool[i].Next() != 0 ? next + 1 : 0);
+                ++next;
+            }
+            head = first;
+        }
+    }
+    mBlockCount = next;
+    for (uint32_t i = next; i < kPoolSize; ++i) {
+        compacted[i].Init();
+        compacted[i].SetNext(i + 1 < kPoolSize ? i + 1 : 0);
+    }
+    mFreeHead = next;
+    mPool.swap(compacted);
+    // Slice tables hold pool indices: they are rebuilt from dirty columns.
+    std::fill(mSliceAbove.begin(), mSliceAbove.end(), 0);
+    std::fill(mSliceLevel.begin(), mSliceLevel.end(), 0);
+    std::fill(mSliceAlongX.begin(), mSliceAlongX.end(), 0);
+    std::fill(mSliceAlongY.begin(), mSliceAlongY.end(), 0);
+    std::fill(mDirty.begin(), mDirty.end(), 1);
+}
+
+void cBlockModel::ShiftContents(int32_t dx, int32_t dy, int32_t dz)
+{
+    if (mPool.empty())
+        return;
+    const int32_t x0 = mBounds.x, y0 = mBounds.y, sx = mBounds.sizeX, sy = mBounds.sizeY;
+    // Column (x, y) takes the chain of (x + dx, y + dy) along one axis at a
+    // time; a chain that would be overwritten goes back to the free list.
+    auto move = [&](int32_t toX, int32_t toY, int32_t fromX, int32_t fromY) {
+        uint32_t& to = mColumns[Cell(toX, toY)];
+        uint32_t& from = mColumns[Cell(fromX, fromY)];
+        FreeChain(to);
+        to = from;
+        from = 0;
+    };
+    if (dx != 0 && std::abs(dx) < sx) {
+        const int32_t n = sx - std::abs(dx);
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t x = dx > 0 ? x0 + i : x0 + sx - 1 - i;
+            for (int32_t y = y0; y < y0 + sy; ++y)
+                move(x, y, x + dx, y);
+        }
+    }
+    if (dy != 0 && std::abs(dy) < sy) {
+        const int32_t n = sy - std::abs(dy);
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t y = dy > 0 ? y0 + i : y0 + sy - 1 - i;
+            for (int32_t x = x0; x < x0 + sx; ++x)
+                move(x, y, x, y + dy);
+        }
+    }
+    for (int32_t x = x0; x < x0 + sx; ++x) {
+        for (int32_t y = y0; y < y0 + sy; ++y) {
+            for (uint32_t i = mColumns[Cell(x, y)]; i != 0; i = mPool[i].Next())
+                mPool[i].SetLevel(static_cast<uint32_t>(static_cast<int32_t>(mPool[i].Level()) - dz));
+            mDirty[Cell(x, y)] = 1;
+        }
+    }
+    mModified = 1;
+}
+
+bool cBlockModel::RemoveBlockQuiet(const GridPos& p)
+{
+    if (mPool.empty() || !Inside(p))
+        return false;
+    const size_t cell = Cell(p.x, p.y);
+    uint32_t prev = 0, cur = mColumns[cell];
+    while (cur != 0 && mPool[cur].Level() != static_cast<uint32_t>(p.z)) {
+        prev = cur;
+        cur = mPool[cur].Next();
+    }
+    if (cur == 0)
+        return false;
+    if (prev != 0)
+        mPool[prev].SetNext(mPool[cur].Next());
+    else
+        mColumns[cell] = mPool[cur].Next();
+    FreeRecord(cur);
+    --mBlockCount;
+    mDirty[cell] = 1;
+    mModified = 1;
+    return true;
+}
+
+void cBlockModel::FixOldBaseLayer()
+{
+    ShiftContents(0, 0, -1);
+    BuildBaseLayer();
+    for (uint32_t x = 0; x < mGridSide; ++x) {
+        for (uint32_t y = 0; y < mGridSide; ++y) {
+            const uint32_t head = mColumns[Cell(x, y)];
+            if (head == 0)
+                continue;
+            uint32_t above = head;
+            while (above != 0 && mPool[above].Level() == 0)
+                above = mPool[above].Next();
+            if (above == 0 || mPool[above].Kind() != BlockRecord::kKindBaseTile)
+                continue;
+            std::memcpy(mPool[head].faces[0], mPool[above].faces[0], 4);
+            RemoveBlockQuiet({static_cast<int32_t>(x), static_cast<int32_t>(y), 1});
+        }
+    }
+}
+
+void cBlockModel::RecountTextureUses()
+{
+    std::array<uint32_t, kTextureSlotCount> counts{};
+    if (!mPool.empty()) {
+        for (int32_t x = mBounds.x; x < mBounds.x + mBounds.sizeX; ++x)
+            for (int32_t y = mBounds.y; y < mBounds.y + mBounds.sizeY; ++y)
+                for (uint32_t i = mColumns[Cell(x, y)]; i != 0; i = mPool[i].Next())
+                    for (const auto& face : mPool[i].faces) {
+                        ++counts[face[0]];
+                        ++counts[face[2]];
+                    }
+    }
+    for (uint32_t slot = 0; slot < kTextureSlotCount; ++slot)
+        mTextureTable->SetUseCount(slot, counts[slot]);
+}
+
+void cBlockModel::GetTextureTable(cTextureTable** out)
+{
+    mTextureTable->AddRef();
+    *out = mTextureTable;
+}
