@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 
+#include "foundation/service_accessors.h"
 #include "foundation/system.h"
 #include "foundation/threads.h"
 #include "resources/db_segment.h"
@@ -16,7 +17,7 @@
 #include "resources/resource.h"
 
 inline constexpr KXCLSID kKXCLSIDResourceManager{0x801998E4};
-inline constexpr KXSID kKXSIDResourceManager{0x801998E4};
+// The service id kKXSIDResourceManager (0x801998E4) is the framework's.
 inline constexpr KXIID kKXIIDResourceManager{0x001995E7};  // cKXResourceManagerInterface*
 inline constexpr int32_t kKXResourceManagerPriority = 1000000;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <cstring>
 #include <vector>
 
@@ -259,11 +261,16 @@ TEST(PixelFormatRows, CountsDifferentPixelsOverTheCommonArea)
 
 TEST(PixelFormatValue, BitsPerPixelFollowTheCode)
 {
-    EXPECT_EQ(cKXPixelFormat(3).bitsPerPixel, 8u);
-    EXPECT_EQ(cKXPixelFormat(7).bitsPerPixel, 16u);
-    EXPECT_EQ(cKXPixelFormat(14).bitsPerPixel, 32u);
-    EXPECT_EQ(cKXPixelFormat(2).bitsPerPixel, 4u);
-    EXPECT_EQ(cKXPixelFormat(15).bitsPerPixel, 0u);
+    // The whole code table, with the codes around it: 4, 11 and 12 are 16
+    // bits though no channel layout is fixed for them.
+    const uint32_t expected[] = {0, 0, 4, 8, 16, 16, 16, 16, 16, 16, 16, 16, 16, 32, 32, 0, 0};
+    for (uint32_t code = 0; code < std::size(expected); ++code) {
+        EXPECT_EQ(cKXPixelFormat(code).bitsPerPixel, expected[code]) << code;
+        EXPECT_EQ(cKXPixelFormat(code).code, code);
+    }
+    EXPECT_EQ(cKXPixelFormat(0xFFFFFFFF).bitsPerPixel, 0u);
+    // Sameness is by the code.
+    EXPECT_EQ(cKXPixelFormat(7), cKXPixelFormat(7, 16));
 }
 
 }  // namespace
