@@ -1,5 +1,6 @@
 #include "building/plugin_records.h"
 
+#include "building/segment_record.h"
 #include "foundation/ini_file.h"
 #include "foundation/path.h"
 #include "resources/db_record.h"
@@ -7,47 +8,6 @@
 #include "resources/token_resource.h"
 
 namespace {
-
-// A record of the segment opened for writing, its typed stream reached, and
-// ended through the segment: committed by Commit, dropped otherwise.
-class cRecordForUpdate {
-public:
-    cRecordForUpdate(cKXDBSegment* segment, const cKXResKey& key) : mSegment(segment)
-    {
-        if (!mSegment->OpenRecordForUpdate(&key, &mHandle) || mHandle == nullptr) {
-            mHandle = nullptr;
-            return;
-        }
-        if (!KXQuery(mHandle, kKXIIDDBRecord, &mRecord))
-            mRecord = nullptr;
-    }
-    ~cRecordForUpdate()
-    {
-        if (mRecord != nullptr)
-            mRecord->Release();
-        if (mHandle != nullptr)
-            mSegment->AbortRecord(&mHandle);
-    }
-    cRecordForUpdate(const cRecordForUpdate&) = delete;
-    cRecordForUpdate& operator=(const cRecordForUpdate&) = delete;
-
-    cKXDBRecord* Record() { return mRecord; }
-
-    bool Commit()
-    {
-        if (mRecord != nullptr)
-            mRecord->Release();
-        mRecord = nullptr;
-        cKXInterface* handle = mHandle;
-        mHandle = nullptr;
-        return handle != nullptr && mSegment->CloseRecord(&handle);
-    }
-
-private:
-    cKXDBSegment* mSegment;
-    cKXInterface* mHandle = nullptr;
-    cKXDBRecord* mRecord = nullptr;
-};
 
 constexpr cKXTokenKey Prop(uint32_t id, KXTokenType type, uint16_t count)
 {
@@ -89,7 +49,7 @@ bool SetOccupantProperties(cKXTokenResource& tokens, const ConversionJob& job)
 
 bool WriteStringRecord(cKXDBSegment* segment, const cKXResKey& key, const cWQString& text)
 {
-    cRecordForUpdate record(segment, key);
+    cSegmentRecord record(segment, key, cSegmentRecord::Mode::kCreate);
     if (record.Record() == nullptr)
         return false;
     if (!record.Record()->WriteString(text))
@@ -104,7 +64,7 @@ bool WriteOccupantRecord(const ConversionJob& job, cKXDBSegment* segment)
     if (segment == nullptr)
         return false;
     cKXCounted<cKXDBSegment> hold(segment);
-    cRecordForUpdate record(segment, OccupantRecordKey(job));
+    cSegmentRecord record(segment, OccupantRecordKey(job), cSegmentRecord::Mode::kCreate);
     if (record.Record() == nullptr)
         return false;
     cKXTokenResource* tokens = new cKXTokenResource;

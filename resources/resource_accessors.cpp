@@ -24,9 +24,9 @@ T* Borrow(KXSID sid, KXIID iid)
     return service;
 }
 
-void AssignFolder(cWQStringInterface& out, const char* (cWQDirManager::*folder)())
+void AssignFolder(cWQStringInterface& out, const char* (cWQDirManagerInterface::*folder)())
 {
-    cWQDirManager* dirs = KXGetDirectoryManager();
+    cWQDirManagerInterface* dirs = KXGetDirectoryManager();
     const char* text = dirs != nullptr ? (dirs->*folder)() : nullptr;
     if (text != nullptr)
         out.AssignCString(text);
@@ -74,9 +74,9 @@ cKXInterface* GetGameStateService()
     return game;
 }
 
-void GetModuleFolder(cWQStringInterface& out) { AssignFolder(out, &cWQDirManager::GetModuleDirectory); }
+void GetModuleFolder(cWQStringInterface& out) { AssignFolder(out, &cWQDirManagerInterface::GetModuleDirectory); }
 
-void GetDataFolder(cWQStringInterface& out) { AssignFolder(out, &cWQDirManager::GetDataDirectory); }
+void GetDataFolder(cWQStringInterface& out) { AssignFolder(out, &cWQDirManagerInterface::GetDataDirectory); }
 
 void AppendResFolder(cWQStringInterface& out)
 {

@@ -75,7 +75,7 @@ uint32_t cORBDBSegmentSprite::Release() { return cKXDBSegmentIndexedFile::Releas
 
 bool cORBDBSegmentSprite::Init(uint32_t segmentId, const cWQStringInterface& location, bool locationIsFinal)
 {
-    cKXDisplaySystem* display = mDisplay != nullptr ? mDisplay : KXGetDisplaySystem();
+    cKXDisplayInterface* display = mDisplay != nullptr ? static_cast<cKXDisplayInterface*>(mDisplay) : KXGetDisplaySystem();
     if (display != nullptr) {
         display->RGBToPixelOut(&mKeyColor, 255, 0, 255);
         cKXPixelFormat format;
