@@ -56,6 +56,9 @@ struct SpriteSetTable {
     int32_t placements[kSpriteSetImageCount][4] = {};
 };
 
+// Its table: the eight operations of the sprite interface, the two
+// destructor slots the compiler puts behind them, then OpenExisting to
+// ReadImageRecord in the order below; the building file goes on after them.
 class cSpriteSegmentFile : public cORBDBSegmentSprite {
 public:
     // Uses the framework's display system.

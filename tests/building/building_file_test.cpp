@@ -308,6 +308,8 @@ TEST_F(BuildingFileTest, CustomTexturesReadInBothForms)
          CustomTextureRecord(9, kRects, 0x10000000, 0, 2, 4, "old |xyz", G, 0, 0)},
         {{kCustomTextureRecordType, G, 2}, CustomTextureRecord(10, kRects, 1, 0, 2, 4, "no picture", G, 2, 6)},
         {{kCustomTextureRecordType, G, 3}, CustomTextureRecord(10, kRects, 1, 0, 2, 4, "cut", G, 0, 6).substr(0, 60)},
+        {{kCustomTextureRecordType, G, 5}, CustomTextureRecord(10, kRects, 1, 0, 1, 2, "sixteen.bmp", G, 5, 6)},
+        {{kCustomTextureImageRecordType, G, 5}, EditorImageRecord(0xF0, 2, 1, cFieldBytes().U16(0xF81F).U16(0x07E0))},
     });
     cImageEntry* entry = nullptr;
     ASSERT_TRUE(file->ReadCustomTexture({kCustomTextureRecordType, G, 0}, &entry, 0));
@@ -329,6 +331,15 @@ TEST_F(BuildingFileTest, CustomTexturesReadInBothForms)
     ASSERT_TRUE(file->ReadCustomTexture({kCustomTextureRecordType, G, 1}, &entry, 0));
     EXPECT_EQ(entry->mKind, 16);
     EXPECT_EQ(entry->mName, "old |xyz");
+    delete entry;
+
+    // A 16-bit picture is widened to 32 bits, its magenta key becoming the
+    // keyed flag.
+    ASSERT_TRUE(file->ReadCustomTexture({kCustomTextureRecordType, G, 5}, &entry, 0));
+    EXPECT_EQ(entry->mFlags & kImageFlagKeyed, kImageFlagKeyed);
+    ASSERT_NE(entry->mPicture, nullptr);
+    EXPECT_EQ(entry->mPicture->GetBitsPerPixel(), 32u);
+    EXPECT_NE(entry->PeekTexture(), nullptr);
     delete entry;
 
     for (uint32_t instance : {2u, 3u, 4u}) {
