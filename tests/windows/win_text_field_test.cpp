@@ -275,7 +275,7 @@ TEST_F(cTextField, LanguagesPickTheirRules)
     }
 }
 
-TEST_F(cTextField, LeadBytesByLanguage)
+TEST(cTextFieldRules, LeadBytesByLanguage)
 {
     struct Case {
         uint32_t language;
