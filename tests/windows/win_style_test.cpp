@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 
+#include "tests/windows/sound_fixture.h"
 #include "tests/windows/win_display_fixture.h"
 #include "windows/sound_service.h"
 
@@ -23,9 +24,22 @@ public:
 
 class cFactory : public cKXControlFactory {
 public:
-    bool QueryInterface(KXIID, void**) override { return false; }
+    bool QueryInterface(KXIID iid, void** out) override
+    {
+        if (iid != kKXIIDStyleControlFactory)
+            return false;
+        *out = static_cast<cKXControlFactory*>(this);
+        AddRef();
+        return true;
+    }
     uint32_t AddRef() override { return ++mRefs; }
     uint32_t Release() override { return --mRefs; }
+    bool Attach() override
+    {
+        ++mAttached;
+        return mAccept;
+    }
+    void Detach() override { ++mDetached; }
     bool CreateControl(uint32_t kind, KXIID, void** out) override
     {
         if (kind != mKind)
@@ -35,6 +49,15 @@ public:
     }
     uint32_t mRefs = 0;
     uint32_t mKind = 0;
+    bool mAccept = true;
+    int mAttached = 0;
+    int mDetached = 0;
+};
+
+// Answers every interface but the handler's.
+class cNotAFactory : public cFactory {
+public:
+    bool QueryInterface(KXIID, void**) override { return false; }
 };
 
 std::array<uint8_t, 3> Rgb(cKXWinStyleInterface& style, uint32_t id)
@@ -108,13 +131,31 @@ TEST(cWinStyleAlone, ControlFactoriesNewestFirst)
     older.mKind = newer.mKind = 3;
     EXPECT_TRUE(style.AddControlFactory(&older));
     EXPECT_TRUE(style.AddControlFactory(&newer));
-    EXPECT_FALSE(style.AddControlFactory(&newer));
     void* out = nullptr;
     EXPECT_TRUE(style.CreateStandardControl(3, kKXIIDUnknown, &out));
     EXPECT_EQ(out, &newer);
+    // Added again: once in the list, at the front.
+    EXPECT_TRUE(style.AddControlFactory(&older));
+    EXPECT_EQ(older.mRefs, 1u);
+    EXPECT_EQ(older.mDetached, 1);
+    EXPECT_EQ(older.mAttached, 2);
+    EXPECT_TRUE(style.CreateStandardControl(3, kKXIIDUnknown, &out));
+    EXPECT_EQ(out, &older);
+    // Kind 4 is built by no one once the handlers decline.
     EXPECT_FALSE(style.CreateStandardControl(4, kKXIIDUnknown, &out));
+    EXPECT_FALSE(style.AddControlFactory(nullptr));
+    cNotAFactory stranger;
+    EXPECT_FALSE(style.AddControlFactory(&stranger));
+    cFactory shy;
+    shy.mAccept = false;
+    EXPECT_FALSE(style.AddControlFactory(&shy));
+    EXPECT_EQ(shy.mRefs, 0u);
+    EXPECT_TRUE(style.RemoveControlFactory(&newer));
+    EXPECT_FALSE(style.RemoveControlFactory(&newer));
+    EXPECT_EQ(newer.mDetached, 1);
     style.Shutdown();
     EXPECT_EQ(older.mRefs, 0u);
+    EXPECT_EQ(older.mDetached, 2);
     EXPECT_EQ(newer.mRefs, 0u);
 }
 
@@ -175,36 +216,6 @@ TEST_F(cWinStyle, NativeColoursGoThroughTheDisplay)
 
 namespace travonel_test {
 namespace {
-
-// A sound service as a library beside the program could register it.
-class cSoundSystem : public cKXSystem, public cKXSoundService {
-public:
-    cSoundSystem() : cKXSystem(kKXSIDTextRenderer, 5) {}
-    bool QueryInterface(KXIID iid, void** out) override
-    {
-        if (out == nullptr)
-            return false;
-        if (iid != kKXIIDTextRenderer)
-            return cKXSystem::QueryInterface(iid, out);
-        *out = static_cast<cKXSoundService*>(this);
-        AddRef();
-        return true;
-    }
-    uint32_t AddRef() override { return cKXSystem::AddRef(); }
-    uint32_t Release() override { return cKXSystem::Release(); }
-    bool ReleaseSound(uint32_t id, uint32_t flag) override
-    {
-        mReleased.push_back({id, flag});
-        return true;
-    }
-    bool PlaySound(uint32_t id, uint32_t parameter, uint32_t third) override
-    {
-        mPlayed.push_back({id, parameter, third});
-        return true;
-    }
-    std::vector<std::pair<uint32_t, uint32_t>> mReleased;
-    std::vector<std::array<uint32_t, 3>> mPlayed;
-};
 
 TEST_F(cWinStyle, ShutdownGivesSoundIdsBack)
 {
