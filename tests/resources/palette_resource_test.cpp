@@ -30,7 +30,7 @@ std::vector<uint8_t> ExactRGB()
     return rgb;
 }
 
-class PaletteTest : public travonel_test::cDisplayTest {
+class PaletteResource : public travonel_test::cDisplayTest {
 protected:
     void SetUp() override
     {
@@ -55,7 +55,7 @@ protected:
     cKXPaletteLoader mLoader;
 };
 
-TEST_F(PaletteTest, ZeroRecordLoadsAsBlackPixels)
+TEST_F(PaletteResource, ZeroRecordLoadsAsBlackPixels)
 {
     cKXPaletteResource* palette = Load(std::vector<uint8_t>(768, 0));
     ASSERT_NE(palette, nullptr);
@@ -69,7 +69,7 @@ TEST_F(PaletteTest, ZeroRecordLoadsAsBlackPixels)
     palette->cKXResource::Release();
 }
 
-TEST_F(PaletteTest, RoundTripsWhatTheFormatHolds)
+TEST_F(PaletteResource, RoundTripsWhatTheFormatHolds)
 {
     const std::vector<uint8_t> rgb = ExactRGB();
     cKXPaletteResource* palette = Load(rgb);
@@ -89,7 +89,7 @@ TEST_F(PaletteTest, RoundTripsWhatTheFormatHolds)
     palette->cKXResource::Release();
 }
 
-TEST_F(PaletteTest, BothPartsShareOneCount)
+TEST_F(PaletteResource, BothPartsShareOneCount)
 {
     cKXPalette* part = nullptr;
     ASSERT_TRUE(mLoader.CreateResourceObject(kKXResTypePalette, kKXIIDPalette, reinterpret_cast<void**>(&part)));
@@ -112,7 +112,7 @@ TEST_F(PaletteTest, BothPartsShareOneCount)
 }
 
 // Short or missing input loads nothing.
-TEST_F(PaletteTest, MalformedRecordsAndFiles)
+TEST_F(PaletteResource, MalformedRecordsAndFiles)
 {
     for (size_t size : {0u, 1u, 767u}) {
         SCOPED_TRACE(size);
