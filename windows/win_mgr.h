@@ -250,6 +250,10 @@ protected:
     void DeliverPosted(const cKXWinQueuedMessage& record);
     void ReleaseMainWindow();
     void ReadConfiguration();
+    // The loop of RunModal: its result.
+    int32_t RunModalLoop(cKXWin* window);
+    // A configured message-box command; true only with an accepted result.
+    bool RunMessageBoxCommand(int32_t* result, const char* text, const char* caption, uint32_t buttons);
 
     bool mInitialised = false;
     cKXWin* mCapture = nullptr;
