@@ -23,7 +23,7 @@ inline void KXUnpackRGB(uint32_t rgb, uint8_t* r, uint8_t* g, uint8_t* b)
 inline uint32_t KXNativeToPackedRGB(uint16_t pixel)
 {
     uint8_t r = 0, g = 0, b = 0;
-    cKXDisplaySystem* display = KXGetDisplaySystem();
+    cKXDisplayInterface* display = KXGetDisplaySystem();
     if (display == nullptr || !display->PixelToRGB(pixel, &r, &g, &b))
         return 0;
     return KXPackRGB(r, g, b);
@@ -31,7 +31,7 @@ inline uint32_t KXNativeToPackedRGB(uint16_t pixel)
 
 inline uint16_t KXPackedRGBToNative(uint32_t rgb)
 {
-    cKXDisplaySystem* display = KXGetDisplaySystem();
+    cKXDisplayInterface* display = KXGetDisplaySystem();
     if (display == nullptr)
         return 0;
     return static_cast<uint16_t>(

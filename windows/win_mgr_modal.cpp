@@ -85,7 +85,7 @@ bool GetClass(KXCLSID clsid, KXIID iid, void** out)
 
 void cKXWinMgr::ReadConfiguration()
 {
-    cKXURLRegistry* registry = KXGetURLRegistry();
+    cKXURLRegistryInterface* registry = KXGetURLRegistry();
     if (registry == nullptr)
         return;
     const uintptr_t context = reinterpret_cast<uintptr_t>(this);
@@ -107,7 +107,7 @@ int32_t cKXWinMgr::RunModal(cKXWin* window)
     const uint32_t windowId = window->GetID();
     cKXWin* const outerFocus = mFocus;
     cKXWin* const outerModal = mModal;
-    if (cKXMessageServer* server = KXGetMessageServer())
+    if (cKXMessageServerInterface* server = KXGetMessageServer())
         server->SendMessage({kKXMsgModalBegin, windowId, 0, 0});
 
     window->SetFlag(kKXWinFlagModal, true);
@@ -130,7 +130,7 @@ int32_t cKXWinMgr::RunModal(cKXWin* window)
     }
 
     --mModalDepth;
-    if (cKXMessageServer* server = KXGetMessageServer())
+    if (cKXMessageServerInterface* server = KXGetMessageServer())
         server->SendMessage({kKXMsgModalEnd, windowId, static_cast<uintptr_t>(mModalDepth), 0});
     return result;
 }
