@@ -5,7 +5,9 @@
 #include "graphics/display_system.h"
 #include "graphics/font.h"
 #include "graphics/font_manager.h"
+#include "foundation/com_director.h"
 #include "windows/sound_service.h"
+#include "windows/win_scroll_bar.h"
 
 namespace {
 
@@ -214,9 +216,23 @@ KXStyleControl* cKXWinStyle::CreateSlider(uint32_t, uint32_t, int32_t, int32_t, 
 {
     return nullptr;
 }
-KXStyleControl* cKXWinStyle::CreateScrollBar(uint32_t, uint32_t, int32_t, int32_t, int32_t)
+KXStyleControl* cKXWinStyle::CreateScrollBar(uint32_t id, uint32_t orientation, int32_t minimum, int32_t maximum,
+                                             int32_t position)
 {
-    return nullptr;
+    // A module's scroll bar class first; the window system's own otherwise.
+    cKXWinScrollBarInterface* bar = nullptr;
+    cKXCOMLibrary* library = KXGetCOMLibrary();
+    if (library == nullptr ||
+        !library->GetClassObject(kKXCLSIDWinScrollBar, kKXIIDWinScrollBar, reinterpret_cast<void**>(&bar)) ||
+        bar == nullptr) {
+        cKXWinScrollBar* own = new cKXWinScrollBar(orientation);
+        bar = own;
+        bar->AddRef();
+    }
+    bar->GetWindow()->SetID(id);
+    bar->SetRange(minimum, maximum);
+    bar->SetPosition(position);
+    return bar;
 }
 KXStyleControl* cKXWinStyle::CreateSpinner(uint32_t, uint32_t, int32_t, int32_t, int32_t, int32_t)
 {
