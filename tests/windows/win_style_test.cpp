@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 
+#include "tests/windows/sound_fixture.h"
 #include "tests/windows/win_display_fixture.h"
 #include "windows/sound_service.h"
 
@@ -175,36 +176,6 @@ TEST_F(cWinStyle, NativeColoursGoThroughTheDisplay)
 
 namespace travonel_test {
 namespace {
-
-// A sound service as a library beside the program could register it.
-class cSoundSystem : public cKXSystem, public cKXSoundService {
-public:
-    cSoundSystem() : cKXSystem(kKXSIDTextRenderer, 5) {}
-    bool QueryInterface(KXIID iid, void** out) override
-    {
-        if (out == nullptr)
-            return false;
-        if (iid != kKXIIDTextRenderer)
-            return cKXSystem::QueryInterface(iid, out);
-        *out = static_cast<cKXSoundService*>(this);
-        AddRef();
-        return true;
-    }
-    uint32_t AddRef() override { return cKXSystem::AddRef(); }
-    uint32_t Release() override { return cKXSystem::Release(); }
-    bool ReleaseSound(uint32_t id, uint32_t flag) override
-    {
-        mReleased.push_back({id, flag});
-        return true;
-    }
-    bool PlaySound(uint32_t id, uint32_t parameter, uint32_t third) override
-    {
-        mPlayed.push_back({id, parameter, third});
-        return true;
-    }
-    std::vector<std::pair<uint32_t, uint32_t>> mReleased;
-    std::vector<std::array<uint32_t, 3>> mPlayed;
-};
 
 TEST_F(cWinStyle, ShutdownGivesSoundIdsBack)
 {
