@@ -6,6 +6,7 @@
 #include "graphics/font.h"
 #include "graphics/font_manager.h"
 #include "foundation/com_director.h"
+#include "foundation/com_library.h"
 #include "windows/sound_service.h"
 #include "windows/win_scroll_bar.h"
 
