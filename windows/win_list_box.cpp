@@ -144,6 +144,7 @@ bool cKXWinListBox::EraseItem(int32_t index)
 {
     if (mItems.empty())
         return false;
+    ForgetFits();
     if (index == -2 || index >= GetCount())
         mItems.pop_back();
     else if (index >= 0)
@@ -156,6 +157,7 @@ bool cKXWinListBox::InsertItemRaw(int32_t index, const cWQString& text)
     const int32_t count = GetCount();
     const size_t at = (index == -2 || index >= count) ? mItems.size() : static_cast<size_t>(std::max(index, 0));
     mItems.insert(mItems.begin() + static_cast<std::ptrdiff_t>(at), text);
+    ForgetFits();
     return true;
 }
 
@@ -236,6 +238,7 @@ bool cKXWinListBox::RemoveString(const cWQStringInterface& text)
 bool cKXWinListBox::Clear()
 {
     mItems.clear();
+    ForgetFits();
     mSelection = -1;
     mTopIndex = 0;
     RecalcRows();
@@ -254,6 +257,7 @@ bool cKXWinListBox::SetItemText(const cWQStringInterface& text, int32_t index)
     else if (index > 0)
         at = static_cast<size_t>(index);
     mItems[at].AssignString(text);
+    ForgetFits();
     ApplyPopupFits();
     Invalidate();
     return true;
@@ -316,6 +320,7 @@ bool cKXWinListBox::Sort()
     // std::string compares its bytes as unsigned char: a prefix comes first.
     std::stable_sort(mItems.begin(), mItems.end(),
                      [](const cWQString& a, const cWQString& b) { return a.Std() < b.Std(); });
+    ForgetFits();
     if (hadSelection) {
         int32_t found = -1;
         FindItem(&found, selected);
@@ -606,6 +611,7 @@ bool cKXWinListBox::SetPopupSkin(cKXBuffer* image)
 bool cKXWinListBox::SetFont(cKXFont* font)
 {
     Hold(mFont, font);
+    ForgetFits();  // a new font may take the old one's address
     return RecalcRows();
 }
 

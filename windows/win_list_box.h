@@ -197,6 +197,8 @@ public:
     int32_t GetLanguage() const { return mLanguage; }
 
 private:
+    static constexpr uint32_t kFitUnknown = 0xFFFFFFFF;
+    void ForgetFits() { mFitCache.clear(); }
     cKXWin* ScrollBarWindow();
     void ApplyPopupFits();
     // The scroll bar window under a local point, the point made its own.
@@ -207,6 +209,11 @@ private:
     void DrawBorder(cKXBuffer* buffer, const cKXRect& area);
 
     std::vector<cWQString> mItems;  // display order
+    // How many bytes of each item's text fit a row, for one font and width:
+    // rows are fitted every redraw, items change far less often.
+    std::vector<uint32_t> mFitCache;  // kFitUnknown until measured
+    cKXFont* mFitFont = nullptr;
+    int32_t mFitCacheWidth = 0;
     float mHighlightOpacity = 0.6f;
     uint32_t mHighlightColor = kKXColorUnset;
     int32_t mLanguage = 1;

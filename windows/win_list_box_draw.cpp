@@ -137,6 +137,11 @@ void cKXWinListBox::DrawText(cKXBuffer* buffer, const cKXRect& area)
             blankFont = style->GetFont(kKXStyleFontBlanks);
     }
     const int32_t count = GetCount();
+    if (mFitFont != mFont || mFitCacheWidth != width || mFitCache.size() != mItems.size()) {
+        mFitCache.assign(mItems.size(), kFitUnknown);
+        mFitFont = mFont;
+        mFitCacheWidth = width;
+    }
     for (int32_t i = mTopIndex, row = 0; i < count && row < mVisibleRows; ++i, ++row, y += mRowHeight) {
         uint32_t colour = enabled ? mTextColors[i == mSelection ? 2 : 0] : mTextColors[1];
         const cKXListMarkup markup = KXParseListMarkup(mItems[static_cast<size_t>(i)].View());
@@ -158,7 +163,9 @@ void cKXWinListBox::DrawText(cKXBuffer* buffer, const cKXRect& area)
         }
         if (text.empty())
             continue;
-        const uint32_t k = mFont->CountFitChars(text.data(), static_cast<uint32_t>(text.size()), width);
+        uint32_t& k = mFitCache[static_cast<size_t>(i)];
+        if (k == kFitUnknown)
+            k = mFont->CountFitChars(text.data(), static_cast<uint32_t>(text.size()), width);
         if (colour != kKXColorUnset)
             mFont->DrawTextColor(buffer, x + shift, y, text.data(), k, colour);
         else

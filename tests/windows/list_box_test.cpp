@@ -495,6 +495,17 @@ TEST_F(cListDraw, LongTextIsCutAtTheLastWholeGlyph)
     // Flat border: one rectangle in the dark colour.
     EXPECT_EQ(Pixel(59, 25), mDark);
     EXPECT_EQ(Pixel(40, 31), mDark);
+
+    // The fitted lengths follow changes of the text and of the width.
+    list->SetItemText(cWQString("ab"), 0);
+    Paint(0);
+    EXPECT_EQ(Pixel(GlyphX(1) + 5, RowY(0)), mInk);
+    EXPECT_EQ(Pixel(GlyphX(2), RowY(0)), mBack);
+    list->SetItemText(cWQString("abcdefghij"), 0);
+    list->SetSize(52, 12);
+    Paint(0);
+    EXPECT_EQ(Pixel(GlyphX(6) + 5, RowY(0)), mInk);
+    EXPECT_EQ(Pixel(GlyphX(7), RowY(0)), mBack);
 }
 
 TEST_F(cListDraw, WithoutAFontOnlyTheBackgroundIsDrawn)
