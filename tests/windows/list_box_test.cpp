@@ -27,8 +27,9 @@ protected:
         list->SetID(kListId);
         list->SetAreaRect(area);
         list->SetFont(mFont);
-        if (!popup)
+        if (!popup) {
             EXPECT_TRUE(mOwner->AddChild(list));
+        }
         for (int i = 0; i < n; ++i)
             list->InsertString(cWQString("item" + std::to_string(i)), -2);
         mLog.clear();
@@ -309,6 +310,32 @@ TEST_F(cListBox, TwoQuickPressesOnOneItemActivateOnTheSecondRelease)
     Click(list, 10, 35);
     EXPECT_TRUE(TakeLog().empty());
     KXSetDoubleClickTime(500);
+}
+
+TEST_F(cListBox, FittingToRowsAndItems)
+{
+    cKXWinListBox* list = MakeList(2, false, {20, 20, 220, 77});
+    EXPECT_EQ(list->GetVisibleRows(), 5);
+    EXPECT_TRUE(list->FitHeightToRows());
+    EXPECT_EQ(list->GetHeight(), 52);  // five rows of 10 and the margins
+    EXPECT_FALSE(list->FitHeightToItems());  // popups only
+    EXPECT_FALSE(list->FitWidthToItems());
+    list->SetFont(nullptr);
+    list->SetMinRowHeight(0);
+    EXPECT_EQ(list->GetVisibleRows(), 0);
+    EXPECT_FALSE(list->FitHeightToRows());
+    EXPECT_EQ(list->ItemFromPoint(5, 5, false), -1);
+
+    // A popup's width follows its widest item without trailing blanks.
+    cKXWinListBox* popup = MakeList(0, true, {0, 0, 10, 10});
+    popup->InsertString(cWQString("ab     "), -2);
+    popup->InsertString(cWQString("abcd"), -2);
+    EXPECT_TRUE(popup->FitWidthToItems());
+    EXPECT_EQ(popup->GetWidth(), 4 * kTestGlyphWidth + 6);
+    popup->InsertString(cWQString("abcdefgh"), -2);  // the flag keeps it fitted
+    EXPECT_EQ(popup->GetWidth(), 8 * kTestGlyphWidth + 6);
+    popup->AddRef();
+    popup->Release();
 }
 
 // A popup list shown through the modal loop; act runs on the first tick.

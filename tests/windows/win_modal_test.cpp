@@ -75,7 +75,7 @@ public:
 TEST_F(cModal, TheMessageServerIsToldWhenEachLoopBeginsAndEnds)
 {
     cNoticeTarget notices;
-    cKXMessageServer* server = KXGetMessageServer();
+    cKXMessageServerInterface* server = KXGetMessageServer();
     ASSERT_NE(server, nullptr);
     server->AddTarget(&notices, 0x62BA7B42);
     server->AddTarget(&notices, 0x62BA7B43);
@@ -254,7 +254,7 @@ struct cCommandScript {
 };
 cCommandScript gCommand;
 
-class cStandInCommand : public cKXMsgBoxCommand {
+class cStandInCommand final : public cKXMsgBoxCommand {
 public:
     cStandInCommand() { ++gCommand.live; }
     ~cStandInCommand() { --gCommand.live; }
@@ -433,7 +433,7 @@ TEST_F(cModal, RegistrationsReplaceOnEqualOrHigherPriorityAndEnumerateInKeyOrder
 
 TEST_F(cModal, ConfigurationIsReadFromTheURLRegistryAtInit)
 {
-    cKXURLRegistry* registry = KXGetURLRegistry();
+    cKXURLRegistryInterface* registry = KXGetURLRegistry();
     ASSERT_NE(registry, nullptr);
     for (const char* url : {"KXRegWin://0x10/0x0,0x22ECFC47", "KXRegWin://0x11/0x1,0x22ECFC47,0x3",
                             "KXRegWin://0/0x1,0x2,0x3",         // key 0: ignored
@@ -470,7 +470,7 @@ cKXInterface* MakeWindow()
     return w;
 }
 
-class cStandInLoader : public cKXInterface {
+class cStandInLoader final : public cKXInterface {
 public:
     cStandInLoader() { ++gLiveLoaders; }
     ~cStandInLoader() { --gLiveLoaders; }
