@@ -5,10 +5,7 @@
 #include "graphics/display_system.h"
 #include "graphics/font.h"
 #include "graphics/font_manager.h"
-#include "foundation/com_director.h"
-#include "foundation/com_library.h"
 #include "windows/sound_service.h"
-#include "windows/win_scroll_bar.h"
 
 namespace {
 
@@ -175,111 +172,6 @@ cKXBuffer* cKXWinStyle::GetItem(uint32_t id)
 void cKXWinStyle::SetItem(uint32_t id, cKXBuffer* image)
 {
     Replace(mItems, id, image);
-}
-
-KXStyleControl* cKXWinStyle::CreateButtonStyle2(uint32_t, const char*, cKXBuffer*, const cKXRect*, uint32_t)
-{
-    return nullptr;
-}
-KXStyleControl* cKXWinStyle::CreateButtonStyle3(uint32_t, const char*, cKXBuffer*, const cKXRect*, uint32_t)
-{
-    return nullptr;
-}
-KXStyleControl* cKXWinStyle::CreateButtonStyle4(uint32_t, const char*, cKXBuffer*, const cKXRect*, uint32_t)
-{
-    return nullptr;
-}
-KXStyleControl* cKXWinStyle::CreateButtonStyle5(uint32_t, const char*, cKXBuffer*, const cKXRect*, uint32_t)
-{
-    return nullptr;
-}
-KXStyleControl* cKXWinStyle::CreateButtonStyle6(uint32_t, const char*, cKXBuffer*, const cKXRect*, uint32_t)
-{
-    return nullptr;
-}
-KXStyleControl* cKXWinStyle::CreateButtonStyle7(uint32_t, const char*, cKXBuffer*, const cKXRect*, uint32_t)
-{
-    return nullptr;
-}
-KXStyleControl* cKXWinStyle::CreateStaticText(uint32_t, const char*)
-{
-    return nullptr;
-}
-KXStyleControl* cKXWinStyle::CreateButtonGroup(uint32_t, const char*, const cKXRect*)
-{
-    return nullptr;
-}
-KXStyleControl* cKXWinStyle::CreateImageWindow(uint32_t, cKXBuffer*, bool)
-{
-    return nullptr;
-}
-KXStyleControl* cKXWinStyle::CreateSlider(uint32_t, uint32_t, int32_t, int32_t, int32_t)
-{
-    return nullptr;
-}
-KXStyleControl* cKXWinStyle::CreateScrollBar(uint32_t id, uint32_t orientation, int32_t minimum, int32_t maximum,
-                                             int32_t position)
-{
-    // A module's scroll bar class first; the window system's own otherwise.
-    cKXWinScrollBarInterface* bar = nullptr;
-    cKXCOMLibrary* library = KXGetCOMLibrary();
-    if (library == nullptr ||
-        !library->GetClassObject(kKXCLSIDWinScrollBar, kKXIIDWinScrollBar, reinterpret_cast<void**>(&bar)) ||
-        bar == nullptr) {
-        cKXWinScrollBar* own = new cKXWinScrollBar(orientation);
-        bar = own;
-        bar->AddRef();
-    }
-    bar->GetWindow()->SetID(id);
-    bar->SetRange(minimum, maximum);
-    bar->SetPosition(position);
-    return bar;
-}
-KXStyleControl* cKXWinStyle::CreateSpinner(uint32_t, uint32_t, int32_t, int32_t, int32_t, int32_t)
-{
-    return nullptr;
-}
-KXStyleControl* cKXWinStyle::CreateTextField(uint32_t, bool)
-{
-    return nullptr;
-}
-
-bool cKXWinStyle::AddControlFactory(cKXControlFactory* handler)
-{
-    if (handler == nullptr)
-        return false;
-    for (cKXControlFactory* h : mHandlers) {
-        if (h == handler)
-            return false;
-    }
-    handler->AddRef();
-    mHandlers.push_front(handler);
-    return true;
-}
-
-bool cKXWinStyle::RemoveControlFactory(cKXControlFactory* handler)
-{
-    for (auto it = mHandlers.begin(); it != mHandlers.end(); ++it) {
-        if (*it == handler) {
-            mHandlers.erase(it);
-            handler->Release();
-            return true;
-        }
-    }
-    return false;
-}
-
-bool cKXWinStyle::CreateStandardControl(uint32_t kind, KXIID iid, void** out)
-{
-    if (out == nullptr)
-        return false;
-    // Newest handler first; a handler may remove itself while asked.
-    const std::list<cKXControlFactory*> handlers = mHandlers;
-    for (cKXControlFactory* h : handlers) {
-        if (h->CreateControl(kind, iid, out))
-            return true;
-    }
-    return false;
 }
 
 uint32_t cKXWinStyle::GetValue(uint32_t id)

@@ -44,9 +44,16 @@ inline constexpr uint32_t kKXStyleFontButton = 1;
 // controls come with their own classes, so they are typed loosely here.
 using KXStyleControl = cKXInterface;
 
+inline constexpr KXIID kKXIIDStyleControlFactory{0xA2ED067F};  // cKXControlFactory*
+
 // A handler that the standard-control builder asks first.
 class cKXControlFactory : public cKXInterface {
 public:
+    virtual bool ReservedFactory3() { return false; }
+    // Whether the handler accepts to be added.
+    virtual bool Attach() = 0;
+    // Called when it is removed.
+    virtual void Detach() = 0;
     // (kind, iid, out): true when it made the control.
     virtual bool CreateControl(uint32_t kind, KXIID iid, void** out) = 0;
 
@@ -127,8 +134,9 @@ public:
     void SetImage(uint32_t id, cKXInterface* image) override;
     cKXBuffer* GetItem(uint32_t id) override;
     void SetItem(uint32_t id, cKXBuffer* image) override;
-    // The standard-control builders come with the controls; until then
-    // they make nothing.
+    // The standard-control builders (win_style_builders.cpp). Those of the
+    // controls not built yet (static text, button group, image window,
+    // slider, scroll bar, spinner) answer null.
     KXStyleControl* CreateButtonStyle2(uint32_t, const char*, cKXBuffer*, const cKXRect*, uint32_t) override;
     KXStyleControl* CreateButtonStyle3(uint32_t, const char*, cKXBuffer*, const cKXRect*, uint32_t) override;
     KXStyleControl* CreateButtonStyle4(uint32_t, const char*, cKXBuffer*, const cKXRect*, uint32_t) override;
@@ -169,6 +177,8 @@ private:
     template <class T>
     static void ReleaseAll(std::unordered_map<uint32_t, T*>& table);
     void FillDefaultColors();
+    KXStyleControl* CreateButton(uint32_t slot, uint32_t id, const char* caption, cKXBuffer* image,
+                                 const cKXRect* rect, uint32_t hotKey);
 
     bool mInitialised = false;
     uint32_t mSoundParam = kKXWinStyleSoundParamDefault;

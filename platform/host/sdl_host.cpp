@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/host/host_backend.h"
+#include "platform/host/input_method.h"
 #include "platform/host/keyboard.h"
 #include "platform/host/message_box.h"
 #include "platform/locale/code_page.h"
@@ -361,8 +362,14 @@ private:
         case SDL_KEYUP:
             HandleKey(e.key);
             break;
+        case SDL_TEXTEDITING:
+            // The text being composed; the finished text comes as SDL_TEXTINPUT.
+            SetImeComposition(HandleOf(e.edit.windowID), Utf8ToCodePage(e.edit.text));
+            break;
         case SDL_TEXTINPUT: {
             const WindowHandle target = HandleOf(e.text.windowID);
+            if (IsImeComposing(target))
+                SetImeComposition(target, std::string());
             for (char c : Utf8ToCodePage(e.text.text))
                 PostMessage(target, kWmChar, static_cast<uint8_t>(c), 1);
             break;

@@ -18,6 +18,7 @@
 #include "platform/surfaces/bmp_writer.h"
 #include "platform/surfaces/surfaces.h"
 #include "tests/support/idle_wait.h"
+#include "tests/support/on_path.h"
 
 #ifdef TRAVONEL_HAVE_SDL2
 #include <SDL.h>
@@ -632,22 +633,7 @@ TEST(SdlKeysCharacters, ControlKeysGiveTheirCharacters)
 
 // --- The real window system under a virtual X server ----------------------------------
 
-bool OnPath(const char* program)
-{
-    const char* path = std::getenv("PATH");
-    std::string all = path != nullptr ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= all.size()) {
-        const size_t end = all.find(':', start);
-        const std::string dir = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0)
-            return true;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return false;
-}
+using travonel_test::OnPath;
 
 TEST(SdlWindow, TheDemoRunsInARealWindowUnderAVirtualXServer)
 {

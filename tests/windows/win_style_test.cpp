@@ -24,9 +24,22 @@ public:
 
 class cFactory : public cKXControlFactory {
 public:
-    bool QueryInterface(KXIID, void**) override { return false; }
+    bool QueryInterface(KXIID iid, void** out) override
+    {
+        if (iid != kKXIIDStyleControlFactory)
+            return false;
+        *out = static_cast<cKXControlFactory*>(this);
+        AddRef();
+        return true;
+    }
     uint32_t AddRef() override { return ++mRefs; }
     uint32_t Release() override { return --mRefs; }
+    bool Attach() override
+    {
+        ++mAttached;
+        return mAccept;
+    }
+    void Detach() override { ++mDetached; }
     bool CreateControl(uint32_t kind, KXIID, void** out) override
     {
         if (kind != mKind)
@@ -36,6 +49,15 @@ public:
     }
     uint32_t mRefs = 0;
     uint32_t mKind = 0;
+    bool mAccept = true;
+    int mAttached = 0;
+    int mDetached = 0;
+};
+
+// Answers every interface but the handler's.
+class cNotAFactory : public cFactory {
+public:
+    bool QueryInterface(KXIID, void**) override { return false; }
 };
 
 std::array<uint8_t, 3> Rgb(cKXWinStyleInterface& style, uint32_t id)
@@ -109,13 +131,31 @@ TEST(cWinStyleAlone, ControlFactoriesNewestFirst)
     older.mKind = newer.mKind = 3;
     EXPECT_TRUE(style.AddControlFactory(&older));
     EXPECT_TRUE(style.AddControlFactory(&newer));
-    EXPECT_FALSE(style.AddControlFactory(&newer));
     void* out = nullptr;
     EXPECT_TRUE(style.CreateStandardControl(3, kKXIIDUnknown, &out));
     EXPECT_EQ(out, &newer);
+    // Added again: once in the list, at the front.
+    EXPECT_TRUE(style.AddControlFactory(&older));
+    EXPECT_EQ(older.mRefs, 1u);
+    EXPECT_EQ(older.mDetached, 1);
+    EXPECT_EQ(older.mAttached, 2);
+    EXPECT_TRUE(style.CreateStandardControl(3, kKXIIDUnknown, &out));
+    EXPECT_EQ(out, &older);
+    // Kind 4 is built by no one once the handlers decline.
     EXPECT_FALSE(style.CreateStandardControl(4, kKXIIDUnknown, &out));
+    EXPECT_FALSE(style.AddControlFactory(nullptr));
+    cNotAFactory stranger;
+    EXPECT_FALSE(style.AddControlFactory(&stranger));
+    cFactory shy;
+    shy.mAccept = false;
+    EXPECT_FALSE(style.AddControlFactory(&shy));
+    EXPECT_EQ(shy.mRefs, 0u);
+    EXPECT_TRUE(style.RemoveControlFactory(&newer));
+    EXPECT_FALSE(style.RemoveControlFactory(&newer));
+    EXPECT_EQ(newer.mDetached, 1);
     style.Shutdown();
     EXPECT_EQ(older.mRefs, 0u);
+    EXPECT_EQ(older.mDetached, 2);
     EXPECT_EQ(newer.mRefs, 0u);
 }
 

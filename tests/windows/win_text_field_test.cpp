@@ -225,14 +225,36 @@ TEST_F(cTextField, MouseSelectsByDragging)
     EXPECT_EQ(f->GetSelectionEnd(), 2u);
 }
 
+// Answers the combo box's interface, as the combo box the field sits in.
+class cComboStandIn : public cRecordingWin {
+public:
+    using cRecordingWin::cRecordingWin;
+    bool QueryInterface(KXIID iid, void** out) override
+    {
+        if (iid != kKXIIDWinComboBox)
+            return cRecordingWin::QueryInterface(iid, out);
+        *out = static_cast<cKXWin*>(this);
+        AddRef();
+        return true;
+    }
+};
+
 TEST_F(cTextField, ReadOnlyFieldHandsPressesOnOnlyInsideAComboBox)
 {
     cKXWinTextField* f = MakeField(false);
     mLog.clear();
-    mOwner->mLogDraws = false;
     EXPECT_TRUE(f->DoMessage({kKXWinMsgLeftButtonDown, 3, 4, kKXWinBtnLeft}));
     EXPECT_FALSE(f->HasCapture());
     EXPECT_TRUE(mLog.empty());
+
+    cComboStandIn* combo = new cComboStandIn(mMgr, &mLog, 8);
+    combo->SetAreaRect({200, 200, 300, 220});
+    ASSERT_TRUE(mOwner->AddChild(combo));
+    cKXWinTextField* face = new cKXWinTextField(mMgr, mMgr->GetKeyboardState(), false);
+    ASSERT_TRUE(combo->AddChild(face));
+    mLog.clear();
+    EXPECT_TRUE(face->DoMessage({kKXWinMsgLeftButtonDown, 3, 4, kKXWinBtnLeft}));
+    EXPECT_EQ(mLog, (std::vector<std::string>{"w8 ldown 3,4 bits 16"}));
 }
 
 TEST_F(cTextField, LanguagesPickTheirRules)
@@ -253,7 +275,7 @@ TEST_F(cTextField, LanguagesPickTheirRules)
     }
 }
 
-TEST_F(cTextField, LeadBytesByLanguage)
+TEST(cTextFieldRules, LeadBytesByLanguage)
 {
     struct Case {
         uint32_t language;
