@@ -8,6 +8,7 @@
 #include "graphics/buffer.h"
 #include "graphics/font.h"
 #include "windows/win_btn.h"
+#include "windows/win_scroll_bar.h"
 #include "windows/win_style.h"
 #include "windows/win_text_field.h"
 
@@ -125,9 +126,18 @@ KXStyleControl* cKXWinStyle::CreateSlider(uint32_t, uint32_t, int32_t, int32_t, 
 {
     return nullptr;
 }
-KXStyleControl* cKXWinStyle::CreateScrollBar(uint32_t, uint32_t, int32_t, int32_t, int32_t)
+KXStyleControl* cKXWinStyle::CreateScrollBar(uint32_t id, uint32_t orientation, int32_t minimum, int32_t maximum,
+                                             int32_t position)
 {
-    return nullptr;
+    cKXWinScrollBarInterface* bar = FromModule<cKXWinScrollBarInterface>(kKXCLSIDWinScrollBar, kKXIIDWinScrollBar);
+    if (bar == nullptr) {
+        cKXWinScrollBar* made = new cKXWinScrollBar(orientation);
+        made->QueryInterface(kKXIIDWinScrollBar, reinterpret_cast<void**>(&bar));
+    }
+    bar->GetWindow()->SetID(id);
+    bar->SetRange(minimum, maximum);
+    bar->SetPosition(position);
+    return bar;
 }
 KXStyleControl* cKXWinStyle::CreateSpinner(uint32_t, uint32_t, int32_t, int32_t, int32_t, int32_t)
 {

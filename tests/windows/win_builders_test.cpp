@@ -5,6 +5,7 @@
 #include "tests/graphics/font_support.h"
 #include "tests/windows/control_fixture.h"
 #include "windows/win_btn.h"
+#include "windows/win_scroll_bar.h"
 #include "windows/win_text_field.h"
 
 namespace travonel_test {
@@ -115,7 +116,8 @@ TEST_F(cBuilders, StandardControlsByKind)
     };
     const Case cases[] = {
         {1, kKXIIDWinBtn, true},  {2, kKXIIDWin, true},  {3, kKXIIDWinBtn, true}, {4, kKXIIDWin, false},
-        {5, kKXIIDWinTextField, true}, {5, kKXIIDWinBtn, false}, {9, kKXIIDWin, false},
+        {5, kKXIIDWinTextField, true}, {5, kKXIIDWinBtn, false}, {6, kKXIIDWinScrollBar, true},
+        {7, kKXIIDWin, true},     {9, kKXIIDWin, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

@@ -254,7 +254,7 @@ struct cCommandScript {
 };
 cCommandScript gCommand;
 
-class cStandInCommand : public cKXMsgBoxCommand {
+class cStandInCommand final : public cKXMsgBoxCommand {
 public:
     cStandInCommand() { ++gCommand.live; }
     ~cStandInCommand() { --gCommand.live; }
@@ -479,7 +479,7 @@ cKXInterface* MakeWindow()
     return w;
 }
 
-class cStandInLoader : public cKXInterface {
+class cStandInLoader final : public cKXInterface {
 public:
     cStandInLoader() { ++gLiveLoaders; }
     ~cStandInLoader() { --gLiveLoaders; }
