@@ -42,6 +42,16 @@ TEST_F(cStaticText, InitTakesTheStyleFontAndItsColours)
     EXPECT_FALSE(t->TestFlags(kKXWinTextFontColors));
     EXPECT_TRUE(t->ResetColor(0));
     EXPECT_TRUE(t->TestFlags(kKXWinTextFontColors));
+    // Without a font a reset colour is unset again, and the next font fills it.
+    t->SetTextColor(0x1234);
+    t->SetFont(nullptr);
+    EXPECT_TRUE(t->ResetColor(0));
+    EXPECT_TRUE(t->GetColor(0, &c0));
+    EXPECT_EQ(c0, kKXWinTextColorUnset);
+    t->SetFont(mFont);
+    EXPECT_TRUE(t->GetColor(0, &c0));
+    EXPECT_EQ(c0, mFont->GetColor());
+    EXPECT_FALSE(t->ResetColor(2));
 }
 
 TEST_F(cStaticText, VerticalPlacementFollowsTheAlignment)
