@@ -184,13 +184,18 @@ int32_t cKXWinMgr::MessageBox(const char* text, const char* caption, uint32_t bu
             return result;
     }
 
-    // The built-in box comes from whichever director makes the class.
+    // A module may make the box; the built-in one stands in when none does.
     void* p = nullptr;
-    if (!GetClass(kKXCLSIDWinMsgBox, kKXIIDWinMsgBox, &p))
-        return -1;
-    cKXWinMsgBoxInterface* box = static_cast<cKXWinMsgBoxInterface*>(p);
+    cKXWinMsgBoxInterface* box = nullptr;
+    if (GetClass(kKXCLSIDWinMsgBox, kKXIIDWinMsgBox, &p)) {
+        box = static_cast<cKXWinMsgBoxInterface*>(p);
+    } else {
+        cKXWinMsgBox* made = new cKXWinMsgBox();
+        made->QueryInterface(kKXIIDWinMsgBox, reinterpret_cast<void**>(&box));
+    }
     int32_t result = -1;
-    if (box->Setup(text, caption, buttons)) {
+    if (box->SetMessageAndCaption(cWQString(text != nullptr ? text : ""), cWQString(caption != nullptr ? caption : ""),
+                                  buttons)) {
         cKXWin* window = box->GetWindow();
         result = RunModal(window);
         if (IsWindow(window))

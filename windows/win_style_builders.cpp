@@ -10,6 +10,7 @@
 #include "windows/win_btn.h"
 #include "windows/win_scroll_bar.h"
 #include "windows/win_style.h"
+#include "windows/win_text.h"
 #include "windows/win_text_field.h"
 
 namespace {
@@ -110,9 +111,25 @@ KXStyleControl* cKXWinStyle::CreateButtonStyle7(uint32_t id, const char* caption
     return CreateButton(16, id, caption, image, rect, hotKey);
 }
 
-KXStyleControl* cKXWinStyle::CreateStaticText(uint32_t, const char*)
+KXStyleControl* cKXWinStyle::CreateStaticText(uint32_t id, const char* caption)
 {
-    return nullptr;
+    cKXWinTextInterface* text = FromModule<cKXWinTextInterface>(kKXCLSIDWinText, kKXIIDWinText);
+    if (text == nullptr) {
+        cKXWinText* made = new cKXWinText();
+        made->QueryInterface(kKXIIDWinText, reinterpret_cast<void**>(&text));
+    }
+    cKXWin* window = text->GetWindow();
+    window->SetID(id);
+    text->SetText(cWQString(caption != nullptr ? caption : ""));
+    cKXFont* font = GetFont(kKXStyleFontDefault);
+    text->SetFont(font);
+    if (font != nullptr)
+        text->SetTextColor(font->GetColor());
+    text->SetAlignment(1);
+    text->SetFillBackground(false);
+    text->SetFlags(kKXWinTextMultiLine, false);
+    text->SizeToText();
+    return text;
 }
 KXStyleControl* cKXWinStyle::CreateButtonGroup(uint32_t, const char*, const cKXRect*)
 {

@@ -229,14 +229,19 @@ public:
     uint32_t AddRef() override { return cKXWin::AddRef(); }
     uint32_t Release() override { return cKXWin::Release(); }
     cKXWin* GetWindow() override { return this; }
-    bool Setup(const char* text, const char* caption, uint32_t buttons) override
+    bool SetMessage(const cWQStringInterface&, uint32_t) override { return false; }
+    bool SetMessageAndCaption(const cWQStringInterface& text, const cWQStringInterface& caption,
+                              uint32_t buttons) override
     {
-        gBox.seen = {text, caption, std::to_string(buttons)};
+        gBox.seen = {text.CStr(), caption.CStr(), std::to_string(buttons)};
         SetAreaRect({200, 200, 400, 300});
         if (gBox.setupResult && gBox.pressed != 0)
             GetWindowManager()->PostOSMessage(kKXWinMsgModalDone, reinterpret_cast<uintptr_t>(this), gBox.pressed);
         return gBox.setupResult;
     }
+    void Close() override { Shutdown(); }
+    void SetCaptionColor(uint8_t, uint8_t, uint8_t) override {}
+    void SetCaptionColorNative(uint32_t) override {}
     bool Shutdown() override
     {
         gBox.shutDown = true;
@@ -342,13 +347,51 @@ TEST_F(cMessageBox, AQuitRequestEndsTheOpenBoxAndThenTheMainLoop)
     EXPECT_EQ(KXGetFrameWork()->RunMessageLoop(), 3);
 }
 
-TEST_F(cMessageBox, NoBoxOrAFailedSetupAnswersMinusOne)
+TEST_F(cMessageBox, AFailedSetupAnswersMinusOne)
 {
-    gBox.available = false;
-    EXPECT_EQ(mMgr->MessageBox("a", "b", 0, false, 0), -1);
-    gBox.available = true;
     gBox.setupResult = false;
     EXPECT_EQ(mMgr->MessageBox("a", "b", 0, false, 0), -1);
+}
+
+TEST_F(cMessageBox, WithoutAModuleTheBuiltInBoxIsShownAndAnswered)
+{
+    gBox.available = false;
+    constexpr uint32_t kEnter = 0x0D, kEscape = 0x1B, kF4 = 0x73;
+    struct Case {
+        uint32_t style;
+        std::vector<std::pair<uint32_t, uint32_t>> keys;  // key, modifiers
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {0, {{kEnter, 0}}, kKXMsgBoxOK},
+        {0, {{kEscape, 0}}, kKXMsgBoxOK},
+        {0, {{kF4, kKXWinModAlt}}, kKXMsgBoxOK},
+        {0x20001, {{kEnter, 0}}, kKXMsgBoxOK},
+        {1, {{kF4, kKXWinModAlt}}, kKXMsgBoxCancel},
+        {2, {{kEnter, 0}}, kKXMsgBoxRetry},
+        {3, {{kEscape, 0}}, kKXMsgBoxNo},
+        {4, {{kEnter, 0}}, kKXMsgBoxYes},
+        {4, {{kEscape, 0}}, kKXMsgBoxCancel},
+        {5, {{kEscape, 0}}, kKXMsgBoxIgnore},
+        // F4 alone clicks nothing; the Enter after it decides.
+        {5, {{kF4, 0}, {kEnter, 0}}, kKXMsgBoxAbort},
+    };
+    for (const Case& c : cases) {
+        std::string seen;
+        size_t next = 0;
+        OnEachTick([&] {
+            auto* box = dynamic_cast<cKXWinMsgBox*>(mMgr->GetModalWindow());
+            if (box == nullptr || next == c.keys.size())
+                return;
+            seen = box->GetText().Std() + "|" + box->GetCaption().Std();
+            const auto [key, modifiers] = c.keys[next++];
+            EXPECT_TRUE(box->DoMessage({kKXWinMsgKeyDown, key, modifiers, 0}));
+        });
+        EXPECT_EQ(mMgr->MessageBox("Convert it?", "Travonel", c.style, false, 0), c.expected) << c.style;
+        EXPECT_EQ(seen, "Convert it?|Travonel");
+        EXPECT_EQ(mMgr->GetModalDepth(), 0);
+    }
+    OnEachTick(nullptr);
 }
 
 TEST_F(cMessageBox, ACommandClassIsUsedOnlyWithAnAcceptedResult)
