@@ -6,6 +6,7 @@
 // the manager's search order that holds a key supplies its text.
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/string_object.h"
 #include "resources/res_key.h"
@@ -43,6 +44,8 @@ cKXInterface* KXCreateStringLoader();
 // Names a string resource and holds it (one reference) while it lives. A
 // key that no segment holds leaves it empty: not loaded, no interface, an
 // empty text.
+class cORBTokenText;
+
 class cKXStringResRef {
 public:
     cKXStringResRef() = default;
@@ -69,6 +72,13 @@ public:
     // Fetches the string of the held key when none is held.
     void Load();
     void Unload();
+
+    // The held string with game tokens replaced (resources/token_text.h);
+    // empty when none is held.
+    void GetExpandedText(cWQString& out) const;
+    // out's text becomes the expanded string; false when none is held.
+    bool ExpandInto(cWQStringInterface& out) const;
+    bool ExpandIntoWithTokens(cWQStringInterface& out, const std::vector<cORBTokenText>& tokens) const;
 
 private:
     cWQStringInterface* mString = nullptr;
