@@ -19,6 +19,7 @@
 #include "platform/surfaces/surfaces.h"
 #include "tests/support/idle_wait.h"
 #include "tests/support/on_path.h"
+#include "tests/support/virtual_x.h"
 
 #ifdef TRAVONEL_HAVE_SDL2
 #include <SDL.h>
@@ -633,22 +634,23 @@ TEST(SdlKeysCharacters, ControlKeysGiveTheirCharacters)
 
 // --- The real window system under a virtual X server ----------------------------------
 
+using travonel_test::HaveVirtualX;
 using travonel_test::OnPath;
+using travonel_test::VirtualXCommand;
 
 TEST(SdlWindow, TheDemoRunsInARealWindowUnderAVirtualXServer)
 {
 #if !defined(TRAVONEL_HAVE_SDL2) || !defined(TRAVONEL_DISPLAY_DEMO)
     GTEST_SKIP() << "built without SDL2";
 #else
-    if (!OnPath("xvfb-run") || !OnPath("xauth"))
+    if (!HaveVirtualX())
         GTEST_SKIP() << "xvfb-run is not installed";
     const std::string shot = testing::TempDir() + "travonel_window_selftest.bmp";
     std::remove(shot.c_str());
     // The X and D-Bus libraries SDL loads keep memory to the end of the
     // process; leak checks of a sanitizer build are left to the headless tests.
     const std::string command = std::string("env -u TRAVONEL_HEADLESS TRAVONEL_WINDOWED=1 ASAN_OPTIONS=detect_leaks=0 ") +
-                                "timeout 120 xvfb-run -a " +
-                                "-s '-screen 0 1024x768x24' '" + TRAVONEL_DISPLAY_DEMO + "' --selftest '" + shot +
+                                VirtualXCommand() + "'" + TRAVONEL_DISPLAY_DEMO + "' --selftest '" + shot +
                                 "' > /dev/null";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/support/on_path.h"
+#include "tests/support/virtual_x.h"
 
 namespace {
 
@@ -16,13 +16,12 @@ TEST(TextFieldProgram, TypedKeysReachTheFieldThroughTheHost)
 #if !defined(TRAVONEL_HAVE_SDL2) || !defined(TRAVONEL_TEXT_FIELD_SELFTEST)
     GTEST_SKIP() << "built without SDL2";
 #else
-    if (!travonel_test::OnPath("xvfb-run") || !travonel_test::OnPath("xauth"))
+    if (!travonel_test::HaveVirtualX())
         GTEST_SKIP() << "xvfb-run is not installed";
     const std::string out = testing::TempDir() + "travonel_text_field_selftest.txt";
     // SDL's X libraries keep memory to the end: leak checks stay with the headless tests.
     const std::string command = std::string("env -u TRAVONEL_HEADLESS ASAN_OPTIONS=detect_leaks=0 ") +
-                                "timeout 120 xvfb-run -a -s '-screen 0 1024x768x24' '" +
-                                TRAVONEL_TEXT_FIELD_SELFTEST + "' > '" + out + "'";
+                                travonel_test::VirtualXCommand() + "'" + TRAVONEL_TEXT_FIELD_SELFTEST + "' > '" + out + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     std::FILE* f = std::fopen(out.c_str(), "rb");

@@ -14,27 +14,23 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "tests/support/virtual_x.h"
 
-bool Installed(const char* program)
-{
-    const std::string command = std::string("command -v ") + program + " > /dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
+namespace {
 
 TEST(WindowDemo, PanelAndPolygonTakeTheirClicksAndAreShownUnderAVirtualXServer)
 {
 #if !defined(TRAVONEL_HAVE_SDL2) || !defined(TRAVONEL_WINDOW_DEMO)
     GTEST_SKIP() << "built without SDL2";
 #else
-    if (!Installed("xvfb-run") || !Installed("xauth"))
+    if (!travonel_test::HaveVirtualX())
         GTEST_SKIP() << "xvfb-run is not installed";
     const std::string shot = testing::TempDir() + "travonel_window_demo.bmp";
     std::remove(shot.c_str());
     // The X libraries keep memory to the end of the process: no leak checks.
     const std::string command =
-        std::string("env -u TRAVONEL_HEADLESS TRAVONEL_WINDOWED=1 ASAN_OPTIONS=detect_leaks=0 timeout 120 ") +
-        "xvfb-run -a -s '-screen 0 1024x768x24' '" + TRAVONEL_WINDOW_DEMO + "' --selftest '" + shot + "'";
+        std::string("env -u TRAVONEL_HEADLESS TRAVONEL_WINDOWED=1 ASAN_OPTIONS=detect_leaks=0 ") +
+        travonel_test::VirtualXCommand() + "'" + TRAVONEL_WINDOW_DEMO + "' --selftest '" + shot + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
