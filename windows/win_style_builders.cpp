@@ -8,6 +8,8 @@
 #include "graphics/buffer.h"
 #include "graphics/font.h"
 #include "windows/win_btn.h"
+#include "windows/win_scroll_bar.h"
+#include "windows/win_slider.h"
 #include "windows/win_style.h"
 #include "windows/win_text_field.h"
 
@@ -121,13 +123,38 @@ KXStyleControl* cKXWinStyle::CreateImageWindow(uint32_t, cKXBuffer*, bool)
 {
     return nullptr;
 }
-KXStyleControl* cKXWinStyle::CreateSlider(uint32_t, uint32_t, int32_t, int32_t, int32_t)
+KXStyleControl* cKXWinStyle::CreateSlider(uint32_t id, uint32_t orientation, int32_t minimum, int32_t maximum,
+                                          int32_t position)
 {
-    return nullptr;
+    cKXWinSliderInterface* slider = FromModule<cKXWinSliderInterface>(kKXCLSIDWinSlider, kKXIIDWinSlider);
+    if (slider == nullptr) {
+        cKXWinSlider* made = new cKXWinSlider();
+        made->QueryInterface(kKXIIDWinSlider, reinterpret_cast<void**>(&slider));
+    }
+    slider->GetWindow()->SetID(id);
+    slider->SetOrientation(orientation);
+    slider->SetSkin(GetItem(orientation == kKXOrientHorizontal ? 2 : 3), nullptr);
+    slider->SetMinimum(minimum);
+    slider->SetMaximum(maximum);
+    slider->SetPosition(position);
+    return slider;
 }
-KXStyleControl* cKXWinStyle::CreateScrollBar(uint32_t, uint32_t, int32_t, int32_t, int32_t)
+KXStyleControl* cKXWinStyle::CreateScrollBar(uint32_t id, uint32_t orientation, int32_t minimum, int32_t maximum,
+                                             int32_t position)
 {
-    return nullptr;
+    cKXWinScrollBarInterface* bar = FromModule<cKXWinScrollBarInterface>(kKXCLSIDWinScrollBar, kKXIIDWinScrollBar);
+    if (bar == nullptr) {
+        cKXWinScrollBar* made = new cKXWinScrollBar();
+        made->QueryInterface(kKXIIDWinScrollBar, reinterpret_cast<void**>(&bar));
+    }
+    bar->GetWindow()->SetID(id);
+    cKXWinSliderInterface* slider = bar->GetSliderInterface();
+    slider->SetOrientation(orientation);
+    slider->SetSkin(GetItem(4), nullptr);
+    slider->SetMinimum(minimum);
+    slider->SetMaximum(maximum);
+    slider->SetPosition(position);
+    return bar;
 }
 KXStyleControl* cKXWinStyle::CreateSpinner(uint32_t, uint32_t, int32_t, int32_t, int32_t, int32_t)
 {
