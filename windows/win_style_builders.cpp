@@ -10,6 +10,7 @@
 #include "windows/win_btn.h"
 #include "windows/win_scroll_bar.h"
 #include "windows/win_slider.h"
+#include "windows/win_spinner.h"
 #include "windows/win_style.h"
 #include "windows/win_text_field.h"
 
@@ -156,9 +157,25 @@ KXStyleControl* cKXWinStyle::CreateScrollBar(uint32_t id, uint32_t orientation, 
     slider->SetPosition(position);
     return bar;
 }
-KXStyleControl* cKXWinStyle::CreateSpinner(uint32_t, uint32_t, int32_t, int32_t, int32_t, int32_t)
+KXStyleControl* cKXWinStyle::CreateSpinner(uint32_t id, uint32_t style, int32_t minimum, int32_t maximum,
+                                           int32_t step, int32_t value)
 {
-    return nullptr;
+    cKXWinSpinnerInterface* spinner = FromModule<cKXWinSpinnerInterface>(kKXCLSIDWinSpinner, kKXIIDWinSpinner);
+    if (spinner == nullptr) {
+        cKXWinSpinner* made = new cKXWinSpinner();
+        made->QueryInterface(kKXIIDWinSpinner, reinterpret_cast<void**>(&spinner));
+    }
+    spinner->SetArrowImage(GetItem(9), nullptr);
+    spinner->SetRange(minimum, maximum);
+    spinner->SetValue(value);
+    spinner->SetStep(step);
+    spinner->SetStyle(style);
+    const uint16_t dark = GetColorNative(kKXStyleColorDarkEdge);
+    const uint16_t light = GetColorNative(kKXStyleColorLightEdge);
+    spinner->SetFrameColors(dark, dark, light, light);
+    spinner->SetColor(2, GetColorNative(kKXStyleColorFace));
+    spinner->GetWindow()->SetID(id);
+    return spinner;
 }
 
 KXStyleControl* cKXWinStyle::CreateTextField(uint32_t id, bool editable)
