@@ -8,6 +8,7 @@
 #include "graphics/buffer.h"
 #include "graphics/font.h"
 #include "windows/win_btn.h"
+#include "windows/win_image.h"
 #include "windows/win_scroll_bar.h"
 #include "windows/win_slider.h"
 #include "windows/win_spinner.h"
@@ -120,9 +121,18 @@ KXStyleControl* cKXWinStyle::CreateButtonGroup(uint32_t, const char*, const cKXR
 {
     return nullptr;
 }
-KXStyleControl* cKXWinStyle::CreateImageWindow(uint32_t, cKXBuffer*, bool)
+KXStyleControl* cKXWinStyle::CreateImageWindow(uint32_t id, cKXBuffer* image, bool sizeToImage)
 {
-    return nullptr;
+    cKXWinImageInterface* view = FromModule<cKXWinImageInterface>(kKXCLSIDWinImage, kKXIIDWinImage);
+    if (view == nullptr) {
+        cKXWinImage* made = new cKXWinImage();
+        made->QueryInterface(kKXIIDWinImage, reinterpret_cast<void**>(&view));
+    }
+    view->GetWindow()->SetID(id);
+    view->SetImage(image);
+    if (sizeToImage && image != nullptr)
+        view->GetWindow()->SetSize(static_cast<int32_t>(image->GetWidth()), static_cast<int32_t>(image->GetHeight()));
+    return view;
 }
 KXStyleControl* cKXWinStyle::CreateSlider(uint32_t id, uint32_t orientation, int32_t minimum, int32_t maximum,
                                           int32_t position)
