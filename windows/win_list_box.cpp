@@ -739,7 +739,7 @@ bool cKXWinListBox::UpdateScrollBarRange()
     const int32_t count = GetCount();
     const int32_t max = std::max(count - mVisibleRows, 0);
     bar->SetRange(0, max);
-    bar->SetStepCounts(max, count / mVisibleRows + 1);
+    bar->SetLineAndPageCounts(static_cast<uint32_t>(max), static_cast<uint32_t>(count / mVisibleRows + 1));
     bar->SetPosition(mTopIndex);
     return true;
 }
@@ -757,7 +757,8 @@ bool cKXWinListBox::ShowScrollBars(bool vertical, bool)
     }
     if (bar == nullptr) {
         // Without a builder that makes one, the list makes its own.
-        cKXWinScrollBar* own = new cKXWinScrollBar(2);
+        cKXWinScrollBar* own = new cKXWinScrollBar();
+        own->SetBarOrientation(2);
         own->SetID(kKXIDListBoxVScrollBar);
         bar = own;
         bar->AddRef();

@@ -2,105 +2,359 @@
 
 #include <algorithm>
 
-#include "foundation/service_accessors.h"
 #include "graphics/buffer.h"
-#include "windows/win_style.h"
 
-cKXWinScrollBar::cKXWinScrollBar(uint32_t orientation) : mOrientation(orientation)
+cKXWinScrollBar::cKXWinScrollBar()
+    : mLines(static_cast<uint32_t>(GetMaximum() - GetMinimum())), mPages(mLines)
 {
-    if (cKXWinStyle* style = KXGetWinStyle())
-        SetBackColorNative(style->GetColorNative(kKXStyleColorFace));
 }
 
 bool cKXWinScrollBar::QueryInterface(KXIID iid, void** out)
 {
     if (iid == kKXIIDWinScrollBar) {
-        if (out == nullptr)
-            return false;
         *out = static_cast<cKXWinScrollBarInterface*>(this);
-        cKXWin::AddRef();
+        AddRef();
         return true;
     }
-    return cKXWin::QueryInterface(iid, out);
+    return cKXWinSlider::QueryInterface(iid, out);
 }
 
-bool cKXWinScrollBar::SetPosition(int32_t position)
+void cKXWinScrollBar::UpdateTrack()
 {
-    if (position == mPosition)
+    const int32_t tw = GetThumbWidth();
+    SetTrack(tw, AxisLength() - tw - tw);
+    PlaceThumb();
+}
+
+bool cKXWinScrollBar::HitTest(uint32_t* part, int32_t x, int32_t y)
+{
+    if (!ContainsLocalPoint(x, y)) {
+        *part = kKXScrollNone;
         return false;
-    mPosition = std::clamp(position, mMinimum, std::max(mMinimum, mMaximum));
-    cKXWin* owner = GetOwner();
-    SendWindowMessage(owner, kKXWinMsgNotify, kKXWinNotifySliderTrack, GetID(), 0);
-    SendWindowMessage(owner, kKXWinMsgNotify, kKXWinNotifySliderMoved, GetID(), 0);
-    Invalidate();
+    }
+    const int32_t tw = GetThumbWidth();
+    const int32_t s = IsHorizontal() ? x : y;
+    const int32_t c = GetThumbCoord();
+    if (s < tw)
+        *part = kKXScrollArrowMin;
+    else if (s < c)
+        *part = kKXScrollPageMin;
+    else if (s < c + tw)
+        *part = kKXScrollThumb;
+    else if (s >= AxisLength() - tw)
+        *part = kKXScrollArrowMax;
+    else
+        *part = kKXScrollPageMax;
     return true;
+}
+
+void cKXWinScrollBar::LineUp()
+{
+    if (mLines == 0)
+        return;
+    const int64_t step = static_cast<uint32_t>(GetMaximum() - GetMinimum()) / mLines;
+    if (GetPosition() > GetMinimum())
+        cKXWinSlider::SetPosition(static_cast<int32_t>(std::max<int64_t>(GetPosition() - step, GetMinimum())));
+}
+
+void cKXWinScrollBar::LineDown()
+{
+    if (mLines == 0)
+        return;
+    const int64_t step = static_cast<uint32_t>(GetMaximum() - GetMinimum()) / mLines;
+    if (GetPosition() < GetMaximum())
+        cKXWinSlider::SetPosition(static_cast<int32_t>(std::min<int64_t>(GetPosition() + step, GetMaximum())));
+}
+
+void cKXWinScrollBar::PageUp()
+{
+    if (mPages == 0)
+        return;
+    const int64_t step = static_cast<uint32_t>(GetMaximum() - GetMinimum() + 1) / mPages;
+    if (GetPosition() > GetMinimum())
+        cKXWinSlider::SetPosition(static_cast<int32_t>(std::max<int64_t>(GetPosition() - step, GetMinimum())));
+}
+
+void cKXWinScrollBar::PageDown()
+{
+    if (mPages == 0)
+        return;
+    const int64_t step = static_cast<uint32_t>(GetMaximum() - GetMinimum() + 1) / mPages;
+    if (GetPosition() < GetMaximum())
+        cKXWinSlider::SetPosition(static_cast<int32_t>(std::min<int64_t>(GetPosition() + step, GetMaximum())));
+}
+
+void cKXWinScrollBar::StepPart(uint32_t part)
+{
+    switch (part) {
+    case kKXScrollArrowMin: LineUp(); break;
+    case kKXScrollArrowMax: LineDown(); break;
+    case kKXScrollPageMin: PageUp(); break;
+    case kKXScrollPageMax: PageDown(); break;
+    default: break;
+    }
+}
+
+int32_t cKXWinScrollBar::IndexOf(int32_t position, int32_t minimum, int32_t maximum, uint32_t count)
+{
+    if (count == 1 || maximum == minimum)
+        return 0;
+    return static_cast<int32_t>(static_cast<double>(position - minimum) * static_cast<double>(count - 1u) /
+                                (maximum - minimum));
+}
+
+int32_t cKXWinScrollBar::PositionOf(int32_t index, int32_t minimum, int32_t maximum, uint32_t count)
+{
+    if (count == 1)
+        return minimum;
+    return static_cast<int32_t>(static_cast<double>(maximum - minimum) * index / static_cast<double>(count - 1u)) +
+           minimum;
+}
+
+int32_t cKXWinScrollBar::GetLine()
+{
+    return IndexOf(GetPosition(), GetMinimum(), GetMaximum(), mLines);
+}
+
+int32_t cKXWinScrollBar::LineToPosition(int32_t line)
+{
+    return PositionOf(line, GetMinimum(), GetMaximum(), mLines);
+}
+
+int32_t cKXWinScrollBar::GetPage()
+{
+    return IndexOf(GetPosition(), GetMinimum(), GetMaximum(), mPages);
+}
+
+int32_t cKXWinScrollBar::PageToPosition(int32_t page)
+{
+    return PositionOf(page, GetMinimum(), GetMaximum(), mPages);
 }
 
 bool cKXWinScrollBar::SetRange(int32_t minimum, int32_t maximum)
 {
-    mMinimum = minimum;
-    mMaximum = std::max(minimum, maximum);
-    mPosition = std::clamp(mPosition, mMinimum, mMaximum);
-    Invalidate();
+    SetMinimum(minimum);
+    SetMaximum(maximum);
     return true;
 }
 
-bool cKXWinScrollBar::SetStepCounts(int32_t lines, int32_t pages)
+bool cKXWinScrollBar::GetRange(int32_t* minimum, int32_t* maximum)
 {
-    const int32_t span = mMaximum - mMinimum;
-    mLineStep = lines != 0 ? span / lines : span;
-    mPageStep = pages != 0 ? (span + 1) / pages : mLineStep;
+    *minimum = GetMinimum();
+    *maximum = GetMaximum();
     return true;
 }
 
-void cKXWinScrollBar::GetThumb(int32_t* start, int32_t* end)
+bool cKXWinScrollBar::SetBarOrientation(uint32_t orientation)
 {
-    const int32_t length = mOrientation == 1 ? GetWidth() : GetHeight();
-    const int32_t range = mMaximum - mMinimum + 1;
-    // The thumb stands for one page of the range plus one.
-    const int32_t page = std::max(mPageStep, 1);
-    int32_t thumb = static_cast<int32_t>(static_cast<int64_t>(length) * page / (range + page));
-    thumb = std::clamp(thumb, std::min(length, 8), length);
-    const int32_t travel = length - thumb;
-    const int32_t offset =
-        range > 1 ? static_cast<int32_t>(static_cast<int64_t>(travel) * (mPosition - mMinimum) / (range - 1)) : 0;
-    *start = offset;
-    *end = offset + thumb;
+    cKXWinSlider::SetOrientation(orientation == kKXOrientHorizontal || orientation == kKXOrientVertical ? orientation
+                                                                                                        : 0);
+    return true;
 }
 
-bool cKXWinScrollBar::Draw()
+bool cKXWinScrollBar::SetPageSize(int32_t size)
 {
-    cKXBuffer* buffer = GetDrawBuffer();
-    if (buffer == nullptr || !buffer->Lock(kKXLockColorFill))
+    if (size == 0)
+        return false;
+    mPages = static_cast<uint32_t>((GetMaximum() - GetMinimum()) / size);
+    UpdateTrack();
+    return true;
+}
+
+uint32_t cKXWinScrollBar::GetPageSize()
+{
+    return mPages == 0 ? 0 : static_cast<uint32_t>(GetMaximum() - GetMinimum() + 1) / mPages;
+}
+
+bool cKXWinScrollBar::SetLineSize(int32_t size)
+{
+    if (size == 0)
+        return false;
+    mLines = static_cast<uint32_t>((GetMaximum() - GetMinimum()) / size);
+    UpdateTrack();
+    return true;
+}
+
+uint32_t cKXWinScrollBar::GetLineSize()
+{
+    return mLines == 0 ? 0 : static_cast<uint32_t>(GetMaximum() - GetMinimum()) / mLines;
+}
+
+void cKXWinScrollBar::SetLineAndPageCounts(uint32_t lines, uint32_t pages)
+{
+    mLines = lines != 0 ? lines : static_cast<uint32_t>(GetMaximum() - GetMinimum());
+    mPages = pages != 0 ? pages : mLines;
+    UpdateTrack();
+}
+
+bool cKXWinScrollBar::GetSizeRange(cKXSizeRange* out)
+{
+    const int32_t tw = GetThumbWidth();
+    if (GetOrientation() == kKXOrientHorizontal)
+        *out = {3 * tw, tw, 0xffff, tw};
+    else if (GetOrientation() == kKXOrientVertical)
+        *out = {tw, 3 * tw, tw, 0xffff};
+    else
+        return false;
+    return true;
+}
+
+void cKXWinScrollBar::SetSkin(uintptr_t, cKXBuffer* image, uintptr_t)
+{
+    SetSkin(image, nullptr);
+}
+
+bool cKXWinScrollBar::SetSkin(cKXBuffer* image, const cKXRect* frame)
+{
+    HoldSkin(image);
+    if (image == nullptr)
         return true;
-    const cKXRect& r = GetDrawRectRef();
-    buffer->FillRect(GetBackColorNative(), &r, nullptr);
-    int32_t start = 0, end = 0;
-    GetThumb(&start, &end);
-    cKXRect thumb = r;
-    if (mOrientation == 1) {
-        thumb.left = r.left + start;
-        thumb.right = r.left + end;
+    cKXRect r;
+    if (frame != nullptr)
+        r = *frame;
+    else
+        r = *image->GetRectPtr();
+    const int32_t fw = r.Width() / 12;
+    cKXRect skin{r.left, r.top, r.left + fw, r.bottom};
+    if (GetOrientation() == kKXOrientVertical) {
+        skin.left += 6 * fw;
+        skin.right += 6 * fw;
+        SetSkinFrame(skin);
+        SetWidth(fw);
+    } else if (GetOrientation() == kKXOrientHorizontal) {
+        SetSkinFrame(skin);
+        SetHeight(r.Height());
     } else {
-        thumb.top = r.top + start;
-        thumb.bottom = r.top + end;
+        SetSkinFrame(skin);
+        return false;
     }
-    uint16_t colour = 0;
-    if (cKXWinStyle* style = KXGetWinStyle())
-        colour = style->GetColorNative(kKXStyleColorDarkEdge);
-    buffer->FillRect(colour, &thumb, nullptr);
-    buffer->Unlock(kKXLockColorFill);
     return true;
 }
 
 bool cKXWinScrollBar::OnLeftButtonDown(int32_t x, int32_t y, uint32_t)
 {
-    int32_t start = 0, end = 0;
-    GetThumb(&start, &end);
-    const int32_t at = mOrientation == 1 ? x : y;
-    if (at < start)
-        SetPosition(std::max(mMinimum, mPosition - mPageStep));
-    else if (at >= end)
-        SetPosition(std::min(mMaximum, mPosition + mPageStep));
+    HitTest(&mPressed, x, y);
+    if (mPressed == kKXScrollNone)
+        return true;
+    mArmed = true;
+    SetCapture();
+    mRepeat.Restart();
+    Invalidate();
+    if (mPressed == kKXScrollThumb)
+        return true;  // the drag follows in the moves
+    StepPart(mPressed);
     return true;
+}
+
+bool cKXWinScrollBar::OnLeftButtonUp(int32_t x, int32_t y, uint32_t)
+{
+    if (HasCapture()) {
+        ReleaseCapture();
+        if (mPressed == kKXScrollThumb) {
+            int32_t v = 0;
+            PointToValue(&v, x, y);
+            cKXWinSlider::SetPosition(v);
+        }
+        mPressed = kKXScrollNone;
+        Invalidate();
+    }
+    return true;
+}
+
+bool cKXWinScrollBar::OnMouseMove(int32_t x, int32_t y, uint32_t)
+{
+    if (!HasCapture())
+        return true;
+    if (mPressed == kKXScrollThumb) {
+        int32_t v = 0;
+        PointToValue(&v, x, y);
+        cKXWinSlider::SetPosition(v);
+    } else {
+        uint32_t part = kKXScrollNone;
+        mArmed = HitTest(&part, x, y) && part == mPressed;
+    }
+    return true;
+}
+
+bool cKXWinScrollBar::Draw()
+{
+    // Auto-repeat: while a held part is under the pointer the bar redraws
+    // every frame and steps when the repeat interval has passed.
+    if (HasCapture() && mArmed && mPressed >= kKXScrollArrowMin && mPressed <= kKXScrollPageMax) {
+        if (mRepeat.GetElapsed() > kKXScrollRepeatMs) {
+            StepPart(mPressed);
+            mRepeat.Restart();
+        }
+        Invalidate();
+    }
+    cKXBuffer* buffer = GetDrawBuffer();
+    if (buffer == nullptr)
+        return true;
+    const cKXRect draw = GetDrawRectRef();
+    if (GetSkin() != nullptr)
+        DrawSkin(buffer, draw);
+    else
+        DrawPlain(buffer, draw);
+    return true;
+}
+
+void cKXWinScrollBar::DrawSkin(cKXBuffer* buffer, const cKXRect& d)
+{
+    if (!buffer->Lock(kKXLockBlit))
+        return;
+    cKXBuffer* skin = GetSkin();
+    const cKXRect& s = GetSkinFrame();
+    const int32_t fw = s.Width();
+    const int32_t fh = s.Height();
+    auto frame = [&](int32_t k) { return cKXRect{s.left + k * fw, s.top, s.right + k * fw, s.bottom}; };
+    const cKXRect minArrow = frame(mPressed == kKXScrollArrowMin ? 1 : 0);
+    const cKXRect thumb = frame(2);
+    const cKXRect track = frame(3);
+    const cKXRect maxArrow = frame(mPressed == kKXScrollArrowMax ? 5 : 4);
+    const cKXRect& t = GetThumbRect();
+    if (IsHorizontal()) {
+        const cKXRect a{d.left, d.top, d.left + fw, d.top + fh};
+        const cKXRect area{d.left + fw, d.top, d.right - fw, d.top + fh};
+        const cKXRect b{d.right - fw, d.top, d.right, d.top + fh};
+        const cKXRect th{d.left + t.left, d.top, d.left + t.left + fw, d.top + fh};
+        buffer->Blit(skin, &minArrow, &a, nullptr);
+        buffer->TileBlit(skin, &track, &area, 0, 0, nullptr);
+        buffer->Blit(skin, &maxArrow, &b, nullptr);
+        buffer->Blit(skin, &thumb, &th, nullptr);
+    } else {
+        const cKXRect a{d.left, d.top, d.left + fw, d.top + fh};
+        const cKXRect area{d.left, d.top + fh, d.left + fw, d.bottom - fh};
+        const cKXRect b{d.left, d.bottom - fh, d.left + fw, d.bottom};
+        const cKXRect th{d.left, d.top + t.top, d.left + fw, d.top + t.top + fh};
+        buffer->Blit(skin, &minArrow, &a, nullptr);
+        buffer->TileBlit(skin, &track, &area, 0, 0, nullptr);
+        buffer->Blit(skin, &maxArrow, &b, nullptr);
+        buffer->Blit(skin, &thumb, &th, nullptr);
+    }
+    buffer->Unlock(kKXLockBlit);
+}
+
+void cKXWinScrollBar::DrawPlain(cKXBuffer* buffer, const cKXRect& d)
+{
+    if (!buffer->Lock(kKXLockColorFill))
+        return;
+    const uint32_t back = GetBackColorNative();
+    const uint32_t fore = static_cast<uint16_t>(~back);
+    const int32_t tw = GetThumbWidth();
+    const cKXRect& t = GetThumbRect();
+    cKXRect boxes[4];
+    if (IsHorizontal()) {
+        boxes[0] = {d.left, d.top, d.left + tw, d.top + tw};
+        boxes[1] = {d.left + tw, d.top, d.right - tw, d.top + tw};
+        boxes[2] = {d.right - tw, d.top, d.right, d.top + tw};
+        boxes[3] = {d.left + t.left, d.top, d.left + t.left + tw, d.top + tw};
+    } else {
+        boxes[0] = {d.left, d.top, d.left + tw, d.top + tw};
+        boxes[1] = {d.left, d.top + tw, d.left + tw, d.bottom - tw};
+        boxes[2] = {d.left, d.bottom - tw, d.left + tw, d.bottom};
+        boxes[3] = {d.left, d.top + t.top, d.left + tw, d.top + t.top + tw};
+    }
+    for (int i = 0; i < 4; ++i)
+        buffer->FillRect(i == 1 ? fore : back, &boxes[i], nullptr);
+    buffer->Unlock(kKXLockColorFill);
 }

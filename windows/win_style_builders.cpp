@@ -8,7 +8,10 @@
 #include "graphics/buffer.h"
 #include "graphics/font.h"
 #include "windows/win_btn.h"
+#include "windows/win_image.h"
 #include "windows/win_scroll_bar.h"
+#include "windows/win_slider.h"
+#include "windows/win_spinner.h"
 #include "windows/win_style.h"
 #include "windows/win_text.h"
 #include "windows/win_text_field.h"
@@ -135,30 +138,71 @@ KXStyleControl* cKXWinStyle::CreateButtonGroup(uint32_t, const char*, const cKXR
 {
     return nullptr;
 }
-KXStyleControl* cKXWinStyle::CreateImageWindow(uint32_t, cKXBuffer*, bool)
+KXStyleControl* cKXWinStyle::CreateImageWindow(uint32_t id, cKXBuffer* image, bool sizeToImage)
 {
-    return nullptr;
+    cKXWinImageInterface* view = FromModule<cKXWinImageInterface>(kKXCLSIDWinImage, kKXIIDWinImage);
+    if (view == nullptr) {
+        cKXWinImage* made = new cKXWinImage();
+        made->QueryInterface(kKXIIDWinImage, reinterpret_cast<void**>(&view));
+    }
+    view->GetWindow()->SetID(id);
+    view->SetImage(image);
+    if (sizeToImage && image != nullptr)
+        view->GetWindow()->SetSize(static_cast<int32_t>(image->GetWidth()), static_cast<int32_t>(image->GetHeight()));
+    return view;
 }
-KXStyleControl* cKXWinStyle::CreateSlider(uint32_t, uint32_t, int32_t, int32_t, int32_t)
+KXStyleControl* cKXWinStyle::CreateSlider(uint32_t id, uint32_t orientation, int32_t minimum, int32_t maximum,
+                                          int32_t position)
 {
-    return nullptr;
+    cKXWinSliderInterface* slider = FromModule<cKXWinSliderInterface>(kKXCLSIDWinSlider, kKXIIDWinSlider);
+    if (slider == nullptr) {
+        cKXWinSlider* made = new cKXWinSlider();
+        made->QueryInterface(kKXIIDWinSlider, reinterpret_cast<void**>(&slider));
+    }
+    slider->GetWindow()->SetID(id);
+    slider->SetOrientation(orientation);
+    slider->SetSkin(GetItem(orientation == kKXOrientHorizontal ? 2 : 3), nullptr);
+    slider->SetMinimum(minimum);
+    slider->SetMaximum(maximum);
+    slider->SetPosition(position);
+    return slider;
 }
 KXStyleControl* cKXWinStyle::CreateScrollBar(uint32_t id, uint32_t orientation, int32_t minimum, int32_t maximum,
                                              int32_t position)
 {
     cKXWinScrollBarInterface* bar = FromModule<cKXWinScrollBarInterface>(kKXCLSIDWinScrollBar, kKXIIDWinScrollBar);
     if (bar == nullptr) {
-        cKXWinScrollBar* made = new cKXWinScrollBar(orientation);
+        cKXWinScrollBar* made = new cKXWinScrollBar();
         made->QueryInterface(kKXIIDWinScrollBar, reinterpret_cast<void**>(&bar));
     }
     bar->GetWindow()->SetID(id);
-    bar->SetRange(minimum, maximum);
-    bar->SetPosition(position);
+    cKXWinSliderInterface* slider = bar->GetSliderInterface();
+    slider->SetOrientation(orientation);
+    slider->SetSkin(GetItem(4), nullptr);
+    slider->SetMinimum(minimum);
+    slider->SetMaximum(maximum);
+    slider->SetPosition(position);
     return bar;
 }
-KXStyleControl* cKXWinStyle::CreateSpinner(uint32_t, uint32_t, int32_t, int32_t, int32_t, int32_t)
+KXStyleControl* cKXWinStyle::CreateSpinner(uint32_t id, uint32_t style, int32_t minimum, int32_t maximum,
+                                           int32_t step, int32_t value)
 {
-    return nullptr;
+    cKXWinSpinnerInterface* spinner = FromModule<cKXWinSpinnerInterface>(kKXCLSIDWinSpinner, kKXIIDWinSpinner);
+    if (spinner == nullptr) {
+        cKXWinSpinner* made = new cKXWinSpinner();
+        made->QueryInterface(kKXIIDWinSpinner, reinterpret_cast<void**>(&spinner));
+    }
+    spinner->SetArrowImage(GetItem(9), nullptr);
+    spinner->SetRange(minimum, maximum);
+    spinner->SetValue(value);
+    spinner->SetStep(step);
+    spinner->SetStyle(style);
+    const uint16_t dark = GetColorNative(kKXStyleColorDarkEdge);
+    const uint16_t light = GetColorNative(kKXStyleColorLightEdge);
+    spinner->SetFrameColors(dark, dark, light, light);
+    spinner->SetColor(2, GetColorNative(kKXStyleColorFace));
+    spinner->GetWindow()->SetID(id);
+    return spinner;
 }
 
 KXStyleControl* cKXWinStyle::CreateTextField(uint32_t id, bool editable)
