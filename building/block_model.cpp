@@ -394,3 +394,54 @@ void cBlockModel::GetTextureTable(cTextureTable** out)
     mTextureTable->AddRef();
     *out = mTextureTable;
 }
+
+bool cBlockModel::LoadBlocks(const std::vector<uint32_t>& heads, const std::vector<BlockRecord>& records,
+                             bool headsTwice)
+{
+    const size_t count = records.size();
+    const size_t cells = size_t{mGridSide} * mGridSide;
+    if (mPool.empty() || count > kPoolSize || heads.size() != cells)
+        return false;
+    // Every chain is walked once against a mark per record, so a cycle or
+    // a record claimed twice ends the walk.
+    std::vector<uint8_t> seen(count, 0);
+    for (uint32_t head : heads) {
+        uint32_t previousLevel = 0;
+        bool first = true;
+        for (uint32_t i = head; i != 0; i = records[i].Next()) {
+            if (i >= count || seen[i] != 0)
+                return false;
+            seen[i] = 1;
+            const uint32_t level = records[i].Level();
+            if (level >= mHeightLimit || (!first && level <= previousLevel))
+                return false;
+            previousLevel = level;
+            first = false;
+        }
+    }
+    std::copy(records.begin(), records.end(), mPool.begin());
+    for (size_t i = std::max<size_t>(count, 1); i < kPoolSize; ++i) {
+        mPool[i].Init();
+        mPool[i].SetNext(i + 1 < kPoolSize ? static_cast<uint32_t>(i + 1) : 0);
+    }
+    std::copy(heads.begin(), heads.end(), mColumns.begin());
+    if (headsTwice)
+        std::copy(heads.begin(), heads.end(), mSliceAbove.begin());
+    mBlockCount = static_cast<uint32_t>(std::max<size_t>(count, 1));
+    // A full pool leaves no free record: head 0 reads as a short list.
+    mFreeHead = count < kPoolSize ? mBlockCount : 0;
+    mMaxLevel = 1;
+    for (uint32_t head : heads)
+        for (uint32_t i = head; i != 0; i = mPool[i].Next())
+            mMaxLevel = std::max(mMaxLevel, mPool[i].Level());
+    std::fill(mDirty.begin(), mDirty.end(), 1);
+    return true;
+}
+
+void cBlockModel::LimitHeight(uint32_t heightLimit)
+{
+    if (heightLimit >= mHeightLimit)
+        return;
+    mHeightLimit = heightLimit;
+    mBounds.sizeZ = std::min<int32_t>(mBounds.sizeZ, static_cast<int32_t>(heightLimit));
+}

@@ -48,6 +48,12 @@ struct BlockRecord {
 };
 static_assert(sizeof(BlockRecord) == 32);
 
+// Word 0 of a block record from its fields.
+constexpr uint32_t PackBlockWord(uint32_t kind, uint32_t rotation, uint32_t level, uint32_t next)
+{
+    return (rotation & 3) << 30 | (kind & 0xF) << 26 | (level & 0x1FF) << 17 | (next & 0x1FFFF);
+}
+
 struct GridPos {
     int32_t x = 0, y = 0, z = 0;
     void Clear() { x = y = z = 0; }
@@ -95,6 +101,16 @@ public:
     void RecountTextureUses();
     // With one added reference.
     void GetTextureTable(cTextureTable** out);
+
+    // Installs stored blocks into a sized model: the column heads (n x n,
+    // row x first), records 0 to count - 1, and for old files the heads
+    // again in the second column table. The free list restarts at count.
+    // False, and the model untouched, unless count fits the pool, every
+    // head and link is below count, every level below the height, and each
+    // chain rises strictly and shares no record with another.
+    bool LoadBlocks(const std::vector<uint32_t>& heads, const std::vector<BlockRecord>& records, bool headsTwice);
+    // Lowers the number of levels (the tables keep their size).
+    void LimitHeight(uint32_t heightLimit);
 
     // The primary slot of a face: an entry takes (or finds) its slot and
     // gains a use; null clears the slot, which loses one use.

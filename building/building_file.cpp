@@ -299,6 +299,8 @@ bool WriteRect(cKXDBRecord* record, const cKXRect& r)
     return record->WriteS32Array(v, 4);
 }
 
+}  // namespace
+
 // "name |0123abcd" keeps "name": at least 10 characters, " |" after the
 // first character, and hexadecimal digits after it.
 void StripIdSuffix(cWQString& name)
@@ -314,8 +316,6 @@ void StripIdSuffix(cWQString& name)
         return;
     name = cWQString(text.substr(0, bar));
 }
-
-}  // namespace
 
 bool cBuildingFile::ReadCustomTexture(const cKXResKey& key, cImageEntry** out, uint8_t)
 {

@@ -56,6 +56,11 @@ inline constexpr cKXResKey kBuildingPreviewKey{kBuildingPreviewRecordType, kBuil
 // records; lower custom-texture versions are the old form.
 inline constexpr uint8_t kCustomTextureVersion = 10;
 
+class cBlockModel;
+
+// Drops a " |%08lx" id ending from a stored texture name.
+void StripIdSuffix(cWQString& name);
+
 class cBuildingFile : public cSpriteSegmentFile {
 public:
     using KeyCallback = void (*)(const cKXResKey* key, void* context);
@@ -63,8 +68,13 @@ public:
     cBuildingFile() = default;
     explicit cBuildingFile(cKXDisplaySystem* display) : cSpriteSegmentFile(display) {}
 
-    // The model record's two operations come first in this table; they
-    // belong with the block model.
+    // The model record (versions 4 to 8) into a new model with one
+    // reference; false, *out null, when the record is missing, cut short or
+    // breaks the block pool's invariants. Needs the image library.
+    virtual bool ReadModel(const cKXResKey& key, cBlockModel** out);
+    // Version 8, then the custom-texture records of the textures in use;
+    // false when the model record cannot be written.
+    virtual bool WriteModel(const cKXResKey& key, cBlockModel* model);
     virtual bool ReadPreview(const cKXResKey& key, cKXBuffer** out);
     virtual bool WritePreview(const cKXResKey& key, cKXBuffer* image);
     // A new entry with one reference and its picture; false, *out null,

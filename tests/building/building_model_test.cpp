@@ -1,0 +1,342 @@
+// The building model record against records generated here from the
+// format (blocks packed as literal-only LZ), versions 4 to 8, the version-8
+// writer's round trip, and records that break the block pool's rules.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "building/block_model.h"
+#include "building/building_file.h"
+#include "building/image_library.h"
+#include "tests/building/building_fixture.h"
+#include "tests/building/segment_support.h"
+#include "tests/building/sprite_segment_support.h"
+
+namespace {
+
+using travonel_test::cDatFixtureRecord;
+using travonel_test::cFieldBytes;
+using travonel_test::CompressorBlock;
+using travonel_test::MakeDatFile;
+
+constexpr cKXResKey kModelKey{kBuildingModelRecordType, kBuildingRecordGroup, kBuildingModelInstance};
+
+// A 32-byte block record; face 0's primary slot given.
+std::string Block(uint32_t word0, uint32_t word1 = 0x3F, uint8_t slot = 0)
+{
+    cFieldBytes b;
+    b.U32(word0).U32(word1).U8(slot).U8(0).U8(0).U8(0);
+    for (int i = 0; i < 20; ++i)
+        b.U8(0);
+    return b;
+}
+
+// A 76-byte record of versions 4 and 5.
+std::string OldBlock(uint32_t kind, uint8_t rotation, uint16_t level, uint32_t maskWord, uint16_t next)
+{
+    cFieldBytes b;
+    b.U32(kind).U8(rotation).U8(0).U16(level).U32(maskWord);
+    for (int i = 0; i < 60; ++i)
+        b.U8(0x55);
+    return b.U16(next).U16(0);
+}
+
+// The model record as its description lays it out.
+struct ModelFixture {
+    uint8_t version = 8;
+    uint8_t rotation = 1, side = 2, plotClass = 3;
+    uint16_t height = 10;
+    std::vector<uint32_t> heads = {1, 0, 0, 3};
+    std::vector<std::string> blocks = {Block(0, 0), Block(PackBlockWord(0, 0, 0, 2), 0x3F, 1),
+                                       Block(PackBlockWord(1, 2, 3, 0), 0x3F, 2), Block(PackBlockWord(0, 0, 0, 0))};
+    int32_t countOverride = -1;
+    std::vector<std::pair<std::string, uint32_t>> textures = {{"", 0}, {"Brick 01.tga |0096ff59", 7}, {"unused.tga", 0}};
+    std::vector<std::pair<uint32_t, uint32_t>> v6Slots;  // slot i = entry i
+
+    std::string Bytes() const
+    {
+        const bool old = version <= 5;
+        cFieldBytes b;
+        b.U8(version).U8(rotation).U8(side);
+        if (!old)
+            b.U8(plotClass);
+        b.U8(0xEA).U16(height).U16(0xEAEA);
+        b.U32(countOverride >= 0 ? static_cast<uint32_t>(countOverride) : static_cast<uint32_t>(blocks.size()));
+        b.U32(0xEAEAEAEA).U32(4).U32(old ? 76 : 32).U32(0xEAEAEAEA).U32(side * side * 4u);
+        for (uint32_t h : heads)
+            old ? b.U16(static_cast<uint16_t>(h)) : b.U32(h);
+        std::string data;
+        for (const std::string& block : blocks)
+            data += block;
+        if (version == 4)
+            return b.Raw(data);
+        if (version == 5)
+            return b.U32(static_cast<uint32_t>(CompressorBlock(data).size())).Raw(CompressorBlock(data));
+        b.U32(0xEAEAEAEA).U32(static_cast<uint32_t>(CompressorBlock(data).size())).Raw(CompressorBlock(data));
+        if (version == 6) {
+            b.U32(0).U32(0);
+            for (uint32_t i = 0; i < 256; ++i)
+                i < v6Slots.size() ? b.U32(v6Slots[i].first).U32(v6Slots[i].second) : b.U32(0).U32(0);
+            return b.U32(0);
+        }
+        b.U32(0xEAEAEAEA).U32(static_cast<uint32_t>(textures.size()));
+        for (const auto& [name, word] : textures)
+            b.Str(name).U32(word);
+        return b.U32(0xEAEAEAEA);
+    }
+};
+
+class BuildingModelTest : public travonel_test::SpriteFileTest {
+protected:
+    void SetUp() override
+    {
+        SpriteFileTest::SetUp();
+        mImages = new cImageLibrary(&mDisplay);
+        for (const char* name : {"brick 01.tga", "unused.tga", "customv6textureid1193046", "mine.bmp"})
+            mImages->CreateImage(cWQString(name), 0, cWQString(""), 0, nullptr, nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        CloseBuilding();
+        delete mImages;
+        SpriteFileTest::TearDown();
+    }
+    void CloseBuilding()
+    {
+        if (mBuilding == nullptr)
+            return;
+        mBuilding->Close();
+        mBuilding->Release();
+        mBuilding = nullptr;
+    }
+    cBuildingFile* Open(const std::vector<cDatFixtureRecord>& records)
+    {
+        CloseBuilding();
+        mFolder.Write("house.bld", MakeDatFile(records));
+        mBuilding = new cBuildingFile(&mDisplay);
+        mBuilding->AddRef();
+        mBuilding->SetImageLibrary(mImages);
+        EXPECT_TRUE(mBuilding->OpenExisting(Path("house.bld")));
+        return mBuilding;
+    }
+    // ReadModel of one record; the model (or null) is the caller's.
+    bool Read(const std::string& bytes, cBlockModel** model)
+    {
+        return Open({{kModelKey, bytes}})->ReadModel(kModelKey, model);
+    }
+    static std::string SlotName(cBlockModel* model, uint32_t slot)
+    {
+        cTextureTable* table = nullptr;
+        model->GetTextureTable(&table);
+        const cImageEntry* entry = table->GetEntry(slot);
+        std::string name = entry != nullptr ? entry->mName.Std() : "";
+        table->Release();
+        return name;
+    }
+
+    cImageLibrary* mImages = nullptr;
+    cBuildingFile* mBuilding = nullptr;
+};
+
+TEST(BlockWord, PacksItsFields)
+{
+    EXPECT_EQ(PackBlockWord(15, 3, 2, 7), 0xFC040007u);
+    EXPECT_EQ(PackBlockWord(0x1F, 7, 0x3FF, 0x3FFFF), 0xFFFFFFFFu);  // each field masked to its bits
+}
+
+TEST_F(BuildingModelTest, Version8ReadsTheGridPoolAndTextures)
+{
+    ModelFixture f;
+    cBlockModel* model = nullptr;
+    ASSERT_TRUE(Read(f.Bytes(), &model));
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetGridSide(), 2u);
+    EXPECT_EQ(model->GetPlotClass(), 3);
+    EXPECT_EQ(model->GetRotation(), 1);
+    EXPECT_EQ(model->GetHeightLimit(), 10u);
+    EXPECT_EQ(model->GetBlockCount(), 4u);
+    EXPECT_EQ(model->GetFreeHead(), 4u);
+    EXPECT_EQ(model->GetColumnHead(0, 0), 1u);
+    EXPECT_EQ(model->GetColumnHead(1, 1), 3u);
+    EXPECT_EQ(model->GetColumnHead(0, 1), 0u);
+    EXPECT_EQ(model->GetRecord(2).word0, PackBlockWord(1, 2, 3, 0));
+    EXPECT_EQ(model->FindBlockAt({0, 0, 3}), 2u);
+    // The id ending is dropped and the name lower-cased; a block uses slot 2.
+    EXPECT_EQ(SlotName(model, 1), "brick 01.tga");
+    EXPECT_EQ(SlotName(model, 2), "unused.tga");
+    model->Release();
+
+    // A slot that no block uses comes back empty.
+    f.blocks[2] = Block(PackBlockWord(1, 2, 3, 0));
+    ASSERT_TRUE(Read(f.Bytes(), &model));
+    EXPECT_EQ(SlotName(model, 2), "");
+    EXPECT_EQ(SlotName(model, 1), "brick 01.tga");
+    model->Release();
+}
+
+TEST_F(BuildingModelTest, Version7AddsALevelAndRepairsTheBase)
+{
+    ModelFixture f;
+    f.version = 7;
+    f.height = 39;
+    cBlockModel* model = nullptr;
+    ASSERT_TRUE(Read(f.Bytes(), &model));
+    EXPECT_EQ(model->GetHeightLimit(), 40u);
+    // Every block rose by one level over a new base layer.
+    EXPECT_NE(model->FindBlockAt({0, 0, 4}), 0u);
+    EXPECT_EQ(model->FindBlockAt({0, 0, 3}), 0u);
+    EXPECT_NE(model->FindBlockAt({0, 1, 0}), 0u);
+    EXPECT_EQ(SlotName(model, 1), "brick 01.tga");
+    model->Release();
+}
+
+TEST_F(BuildingModelTest, Version6NamesTexturesByBuiltInIds)
+{
+    ModelFixture f;
+    f.version = 6;
+    f.blocks[1] = Block(PackBlockWord(0, 0, 0, 2), 0x3F, 3);
+    f.blocks[2] = Block(PackBlockWord(1, 2, 3, 0), 0x3F, 4);
+    f.v6Slots = {{0, 0}, {0x0096FF59, 1}, {0, 0}, {0x0096FF59, 5}, {0x00123456, 1}};
+    cBlockModel* model = nullptr;
+    ASSERT_TRUE(Read(f.Bytes(), &model));
+    EXPECT_EQ(SlotName(model, 3), "brick 01.tga");
+    EXPECT_EQ(SlotName(model, 4), "customv6textureid1193046");
+    EXPECT_EQ(SlotName(model, 1), "");  // named, but no block uses it
+    EXPECT_EQ(model->GetPlotClass(), 3);
+    model->Release();
+}
+
+TEST_F(BuildingModelTest, Versions4And5ConvertOldRecords)
+{
+    for (uint8_t version : {4, 5}) {
+        ModelFixture f;
+        f.version = version;
+        f.side = 16;
+        f.heads.assign(256, 0);
+        f.heads[17] = 1;  // column (1, 1)
+        f.blocks = {OldBlock(0, 0, 0, 0, 0), OldBlock(0x1F, 7, 0x202, 0x0000013F, 2), OldBlock(15, 3, 5, 0x3F, 0)};
+        cBlockModel* model = nullptr;
+        ASSERT_TRUE(Read(f.Bytes(), &model)) << int{version};
+        EXPECT_EQ(model->GetPlotClass(), 2);
+        EXPECT_EQ(model->GetRecord(1).word0, PackBlockWord(15, 3, 2, 2));
+        EXPECT_EQ(model->GetRecord(1).word1, 0x13Fu);
+        EXPECT_EQ(model->GetRecord(2).word0, PackBlockWord(15, 3, 5, 0));
+        EXPECT_EQ(model->GetColumnHead(1, 1), 1u);
+        EXPECT_EQ(model->GetBlockCount(), 3u);
+        model->Release();
+    }
+    // Too wide for the old versions: an empty model and success.
+    ModelFixture wide;
+    wide.version = 5;
+    wide.side = 40;
+    wide.heads.assign(1600, 0);
+    cBlockModel* model = nullptr;
+    ASSERT_TRUE(Read(wide.Bytes(), &model));
+    EXPECT_FALSE(model->IsAllocated());
+    model->Release();
+}
+
+TEST_F(BuildingModelTest, BrokenRecordsAreRefused)
+{
+    auto with = [](auto change) {
+        ModelFixture f;
+        change(f);
+        return f.Bytes();
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } kCases[] = {
+        {"count above the pool", with([](ModelFixture& f) { f.countOverride = 131073; })},
+        {"unpacked size differs", with([](ModelFixture& f) { f.countOverride = 5; })},
+        {"head beyond the count", with([](ModelFixture& f) { f.heads[1] = 4; })},
+        {"link beyond the count", with([](ModelFixture& f) { f.blocks[3] = Block(PackBlockWord(0, 0, 0, 9)); })},
+        {"level at the height", with([](ModelFixture& f) { f.blocks[2] = Block(PackBlockWord(1, 2, 10, 0)); })},
+        {"chain falls", with([](ModelFixture& f) { f.blocks[1] = Block(PackBlockWord(0, 0, 5, 2)); })},
+        {"chain loops", with([](ModelFixture& f) { f.blocks[2] = Block(PackBlockWord(1, 2, 3, 1)); })},
+        {"self loop", with([](ModelFixture& f) { f.blocks[3] = Block(PackBlockWord(0, 0, 0, 3)); })},
+        {"record in two columns", with([](ModelFixture& f) { f.heads[3] = 2; })},
+        {"old head beyond the count", with([](ModelFixture& f) {
+             f.version = 4;
+             f.blocks = {OldBlock(0, 0, 0, 0, 0)};
+             f.heads = {1, 0, 0, 0};
+         })},
+        {"empty", ""},
+    };
+    for (const auto& c : kCases) {
+        cBlockModel* model = reinterpret_cast<cBlockModel*>(1);
+        EXPECT_FALSE(Read(c.bytes, &model)) << c.what;
+        EXPECT_EQ(model, nullptr) << c.what;
+    }
+    // Every cut of a good record is refused without a crash.
+    const std::string good = ModelFixture().Bytes();
+    for (size_t cut = 1; cut < good.size(); cut += 3) {
+        cBlockModel* model = nullptr;
+        EXPECT_FALSE(Read(good.substr(0, cut), &model)) << cut;
+    }
+    // A missing record; an unknown version reads as an empty model.
+    cBlockModel* model = nullptr;
+    EXPECT_FALSE(Open({})->ReadModel(kModelKey, &model));
+    ASSERT_TRUE(Read(std::string(1, '\x09'), &model));
+    EXPECT_FALSE(model->IsAllocated());
+    model->Release();
+}
+
+TEST_F(BuildingModelTest, Version8RoundTrips)
+{
+    for (const auto& [side, height, written] : {std::tuple{16u, 300u, 300u}, std::tuple{3u, 200u, 108u}}) {
+        cBlockModel* model = new cBlockModel(nullptr);
+        model->AddRef();
+        ASSERT_TRUE(model->Resize(side, height));
+        model->SetRotation(2);
+        cImageEntry* brick = nullptr;
+        ASSERT_TRUE(mImages->FindImageByName(cWQString("brick 01.tga"), &brick));
+        BlockRecord block;
+        block.Init();
+        block.SetKind(1);
+        block.word1 = 0x21;
+        model->SetFacePrimary(block, 2, brick);
+        block.SetLevel(7);
+        ASSERT_TRUE(model->InsertBlock({1, 2, 7}, block));
+        block.SetLevel(5);
+        ASSERT_TRUE(model->InsertBlock({2, 2, 5}, block));
+
+        CloseBuilding();
+        mBuilding = new cBuildingFile(&mDisplay);
+        mBuilding->AddRef();
+        mBuilding->SetImageLibrary(mImages);
+        ASSERT_TRUE(mBuilding->Create(Path("made.bld")));
+        ASSERT_TRUE(mBuilding->WriteModel(kModelKey, model));
+        EXPECT_EQ(model->GetHeightLimit(), written);
+        const auto bytes = travonel_test::ReadWholeRecord(*mBuilding, kModelKey);
+        ASSERT_TRUE(bytes.has_value());
+        const std::string head = cFieldBytes()
+                                     .U8(8).U8(2).U8(static_cast<uint8_t>(side)).U8(model->GetPlotClass())
+                                     .U8(0xEA).U16(static_cast<uint16_t>(written)).U16(0xEAEA)
+                                     .U32(model->GetBlockCount()).U32(0xEAEAEAEA).U32(4).U32(32)
+                                     .U32(0xEAEAEAEA).U32(side * side * 4);
+        EXPECT_EQ(bytes->substr(0, head.size()), head);
+
+        cBlockModel* back = nullptr;
+        ASSERT_TRUE(mBuilding->ReadModel(kModelKey, &back));
+        EXPECT_EQ(back->GetGridSide(), side);
+        EXPECT_EQ(back->GetPlotClass(), model->GetPlotClass());
+        EXPECT_EQ(back->GetHeightLimit(), written);
+        EXPECT_EQ(back->GetRotation(), 2);
+        ASSERT_EQ(back->GetBlockCount(), model->GetBlockCount());
+        for (uint32_t i = 0; i < model->GetBlockCount(); ++i)
+            EXPECT_EQ(back->GetRecord(i), model->GetRecord(i)) << i;
+        for (uint32_t x = 0; x < side; ++x)
+            for (uint32_t y = 0; y < side; ++y)
+                EXPECT_EQ(back->GetColumnHead(x, y), model->GetColumnHead(x, y));
+        const uint8_t slot = back->GetRecord(back->FindBlockAt({1, 2, 7})).faces[2][0];
+        EXPECT_NE(slot, 0);
+        EXPECT_EQ(SlotName(back, slot), "brick 01.tga");
+        back->Release();
+        model->Release();
+    }
+}
+
+}  // namespace

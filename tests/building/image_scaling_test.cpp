@@ -1,0 +1,197 @@
+#include "building/image_scaling.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "graphics/buffer.h"
+#include "graphics/rect.h"
+#include "tests/building/building_support.h"
+
+namespace travonel_test {
+namespace {
+
+constexpr uint32_t kKey = 0xFFFF00FF;
+
+class ImageScalingTest : public cBuildingPictureTest {
+protected:
+    // Every pixel of a picture, row by row.
+    static std::vector<uint32_t> All32(cKXBuffer* b)
+    {
+        std::vector<uint32_t> out;
+        for (uint32_t y = 0; y < b->GetHeight(); ++y)
+            for (uint32_t x = 0; x < b->GetWidth(); ++x)
+                out.push_back(Pixel32(b, x, y));
+        return out;
+    }
+    static std::vector<uint16_t> All16(cKXBuffer* b)
+    {
+        std::vector<uint16_t> out;
+        for (uint32_t y = 0; y < b->GetHeight(); ++y)
+            for (uint32_t x = 0; x < b->GetWidth(); ++x)
+                out.push_back(Pixel16(b, x, y));
+        return out;
+    }
+    static std::vector<uint32_t> Pattern(uint32_t count)
+    {
+        std::vector<uint32_t> p(count);
+        for (uint32_t i = 0; i < count; ++i)
+            p[i] = 0x01000000u * ((i * 37) & 0xFF) | (i * 2654435761u & 0xFFFFFF);
+        return p;
+    }
+};
+
+TEST(FilterCubicKernel, Values)
+{
+    const struct {
+        float t, value;
+    } kCases[] = {{0, 1}, {0.5f, 0.5f}, {-0.5f, 0.5f}, {1, 0}, {-1, 0}, {2.5f, 0}, {0.25f, 0.84375f}, {0.75f, 0.15625f}};
+    for (const auto& c : kCases)
+        EXPECT_FLOAT_EQ(FilterCubic(c.t), c.value) << c.t;
+}
+
+TEST(PixelLayouts, UnpackLeavesLowBitsZeroAndPackRoundTrips)
+{
+    EXPECT_EQ(Unpack565(0xFFFF), 0x00F8FCF8u);
+    EXPECT_EQ(Pack565(248, 252, 248), 0xFFFF);
+    EXPECT_EQ(Unpack555(0x7FFF), 0x00F8F8F8u);
+    EXPECT_EQ(Unpack555(0xFFFF), 0x00F8F8F8u);  // the 1:5:5:5 top bit is dropped
+    EXPECT_EQ(Pack555(255, 255, 255), 0x7FFF);
+    for (uint32_t p = 0; p < 0x10000; p += 97) {
+        const uint32_t u = Unpack565(static_cast<uint16_t>(p));
+        EXPECT_EQ(Pack565(u >> 16, (u >> 8) & 0xFF, u & 0xFF), p);
+    }
+}
+
+TEST_F(ImageScalingTest, FactorOneCopiesEveryPixel)
+{
+    for (bool keyed : {false, true}) {
+        std::vector<uint32_t> pixels = Pattern(7 * 5);
+        pixels[3] = pixels[12] = kKey;
+        cKXBuffer* src = Picture32(7, 5, pixels);
+        if (keyed)
+            src->SetColorKey(kKey);
+        cKXBuffer* out = ScaleImage32(1.0f, src, nullptr, nullptr, nullptr, mDisplay);
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(out->GetWidth(), 7u);
+        EXPECT_EQ(out->GetHeight(), 5u);
+        EXPECT_EQ(All32(out), pixels) << keyed;
+        EXPECT_EQ(out->IsColorKeyed(), keyed);
+        out->Release();
+        src->Release();
+    }
+    for (uint32_t code : {kKXPixelFormat565, kKXPixelFormat555}) {
+        std::vector<uint16_t> pixels(6 * 4);
+        for (uint32_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<uint16_t>((i * 40503u) & (code == kKXPixelFormat555 ? 0x7FFF : 0xFFFF));
+        cKXBuffer* src = Picture16(6, 4, code, pixels);
+        cKXBuffer* out = ScaleImage(1.0f, src, nullptr, nullptr, nullptr, mDisplay);
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(All16(out), pixels) << code;
+        out->Release();
+        src->Release();
+    }
+}
+
+TEST_F(ImageScalingTest, NewSizeRoundsUp)
+{
+    cKXBuffer* src = Filled32(101, 3, 0xFF336699);
+    cKXBuffer* out = ScaleImage32(0.5f, src, nullptr, nullptr, nullptr, mDisplay);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->GetWidth(), 51u);
+    EXPECT_EQ(out->GetHeight(), 2u);
+    for (uint32_t v : All32(out))
+        EXPECT_EQ(v, 0xFF336699u);
+    out->Release();
+
+    const cKXRect rect{2, 1, 5, 3};
+    out = ScaleImage32(2.0f, src, &rect, nullptr, nullptr, mDisplay);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->GetWidth(), 6u);
+    EXPECT_EQ(out->GetHeight(), 4u);
+    out->Release();
+    src->Release();
+}
+
+TEST_F(ImageScalingTest, KeyPixelsAreLeftOutAndLowWeightBecomesKey)
+{
+    // [K, P] at factor 4: sample 1 sees P with weight 0.15625 (below 0.4),
+    // sample 2 with 0.5; a one-row source also mirrors beyond its only row.
+    constexpr uint32_t P = 0xFF804020;
+    cKXBuffer* src = Picture32(2, 1, {kKey, P});
+    src->SetColorKey(kKey);
+    cKXBuffer* out = ScaleImage32(4.0f, src, nullptr, nullptr, nullptr, mDisplay);
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(out->GetWidth(), 8u);
+    ASSERT_EQ(out->GetHeight(), 4u);
+    const std::vector<uint32_t> row = {kKey, kKey, P, P, P, P, P, P};
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 8; ++x)
+            EXPECT_EQ(Pixel32(out, x, y), row[x]) << x << "," << y;
+    out->Release();
+    src->Release();
+
+    // The same without a key: the magenta pixel takes part.
+    src = Picture32(2, 1, {kKey, P});
+    out = ScaleImage32(4.0f, src, nullptr, nullptr, nullptr, mDisplay);
+    ASSERT_NE(out, nullptr);
+    EXPECT_NE(Pixel32(out, 1, 0), kKey);
+    EXPECT_NE(Pixel32(out, 1, 0), P);
+    out->Release();
+    src->Release();
+
+    // 16-bit: a key pixel among key pixels stays the key.
+    cKXBuffer* src16 = Picture16(3, 3, kKXPixelFormat565, {0xF81F, 0xF81F, 0xF81F, 0xF81F, 0x07E0, 0xF81F, 0xF81F, 0xF81F, 0xF81F});
+    src16->SetColorKey(0xF81F);
+    out = ScaleImage(2.0f, src16, nullptr, nullptr, nullptr, mDisplay);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(Pixel16(out, 0, 0), 0xF81F);
+    EXPECT_EQ(Pixel16(out, 2, 2), 0x07E0);
+    out->Release();
+    src16->Release();
+}
+
+TEST_F(ImageScalingTest, VerticalPassFarWiderThanHorizontalFitsThePool)
+{
+    // Horizontal width 1 (4 entries a list), vertical width 100.
+    cKXBuffer* src = Filled32(1, 1000, 0xFF102030);
+    cKXBuffer* out = ScaleImage32(0.01f, src, nullptr, nullptr, nullptr, mDisplay);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->GetWidth(), 1u);
+    EXPECT_EQ(out->GetHeight(), 10u);
+    for (uint32_t v : All32(out))
+        EXPECT_EQ(v, 0xFF102030u);
+    out->Release();
+    src->Release();
+}
+
+TEST_F(ImageScalingTest, RefusedInputAnswersNull)
+{
+    cKXBuffer* src = Filled32(4, 4, 0xFF000000);
+    for (float factor : {0.0f, -1.0f, 1e9f}) {
+        cKXBuffer* dest = Filled32(4, 4, 0);
+        dest->AddRef();
+        EXPECT_EQ(ScaleImage32(factor, src, nullptr, nullptr, dest, mDisplay), nullptr) << factor;
+        // The destination passed to the function and was released.
+        EXPECT_EQ(dest->Release(), 0u);
+    }
+    const cKXRect outside{0, 0, 5, 4}, empty{2, 2, 2, 4}, negative{-1, 0, 2, 2};
+    for (const cKXRect* rect : {&outside, &empty, &negative})
+        EXPECT_EQ(ScaleImage32(1.0f, src, rect, nullptr, nullptr, mDisplay), nullptr);
+    cKXBuffer* wrongSize = Filled32(3, 4, 0);
+    EXPECT_EQ(ScaleImage32(1.0f, src, nullptr, wrongSize, nullptr, mDisplay), nullptr);
+    EXPECT_EQ(ScaleImage(1.0f, src, nullptr, nullptr, nullptr, mDisplay), nullptr);  // code 14
+    src->Release();
+
+    // The 16-bit variant leaves supplied pictures to the caller.
+    cKXBuffer* src16 = Picture16(2, 2, kKXPixelFormat565, {1, 2, 3, 4});
+    cKXBuffer* given = Picture16(2, 2, kKXPixelFormat565, {0, 0, 0, 0});
+    given->AddRef();
+    EXPECT_EQ(ScaleImage(0.0f, src16, nullptr, nullptr, given, mDisplay), nullptr);
+    EXPECT_EQ(given->Release(), 1u);
+    given->Release();
+    src16->Release();
+}
+
+}  // namespace
+}  // namespace travonel_test
