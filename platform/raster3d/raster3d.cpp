@@ -109,38 +109,53 @@ inline bool Fetch(const StageSetup& s, float u, float v, Colour& out)
     return true;
 }
 
-inline int32_t Operate(StageOp op, int32_t a, int32_t b, int32_t textureAlpha, int32_t diffuseAlpha)
-{
-    switch (op) {
-    case StageOp::SelectArg1: return a;
-    case StageOp::Modulate: return Div255(a * b);
-    case StageOp::AddSigned: return Clamp255(a + b - 127);
-    case StageOp::BlendTextureAlpha: return Div255(a * textureAlpha + b * (255 - textureAlpha));
-    case StageOp::BlendDiffuseAlpha: return Div255(a * diffuseAlpha + b * (255 - diffuseAlpha));
-    case StageOp::Disable: break;
-    }
-    return a;
-}
-
 inline const Colour& Argument(StageArg arg, const Colour& texture, const Colour& diffuse, const Colour& current)
 {
     return arg == StageArg::Texture ? texture : (arg == StageArg::Diffuse ? diffuse : current);
 }
 
+// One operation on the colour channels (alpha false) or the alpha channel.
+template <bool Alpha>
+inline void Operate(StageOp op, const Colour& a, const Colour& b, int32_t textureAlpha, int32_t diffuseAlpha,
+                    Colour& out)
+{
+    auto apply = [&](auto f) {
+        if constexpr (Alpha) {
+            out.a = f(a.a, b.a);
+        } else {
+            out.r = f(a.r, b.r);
+            out.g = f(a.g, b.g);
+            out.b = f(a.b, b.b);
+        }
+    };
+    switch (op) {
+    case StageOp::Disable:
+    case StageOp::SelectArg1: apply([](int32_t x, int32_t) { return x; }); break;
+    case StageOp::Modulate: apply([](int32_t x, int32_t y) { return Div255(x * y); }); break;
+    case StageOp::AddSigned: apply([](int32_t x, int32_t y) { return Clamp255(x + y - 127); }); break;
+    case StageOp::BlendTextureAlpha: {
+        const int32_t t = textureAlpha;
+        apply([t](int32_t x, int32_t y) { return Div255(x * t + y * (255 - t)); });
+        break;
+    }
+    case StageOp::BlendDiffuseAlpha: {
+        const int32_t d = diffuseAlpha;
+        apply([d](int32_t x, int32_t y) { return Div255(x * d + y * (255 - d)); });
+        break;
+    }
+    }
+}
+
 inline void Combine(const StageSetup& s, const Colour& texture, const Colour& diffuse, Colour& current)
 {
-    const Colour& c1 = Argument(s.colourArg1, texture, diffuse, current);
-    const Colour& c2 = Argument(s.colourArg2, texture, diffuse, current);
     Colour out;
-    out.r = Operate(s.colourOp, c1.r, c2.r, texture.a, diffuse.a);
-    out.g = Operate(s.colourOp, c1.g, c2.g, texture.a, diffuse.a);
-    out.b = Operate(s.colourOp, c1.b, c2.b, texture.a, diffuse.a);
+    Operate<false>(s.colourOp, Argument(s.colourArg1, texture, diffuse, current),
+                   Argument(s.colourArg2, texture, diffuse, current), texture.a, diffuse.a, out);
     if (s.alphaOp == StageOp::Disable) {
         out.a = texture.a;
     } else {
-        const Colour& a1 = Argument(s.alphaArg1, texture, diffuse, current);
-        const Colour& a2 = Argument(s.alphaArg2, texture, diffuse, current);
-        out.a = Operate(s.alphaOp, a1.a, a2.a, texture.a, diffuse.a);
+        Operate<true>(s.alphaOp, Argument(s.alphaArg1, texture, diffuse, current),
+                      Argument(s.alphaArg2, texture, diffuse, current), texture.a, diffuse.a, out);
     }
     current = out;
 }
@@ -247,7 +262,16 @@ void Span(const Primitive& prim, uint8_t* row, int32_t x0, int32_t x1, float* at
             }
         }
         if (write) F::Put(p, F::Pack(B ? Blend<F>(current, p) : current));
-        for (int k = 0; k < kAttrs; ++k) attr[k] += step[k];
+        if (!prim.constantColour)
+            for (int k = 0; k < 4; ++k) attr[k] += step[k];
+        if constexpr (S >= 1) {
+            attr[4] += step[4];
+            attr[5] += step[5];
+        }
+        if constexpr (S == 2) {
+            attr[6] += step[6];
+            attr[7] += step[7];
+        }
     }
 }
 
