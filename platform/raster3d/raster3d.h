@@ -52,6 +52,13 @@ public:
     Raster3D(const RasterTarget& target, int32_t originX, int32_t originY);
 
     const RasterTarget& Target() const { return mTarget; }
+    // Points the device at the same picture's memory anew (it may move between
+    // locks); the size and layout stay as made.
+    void SetPixels(uint8_t* pixels, uint32_t pitch)
+    {
+        mTarget.pixels = pixels;
+        mTarget.pitch = pitch;
+    }
 
     // Render states.
     void SetAlphaBlendEnable(bool on) { mBlendEnable = on; }
