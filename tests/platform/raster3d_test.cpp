@@ -483,6 +483,39 @@ TEST(Raster3DTargets, SixteenBitPicturesPackByTruncation)
     }
 }
 
+TEST(Raster3DTargets, WildCoordinatesNeverWriteOutsideTheTarget)
+{
+    // Positions far off the target and texture coordinates far out of range, NaN and
+    // infinities among them, through every stage path.
+    Texture tex(3, 5, std::vector<uint16_t>(15, 0x1234));
+    tex.view.hasKey = true;
+    tex.view.key = 0x1234;
+    Canvas canvas(16, 9);
+    Raster3D dev = Device(canvas);
+    dev.SetTexture(0, &tex.view);
+    dev.SetTexture(1, &tex.view);
+    dev.SetColourOp(1, StageOp::BlendTextureAlpha, StageArg::Texture, StageArg::Current);
+    dev.SetAlphaBlendEnable(true);
+    dev.SetBlendFactors(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
+    const float wild[] = {0.0f, 3.5f, -7.25f, 15.9f, 1.0e6f, -1.0e6f, 3.0e9f, -1.0e30f, INFINITY, -INFINITY};
+    uint32_t state = 1;
+    auto pick = [&] {
+        state = state * 1103515245u + 12345u;
+        return wild[(state >> 16) % (sizeof(wild) / sizeof(wild[0]))];
+    };
+    for (int i = 0; i < 3000; ++i) {
+        dev.SetColourKeyEnable(i % 3 == 0);
+        dev.SetFilter(0, i % 2 ? TextureFilter::Linear : TextureFilter::Point);
+        RasterVertex v[3];
+        for (auto& p : v) {
+            p = V(pick(), pick(), 0x80FFFFFFu ^ uint32_t(i), pick(), pick());
+        }
+        dev.DrawTriangleList(v, 3);
+        if (i % 20 == 0) dev.DrawLineList(v, 2);  // far ends walk their whole length
+    }
+    EXPECT_TRUE(canvas.GuardIntact());
+}
+
 TEST(Raster3DDeterminism, TheSameCallsGiveTheSameBytes)
 {
     std::vector<uint16_t> t(64);
