@@ -242,7 +242,7 @@ TEST_F(CursorWin, ScopedGuardsNestAndRestore)
     EXPECT_EQ(Cursors()->GetCurrentCursor(), arrow);
 }
 
-TEST_F(CursorWin, GuardWithoutAWindowManagerDoesNothing)
+TEST(CursorGuard, DoesNothingWithoutAWindowManager)
 {
     cKXScopedCursor guard;
     EXPECT_FALSE(guard.IsPushed());
