@@ -4,8 +4,7 @@
 
 #include "foundation/com_director.h"
 
-// The module names no id of its own: it goes by its one class's id.
-inline constexpr uint32_t kKXWinMgrModuleID = 0x84174448;
+inline constexpr uint32_t kKXWinMgrModuleID = 0x041740BA;
 
 class cKXWinMgrModule : public cKXCOMDirector {
 public:

@@ -28,9 +28,6 @@ constexpr uint32_t kLockFrame = 0x8;
 constexpr uint32_t kSoundControlChar = 0;
 constexpr uint32_t kSoundFull = 1;
 
-constexpr uint8_t kThaiMarks[] = {0xD1, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA,
-                                  0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE};
-
 }  // namespace
 
 bool KXIsDoubleByteLanguage(uint32_t language)
@@ -39,22 +36,17 @@ bool KXIsDoubleByteLanguage(uint32_t language)
            language == kKXLangTraditionalChinese || language == kKXLangThai || language == kKXLangKorean;
 }
 
-bool KXIsLeadByte(uint32_t byte, uint32_t language)
+bool KXTextFieldIsLeadByte(uint32_t byte, uint32_t language)
 {
     if (byte > 0xFF)
         return true;
     switch (language) {
-    case kKXLangJapanese: return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case kKXLangJapanese: return KXIsLeadByte(language, byte);
     case kKXLangSimplifiedChinese: return byte >= 0xA1 && byte <= 0xFC;
     case kKXLangTraditionalChinese: return byte >= 0x81 && byte <= 0xFE;
     case kKXLangKorean: return byte >= 0xB0 && byte <= 0xC8;
     default: return false;
     }
-}
-
-bool KXIsThaiMark(uint8_t byte)
-{
-    return std::find(std::begin(kThaiMarks), std::end(kThaiMarks), byte) != std::end(kThaiMarks);
 }
 
 uint32_t KXCharKindAt(const char* text, uint32_t length, uint32_t index, uint32_t language)
@@ -63,14 +55,14 @@ uint32_t KXCharKindAt(const char* text, uint32_t length, uint32_t index, uint32_
         return 0;
     const auto* t = reinterpret_cast<const uint8_t*>(text);
     if (language == kKXLangThai)
-        return KXIsThaiMark(t[index]) ? 1 : 0;
+        return KXIsInLeadByteList(t[index]) ? 1 : 0;
     for (uint32_t i = 0; i < index; ++i) {
-        if (KXIsLeadByte(t[i], language)) {
+        if (KXTextFieldIsLeadByte(t[i], language)) {
             if (++i == index)
                 return 2;
         }
     }
-    return KXIsLeadByte(t[index], language) ? 1 : 0;
+    return KXTextFieldIsLeadByte(t[index], language) ? 1 : 0;
 }
 
 // --- Construction ---------------------------------------------------------------
@@ -452,7 +444,7 @@ bool cKXWinTextField::OnChar(uint32_t code)
     const uint64_t kept = mText.size() - std::min<uint64_t>(selected, mText.size());
     if (mMaxLength != kKXTextFieldNoLimit) {
         // A lead byte needs room for its trail byte too, or neither goes in.
-        const bool lead = mDoubleByte && mLanguage != kKXLangThai && KXIsLeadByte(c, mLanguage);
+        const bool lead = mDoubleByte && mLanguage != kKXLangThai && KXTextFieldIsLeadByte(c, mLanguage);
         if (kept >= mMaxLength || (lead && kept + 2 > mMaxLength)) {
             PlaySound(kSoundFull);
             mDropTrail = lead;
@@ -671,7 +663,7 @@ uint32_t cKXWinTextField::CharIndexFromX(int32_t x)
         return mFirstVisible;
     uint32_t pos = mFirstVisible;
     while (pos < length) {
-        const uint32_t size = (mLanguage != kKXLangThai && KXIsLeadByte(static_cast<uint8_t>(mText[pos]), mLanguage))
+        const uint32_t size = (mLanguage != kKXLangThai && KXTextFieldIsLeadByte(static_cast<uint8_t>(mText[pos]), mLanguage))
                                   ? 2
                                   : 1;
         const uint32_t next = std::min(pos + size, length);
@@ -696,7 +688,7 @@ void cKXWinTextField::ScrollToCaret()
         const int32_t room = GetWidth() - mMargins[0] - mMargins[2];
         while (mFirstVisible < mCaret && Width(mFirstVisible, mCaret) > room) {
             const bool lead = mDoubleByte && mLanguage != kKXLangThai &&
-                              KXIsLeadByte(static_cast<uint8_t>(mText[mFirstVisible]), mLanguage);
+                              KXTextFieldIsLeadByte(static_cast<uint8_t>(mText[mFirstVisible]), mLanguage);
             mFirstVisible = std::min(mFirstVisible + (lead ? 2 : 1), mCaret);
         }
     } else {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/string_object.h"
+#include "windows/lead_bytes.h"
 #include "windows/text_widths.h"
 #include "windows/win.h"
 
@@ -23,18 +24,12 @@ inline constexpr KXIID kKXIIDWinComboBox{0x412CE496};
 inline constexpr uint32_t kKXTextFieldNoLimit = 0xFFFFFFFF;
 inline constexpr uint32_t kKXTextFieldColorUnset = 0xDEADBEEF;
 
-// Language ids whose text input follows the two-byte or Thai rules.
-inline constexpr uint32_t kKXLangJapanese = 15;
-inline constexpr uint32_t kKXLangSimplifiedChinese = 17;
-inline constexpr uint32_t kKXLangTraditionalChinese = 18;
-inline constexpr uint32_t kKXLangThai = 19;
-inline constexpr uint32_t kKXLangKorean = 20;
-
 // The language rules, shared with the other text controls.
 bool KXIsDoubleByteLanguage(uint32_t language);
-// Values above 0xFF count as lead bytes.
-bool KXIsLeadByte(uint32_t byte, uint32_t language);
-bool KXIsThaiMark(uint8_t byte);
+// The one-line field's own lead-byte table (narrower for the Chinese and
+// Korean code pages than KXIsLeadByte); values above 0xFF count as lead
+// bytes, Thai has none (its marks are KXIsInLeadByteList).
+bool KXTextFieldIsLeadByte(uint32_t byte, uint32_t language);
 // 0 single byte, 1 lead byte (Thai: a combining mark), 2 trail byte.
 uint32_t KXCharKindAt(const char* text, uint32_t length, uint32_t index, uint32_t language);
 

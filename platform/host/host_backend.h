@@ -29,6 +29,8 @@ public:
     virtual void WindowDestroyed(WindowHandle window) = 0;
     virtual void CaptureChanged(WindowHandle capture) = 0;
     virtual void CursorShown(bool shown) = 0;
+    // The shown cursor now has this shape (kCursorShape*).
+    virtual void CursorChanged(uint32_t shape) = 0;
     // Turns waiting events into messages (first waiting until the deadline
     // when wait is set) and shows the display surface when it changed.
     virtual void Pump(bool wait, std::chrono::steady_clock::time_point deadline) = 0;

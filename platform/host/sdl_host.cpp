@@ -178,6 +178,8 @@ constexpr ModifierPair kModifiers[] = {
 };
 
 class SdlBackend final : public Backend {
+    std::map<SDL_SystemCursor, SDL_Cursor*> mCursors;
+
 public:
     SdlBackend()
     {
@@ -257,6 +259,31 @@ public:
     void CaptureChanged(WindowHandle capture) override { SDL_CaptureMouse(capture != 0 ? SDL_TRUE : SDL_FALSE); }
 
     void CursorShown(bool shown) override { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
+    // A file cursor shows as the arrow: the host keeps no pictures of them.
+    void CursorChanged(uint32_t shape) override
+    {
+        static constexpr struct {
+            uint32_t shape;
+            SDL_SystemCursor sdl;
+        } kShapes[] = {
+            {kCursorShapeCross, SDL_SYSTEM_CURSOR_CROSSHAIR},  {kCursorShapeIBeam, SDL_SYSTEM_CURSOR_IBEAM},
+            {kCursorShapeNo, SDL_SYSTEM_CURSOR_NO},              {kCursorShapeSizeAll, SDL_SYSTEM_CURSOR_SIZEALL},
+            {kCursorShapeSizeNESW, SDL_SYSTEM_CURSOR_SIZENESW}, {kCursorShapeSizeNS, SDL_SYSTEM_CURSOR_SIZENS},
+            {kCursorShapeSizeNWSE, SDL_SYSTEM_CURSOR_SIZENWSE}, {kCursorShapeSizeWE, SDL_SYSTEM_CURSOR_SIZEWE},
+            {kCursorShapeWait, SDL_SYSTEM_CURSOR_WAIT},
+        };
+        SDL_SystemCursor which = SDL_SYSTEM_CURSOR_ARROW;
+        for (const auto& entry : kShapes) {
+            if (entry.shape == shape)
+                which = entry.sdl;
+        }
+        SDL_Cursor*& cursor = mCursors[which];
+        if (cursor == nullptr)
+            cursor = SDL_CreateSystemCursor(which);  // freed by SDL_Quit
+        if (cursor != nullptr)
+            SDL_SetCursor(cursor);
+    }
 
     void Pump(bool wait, std::chrono::steady_clock::time_point deadline) override
     {

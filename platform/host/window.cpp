@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/fs/file_system.h"
 #include "platform/host/host_backend.h"
 
 namespace plat {
@@ -29,6 +30,15 @@ struct LogicalPalette {
     std::vector<PaletteEntry> entries;
 };
 
+// Standard cursors have fixed handles; file cursors count up from their own base.
+constexpr CursorHandle kStandardCursorBase = 0x30000;
+constexpr CursorHandle kFirstFileCursor = 0x31000;
+constexpr uint32_t kStandardCursorShapes[] = {
+    kCursorShapeArrow,  kCursorShapeCross,  kCursorShapeIBeam,    kCursorShapeNo,    kCursorShapeSizeAll,
+    kCursorShapeSizeNESW, kCursorShapeSizeNS, kCursorShapeSizeNWSE, kCursorShapeSizeWE, kCursorShapeUpArrow,
+    kCursorShapeWait,
+};
+
 struct Windows {
     std::map<std::string, WindowClass> classes;  // by instance and name
     std::map<WindowHandle, WindowState> windows;
@@ -36,6 +46,9 @@ struct Windows {
     WindowHandle capture = 0;
     WindowHandle focus = 0;
     int32_t cursorCount = 0;
+    CursorHandle cursor = 0;
+    std::map<CursorHandle, std::string> fileCursors;
+    CursorHandle nextFileCursor = kFirstFileCursor;
     std::map<std::string, uint32_t> registeredMessages;
     uint32_t wheelLines = 3;
     bool wheelLinesAvailable = true;
@@ -606,6 +619,68 @@ int32_t ShowCursor(bool show)
     return w.cursorCount;
 }
 
+CursorHandle LoadStandardCursor(uint32_t index)
+{
+    for (uint32_t shape : kStandardCursorShapes) {
+        if (shape == index)
+            return kStandardCursorBase + index;
+    }
+    return 0;
+}
+
+CursorHandle LoadCursorFromFile(const std::string& path)
+{
+    // The icon directory: reserved 0, type 2 (cursor), entry count, then
+    // 16 bytes per entry; only the directory is checked.
+    FileHandle file = CreateFile(path.c_str(), kAccessRead, kShareRead, kOpenExisting, 0);
+    if (file == kInvalidFileHandle)
+        return 0;
+    uint8_t head[6];
+    uint32_t got = 0;
+    uint64_t size = 0;
+    bool valid = ReadFile(file, head, sizeof head, &got) && got == sizeof head && GetFileSize(file, &size);
+    CloseHandle(file);
+    if (valid) {
+        const uint32_t reserved = head[0] | (head[1] << 8);
+        const uint32_t type = head[2] | (head[3] << 8);
+        const uint64_t count = head[4] | (head[5] << 8);
+        valid = reserved == 0 && type == 2 && count > 0 && size >= 6 + 16 * count;
+    }
+    if (!valid)
+        return 0;
+    Windows& w = TheWindows();
+    const CursorHandle handle = w.nextFileCursor++;
+    w.fileCursors.emplace(handle, path);
+    return handle;
+}
+
+uint32_t GetCursorShape(CursorHandle cursor)
+{
+    if (cursor >= kStandardCursorBase && cursor < kFirstFileCursor &&
+        LoadStandardCursor(static_cast<uint32_t>(cursor - kStandardCursorBase)) == cursor)
+        return static_cast<uint32_t>(cursor - kStandardCursorBase);
+    if (TheWindows().fileCursors.count(cursor) != 0)
+        return kCursorShapeFile;
+    return kCursorShapeNone;
+}
+
+CursorHandle SetCursor(CursorHandle cursor)
+{
+    Windows& w = TheWindows();
+    const CursorHandle old = w.cursor;
+    w.cursor = cursor;
+    if (old != cursor) {
+        if (host::Backend* backend = TheBackend())
+            backend->CursorChanged(GetCursorShape(cursor));
+    }
+    return old;
+}
+
+CursorHandle GetCursor()
+{
+    return TheWindows().cursor;
+}
+
 // --- The screen ---------------------------------------------------------------
 
 int32_t GetSystemMetrics(int32_t index)
@@ -780,6 +855,9 @@ void ResetWindows()
     if (w.cursorCount < 0 && backend != nullptr)
         backend->CursorShown(true);
     w.cursorCount = 0;
+    w.cursor = 0;
+    w.fileCursors.clear();
+    w.nextFileCursor = kFirstFileCursor;
     w.registeredMessages.clear();
     w.wheelLines = 3;
     w.wheelLinesAvailable = true;

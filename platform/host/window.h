@@ -220,6 +220,33 @@ WindowHandle GetCapture();
 // shown while it is 0 or above. Returns the new counter.
 int32_t ShowCursor(bool show);
 
+// Cursor shapes. A standard cursor goes by its index (the numbering of the
+// system's standard cursors); a cursor read from a file has the file shape.
+using CursorHandle = uintptr_t;
+inline constexpr uint32_t kCursorShapeArrow = 0;
+inline constexpr uint32_t kCursorShapeCross = 1;
+inline constexpr uint32_t kCursorShapeIBeam = 2;
+inline constexpr uint32_t kCursorShapeNo = 4;
+inline constexpr uint32_t kCursorShapeSizeAll = 5;
+inline constexpr uint32_t kCursorShapeSizeNESW = 6;
+inline constexpr uint32_t kCursorShapeSizeNS = 7;
+inline constexpr uint32_t kCursorShapeSizeNWSE = 8;
+inline constexpr uint32_t kCursorShapeSizeWE = 9;
+inline constexpr uint32_t kCursorShapeUpArrow = 10;
+inline constexpr uint32_t kCursorShapeWait = 14;
+inline constexpr uint32_t kCursorShapeFile = 0xFFFFFFFF;
+inline constexpr uint32_t kCursorShapeNone = 0xFFFFFFFE;
+// The standard cursor of an index; 0 for an index without one.
+CursorHandle LoadStandardCursor(uint32_t index);
+// A cursor from a ".cur" file (an icon directory of type 2 with at least
+// one entry); 0 when the file is missing or is not one.
+CursorHandle LoadCursorFromFile(const std::string& path);
+// Shows the cursor (0 shows none); returns the one shown before.
+CursorHandle SetCursor(CursorHandle cursor);
+CursorHandle GetCursor();
+// The shape of a handle; kCursorShapeNone for 0 or an unknown handle.
+uint32_t GetCursorShape(CursorHandle cursor);
+
 // --- The screen -------------------------------------------------------------------------
 
 inline constexpr int32_t kSmCxScreen = 0;

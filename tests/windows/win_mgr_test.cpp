@@ -459,5 +459,15 @@ TEST(cWinMgrModule, MakesAWindowManagerByClassId)
     EXPECT_FALSE(KXGetWinMgrModule()->GetClassObject(kKXCLSIDWinMgr, KXIID{0x999}, &out));
 }
 
+TEST(cWinMgrModule, IsOneObjectWithItsOwnDirectorId)
+{
+    cKXCOMDirector* first = KXGetWinMgrModule();
+    EXPECT_EQ(KXGetWinMgrModule(), first);
+    EXPECT_EQ(first->GetDirectorID(), 0x041740BAu);
+    void* out = nullptr;
+    ASSERT_TRUE(first->GetClassObject(kKXCLSIDWinMgr, kKXIIDWinMgr, &out));
+    static_cast<cKXWinMgr*>(out)->Release();
+}
+
 }  // namespace
 }  // namespace travonel_test

@@ -290,7 +290,7 @@ TEST(cTextFieldRules, LeadBytesByLanguage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.language) + " " + std::to_string(c.byte));
-        EXPECT_EQ(KXIsLeadByte(c.byte, c.language), c.lead);
+        EXPECT_EQ(KXTextFieldIsLeadByte(c.byte, c.language), c.lead);
     }
     const std::string text = "a\x82\xA0" "b\x81";
     const uint32_t kinds[] = {0, 1, 2, 0, 1};

@@ -1,0 +1,70 @@
+// The window system's director makes its classes by id and the window
+// manager through its module.
+#include "windows/win_class_factory.h"
+
+#include <gtest/gtest.h>
+
+#include "windows/win_bevel.h"
+#include "windows/win_btn.h"
+#include "windows/win_mgr.h"
+#include "windows/win_poly.h"
+#include "windows/win_style.h"
+#include "windows/win_text_field.h"
+
+namespace travonel_test {
+namespace {
+
+TEST(cWinClassFactory, IsOneDirectorWithItsId)
+{
+    EXPECT_EQ(KXGetWinClassFactory(), KXGetWinClassFactory());
+    EXPECT_EQ(KXGetWinClassFactory()->GetDirectorID(), 0xA41740D1u);
+}
+
+TEST(cWinClassFactory, MakesEachClassWithOneReference)
+{
+    struct Case {
+        KXCLSID clsid;
+        KXIID iid;
+    };
+    const Case cases[] = {
+        {kKXCLSIDWinBevel, kKXIIDWinBevel},
+        {kKXCLSIDWinBtn, kKXIIDWinBtn},
+        {kKXCLSIDWinTextField, kKXIIDWinTextField},
+        {kKXCLSIDWinPoly, kKXIIDWinPoly},
+        {kKXCLSIDWinStyle, kKXIIDUnknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(KXValue(c.clsid));
+        void* out = nullptr;
+        ASSERT_TRUE(KXGetWinClassFactory()->GetClassObject(c.clsid, c.iid, &out));
+        auto* object = static_cast<cKXInterface*>(out);
+        EXPECT_EQ(object->AddRef(), 2u);
+        EXPECT_EQ(object->Release(), 1u);
+        EXPECT_EQ(object->Release(), 0u);
+    }
+    void* out = nullptr;
+    EXPECT_FALSE(KXGetWinClassFactory()->GetClassObject(kKXCLSIDWinBtn, KXIID{0x4132242B}, &out));
+    EXPECT_EQ(out, nullptr);
+    EXPECT_FALSE(KXGetWinClassFactory()->GetClassObject(KXCLSID{0x12345}, kKXIIDUnknown, &out));
+}
+
+TEST(cWinClassFactory, TheTextFieldIsMadeEditable)
+{
+    void* out = nullptr;
+    ASSERT_TRUE(KXGetWinClassFactory()->GetClassObject(kKXCLSIDWinTextField, kKXIIDWinTextField, &out));
+    auto* field = static_cast<cKXWinTextFieldInterface*>(out);
+    EXPECT_TRUE(static_cast<cKXWinTextField*>(field->GetWindow())->IsEditable());
+    field->Release();
+}
+
+TEST(cWinClassFactory, TheWindowManagerComesThroughTheModule)
+{
+    void* out = nullptr;
+    ASSERT_TRUE(KXGetWinClassFactory()->GetClassObject(kKXCLSIDWinMgr, kKXIIDWinMgr, &out));
+    auto* manager = static_cast<cKXWinMgr*>(out);
+    EXPECT_EQ(manager->GetRefCount(), 1u);
+    manager->Release();
+}
+
+}  // namespace
+}  // namespace travonel_test

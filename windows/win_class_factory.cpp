@@ -1,0 +1,51 @@
+#include "windows/win_class_factory.h"
+
+#include <new>
+
+#include "windows/win_bevel.h"
+#include "windows/win_btn.h"
+#include "windows/win_mgr_module.h"
+#include "windows/win_poly.h"
+#include "windows/win_style.h"
+#include "windows/win_text_field.h"
+
+namespace {
+
+// Each creator answers a new object (count 0) as the part the director
+// asks for interfaces: the window part of a control.
+cKXInterface* CreateWinStyle()
+{
+    cKXWinStyle* style = new (std::nothrow) cKXWinStyle();
+    return style != nullptr ? static_cast<cKXSystem*>(style) : nullptr;
+}
+
+template <class Control>
+cKXInterface* CreateControl()
+{
+    Control* control = new (std::nothrow) Control();
+    return control != nullptr ? static_cast<cKXWin*>(control) : nullptr;
+}
+
+cKXInterface* CreateEditableTextField()
+{
+    cKXWinTextField* field = new (std::nothrow) cKXWinTextField(true);
+    return field != nullptr ? static_cast<cKXWin*>(field) : nullptr;
+}
+
+}  // namespace
+
+cKXWinClassFactory::cKXWinClassFactory()
+{
+    AddDirector(KXGetWinMgrModule());
+    AddClass(kKXCLSIDWinStyle, &CreateWinStyle, 0);
+    AddClass(kKXCLSIDWinBevel, &CreateControl<cKXWinBevel>, 0);
+    AddClass(kKXCLSIDWinBtn, &CreateControl<cKXWinBtn>, 0);
+    AddClass(kKXCLSIDWinTextField, &CreateEditableTextField, 0);
+    AddClass(kKXCLSIDWinPoly, &CreateControl<cKXWinPoly>, 0);
+}
+
+cKXCOMDirector* KXGetWinClassFactory()
+{
+    static cKXWinClassFactory factory;
+    return &factory;
+}
