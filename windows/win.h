@@ -24,6 +24,9 @@ class cKXAccelTable;
 inline constexpr KXIID kKXIIDWinBase{0x58D};     // cKXWin*
 inline constexpr KXIID kKXIIDWin{0x22BA0121};    // cKXWin*
 
+// A colour or setting of a control not given yet (filled from the style service).
+inline constexpr uint32_t kKXColorUnset = 0xDEADBEEF;
+
 // Flag bits of a window.
 inline constexpr uint32_t kKXWinFlagVisible = 0x1;
 inline constexpr uint32_t kKXWinFlagEnabled = 0x2;

@@ -47,8 +47,6 @@ inline constexpr uint32_t kKXBtnSpaceHeld = 0x4000;
 inline constexpr uint32_t kKXBtnRedrawOnly = 0x1000000;
 inline constexpr uint32_t kKXBtnStateDefault = 0x6A4;
 
-inline constexpr uint32_t kKXColorUnset = 0xDEADBEEF;
-
 // The control interface part, in slot order.
 class cKXWinBtnInterface : public cKXInterface {
 public:

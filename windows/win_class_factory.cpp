@@ -4,9 +4,17 @@
 
 #include "windows/win_bevel.h"
 #include "windows/win_btn.h"
+#include "windows/win_combo_box.h"
+#include "windows/win_image.h"
+#include "windows/win_list_box.h"
 #include "windows/win_mgr_module.h"
+#include "windows/win_msg_box.h"
 #include "windows/win_poly.h"
+#include "windows/win_scroll_bar.h"
+#include "windows/win_slider.h"
+#include "windows/win_spinner.h"
 #include "windows/win_style.h"
+#include "windows/win_text.h"
 #include "windows/win_text_field.h"
 
 namespace {
@@ -32,15 +40,31 @@ cKXInterface* CreateEditableTextField()
     return field != nullptr ? static_cast<cKXWin*>(field) : nullptr;
 }
 
+cKXInterface* CreateComboBox()
+{
+    cKXWinComboBox* combo = new (std::nothrow) cKXWinComboBox(true);
+    return combo != nullptr ? static_cast<cKXWin*>(combo) : nullptr;
+}
+
 }  // namespace
 
 cKXWinClassFactory::cKXWinClassFactory()
 {
     AddDirector(KXGetWinMgrModule());
+    // In the table's order; the text edit, column list, text view, button
+    // group, ticker and accelerator table join as they are built.
     AddClass(kKXCLSIDWinStyle, &CreateWinStyle, 0);
     AddClass(kKXCLSIDWinBevel, &CreateControl<cKXWinBevel>, 0);
+    AddClass(kKXCLSIDWinText, &CreateControl<cKXWinText>, 0);
+    AddClass(kKXCLSIDWinMsgBox, &CreateControl<cKXWinMsgBox>, 0);
+    AddClass(kKXCLSIDWinListBox, &CreateControl<cKXWinListBox>, 0);
+    AddClass(kKXCLSIDWinComboBox, &CreateComboBox, 0);
     AddClass(kKXCLSIDWinBtn, &CreateControl<cKXWinBtn>, 0);
+    AddClass(kKXCLSIDWinImage, &CreateControl<cKXWinImage>, 0);
+    AddClass(kKXCLSIDWinSlider, &CreateControl<cKXWinSlider>, 0);
+    AddClass(kKXCLSIDWinScrollBar, &CreateControl<cKXWinScrollBar>, 0);
     AddClass(kKXCLSIDWinTextField, &CreateEditableTextField, 0);
+    AddClass(kKXCLSIDWinSpinner, &CreateControl<cKXWinSpinner>, 0);
     AddClass(kKXCLSIDWinPoly, &CreateControl<cKXWinPoly>, 0);
 }
 

@@ -22,8 +22,6 @@ inline constexpr KXCLSID kKXCLSIDWinListBox{0x598};
 inline constexpr KXIID kKXIIDWinListBox{0x4132242B};
 inline constexpr uint32_t kKXIDListBoxVScrollBar = 0x4377EA2C;
 inline constexpr uint32_t kKXIDListBoxHScrollBar = 0x4377EA2D;
-// A colour or setting not given yet.
-inline constexpr uint32_t kKXColorUnset = 0xDEADBEEF;
 // The style font of leading blanks in East Asian and Thai lists.
 inline constexpr uint32_t kKXStyleFontBlanks = 1001;
 // The style item of a popup list's skin.

@@ -6,9 +6,17 @@
 
 #include "windows/win_bevel.h"
 #include "windows/win_btn.h"
+#include "windows/win_combo_box.h"
+#include "windows/win_image.h"
+#include "windows/win_list_box.h"
 #include "windows/win_mgr.h"
+#include "windows/win_msg_box.h"
 #include "windows/win_poly.h"
+#include "windows/win_scroll_bar.h"
+#include "windows/win_slider.h"
+#include "windows/win_spinner.h"
 #include "windows/win_style.h"
+#include "windows/win_text.h"
 #include "windows/win_text_field.h"
 
 namespace travonel_test {
@@ -28,8 +36,16 @@ TEST(cWinClassFactory, MakesEachClassWithOneReference)
     };
     const Case cases[] = {
         {kKXCLSIDWinBevel, kKXIIDWinBevel},
+        {kKXCLSIDWinText, kKXIIDWinText},
+        {kKXCLSIDWinMsgBox, kKXIIDWinMsgBox},
+        {kKXCLSIDWinListBox, kKXIIDWinListBox},
+        {kKXCLSIDWinComboBox, kKXIIDWinComboBox},
         {kKXCLSIDWinBtn, kKXIIDWinBtn},
+        {kKXCLSIDWinImage, kKXIIDWinImage},
+        {kKXCLSIDWinSlider, kKXIIDWinSlider},
+        {kKXCLSIDWinScrollBar, kKXIIDWinScrollBar},
         {kKXCLSIDWinTextField, kKXIIDWinTextField},
+        {kKXCLSIDWinSpinner, kKXIIDWinSpinner},
         {kKXCLSIDWinPoly, kKXIIDWinPoly},
         {kKXCLSIDWinStyle, kKXIIDUnknown},
     };
