@@ -1,5 +1,15 @@
 # Shared build settings and the helpers that every folder uses.
 
+# A lean build for a quick whole test run (CI on small machines): lighter
+# optimisation and no debug information; sanitizer builds keep line tables.
+option(TRAVONEL_LEAN "Build for a quick test run: -O1, no debug information" OFF)
+if(TRAVONEL_LEAN)
+  set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -DNDEBUG")
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -DNDEBUG")
+  set(CMAKE_C_FLAGS_DEBUG "-O0 -g1")
+  set(CMAKE_CXX_FLAGS_DEBUG "-O0 -g1")
+endif()
+
 # Byte-exact output on every machine: no contraction of a*b+c into fused
 # multiply-adds and no fast-math reassociation.
 set(TRAVONEL_COMPILE_OPTIONS -Wall -Wextra -ffp-contract=off -fno-fast-math)
