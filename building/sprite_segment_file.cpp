@@ -9,6 +9,7 @@
 #include "foundation/service_accessors.h"
 #include "graphics/display_system.h"
 #include "graphics/pixel_format.h"
+#include "graphics/pixel_area.h"
 #include "graphics/rle_image.h"
 
 namespace {
@@ -22,24 +23,6 @@ uint32_t FormatCodeOf(cKXBuffer* buffer)
     buffer->GetPixelFormatOut(&format);
     return format.code;
 }
-
-// Holds a buffer under the pixel lock for one scope.
-class cPixelLock {
-public:
-    explicit cPixelLock(cKXBuffer* buffer) : mBuffer(buffer), mLocked(buffer->Lock(kKXLockPixels)) {}
-    ~cPixelLock()
-    {
-        if (mLocked)
-            mBuffer->Unlock(kKXLockPixels);
-    }
-    cPixelLock(const cPixelLock&) = delete;
-    cPixelLock& operator=(const cPixelLock&) = delete;
-    bool Locked() const { return mLocked; }
-
-private:
-    cKXBuffer* mBuffer;
-    bool mLocked;
-};
 
 // A new buffer of the display system, set up; null when it cannot be had.
 cKXBuffer* MakeImage(cKXDisplayInterface* display, uint32_t width, uint32_t height, uint32_t code)
@@ -251,8 +234,8 @@ bool cSpriteSegmentFile::WriteImageRecord(const cKXResKey& key, cKXBuffer* image
     const uint32_t rowBytes = width * bytesPerPixel;
     std::vector<uint8_t> rows;
     {
-        cPixelLock lock(image);
-        if (!lock.Locked())
+        cKXPixelLocks<1> lock;
+        if (!lock.Lock(image))
             return false;
         CopyRowsOut(image, rowBytes, rows);
     }
@@ -332,8 +315,8 @@ bool cSpriteSegmentFile::ReadImageRecord(const cKXResKey& key, cKXBuffer** out)
     if (image == nullptr)
         return false;
     {
-        cPixelLock lock(image);
-        if (!lock.Locked()) {
+        cKXPixelLocks<1> lock;
+        if (!lock.Lock(image)) {
             image->Shutdown();
             image->Release();
             return false;

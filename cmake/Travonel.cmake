@@ -51,16 +51,17 @@ function(travonel_tests folder)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} travonel_test_support GTest::gtest GTest::gmock)
     target_compile_definitions(${target} PRIVATE
       TRAVONEL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
-    set(labels "")
+    # A hung test fails after five minutes instead of holding up the run.
+    set(properties ENVIRONMENT "TRAVONEL_HEADLESS=1" TIMEOUT 300)
     if("${folder}_${role}" IN_LIST TRAVONEL_PARSER_TESTS)
       # Parser tests also run under the sanitizers in CI (label "parser").
-      set(labels parser)
+      list(APPEND properties LABELS parser)
       add_dependencies(parser_tests ${target})
     endif()
     # NO_PRETTY_VALUES: parameterised cases are named by index, never by a
     # byte dump of their value (which holds pointers and changes every run).
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-      PROPERTIES ENVIRONMENT "TRAVONEL_HEADLESS=1" LABELS "${labels}" TIMEOUT 300)
+      PROPERTIES ${properties})
   endforeach()
 endfunction()
 

@@ -10,6 +10,7 @@
 #include "foundation/com_library.h"
 #include "foundation/service_accessors.h"
 #include "graphics/display_system.h"
+#include "graphics/pixel_area.h"
 #include "graphics/rle_image.h"
 #include "resources/lock_guard.h"
 
@@ -30,24 +31,6 @@ uint32_t FormatCodeOf(cKXBuffer* buffer)
     buffer->GetPixelFormatOut(&format);
     return format.code;
 }
-
-// Holds a buffer under the pixel lock for one scope.
-class cPixelLock {
-public:
-    explicit cPixelLock(cKXBuffer* buffer) : mBuffer(buffer), mLocked(buffer->Lock(kKXLockPixels)) {}
-    ~cPixelLock()
-    {
-        if (mLocked)
-            mBuffer->Unlock(kKXLockPixels);
-    }
-    cPixelLock(const cPixelLock&) = delete;
-    cPixelLock& operator=(const cPixelLock&) = delete;
-    bool Locked() const { return mLocked; }
-
-private:
-    cKXBuffer* mBuffer;
-    bool mLocked;
-};
 
 }  // namespace
 
@@ -128,8 +111,8 @@ void cORBDBSegmentSprite::DecodeRaw(const cORBSpriteHeader& header, const uint8_
         const uint64_t capacity = uint64_t{destination->GetWidth()} * destination->GetHeight();
         if (capacity == 0 || capacity > kORBSpriteMaxPixels || ORBPackedSize(payload, size) != capacity)
             return;
-        cPixelLock lock(destination);
-        uint8_t* bits = lock.Locked() ? static_cast<uint8_t*>(destination->GetBits()) : nullptr;
+        cKXPixelLocks<1> lock;
+        uint8_t* bits = lock.Lock(destination) ? static_cast<uint8_t*>(destination->GetBits()) : nullptr;
         const uint32_t width = destination->GetWidth();
         const uint32_t pitch = bits != nullptr ? destination->GetPitch() : 0;
         if (bits == nullptr || pitch < width)
@@ -159,8 +142,8 @@ void cORBDBSegmentSprite::DecodeRaw(const cORBSpriteHeader& header, const uint8_
         pixels.convert = ORBGetConvertTable(header.formatCode, destinationCode);
     bool decoded = false;
     {
-        cPixelLock lock(destination);
-        uint8_t* bits = lock.Locked() ? static_cast<uint8_t*>(destination->GetBits()) : nullptr;
+        cKXPixelLocks<1> lock;
+        uint8_t* bits = lock.Lock(destination) ? static_cast<uint8_t*>(destination->GetBits()) : nullptr;
         if (bits == nullptr)
             return;
         cORBSpriteTarget target{bits, destination->GetPitch(), destination->GetWidth(), destination->GetHeight()};
