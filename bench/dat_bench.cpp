@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_folder.h"
 #include "platform/fs/file_system.h"
 #include "resources/db_segment_indexed_file.h"
 
@@ -42,33 +43,6 @@ const Corpus& TheCorpus()
     }();
     return corpus;
 }
-
-// A folder of its own for the file, removed afterwards.
-class BenchFolder {
-public:
-    BenchFolder()
-    {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/travonel-dat-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr)
-            mHost = pattern;
-        mPath = cWQString(plat::HostToWindowsPath(mHost) + "\\bench.DAT");
-    }
-    ~BenchFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(mHost, ec);
-    }
-    const cWQString& Path() const { return mPath; }
-    void RemoveFile() const
-    {
-        std::error_code ec;
-        std::filesystem::remove(mHost + "/bench.DAT", ec);
-    }
-
-private:
-    std::string mHost;
-    cWQString mPath;
-};
 
 bool Commit(cKXDBSegment& segment, const Corpus& corpus)
 {
@@ -118,7 +92,7 @@ uint64_t ReadBack(cKXDBSegment& segment, const Corpus& corpus, std::string& buff
 void BM_CommitReopenRead(benchmark::State& state)
 {
     const Corpus& corpus = TheCorpus();
-    BenchFolder folder;
+    BenchFolder folder("dat");
     std::string buffer;
     for (auto _ : state) {
         folder.RemoveFile();
@@ -147,7 +121,7 @@ BENCHMARK(BM_CommitReopenRead)->Unit(benchmark::kMillisecond);
 void BM_Commit(benchmark::State& state)
 {
     const Corpus& corpus = TheCorpus();
-    BenchFolder folder;
+    BenchFolder folder("dat");
     for (auto _ : state) {
         folder.RemoveFile();
         cKXDBSegmentIndexedFile writer;
@@ -164,7 +138,7 @@ BENCHMARK(BM_Commit)->Unit(benchmark::kMillisecond);
 void BM_ReadByKey(benchmark::State& state)
 {
     const Corpus& corpus = TheCorpus();
-    BenchFolder folder;
+    BenchFolder folder("dat");
     {
         cKXDBSegmentIndexedFile writer;
         if (!writer.CreateFile(folder.Path()) || !Commit(writer, corpus)) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_folder.h"
 #include "platform/fs/file_system.h"
 #include "resources/db_segment_packed.h"
 
@@ -48,32 +49,6 @@ const Corpus& TheCorpus()
     }();
     return corpus;
 }
-
-class BenchFolder {
-public:
-    BenchFolder()
-    {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/travonel-packed-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr)
-            mHost = pattern;
-        mPath = cWQString(plat::HostToWindowsPath(mHost) + "\\bench.DAT");
-    }
-    ~BenchFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(mHost, ec);
-    }
-    const cWQString& Path() const { return mPath; }
-    void RemoveFile() const
-    {
-        std::error_code ec;
-        std::filesystem::remove(mHost + "/bench.DAT", ec);
-    }
-
-private:
-    std::string mHost;
-    cWQString mPath;
-};
 
 bool Save(const cWQString& path, const Corpus& corpus)
 {
@@ -125,7 +100,7 @@ uint64_t Load(const cWQString& path, const Corpus& corpus, std::string& buffer)
 void BM_PackedSaveLoad(benchmark::State& state)
 {
     const Corpus& corpus = TheCorpus();
-    BenchFolder folder;
+    BenchFolder folder("packed");
     std::string buffer;
     for (auto _ : state) {
         folder.RemoveFile();
