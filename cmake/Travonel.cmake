@@ -18,12 +18,16 @@ if(TRAVONEL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# travonel_library(<name> DEPS <libs...>): one static library from every
+# travonel_library(<name> DEPS <libs...> [EXCLUDE <regex>]): one static library from every
 # source of the current folder (sub-folders included).
 function(travonel_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(ARG_EXCLUDE AND sources)
+    # Sources that belong to a program rather than the library.
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(NOT sources)
     # A folder whose first sources are still to come.
     add_library(${name} INTERFACE)
