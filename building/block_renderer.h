@@ -222,8 +222,9 @@ public:
     void DrawFaceOutline(const sShapeFace& face, uint32_t colour);
     void DrawTexturedFace(const sShapeFace& face, const sFaceTextures& textures, uint32_t rotation, uint32_t level,
                           bool useColour, uint32_t colour);
-    void DrawFullBlockFace(const sShapeFace& face, const sFaceTextures& textures, uint32_t rotation, bool useColour,
-                           uint32_t colour);
+    // Lit from above whatever its direction; the level is not shown.
+    void DrawFullBlockFace(const sShapeFace& face, const sFaceTextures& textures, uint32_t rotation, uint32_t level,
+                           bool useColour, uint32_t colour);
     void DrawCornerTriangle(const cKXPoint& position, int a, int b, int c, uint32_t colour);
     void DrawCornerQuad(const cKXPoint& position, int a, int b, int c, int d, uint32_t colour);
     // Rebuilds the texture-coordinate table for an atlas cell (high nibble
