@@ -180,7 +180,7 @@ public:
     // The light of a face code turned by a rotation.
     uint32_t FaceLight(uint8_t code, uint32_t rotation) const
     {
-        return mLightTables[code >> 3][(code + 2 * rotation) & 7];
+        return mLightTables[(code >> 3) & 7][(code + 2 * rotation) & 7];
     }
 
     // Block faces. The scale is 1 << zoom: a block is 2 s pixels across.

@@ -411,6 +411,16 @@ TEST_F(BlockFacesTest, MasksAndFixedColours)
     EXPECT_EQ(At32(canvas.get(), 16, 11), cBlockRenderer::AddLight(Grey(115), kFullBlockColour));
     EXPECT_EQ(CountNot(canvas.get(), kBackground), 3u * 64);
 
+    // An empty face slot draws nothing and is never hit.
+    Attach(r, canvas.get(), origin, 8);
+    r.ProjectCorners(origin, 0);
+    const sShapeFace& empty = GetBlockShape(8).faces[1];
+    ASSERT_EQ(empty.code, kNoFace);
+    r.DrawShadedFace(empty, kBlockColour, 0);
+    r.DrawFaceOutline(empty, kBlockColour);
+    EXPECT_EQ(CountNot(canvas.get(), kBackground), 0u);
+    EXPECT_FALSE(r.HitTestFace(empty, {0, 0}, 0));
+
     // DrawBlockTop draws the top alone; DrawBlockOutline adds faces by class.
     Attach(r, canvas.get(), origin, 8);
     r.DrawBlockTop(origin, Block(0, 0), false, 0);
