@@ -110,6 +110,9 @@ void cSlidingPanel::AddItem(cKXWinBtnInterface* button, int32_t x, int32_t y)
     if (button == nullptr)
         return;
     cKXWin* window = button->GetWindow();
+    // An item already here keeps its place and its one entry.
+    if (IsChild(window))
+        return;
     window->MoveTo(x, y);
     window->SetFlag(kKXWinFlagZOrder, false);
     // A window that cannot become a child is no item: nothing would draw

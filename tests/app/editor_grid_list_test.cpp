@@ -271,6 +271,39 @@ TEST_F(cGridListTest, DrawFillsAndFramesThePanelArea)
     own->Unlock(kKXLockPixels);
 }
 
+// Without the style font the combo box cannot start: the grid goes on
+// without one and nothing reaches for it.
+class cGridListWithoutComboTest : public cEditorWidgetTest {};
+
+TEST_F(cGridListWithoutComboTest, PanelsStillSwitchAndSelect)
+{
+    StartControls();
+    cGridListWindow* grid = new cGridListWindow();
+    grid->SetAreaRect({0, 0, 200, 300});
+    ASSERT_TRUE(mOwner->AddChild(grid));
+    EXPECT_EQ(grid->GetComboBox(), nullptr);
+    cSlidingPanel* a = new cSlidingPanel();
+    a->SetID(0x501);
+    cSlidingPanel* b = new cSlidingPanel();
+    b->SetID(0x502);
+    cKXWinBtn* item = new cKXWinBtn();
+    item->SetID(9);
+    const cKXRect frame{0, 0, 32, 35};
+    item->SetDrawStyle(5, nullptr, &frame);
+    b->AddItem(item, 0, 0);
+    ASSERT_TRUE(grid->AddEntry(a, cWQString("A")));
+    ASSERT_TRUE(grid->AddEntry(b, cWQString("B")));
+    // No combo box: the panels take the whole inner area.
+    EXPECT_EQ(*b->GetAreaRect(), (cKXRect{5, 5, 195, 295}));
+    EXPECT_TRUE(grid->SelectItemIn(1, 9));
+    EXPECT_TRUE(b->IsVisible());
+    EXPECT_FALSE(a->IsVisible());
+    EXPECT_EQ(b->GetSelectedItem(), 9u);
+    EXPECT_TRUE(grid->DoMessage({kKXWinMsgNotify, kKXWinNotifyComboSelect, kGridListComboID, 0}));
+    EXPECT_FALSE(b->IsVisible());
+    EXPECT_TRUE(grid->SetColor(0x808080));
+}
+
 TEST_F(cGridListTest, KeysGoToTheParentAndOtherNotificationsAreRefused)
 {
     cGridListWindow* grid = MakeGrid();

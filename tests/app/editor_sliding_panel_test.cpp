@@ -132,6 +132,20 @@ TEST_F(cSlidingPanelTest, TheBarShowsOnlyForContentTallerThanThePanel)
     EXPECT_EQ(panel->GetContentWidth(), 72);
 }
 
+TEST_F(cSlidingPanelTest, AButtonThatCannotJoinIsNoItem)
+{
+    cSlidingPanel* panel = MakePanel();
+    auto items = Fill(panel, 1, 30);
+    // Already a child: refused, not listed twice.
+    panel->AddItem(items[0], 0, 200);
+    panel->AddItem(nullptr, 0, 0);
+    EXPECT_EQ(panel->GetItemCount(), 1u);
+    EXPECT_EQ(panel->GetContentHeight(), 30);
+    EXPECT_EQ(items[0]->GetTop(), 0);
+    panel->RemoveAllItems();
+    EXPECT_EQ(panel->GetItemCount(), 0u);
+}
+
 TEST_F(cSlidingPanelTest, RemovingItemsKeepsTheContentExtent)
 {
     cSlidingPanel* panel = MakePanel({0, 0, 170, 100});
