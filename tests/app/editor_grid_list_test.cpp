@@ -221,6 +221,17 @@ TEST_F(cGridListTest, EntryFlagsAndPanelsByWindowId)
     EXPECT_FALSE(grid->GetEntryPanel(0x501, nullptr));
 }
 
+TEST_F(cGridListTest, TheOwnSlotsFollowTheWindowsTable)
+{
+    cSlidingPanel *a, *b;
+    cGridListWindow* grid = TwoPanels(&a, &b);
+    void* table = static_cast<cKXWin*>(grid);
+    // HasEntry and SetEntryFlag / GetEntryFlag after the destructor's two entries.
+    EXPECT_TRUE(CallSlot<bool>(table, 126, uint32_t{0x502}));
+    CallSlot<void>(table, 128, uint32_t{0x502}, uint8_t{1});
+    EXPECT_TRUE(CallSlot<bool>(table, 127, uint32_t{0x502}));
+}
+
 TEST_F(cGridListTest, AnAreaSmallerThanTheMarginsIsWidened)
 {
     cGridListWindow* grid = MakeGrid();

@@ -7,6 +7,7 @@
 #include "app/editor/editor_ids.h"
 #include "app/editor/sliding_panel.h"
 #include "tests/app/editor_widget_fixture.h"
+#include "tests/support/table_slots.h"
 #include "windows/win_scroll_bar.h"
 
 namespace travonel_test {
@@ -361,6 +362,21 @@ TEST_F(cSlidingPanelTest, AFrameInMotionRedrawsOnlyTheMovingPanel)
     Frame(16);
     Frame(16);
     EXPECT_EQ(moving->mDraws, settled);
+}
+
+TEST_F(cSlidingPanelTest, TheOwnSlotsFollowTheWindowsTable)
+{
+    cSlidingPanel* panel = MakePanel();
+    Fill(panel, 3, 30);
+    void* table = static_cast<cKXWin*>(panel);
+    // After the window's 121 operations and its destructor's two entries:
+    // GetWindow, then on to GetItemCount and GetColor.
+    EXPECT_EQ(CallSlot<cKXWin*>(table, 124), static_cast<cKXWin*>(panel));
+    EXPECT_TRUE(CallSlot<bool>(table, 127, uint32_t{101}));
+    EXPECT_EQ(CallSlot<uint32_t>(table, 128), 101u);
+    EXPECT_EQ(CallSlot<uint32_t>(table, 133), 3u);
+    panel->SetColor(0x123456);
+    EXPECT_EQ(CallSlot<uint32_t>(table, 135), 0x123456u);
 }
 
 TEST_F(cSlidingPanelTest, UnhandledKeysGoToTheParent)
