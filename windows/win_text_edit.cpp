@@ -168,8 +168,10 @@ void cKXWinTextEdit::ApplyEditCursor()
 
 void cKXWinTextEdit::StartBlinkTimer()
 {
-    if (!mBlinkTimer.IsRunning())
+    if (!mBlinkTimer.IsRunning()) {
+        mBlinkPost->SetManager(GetWindowManager());
         mBlinkTimer.StartPeriodic(mBlinkInterval / 2, mBlinkPost);
+    }
 }
 
 void cKXWinTextEdit::OnBlinkTimer(uintptr_t context)

@@ -165,6 +165,12 @@ public:
     }
     // From the timer thread.
     void Post();
+    // The manager to post through (main thread, before the timer starts).
+    void SetManager(cKXWinMgr* manager)
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mManager = manager;
+    }
     // After this no callback posts any more.
     void Detach()
     {

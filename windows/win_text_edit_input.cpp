@@ -444,8 +444,10 @@ bool cKXWinTextEdit::OnMouseMove(int32_t x, int32_t y, uint32_t)
             mAutoScrollTimer.Stop();
         return true;
     }
-    if (!mAutoScrollTimer.IsRunning())
+    if (!mAutoScrollTimer.IsRunning()) {
+        mAutoScrollPost->SetManager(GetWindowManager());
         mAutoScrollTimer.StartPeriodic(kKXEditAutoScrollMs, mAutoScrollPost);
+    }
     uint32_t line = 0;
     uint32_t column = 0;
     PointToLineCol(x, y, &line, &column);

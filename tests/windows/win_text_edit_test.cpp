@@ -11,6 +11,7 @@
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
 #include "tests/support/idle_wait.h"
+#include "tests/support/table_slots.h"
 #include "tests/windows/control_fixture.h"
 #include "windows/repeat_clock.h"
 #include "windows/win_class_factory.h"
@@ -112,6 +113,24 @@ TEST_F(cTextEdit, FactoryMakesTheDefaultEdit)
     EXPECT_EQ(again, out);
     edit->Release();
     edit->Release();
+}
+
+TEST_F(cTextEdit, InterfaceSlotsKeepTheirOrder)
+{
+    cKXWinTextEdit* e = MakeEdit();
+    void* face = Face(e, kKXIIDWinTextEdit);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(CallSlot<cKXWin*>(face, 1 + 5), e);
+    EXPECT_TRUE((CallSlot<bool, const char*, uint32_t>(face, 1 + 39, "ab\nc", 4)));
+    EXPECT_EQ(CallSlot<uint32_t>(face, 1 + 26), 2u);
+    EXPECT_EQ(CallSlot<uint32_t>(face, 1 + 27), 12u);
+    EXPECT_EQ(CallSlot<uint32_t>(face, 1 + 37), 4u);
+    EXPECT_EQ((CallSlot<int32_t, const char*, uint32_t, uint32_t, bool>(face, 1 + 46, "c", 1, 0, true)), 3);
+    EXPECT_EQ(CallSlot<uint32_t>(face, 1 + 56), kPlain);
+    EXPECT_FALSE((CallSlot<bool, uint32_t, uint32_t>(face, 1 + 62, 4, 1)));
+    EXPECT_TRUE((CallSlot<bool, uint32_t>(face, 1 + 63, kKXEditSoundRefused)));
+    EXPECT_EQ(TakeSounds(), (std::vector<uint32_t>{kRefused}));
+    static_cast<cKXInterface*>(face)->Release();
 }
 
 TEST_F(cTextEdit, ColoursSoundsAndBlinkIntervalAreHeldToTheirRanges)
