@@ -127,7 +127,8 @@ bool cKXWinTextEdit::Init()
             SetFont(style->GetFont(kKXStyleFontDefault));
     }
     mLineStarts.reserve(kLineStartsReserved);
-    ComputeTextSize();
+    // The font's line height and the text size take effect here.
+    Relayout();
     if ((mOptions & kKXEditEditable) != 0)
         ApplyEditCursor();
     if ((mOptions & (kKXEditBlink | kKXEditEditable)) == (kKXEditBlink | kKXEditEditable))
@@ -441,7 +442,8 @@ void cKXWinTextEdit::RewrapLines(int32_t firstLine, const cEdit* edit)
         mLineStarts.push_back(0);
     uint32_t first = std::min<uint32_t>(static_cast<uint32_t>(firstLine), static_cast<uint32_t>(mLineStarts.size() - 1));
     // Old starts past the edit, to stop the rebuild where they hold again.
-    std::vector<uint32_t> tail;
+    std::vector<uint32_t>& tail = mOldStarts;
+    tail.clear();
     uint32_t newEnd = 0;
     int64_t delta = 0;
     if (edit != nullptr) {

@@ -345,9 +345,10 @@ private:
     void DestroyScrollBars(bool vertical, bool horizontal);
     void LayoutScrollBars();
     bool SetTopLine(uint32_t line);
-    void GetVisibleRange(uint32_t line, int32_t scroll, uint32_t* first, uint32_t* last, int32_t* x);
-    void DrawLineText(cKXBuffer* buffer, const cKXRect& draw, uint32_t line, int32_t x, int32_t y,
-                      uint32_t first, uint32_t last);
+    // The bytes of an unwrapped line shown when it is scrolled left by a
+    // number of pixels, and the x they start at.
+    void GetVisibleRange(uint32_t line, int32_t scroll, uint32_t* first, uint32_t* count, int32_t* x);
+    void DrawLineText(cKXBuffer* buffer, const cKXRect& draw, int32_t x, int32_t y, uint32_t first, uint32_t count);
     void ApplyEditCursor();
     void RecordInsertion(const cKXTextEditCaret& before, uint32_t offset, uint32_t length, const std::string& removed);
     void RecordDeletion(const cKXTextEditCaret& before, uint32_t offset, const std::string& removed);
@@ -366,6 +367,7 @@ private:
 
     std::string mText;
     std::vector<uint32_t> mLineStarts;
+    std::vector<uint32_t> mOldStarts;  // a rebuild's copy of the starts past the edit
     cKXTextEditCaret mCaret;
     uint32_t mOptions = 0;
     bool mInsertMode = true;

@@ -361,35 +361,33 @@ bool cKXWinTextEdit::SetHScrollSkin(cKXBuffer* image, uintptr_t)
 
 // --- Drawing ---------------------------------------------------------------------
 
-void cKXWinTextEdit::GetVisibleRange(uint32_t line, int32_t scroll, uint32_t* first, uint32_t* last, int32_t* x)
+void cKXWinTextEdit::GetVisibleRange(uint32_t line, int32_t scroll, uint32_t* first, uint32_t* count, int32_t* x)
 {
     const uint32_t start = LineStart(line);
     const uint32_t length = LineLength(line);
     uint32_t k = 0;
     *x = mHMargin;
     if (scroll != 0) {
+        // The hidden bytes only grow: trimming trailing blanks never sets k back.
         k = 1;
         int32_t hidden = TrimmedWidth(start, k);
         while (k < length && hidden < scroll)
             hidden = TrimmedWidth(start, ++k);
-        if (k >= length)
-            k = length;
+        k = std::min(k, length);
         *x = hidden + mHMargin - scroll;
     }
     *first = start + k;
-    const uint32_t visible = length - std::min(k, length);
+    const uint32_t visible = length - k;
     uint32_t m = 1;
     while (m < visible && TrimmedWidth(*first, m) < mTextWidth - *x)
         ++m;
-    // m bytes from the first; an empty rest gives last < first.
-    *last = visible == 0 ? *first - 1 : *first + m - 1;
+    *count = visible == 0 ? 0 : m;
 }
 
-void cKXWinTextEdit::DrawLineText(cKXBuffer* buffer, const cKXRect& draw, uint32_t line, int32_t x, int32_t y,
-                                  uint32_t first, uint32_t last)
+void cKXWinTextEdit::DrawLineText(cKXBuffer* buffer, const cKXRect& draw, int32_t x, int32_t y, uint32_t first,
+                                  uint32_t count)
 {
-    (void)line;
-    const uint32_t count = last + 1 - first;
+    const uint32_t last = first + count - 1;
     const char* bytes = mText.data() + first;
     const uint32_t selLo = std::min(mCaret.anchor, mCaret.end);
     const uint32_t selHi = std::max(mCaret.anchor, mCaret.end);
@@ -452,31 +450,28 @@ bool cKXWinTextEdit::Draw()
         int32_t y = draw.top + mVMargin;
         for (uint32_t line = mTopLine; line < end; ++line) {
             uint32_t first = 0;
-            uint32_t last = 0;
+            uint32_t n = 0;
             int32_t x = draw.left;
             if (mHBar == nullptr && (mOptions & kKXEditWordWrap) != 0) {
                 first = LineStart(line);
-                const uint32_t length = LineLength(line);
-                if (length == 0)
-                    break;
-                last = first + length - 1;
+                n = LineLength(line);
                 x += mHMargin;
             } else {
                 int32_t vx = 0;
-                GetVisibleRange(line, scroll, &first, &last, &vx);
+                GetVisibleRange(line, scroll, &first, &n, &vx);
                 x += vx;
-                if (last + 1 <= first)
-                    break;
+            }
+            // A line scrolled out to the left hides only itself, not the
+            // lines below it.
+            if (n == 0) {
+                y += mLineHeight;
+                continue;
             }
             // A final newline is not drawn.
-            if (mText[last] == '\n') {
-                if (last == first) {
-                    y += mLineHeight;
-                    continue;
-                }
-                --last;
-            }
-            DrawLineText(buffer, draw, line, x, y, first, last);
+            if (mText[first + n - 1] == '\n')
+                --n;
+            if (n != 0)
+                DrawLineText(buffer, draw, x, y, first, n);
             y += mLineHeight;
         }
         mFont->SetColors(savedColor, savedBack);

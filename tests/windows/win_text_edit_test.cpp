@@ -10,6 +10,7 @@
 #include "foundation/service_accessors.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
+#include "tests/graphics/font_support.h"
 #include "tests/support/idle_wait.h"
 #include "tests/support/table_slots.h"
 #include "tests/windows/control_fixture.h"
@@ -394,6 +395,24 @@ TEST_F(cTextEdit, EditsAtBothEndsAndOnEmptyTextStayInsideTheText)
     EXPECT_EQ(e->DeleteText(0, 3, nullptr), 3u);
     EXPECT_EQ(e->GetLineCount(), 0u);
     EXPECT_EQ(e->GetCaretState(), cKXTextEditCaret{});
+}
+
+TEST_F(cTextEdit, WithoutAFontTheTextIsOneLineOfSixteenPixels)
+{
+    cKXWinTextEdit* e = MakeEdit(kPlain | kKXEditFillBackground, 1, 70, 102);
+    e->SetFont(nullptr);
+    Set(e, "a\nb\nc");
+    EXPECT_EQ(Starts(e), (Lines{0}));
+    EXPECT_EQ(e->LineLength(0), 5u);
+    EXPECT_EQ(e->GetLineHeight(), 16u);
+    EXPECT_EQ(e->GetLinesPerPage(), 6u);
+    e->SetSelection(0, 3);
+    RunTicks(1);
+    e->SetVerticalMargin(1);
+    EXPECT_TRUE(e->FitHeightToLines());
+    EXPECT_EQ(e->GetHeight(), 96 + 2);
+    e->SetFont(mFont);
+    EXPECT_EQ(Starts(e), (Lines{0, 2, 4}));
 }
 
 TEST_F(cTextEdit, DeleteRangeAndFind)
@@ -814,11 +833,19 @@ TEST_F(cTextEdit, VerticalBarComesAndGoesWithTheText)
 TEST_F(cTextEdit, HorizontalBarOnlyWithoutWrap)
 {
     cKXWinTextEdit* e = MakeEdit(kPlain | kKXEditHScrollBar);
+    cBufferPtr skin = MakeTarget(192, 12, 0);
+    e->SetHScrollSkin(skin.get(), 0);
     Set(e, "0123456789");
-    EXPECT_EQ(e->GetHScrollBar(), nullptr);
+    EXPECT_EQ(e->GetHScrollBar(), nullptr) << "a line as wide as the text area fits";
     Set(e, "0123456789abc");
     ASSERT_NE(e->GetHScrollBar(), nullptr);
-    EXPECT_EQ(e->GetTextAreaHeight(), 48 - e->GetHScrollBar()->GetWindow()->GetHeight());
+    EXPECT_EQ(e->GetHScrollBar()->GetWindow()->GetHeight(), 12);
+    EXPECT_EQ(e->GetTextAreaHeight(), 36);
+    EXPECT_EQ(e->GetLinesPerPage(), 3u);
+    Set(e, "short");
+    EXPECT_EQ(e->GetHScrollBar(), nullptr);
+    EXPECT_EQ(e->GetLinesPerPage(), 4u);
+    Set(e, "0123456789abc");
     e->SetOptionBits(kKXEditWordWrap);
     EXPECT_FALSE(e->TestOptions(kKXEditHScrollBar));
 }
@@ -865,6 +892,30 @@ TEST_F(cTextEdit, DrawsFillSelectionCaretAndFocusFrame)
     e->ClearOptionBits(kKXEditBlink);
     e->DoMessage({kKXWinMsgEditBlink, 0, 0, 0});
     EXPECT_FALSE(e->IsCaretShown());
+}
+
+TEST_F(cTextEdit, HorizontalScrollShowsTheRestOfLongLinesBelowShortOnes)
+{
+    cKXWinTextEdit* e = MakeEdit(kPlain | kKXEditHScrollBar | kKXEditFillBackground, 1, 70, 96);
+    const uint32_t back = Native(0, 0, 255), mark = Native(0, 255, 0);
+    e->SetBackColorNative(static_cast<uint16_t>(back));
+    e->SetSelectionColor(static_cast<uint16_t>(mark));
+    // A skin of twelve frames 12 pixels high makes the bar that high.
+    cBufferPtr skin = MakeTarget(192, 12, 0);
+    EXPECT_TRUE(e->SetHScrollSkin(skin.get(), 0));
+    Set(e, "ab\n0123456789abcdefghij");
+    ASSERT_NE(e->GetHScrollBar(), nullptr);
+    EXPECT_EQ(e->GetHScrollBar()->GetWindow()->GetTop(), 96 - 12);
+    EXPECT_EQ(e->GetTextAreaHeight(), 96 - 12);
+    e->SetSelection(3 + 6, 3 + 9);
+    e->GetHScrollBar()->SetPosition(30);
+    RunTicks(2);
+    // Five bytes of the long line are hidden; bytes 6 to 8 lie 6 pixels into
+    // the text area, on the second line (y from 10 + 12).
+    EXPECT_EQ(VisiblePixel(10 + 5 + 6, 10 + 13), mark);
+    EXPECT_EQ(VisiblePixel(10 + 5 + 23, 10 + 20), mark);
+    EXPECT_EQ(VisiblePixel(10 + 5 + 5, 10 + 13), back);
+    EXPECT_EQ(VisiblePixel(10 + 5 + 24, 10 + 13), back);
 }
 
 TEST_F(cTextEdit, TallLinesDrawATwoPixelCaret)
