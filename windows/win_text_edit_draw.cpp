@@ -475,7 +475,7 @@ bool cKXWinTextEdit::Draw()
             y += mLineHeight;
         }
         mFont->SetColors(savedColor, savedBack);
-        if (mCaretShown && focused && mCaret.line >= mTopLine &&
+        if (mCaretShown && (mOptions & kKXEditBlink) != 0 && focused && mCaret.line >= mTopLine &&
             uint64_t{mCaret.line} < uint64_t{mTopLine} + mLinesPerPage) {
             const int32_t width = mLineHeight < 24 ? 1 : 2;
             int32_t x = draw.left + mHMargin + Width(LineStart(mCaret.line), mCaret.column);

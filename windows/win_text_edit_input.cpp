@@ -519,6 +519,11 @@ bool cKXWinTextEdit::OnFocusLost(cKXWin* next)
 
 void cKXWinTextEdit::BlinkStep()
 {
+    // A message still queued when blinking was switched off shows nothing.
+    if ((mOptions & kKXEditBlink) == 0) {
+        mCaretShown = false;
+        return;
+    }
     cKXWinMgr* manager = GetWindowManager();
     if (manager == nullptr || manager->GetFocus() != this)
         return;

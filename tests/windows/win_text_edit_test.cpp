@@ -888,8 +888,12 @@ TEST_F(cTextEdit, DrawsFillSelectionCaretAndFocusFrame)
     e->SetCaretLineCol(0, 12);
     RunTicks(2);
     EXPECT_EQ(VisiblePixel(79, 15), caret);
-    // Without the blink option the caret never shows.
+    // Without the blink option the caret never shows, even when it was.
+    ASSERT_TRUE(e->IsCaretShown());
     e->ClearOptionBits(kKXEditBlink);
+    RunTicks(2);
+    EXPECT_EQ(VisiblePixel(79, 15), back);
+    e->DoMessage({kKXWinMsgEditBlink, 0, 0, 0});
     e->DoMessage({kKXWinMsgEditBlink, 0, 0, 0});
     EXPECT_FALSE(e->IsCaretShown());
 }
@@ -960,11 +964,13 @@ TEST_F(cTextEdit, BlinkTimerPostsFromTheTimerThread)
     plat::NoteFrameShown(false);
     const IdleWaitResult r = PeekWhileWaiting([e] { e->SetOptionBits(kKXEditBlink); });
     EXPECT_EQ(r.end, plat::WaitEnd::Wake);
-    e->ClearOptionBits(kKXEditBlink);
-    EXPECT_GE(mMgr->GetPostedCount(), 1u);
-    const bool shown = e->IsCaretShown();
+    e->GetBlinkTimer().Stop();
+    const size_t posted = mMgr->GetPostedCount();
+    EXPECT_GE(posted, 1u);
+    ASSERT_FALSE(e->IsCaretShown());
     mMgr->ProcessPostedMessages();
-    EXPECT_NE(e->IsCaretShown(), shown);
+    // Each blink message flips the caret on the main thread.
+    EXPECT_EQ(e->IsCaretShown(), posted % 2 == 1);
 }
 
 TEST_F(cTextEdit, AutoScrollTimerScrollsADragPastTheBottom)
