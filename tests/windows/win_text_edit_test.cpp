@@ -132,6 +132,14 @@ TEST_F(cTextEdit, InterfaceSlotsKeepTheirOrder)
     EXPECT_TRUE((CallSlot<bool, uint32_t>(face, 1 + 63, kKXEditSoundRefused)));
     EXPECT_EQ(TakeSounds(), (std::vector<uint32_t>{kRefused}));
     static_cast<cKXInterface*>(face)->Release();
+    // The window's own slots follow the base window's 123 (its destructor
+    // takes two): Setup, MoveCaretWords, SetSelection.
+    cKXWin* window = e;
+    CallSlot<void, uint32_t, uint32_t>(window, 126, 1u, 3u);
+    EXPECT_EQ(e->GetCaretState().anchor, 1u);
+    EXPECT_EQ(e->GetCaretState().end, 3u);
+    CallSlot<void, int32_t>(window, 125, -1);
+    EXPECT_EQ(e->GetCaretState().offset, 0u);
 }
 
 TEST_F(cTextEdit, ColoursSoundsAndBlinkIntervalAreHeldToTheirRanges)
