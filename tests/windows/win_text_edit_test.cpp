@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/com_library.h"
+#include "foundation/locale_mgr.h"
 #include "foundation/service_accessors.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
@@ -182,6 +182,12 @@ TEST_F(cTextEdit, ColoursSoundsAndBlinkIntervalAreHeldToTheirRanges)
 TEST_F(cTextEdit, LanguagePicksDoubleByteMode)
 {
     cKXWinTextEdit* e = MakeEdit();
+    cKXWinTextEdit* fresh = new cKXWinTextEdit(mMgr, mMgr->GetKeyboardState());
+    EXPECT_EQ(fresh->GetLanguage(), 0) << "no language before Init";
+    ASSERT_TRUE(mOwner->AddChild(fresh));
+    cWQLocaleMgr* locale = KXGetLocaleManager();
+    EXPECT_EQ(fresh->GetLanguage(), locale != nullptr ? static_cast<int32_t>(locale->GetLanguage()) : 1);
+    mOwner->DestroyChild(fresh);
     const struct {
         int32_t language;
         bool doubleByte;
@@ -479,6 +485,12 @@ TEST_F(cTextEdit, UndoAndRedoRestoreTextAndCaret)
     Key(e, kY, kCtrl);
     EXPECT_EQ(TakeSounds(), (std::vector<uint32_t>{kNoUndo, kNoUndo}));
     EXPECT_EQ(e->Text(), "Q");
+    // Read-only edits still undo with Ctrl+Z, but take no other key.
+    e->ClearOptionBits(kKXEditEditable);
+    Key(e, kZ, kCtrl);
+    EXPECT_EQ(e->Text(), "aby");
+    Key(e, kBack);
+    EXPECT_EQ(e->Text(), "aby");
 }
 
 TEST_F(cTextEdit, UndoLimitDropsTheOldestQuarterAndNoUndoOptionRecordsNothing)
