@@ -15,6 +15,7 @@
 #include "windows/win_spinner.h"
 #include "windows/win_style.h"
 #include "windows/win_text.h"
+#include "windows/win_text_edit.h"
 #include "windows/win_text_field.h"
 
 namespace {
@@ -66,6 +67,7 @@ cKXWinClassFactory::cKXWinClassFactory()
     AddClass(kKXCLSIDWinTextField, &CreateEditableTextField, 0);
     AddClass(kKXCLSIDWinSpinner, &CreateControl<cKXWinSpinner>, 0);
     AddClass(kKXCLSIDWinPoly, &CreateControl<cKXWinPoly>, 0);
+    AddClass(kKXCLSIDWinTextEdit, &CreateControl<cKXWinTextEdit>, 0);
 }
 
 cKXCOMDirector* KXGetWinClassFactory()
