@@ -11,7 +11,11 @@
 #include <tuple>
 
 #include "building/block_model.h"
+#include "foundation/framework.h"
+#include "foundation/message_server.h"
+#include "foundation/service_accessors.h"
 #include "tests/building/block_model_support.h"
+#include "tests/support/framework_fixture.h"
 
 namespace travonel_test {
 namespace {
@@ -322,6 +326,48 @@ TEST_F(BlockModelEditTest, ATurnIsUndoneByTheOtherTurn)
     EXPECT_TRUE(SamePlacement(Take(), before));
     ASSERT_TRUE(mModel->Redo());
     EXPECT_TRUE(SamePlacement(Take(), turned));
+}
+
+// Records the turn messages that the history queues for the view.
+class cTurnTarget : public cKXMessageTarget {
+public:
+    bool QueryInterface(KXIID, void**) override { return false; }
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    bool DoMessage(const cKXMessage& m) override
+    {
+        mSeen.push_back(m.type);
+        return true;
+    }
+    std::vector<uint32_t> mSeen;
+};
+
+TEST_F(BlockModelEditTest, UndoingATurnTellsTheViewToTurnBack)
+{
+    ASSERT_TRUE(mModel->Resize(8, 6));
+    cTurnTarget target;
+    cFrameworkTest test([&](cTestApp& app) {
+        app.mAddSystems = [](cTestApp& a) { a.AddSystem(new cKXMessageServer()); };
+        app.mRun = [&] {
+            cKXMessageServerInterface* server = KXGetMessageServer();
+            if (server == nullptr)
+                return true;
+            server->AddTarget(&target, kMsgConstructTurnViewNeg);
+            server->AddTarget(&target, kMsgConstructTurnViewPos);
+            mModel->Rotate(128);
+            mModel->EndUndoGroup();
+            mModel->Undo();
+            server->ProcessMessages(0);
+            mModel->Redo();
+            server->ProcessMessages(0);
+            server->RemoveTarget(&target, kMsgConstructTurnViewNeg);
+            server->RemoveTarget(&target, kMsgConstructTurnViewPos);
+            return true;  // no message loop
+        };
+    });
+    test.Run("");
+    EXPECT_EQ(target.mSeen, (std::vector<uint32_t>{kMsgConstructTurnViewNeg, kMsgConstructTurnViewPos}));
+    EXPECT_EQ(mModel->GetRotation(), 1);
 }
 
 TEST_F(BlockModelEditTest, AFullHistoryStopsRecordingButNotEditing)
