@@ -225,6 +225,55 @@ TEST_F(BlockModelEditTest, RemoveHiddenBlocksKeepsFullBlocksAndTheBase)
     EXPECT_FALSE(mModel->IsModified()) << "removing unseen blocks is no edit of the user's";
 }
 
+TEST_F(BlockModelEditTest, TheBaseStyleUpgradeRaisesBlocksOverCubes)
+{
+    mModel->Settings()[0] = 1;
+    ASSERT_TRUE(mModel->Resize(8, 6));
+    mModel->UpgradeBaseStyle();
+    EXPECT_EQ(mModel->Settings()[0], 1) << "only tiles and flat blocks: nothing to do";
+    BlockRecord slope;
+    slope.SetKind(9);
+    ASSERT_TRUE(Place(2, 2, 1, slope));
+    ASSERT_TRUE(Place(2, 2, 5, Cube(1)));
+    ASSERT_TRUE(Place(4, 4, 3, Cube(2)));
+    const uint32_t count = mModel->GetBlockCount();
+    mModel->UpgradeBaseStyle();
+    EXPECT_EQ(mModel->Settings(), (std::array<uint8_t, 4>{2, 0, 28, 0}));
+    for (int32_t x = 0; x < 8; ++x)
+        for (int32_t y = 0; y < 8; ++y)
+            ASSERT_EQ(At(x, y, 0)->Kind(), BlockRecord::kKindCube);
+    EXPECT_EQ(At(2, 2, 2)->Kind(), 9u);
+    EXPECT_EQ(At(4, 4, 4)->faces[0][1], 2);
+    EXPECT_EQ(At(2, 2, 5), nullptr) << "the top block would leave the grid's levels";
+    EXPECT_EQ(mModel->GetBlockCount(), count - 1);
+    LiveRecords();
+}
+
+TEST_F(BlockModelEditTest, ReplaceBlockOverwritesOrAddsWithHistory)
+{
+    ASSERT_TRUE(mModel->Resize(8, 6));
+    mModel->SetRotation(2);
+    ASSERT_TRUE(mModel->ReplaceBlock({1, 1, 1}, Cube(1)));
+    EXPECT_EQ(At(1, 1, 1)->Rotation(), 2u) << "cubes take the model's turn";
+    EXPECT_FALSE(mModel->ReplaceBlock({1, 1, 1}, *At(1, 1, 1)));
+    ASSERT_TRUE(mModel->ReplaceBlock({1, 1, 1}, Cube(2)));
+    mModel->EndUndoGroup();
+    EXPECT_EQ(mModel->GetHistoryPosition(), 3u);
+    ASSERT_TRUE(mModel->Undo());
+    EXPECT_EQ(At(1, 1, 1), nullptr);
+    ASSERT_TRUE(mModel->Redo());
+    EXPECT_EQ(At(1, 1, 1)->faces[0][1], 2);
+    // Removal by pattern and span: only a full block that matches.
+    ASSERT_TRUE(Place(3, 3, 1, Block(1, BlockRecord::kKindFull, 5)));
+    const BlockRecord other = Block(1, BlockRecord::kKindFull, 6);
+    const GridPos here{3, 3, 1}, there{4, 3, 1};
+    EXPECT_FALSE(mModel->RemoveFullBlockIf({1, 1, 1}, nullptr, nullptr)) << "not a full block";
+    EXPECT_FALSE(mModel->RemoveFullBlockIf(here, &other, nullptr));
+    EXPECT_FALSE(mModel->RemoveFullBlockIf(here, nullptr, &there));
+    EXPECT_TRUE(mModel->RemoveFullBlockIf(here, At(3, 3, 1), &here));
+    EXPECT_EQ(At(3, 3, 1), nullptr);
+}
+
 TEST_F(BlockModelEditTest, UndoAndRedoMoveByGroups)
 {
     ASSERT_TRUE(mModel->Resize(8, 6));
