@@ -532,7 +532,7 @@ bool cConstructView::DoCommand(uint32_t code)
         return true;
     case 0x72:
         if (mRenderer)
-            construct_ops::SetOutlines(*mRenderer, !construct_ops::GetOutlines(*mRenderer));
+            mRenderer->SetOutlineFlag(!mRenderer->GetOutlineFlag());
         InvalidateLayer(0);
         return true;
     case 0x73:
@@ -541,7 +541,7 @@ bool cConstructView::DoCommand(uint32_t code)
         return true;
     case 0x75:
         if (mRenderer)
-            construct_ops::SetFullBlocks(*mRenderer, !construct_ops::GetFullBlocks(*mRenderer));
+            mRenderer->SetFullBlockFlag(!mRenderer->GetFullBlockFlag());
         InvalidateLayer(0);
         return true;
     default:
@@ -563,7 +563,7 @@ void cConstructView::SetViewMode(int32_t mode)
     else
         mAnchor = mSavedAnchorOther;
     if (mRenderer)
-        construct_ops::SetViewAngle(*mRenderer, static_cast<uint32_t>(mode), 0);
+        mRenderer->SetViewAngle(static_cast<uint32_t>(mode), 0);
     SetTool(mode >= 0 && mode <= 3 ? mRememberedTool[mode] : 0);
     InvalidateLayer(0);
     FitGridToWindow();
@@ -634,7 +634,7 @@ void cConstructView::SelectTextureSlot(uint32_t slot, const GridPos& cell)
 void cConstructView::SetRendererFlag(bool on)
 {
     if (mRenderer)
-        construct_ops::SetOutlines(*mRenderer, on);
+        mRenderer->SetOutlineFlag(on);
 }
 
 // --- Camera ------------------------------------------------------------------
@@ -851,15 +851,35 @@ void cConstructView::DrawColumn(int32_t x, int32_t y, uint32_t colour)
             break;
         const cKXPoint p{base.x, base.y - Shift(static_cast<int32_t>(level), mAppliedZoom)};
         if (level == 0)
-            construct_ops::DrawBlockTop(*mRenderer, p, block, false, colour);
+            mRenderer->DrawBlockTop(p, block, false, colour);
         else
-            construct_ops::DrawBlock(*mRenderer, p, block, false, colour);
-        // The block under the pointer is marked on the screen.
-        if (hoverColumn && static_cast<int32_t>(level) == mHover.cell.z && mHover.block == index &&
-            block.Kind() == BlockRecord::kKindFull && construct_ops::GetFullBlocks(*mRenderer))
-            construct_ops::DrawBlockFlat(*mRenderer, p, block, GetColourSetting(ColourSetting::ConstructRegBlock));
+            mRenderer->DrawBlock(p, block, false, colour);
+        // Right after the block at the hover level, the screen marks it.
+        if (hoverColumn && static_cast<int32_t>(level) == mHover.cell.z && (mViewMode != 3 || mActiveTool == 11))
+            MarkHoveredBlock(p, block);
         index = block.Next();
     }
+}
+
+void cConstructView::MarkHoveredBlock(const cKXPoint& p, const BlockRecord& block)
+{
+    if (block.Kind() == BlockRecord::kKindFull) {
+        if (mRenderer->GetFullBlockFlag())
+            mRenderer->DrawBlockFlat(p, block, GetColourSetting(ColourSetting::ConstructRegBlock));
+        return;
+    }
+    if (block.Level() == 0 && mHover.faceIndex != 0)
+        return;
+    const uint32_t hovered = mHover.block;
+    const BlockRecord& hoveredBlock = hovered != 0 && hovered < cBlockModel::kPoolSize ? mModel->GetRecord(hovered) : block;
+    if (mHover.faceIndex >= 8)
+        return;
+    const sShapeFace& face = GetBlockShape(hoveredBlock.Kind()).faces[mHover.faceIndex];
+    if (face.code == kNoFace)
+        return;
+    mRenderer->ProjectCorners(p, hoveredBlock.Rotation());
+    mRenderer->DrawShadedFace(face, mHighlightColour, hoveredBlock.Rotation());
+    mRenderer->DrawFaceOutline(face, 0);
 }
 
 // --- Navigation ----------------------------------------------------------------

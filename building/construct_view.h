@@ -219,6 +219,7 @@ private:
     // previous model was noted with.
     void AttachModel(cBlockModel* model, uint32_t oldSide, uint32_t oldHeight);
     void LoadImages();
+    void MarkHoveredBlock(const cKXPoint& p, const BlockRecord& block);
     void ReleaseImages();
     int32_t PlotClass() const;
     void UnionInto(cKXRect& into, const cKXRect& r) const;
