@@ -5,7 +5,6 @@
 
 #include "building/block_renderer.h"
 #include "building/colour_settings.h"
-#include "building/construct_view_model_ops.h"
 #include "foundation/message_server.h"
 #include "foundation/service_accessors.h"
 #include "graphics/display_system.h"
@@ -203,7 +202,7 @@ bool cConstructView::SetModel(cBlockModel* model)
     SetFlag(kKXWinFlagZOrder, false);
     Show();
     if (mModel != nullptr) {
-        construct_ops::BuildShapeFaceMasks(*mModel);
+        mModel->BuildShapeFaceMasks();
         ClearProjectionMarks();
     }
     if (!mRenderer)
@@ -252,7 +251,7 @@ bool cConstructView::ChangeModel(cBlockModel* model, cKXBuffer* canvas)
     SetID(gCanvasCounter++);
     SetFlag(kKXWinFlagZOrder, false);
     if (mModel != nullptr)
-        construct_ops::BuildShapeFaceMasks(*mModel);
+        mModel->BuildShapeFaceMasks();
     SetBrushShape(0, 0);
     SetTool(5);
     SetFaceImage(0);
@@ -580,9 +579,9 @@ void cConstructView::SetTool(int32_t code)
         if (mModel == nullptr)
             return;
         if (code == 1)
-            construct_ops::Undo(*mModel);
+            mModel->Undo();
         else
-            construct_ops::Redo(*mModel);
+            mModel->Redo();
         InvalidateLayer(0);
         Notify(kMsgConstructModelEdited);
         return;
@@ -721,7 +720,7 @@ void cConstructView::FitGridToWindow()
         limit(mViewBox.y, bounds.y, bounds.sizeY, mViewBox.sizeY);
         limit(mViewBox.z, bounds.z, bounds.sizeZ, mViewBox.sizeZ);
         ClampPointToBox(mCursorCell, mViewBox);
-        construct_ops::BuildSliceTables(*mModel, mViewBox, mCursorCell);
+        mModel->BuildSliceTables(mViewBox, mCursorCell);
         if (mViewMode == 0)
             BuildProjectionRecord();
     }
@@ -903,7 +902,7 @@ void cConstructView::SetCursorCell(const GridPos& cell)
         return;
     mCursorCell = cell;
     ClampPointToBox(mCursorCell, mViewBox);
-    construct_ops::BuildSliceTables(*mModel, mViewBox, mCursorCell);
+    mModel->BuildSliceTables(mViewBox, mCursorCell);
     Notify(kMsgConstructCursorMoved, reinterpret_cast<uintptr_t>(&mCursorCell));
 }
 
@@ -959,7 +958,7 @@ bool cConstructView::ScrollBy(const GridPos& v)
     if (moved) {
         InvalidateLayer(0);
         Notify(kMsgConstructViewBoxChanged, reinterpret_cast<uintptr_t>(&mViewBox));
-        construct_ops::BuildSliceTables(*mModel, b, mCursorCell);
+        mModel->BuildSliceTables(b, mCursorCell);
     }
     return true;
 }
@@ -969,7 +968,7 @@ void cConstructView::Rotate(int32_t direction, bool turnModel)
     if (mModel == nullptr)
         return;
     if (turnModel)
-        construct_ops::RotateModel(*mModel, direction);
+        mModel->Rotate(direction);
     const int32_t n = mModel->GetBounds().sizeX;
     auto onMiddle = [n](int32_t c) { return n % 2 == 0 ? c == n / 2 : c == (n - 1) / 2 || c == (n + 1) / 2; };
     const int32_t x0 = mViewBox.x, y0 = mViewBox.y, nx = mViewBox.sizeX, ny = mViewBox.sizeY;
@@ -1037,7 +1036,7 @@ bool cConstructView::Zoom(int32_t step)
     ClampPointToBox(mCursorCell, mViewBox);
     FitGridToWindow();
     if (mModel != nullptr)
-        construct_ops::BuildSliceTables(*mModel, mViewBox, mCursorCell);
+        mModel->BuildSliceTables(mViewBox, mCursorCell);
     InvalidateLayer(0);
     if (mViewMode == 0)
         Notify(kMsgConstructViewBoxChanged, reinterpret_cast<uintptr_t>(&mViewBox));

@@ -38,8 +38,6 @@ inline constexpr uint32_t kMsgConstructSetTool = 0x63CC69A7;
 inline constexpr uint32_t kMsgConstructSetImage = 0x63CC69A8;
 inline constexpr uint32_t kMsgConstructSetBrush = 0x63CC69A9;
 inline constexpr uint32_t kMsgConstructPan = 0x63CC69AB;
-inline constexpr uint32_t kMsgConstructTurnViewNeg = 0x63CC69B0;
-inline constexpr uint32_t kMsgConstructTurnViewPos = 0x63CC69B1;
 inline constexpr uint32_t kMsgConstructForward = 0x63CC69B7;
 
 // The first window id of each of the two attach counters.

@@ -7,7 +7,6 @@
 #include "building/block_renderer.h"
 #include "building/colour_settings.h"
 #include "building/construct_view.h"
-#include "building/construct_view_model_ops.h"
 #include "graphics/buffer.h"
 #include "platform/threads/threads.h"
 
@@ -361,7 +360,7 @@ void cConstructView::PaintFrame()
     if ((mask & 3) != 0)
         DrawLotImage();
     if (mModel != nullptr)
-        construct_ops::BuildSliceTables16(*mModel, mViewBox, mCursorCell);
+        mModel->BuildSliceTables16(mViewBox, mCursorCell);
     if (mRenderer)
         mRenderer->SetScale(mScale);
     const bool scene = mask != 0 && mRenderer;

@@ -9,7 +9,6 @@
 
 #include "building/block_renderer.h"
 #include "building/construct_view.h"
-#include "building/construct_view_model_ops.h"
 #include "building/image_scaling.h"
 #include "building/pixel_convert.h"
 #include "foundation/service_accessors.h"
@@ -376,7 +375,7 @@ bool cConstructView::RenderViewSprites(int32_t view, cKXBuffer* const* canvasHol
     cBlockRenderer::SetLightAzimuth(0.0f);
     if (view >= 0 && view <= 3) {
         if (view > 0)
-            construct_ops::RotateModel(*mModel, 128);
+            mModel->Rotate(128);
         renderer.SetViewAngle(kConstructViewModePlain, view * 128);
     }
     cKXRect bounds;
@@ -385,7 +384,7 @@ bool cConstructView::RenderViewSprites(int32_t view, cKXBuffer* const* canvasHol
     SetAnchor(anchor.x, anchor.y);
     mZoom = 3;
     FitGridToWindow();
-    construct_ops::BuildSliceTables(*mModel, mViewBox, mCursorCell);
+    mModel->BuildSliceTables(mViewBox, mCursorCell);
     renderer.SetScale(mScale);
     SetRendererOrigin(anchor);
     renderer.SetSmoothTextures(true);
@@ -453,7 +452,7 @@ void cConstructView::RenderPreview()
         Rotate(-1, true);
     else if (rotation == 3)
         Rotate(1, true);
-    construct_ops::BuildSliceTables(*mModel, mViewBox, mCursorCell);
+    mModel->BuildSliceTables(mViewBox, mCursorCell);
     bool drawn = false;
     if (mRenderer && mRenderer->IsDeviceReady()) {
         mRenderer->SetScale(mScale);
@@ -517,7 +516,7 @@ void cConstructView::RenderPreview()
             if (table != nullptr)
                 table->Release();
             mRenderer->SetSmoothTextures(false);
-            construct_ops::BuildSliceTables(*mModel, mViewBox, mCursorCell);
+            mModel->BuildSliceTables(mViewBox, mCursorCell);
             SetAnchor(static_cast<int32_t>(previous->GetWidth() / 2), static_cast<int32_t>(previous->GetHeight() / 2));
             FitGridToWindow();
             InvalidateLayer(0);

@@ -269,6 +269,33 @@ TEST_F(RenderSpritesTest, ViewRendersCropsAndPlacesAgainstTheCanvasBottom)
     Release(set);
 }
 
+TEST_F(RenderSpritesTest, ViewsTurnTheModelCumulatively)
+{
+    Attach(16, 256, 1024);
+    // An off-centre block shows where the model has turned to.
+    BlockRecord cube;
+    cube.SetLevel(1);
+    cube.SetKind(BlockRecord::kKindCube);
+    ASSERT_TRUE(mModel->InsertBlock({1, 2, 1}, cube));
+    ASSERT_EQ(mModel->GetRotation(), 0);
+    const uint8_t expected[4] = {0, 1, 2, 3};
+    std::vector<uint8_t> pictures[4];
+    for (int32_t view = 0; view < 4; ++view) {
+        SpriteSet set;
+        ASSERT_TRUE(mView->RenderViewSprites(view, &mCanvas, &set));
+        EXPECT_EQ(mModel->GetRotation(), expected[view]);
+        pictures[view] = Snapshot(set.images[3]).bytes;
+        Release(set);
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_NE(pictures[1], pictures[2]);
+    // Another view number leaves the model as it is.
+    SpriteSet set;
+    ASSERT_TRUE(mView->RenderViewSprites(7, &mCanvas, &set));
+    EXPECT_EQ(mModel->GetRotation(), 3);
+    Release(set);
+}
+
 TEST_F(RenderSpritesTest, DisplayFormatChoosesThePacking)
 {
     struct Case {
