@@ -110,25 +110,50 @@ cKXDisplayInterface* cConstructView::Display() const
     return mDisplay != nullptr ? mDisplay : KXGetDisplaySystem();
 }
 
+cKXMessageServerInterface* cConstructView::Server() const
+{
+    return mServer != nullptr ? mServer : KXGetMessageServer();
+}
+
 void cConstructView::Notify(uint32_t type, uintptr_t p1, uintptr_t p2, uintptr_t p3)
 {
-    if (cKXMessageServerInterface* server = KXGetMessageServer())
+    if (cKXMessageServerInterface* server = Server())
         server->QueueMessage(cKXMessage{type, p1, p2, p3}, false);
 }
 
 void cConstructView::RegisterTypes(bool all, bool on)
 {
-    cKXMessageServerInterface* server = KXGetMessageServer();
+    cKXMessageServerInterface* server = Server();
     if (server == nullptr)
         return;
+    if (!on) {
+        mRegistrations = 0;
+        for (uint32_t type : kScreenTypes)
+            server->RemoveTarget(this, type);
+        return;
+    }
     for (uint32_t type : kScreenTypes) {
         if (!all && type != kMsgConstructForward)
             continue;
-        if (on)
-            server->AddTarget(this, type);
-        else
-            server->RemoveTarget(this, type);
+        // A second registration for a type adds no reference.
+        if (type == kMsgConstructForward && mRegistrations > 0)
+            continue;
+        if (all && mRegistrations >= 17)
+            break;
+        server->AddTarget(this, type);
+        ++mRegistrations;
     }
+}
+
+uint32_t cConstructView::Release()
+{
+    const uint32_t count = cKXWin::Release();
+    if (count == 0 || mDetaching || mRegistrations == 0 || count != mRegistrations)
+        return count;
+    mDetaching = true;
+    AddRef();
+    RegisterTypes(true, false);
+    return cKXWin::Release();
 }
 
 // --- Model attachment ------------------------------------------------------

@@ -18,6 +18,7 @@
 class cBlockRenderer;
 class cImageLibrary;
 class cKXDisplayInterface;
+class cKXMessageServerInterface;
 
 // Notifications the view sends through the message server.
 inline constexpr uint32_t kMsgConstructModelChanged = 0x63CC69AC;
@@ -92,6 +93,10 @@ public:
     bool Draw() override;
     bool OnMouseLeave(cKXWin* next) override { return (void)next, false; }
     bool OnNotify(uint32_t code, uintptr_t data) override;
+    // The message server's registrations hold references too: when only
+    // they are left, the view takes itself off and goes away, so that a view
+    // dropped without Shutdown is not kept alive by its own registrations.
+    uint32_t Release() override;
     ~cConstructView() override;
 
     // Own slots.
@@ -197,6 +202,8 @@ public:
     // Images the view would load from the game's resources (tests give them).
     void SetHandleImage(int32_t n, cKXBuffer* image);
     void SetPlotImage(int32_t plotClass, cKXBuffer* image);
+    // The message server (the framework's when none is given).
+    void SetMessageServer(cKXMessageServerInterface* server) { mServer = server; }
     // The frame clock (the multimedia timer when none is given).
     void SetClock(uint32_t (*clock)()) { mClock = clock; }
     uint32_t GetFrameTime() const { return mFrameTime; }
@@ -208,6 +215,7 @@ private:
     void Construct();
     void SetRendererOrigin(const cKXPoint& origin);
     cKXDisplayInterface* Display() const;
+    cKXMessageServerInterface* Server() const;
     void Notify(uint32_t type, uintptr_t p1 = 0, uintptr_t p2 = 0, uintptr_t p3 = 0);
     void RegisterTypes(bool all, bool on);
     // The three mark tables: allocated for side and height, freed by rows.
@@ -291,4 +299,7 @@ private:
     std::array<int32_t, 32> mProjection{};
     cKXPoint mRendererOrigin;  // as last given to the renderer
     uint32_t (*mClock)() = nullptr;
+    cKXMessageServerInterface* mServer = nullptr;  // not counted
+    uint32_t mRegistrations = 0;                   // types the server holds us for
+    bool mDetaching = false;
 };
