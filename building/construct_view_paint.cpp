@@ -459,7 +459,7 @@ void cConstructView::DrawLotImage()
                        p.y + static_cast<int32_t>(std::lround(h * 0.5 + 0.5))};
     if (!mOwnPicture->Lock(kKXLockBlit))
         return;
-    const cKXRect source{0, 0, dest.Width(), dest.Height()};
+    const cKXRect source{0, 0, w, h};
     mOwnPicture->Blit(image, &source, &dest, nullptr);
     mOwnPicture->Unlock(kKXLockBlit);
 }
