@@ -423,6 +423,40 @@ TEST_F(RenderSpritesTest, ColumnsStopAtTheModelsHeight)
     EXPECT_GT(topOf(), full);
 }
 
+TEST_F(RenderSpritesTest, PreviewIsFittedCentredAndTheViewRestored)
+{
+    Attach(16, 256, 1024);
+    cKXBuffer* preview = mModel->GetPreview();
+    ASSERT_NE(preview, nullptr);
+    mView->SetZoom(2);
+    const cKXPoint anchor = mView->GetAnchor();
+    mView->RenderPreview();
+    EXPECT_EQ(mView->GetZoom(), 2);
+    EXPECT_EQ(mView->GetRenderer()->GetRenderTarget(), mCanvas);
+    EXPECT_EQ(mModel->GetRotation(), 0);
+    EXPECT_EQ(mView->GetAnchor(), (cKXPoint{128, 512}));
+    (void)anchor;
+    // The picture fills the preview but for two pixels on each side, centred.
+    const int32_t w = static_cast<int32_t>(preview->GetWidth()), h = static_cast<int32_t>(preview->GetHeight());
+    cKXRect crop;
+    CropToContent(preview, &crop);
+    EXPECT_GE(crop.left, 2);
+    EXPECT_GE(crop.top, 2);
+    EXPECT_LE(crop.right, w - 2);
+    EXPECT_LE(crop.bottom, h - 2);
+    EXPECT_TRUE(crop.Width() >= w - 5 || crop.Height() >= h - 5);
+    EXPECT_LE(std::abs(crop.left - (w - crop.right)), 1);
+    EXPECT_LE(std::abs(crop.top - (h - crop.bottom)), 1);
+}
+
+TEST_F(RenderSpritesTest, PreviewOfATurnedModelTurnsBack)
+{
+    Attach(16, 256, 1024);
+    ASSERT_TRUE(mModel->Rotate(1));
+    mView->RenderPreview();
+    EXPECT_EQ(mModel->GetRotation(), 1);
+}
+
 // On a display of the 5:5:5 layout the sprites are 5:5:5 pictures.
 class RenderSprites555Test : public RenderSpritesTest {
 protected:
