@@ -485,6 +485,21 @@ TEST_F(RenderSpritesTest, PreviewIsFittedCentredAndTheViewRestored)
     EXPECT_LE(std::abs(crop.top - (h - crop.bottom)), 1);
 }
 
+TEST_F(SnapshotTest, PreviewOfAViewThatIsNotShown)
+{
+    // Without an area the view has no picture of its own: SetModel says so
+    // but keeps the model, and the preview still renders.
+    cBlockModel* model = Model(24, 64);
+    EXPECT_FALSE(mView->SetModel(model));
+    EXPECT_EQ(mView->GetModel(), model);
+    mView->RenderPreview();
+    cKXRect crop;
+    CropToContent(model->GetPreview(), &crop);
+    EXPECT_GT(crop.left, 0);
+    EXPECT_LT(crop.Width(), static_cast<int32_t>(model->GetPreview()->GetWidth()));
+    EXPECT_EQ(mView->GetRenderer()->GetRenderTarget(), nullptr);
+}
+
 TEST_F(RenderSpritesTest, PreviewOfATurnedModelTurnsBack)
 {
     Attach(16, 256, 1024);
