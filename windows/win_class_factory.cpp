@@ -4,6 +4,7 @@
 
 #include "windows/win_bevel.h"
 #include "windows/win_btn.h"
+#include "windows/win_btn_group.h"
 #include "windows/win_combo_box.h"
 #include "windows/win_image.h"
 #include "windows/win_list_box.h"
@@ -64,6 +65,7 @@ cKXWinClassFactory::cKXWinClassFactory()
     AddClass(kKXCLSIDWinSlider, &CreateControl<cKXWinSlider>, 0);
     AddClass(kKXCLSIDWinScrollBar, &CreateControl<cKXWinScrollBar>, 0);
     AddClass(kKXCLSIDWinTextField, &CreateEditableTextField, 0);
+    AddClass(kKXCLSIDWinBtnGroup, &CreateControl<cKXWinBtnGroup>, 0);
     AddClass(kKXCLSIDWinSpinner, &CreateControl<cKXWinSpinner>, 0);
     AddClass(kKXCLSIDWinPoly, &CreateControl<cKXWinPoly>, 0);
 }

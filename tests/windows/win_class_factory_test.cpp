@@ -6,6 +6,7 @@
 
 #include "windows/win_bevel.h"
 #include "windows/win_btn.h"
+#include "windows/win_btn_group.h"
 #include "windows/win_combo_box.h"
 #include "windows/win_image.h"
 #include "windows/win_list_box.h"
@@ -45,6 +46,7 @@ TEST(cWinClassFactory, MakesEachClassWithOneReference)
         {kKXCLSIDWinSlider, kKXIIDWinSlider},
         {kKXCLSIDWinScrollBar, kKXIIDWinScrollBar},
         {kKXCLSIDWinTextField, kKXIIDWinTextField},
+        {kKXCLSIDWinBtnGroup, kKXIIDWinBtnGroup},
         {kKXCLSIDWinSpinner, kKXIIDWinSpinner},
         {kKXCLSIDWinPoly, kKXIIDWinPoly},
         {kKXCLSIDWinStyle, kKXIIDUnknown},
