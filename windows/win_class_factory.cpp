@@ -5,6 +5,7 @@
 #include "windows/win_bevel.h"
 #include "windows/win_btn.h"
 #include "windows/win_btn_group.h"
+#include "windows/win_column_list.h"
 #include "windows/win_combo_box.h"
 #include "windows/win_image.h"
 #include "windows/win_list_box.h"
@@ -59,6 +60,7 @@ cKXWinClassFactory::cKXWinClassFactory()
     AddClass(kKXCLSIDWinText, &CreateControl<cKXWinText>, 0);
     AddClass(kKXCLSIDWinMsgBox, &CreateControl<cKXWinMsgBox>, 0);
     AddClass(kKXCLSIDWinListBox, &CreateControl<cKXWinListBox>, 0);
+    AddClass(kKXCLSIDWinColumnList, &CreateControl<cKXWinColumnList>, 0);
     AddClass(kKXCLSIDWinComboBox, &CreateComboBox, 0);
     AddClass(kKXCLSIDWinBtn, &CreateControl<cKXWinBtn>, 0);
     AddClass(kKXCLSIDWinImage, &CreateControl<cKXWinImage>, 0);

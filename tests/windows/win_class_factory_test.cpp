@@ -7,6 +7,7 @@
 #include "windows/win_bevel.h"
 #include "windows/win_btn.h"
 #include "windows/win_btn_group.h"
+#include "windows/win_column_list.h"
 #include "windows/win_combo_box.h"
 #include "windows/win_image.h"
 #include "windows/win_list_box.h"
@@ -40,6 +41,7 @@ TEST(cWinClassFactory, MakesEachClassWithOneReference)
         {kKXCLSIDWinText, kKXIIDWinText},
         {kKXCLSIDWinMsgBox, kKXIIDWinMsgBox},
         {kKXCLSIDWinListBox, kKXIIDWinListBox},
+        {kKXCLSIDWinColumnList, kKXIIDWinColumnList},
         {kKXCLSIDWinComboBox, kKXIIDWinComboBox},
         {kKXCLSIDWinBtn, kKXIIDWinBtn},
         {kKXCLSIDWinImage, kKXIIDWinImage},
