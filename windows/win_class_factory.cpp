@@ -18,6 +18,7 @@
 #include "windows/win_style.h"
 #include "windows/win_text.h"
 #include "windows/win_text_field.h"
+#include "windows/win_text_view.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ cKXWinClassFactory::cKXWinClassFactory()
     AddClass(kKXCLSIDWinMsgBox, &CreateControl<cKXWinMsgBox>, 0);
     AddClass(kKXCLSIDWinListBox, &CreateControl<cKXWinListBox>, 0);
     AddClass(kKXCLSIDWinColumnList, &CreateControl<cKXWinColumnList>, 0);
+    AddClass(kKXCLSIDWinTextView, &CreateControl<cKXWinTextView>, 0);
     AddClass(kKXCLSIDWinComboBox, &CreateComboBox, 0);
     AddClass(kKXCLSIDWinBtn, &CreateControl<cKXWinBtn>, 0);
     AddClass(kKXCLSIDWinImage, &CreateControl<cKXWinImage>, 0);

@@ -20,6 +20,7 @@
 #include "windows/win_style.h"
 #include "windows/win_text.h"
 #include "windows/win_text_field.h"
+#include "windows/win_text_view.h"
 
 namespace travonel_test {
 namespace {
@@ -42,6 +43,7 @@ TEST(cWinClassFactory, MakesEachClassWithOneReference)
         {kKXCLSIDWinMsgBox, kKXIIDWinMsgBox},
         {kKXCLSIDWinListBox, kKXIIDWinListBox},
         {kKXCLSIDWinColumnList, kKXIIDWinColumnList},
+        {kKXCLSIDWinTextView, kKXIIDWinTextView},
         {kKXCLSIDWinComboBox, kKXIIDWinComboBox},
         {kKXCLSIDWinBtn, kKXIIDWinBtn},
         {kKXCLSIDWinImage, kKXIIDWinImage},
