@@ -19,6 +19,7 @@
 #include "windows/win_text.h"
 #include "windows/win_text_field.h"
 #include "windows/win_text_view.h"
+#include "windows/win_ticker.h"
 
 namespace {
 
@@ -41,6 +42,13 @@ cKXInterface* CreateEditableTextField()
 {
     cKXWinTextField* field = new (std::nothrow) cKXWinTextField(true);
     return field != nullptr ? static_cast<cKXWin*>(field) : nullptr;
+}
+
+// The ticker answers as a whole: its interface part passes queries on.
+cKXInterface* CreateTicker()
+{
+    cKXWinTicker* ticker = new (std::nothrow) cKXWinTicker();
+    return ticker != nullptr ? static_cast<cKXWinTickerInterface*>(ticker) : nullptr;
 }
 
 cKXInterface* CreateComboBox()
@@ -72,6 +80,7 @@ cKXWinClassFactory::cKXWinClassFactory()
     AddClass(kKXCLSIDWinBtnGroup, &CreateControl<cKXWinBtnGroup>, 0);
     AddClass(kKXCLSIDWinSpinner, &CreateControl<cKXWinSpinner>, 0);
     AddClass(kKXCLSIDWinPoly, &CreateControl<cKXWinPoly>, 0);
+    AddClass(kKXCLSIDWinTicker, &CreateTicker, 0);
 }
 
 cKXCOMDirector* KXGetWinClassFactory()

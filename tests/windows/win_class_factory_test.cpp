@@ -21,6 +21,7 @@
 #include "windows/win_text.h"
 #include "windows/win_text_field.h"
 #include "windows/win_text_view.h"
+#include "windows/win_ticker.h"
 
 namespace travonel_test {
 namespace {
@@ -53,6 +54,7 @@ TEST(cWinClassFactory, MakesEachClassWithOneReference)
         {kKXCLSIDWinBtnGroup, kKXIIDWinBtnGroup},
         {kKXCLSIDWinSpinner, kKXIIDWinSpinner},
         {kKXCLSIDWinPoly, kKXIIDWinPoly},
+        {kKXCLSIDWinTicker, kKXIIDWinTicker},
         {kKXCLSIDWinStyle, kKXIIDUnknown},
     };
     for (const Case& c : cases) {
