@@ -87,6 +87,11 @@ bool cKXWinTicker::Init()
         return true;
     mPending = 0;
     mWatch.Restart();
+    // Shutdown gave the strip up: a second Init makes a new one.
+    if (mStrip == nullptr) {
+        if (cKXDisplayInterface* display = KXGetDisplaySystem())
+            display->CreateBuffer(&mStrip);
+    }
     if (mFont != nullptr)
         SetHeight(mFont->GetCharHeight(0));
     const cKXRect& dr = GetDrawRectRef();

@@ -6,6 +6,7 @@
 #include "graphics/font.h"
 #include "graphics/scalable_font.h"
 #include "tests/graphics/font_support.h"
+#include "tests/support/table_slots.h"
 #include "tests/windows/control_fixture.h"
 #include "windows/win_btn.h"
 #include "windows/win_btn_group.h"
@@ -343,6 +344,18 @@ TEST_F(cBtnGroup, StyleBuilderMakesAFramedTitledGroup)
     auto* p = static_cast<cKXWinBtnGroup*>(static_cast<cKXWinBtnGroupInterface*>(plain)->GetWindow());
     EXPECT_EQ(p->GetColumnHeight(), 128);
     plain->Release();
+}
+
+TEST_F(cBtnGroup, TheInterfacePartFollowsTheWindowInSlotOrder)
+{
+    cKXWinBtnGroup* g = Make();
+    ASSERT_TRUE(Add(g, 10));
+    ASSERT_TRUE(g->Select(10));
+    void* face = Face(g, kKXIIDWinBtnGroup);
+    ASSERT_NE(face, static_cast<void*>(g));
+    EXPECT_EQ(CallSlot<cKXWin*>(face, 4), static_cast<cKXWin*>(g));
+    EXPECT_EQ(CallSlot<uint32_t>(face, 13), 10u);  // GetSelection
+    g->Release();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "graphics/font.h"
 #include "tests/graphics/font_support.h"
+#include "tests/support/table_slots.h"
 #include "tests/windows/slider_fixture.h"
 #include "windows/win_column_list.h"
 #include "windows/win_list_box.h"
@@ -381,6 +382,17 @@ TEST_F(cColumnList, DrawsTheSelectedRowOverTheHighlight)
     list->SetHighlightOpacity(0.0f);
     ASSERT_TRUE(list->Draw());
     EXPECT_EQ(ReadPixels(list->GetOwnBuffer())[static_cast<size_t>((row1 + 1) * 120 + 100)], 0x0101u);
+}
+
+TEST_F(cColumnList, TheInterfacePartComesFirstInSlotOrder)
+{
+    cKXWinColumnList* list = Make();
+    AddRows(list, 3);
+    void* face = Face(list, kKXIIDWinColumnList);
+    ASSERT_EQ(face, static_cast<void*>(list));
+    EXPECT_EQ(CallSlot<cKXWin*>(face, 4), static_cast<cKXWin*>(list));
+    EXPECT_EQ(CallSlot<int32_t>(face, 27), 3);  // GetRowCount
+    list->Release();
 }
 
 }  // namespace

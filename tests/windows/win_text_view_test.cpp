@@ -6,6 +6,7 @@
 
 #include "graphics/font.h"
 #include "tests/graphics/font_support.h"
+#include "tests/support/table_slots.h"
 #include "tests/windows/control_fixture.h"
 #include "windows/win_scroll_bar.h"
 #include "windows/win_style.h"
@@ -226,6 +227,17 @@ TEST_F(cTextView, DrawsImagesAndTextAtTheirOffsets)
     ASSERT_TRUE(view->Draw());
     px = ReadPixels(view->GetOwnBuffer());
     EXPECT_EQ(px[static_cast<size_t>(5 * 100 + 3)], 0x0101u);
+}
+
+TEST_F(cTextView, TheInterfacePartComesFirstInSlotOrder)
+{
+    cKXWinTextView* view = Make();
+    AddLines(view, 2);
+    void* face = Face(view, kKXIIDWinTextView);
+    ASSERT_EQ(face, static_cast<void*>(view));
+    EXPECT_EQ(CallSlot<cKXWin*>(face, 4), static_cast<cKXWin*>(view));
+    EXPECT_EQ(CallSlot<int32_t>(face, 17), 2);  // GetEntryCount
+    view->Release();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "graphics/buffer.h"
 #include "graphics/font.h"
 #include "tests/graphics/font_support.h"
+#include "tests/support/table_slots.h"
 #include "tests/windows/slider_fixture.h"
 #include "windows/lead_bytes.h"
 #include "windows/win_ticker.h"
@@ -117,6 +118,13 @@ TEST_F(cTicker, InitTakesTheFontHeightAndMakesTheStrip)
     EXPECT_EQ(static_cast<cKXWinTickerInterface*>(part)->GetWindow(), t);
     static_cast<cKXWinTickerInterface*>(part)->Release();
     EXPECT_FALSE(t->QueryInterface(kKXIIDWinTicker, nullptr));
+    // Shut down and started again, it makes a new strip.
+    t->Shutdown();
+    EXPECT_EQ(t->GetStrip(), nullptr);
+    t->SetFont(mFont);
+    EXPECT_TRUE(t->Init());
+    ASSERT_NE(t->GetStrip(), nullptr);
+    EXPECT_EQ(t->GetStrip()->GetWidth(), 300u);
 }
 
 TEST_F(cTicker, WithoutAFontNothingIsQueued)
@@ -322,6 +330,16 @@ TEST_F(cTicker, DoubleByteCharactersAreWrittenWhole)
             offsets.push_back(t->GetCharOffset());
     }
     EXPECT_EQ(offsets, (std::vector<uint32_t>{0, 2, 3}));
+}
+
+TEST_F(cTicker, TheInterfacePartComesFirstWithGetWindowAfterTheStepSetters)
+{
+    cKXWinTicker* t = Make();
+    void* face = Face(t, kKXIIDWinTicker);
+    ASSERT_EQ(face, static_cast<void*>(t));
+    EXPECT_EQ(CallSlot<cKXWin*>(face, 11), static_cast<cKXWin*>(t));
+    CallSlot<void, int32_t>(face, 9, 5);  // SetStepPixels
+    t->Release();
 }
 
 }  // namespace
