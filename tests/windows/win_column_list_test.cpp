@@ -395,5 +395,18 @@ TEST_F(cColumnList, TheInterfacePartComesFirstInSlotOrder)
     list->Release();
 }
 
+TEST_F(cColumnList, EnablingReachesTheScrollBar)
+{
+    cKXWinColumnList* list = Make({0, 0, 200, 100});
+    list->SetArea(0, 0, 200, RowsHigh(5));
+    AddRows(list, 8);
+    ASSERT_NE(Bar(list), nullptr);
+    list->SetFlag(kKXWinFlagEnabled, false);
+    EXPECT_FALSE(list->IsEnabled());
+    EXPECT_FALSE(Bar(list)->IsEnabled());
+    list->SetFlag(kKXWinFlagEnabled, true);
+    EXPECT_TRUE(Bar(list)->IsEnabled());
+}
+
 }  // namespace
 }  // namespace travonel_test

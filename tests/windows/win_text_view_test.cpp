@@ -240,5 +240,24 @@ TEST_F(cTextView, TheInterfacePartComesFirstInSlotOrder)
     view->Release();
 }
 
+TEST_F(cTextView, ABarWhoseDestructionWaitsForTheManagerEndsTheLayout)
+{
+    cKXWinTextView* view = Make({0, 0, 200, 100});
+    view->SetScrollBarOptions(1, 0);
+    AddLines(view, 10);
+    ASSERT_NE(Bar(view), nullptr);
+    const int32_t narrow = view->GetTextWidth();
+    // While the manager is locked the bar stays until it unlocks: the
+    // layout that wants it gone must not call itself again and again.
+    mMgr->Lock();
+    view->Clear();
+    EXPECT_NE(Bar(view), nullptr);
+    EXPECT_EQ(view->GetTextWidth(), narrow);
+    mMgr->Unlock();
+    EXPECT_EQ(Bar(view), nullptr);
+    view->Layout();
+    EXPECT_GT(view->GetTextWidth(), narrow);
+}
+
 }  // namespace
 }  // namespace travonel_test
