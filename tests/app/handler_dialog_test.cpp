@@ -9,6 +9,7 @@
 
 #include "app/converter_director.h"
 #include "app/handler_dialog.h"
+#include "codecs/image_file.h"
 #include "foundation/com_library.h"
 #include "foundation/message_server.h"
 #include "tests/windows/win_program_fixture.h"
@@ -297,6 +298,22 @@ TEST_F(HandlerDialogTest, CloseWithoutAModalLoopHasTheParentDestroyIt)
     EXPECT_FALSE(d->OnNotify(kKXWinNotifyBtnClick, 5));
     mMgr->ProcessPostedMessages();
     EXPECT_FALSE(Root()->IsChild(d));
+}
+
+TEST_F(HandlerDialogTest, TheProgramsDirectorMakesItsTwoClasses)
+{
+    cConverterCOMDirector* director = GetConverterCOMDirector();
+    EXPECT_EQ(director, GetConverterCOMDirector());
+    EXPECT_EQ(director->GetDirectorID(), kConverterDirectorID);
+    void* p = nullptr;
+    ASSERT_TRUE(director->GetClassObject(kCLSIDHandlerDialog, kIIDHandlerDialog, &p));
+    static_cast<cHandlerDialogInterface*>(p)->Release();
+    p = nullptr;
+    ASSERT_TRUE(director->GetClassObject(kKXCLSIDImageFile, kKXIIDUnknown, &p));
+    static_cast<cKXInterface*>(p)->Release();
+    // A class or an interface it does not know.
+    EXPECT_FALSE(director->GetClassObject(kCLSIDHandlerDialog, KXIID{0x7777}, &p));
+    EXPECT_FALSE(director->GetClassObject(KXCLSID{0x1234}, kKXIIDUnknown, &p));
 }
 
 }  // namespace

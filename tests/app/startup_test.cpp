@@ -26,6 +26,11 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 #include "windows/win.h"
+#include "foundation/dir_manager.h"
+#include "foundation/service_accessors.h"
+#include "resources/db_segment.h"
+#include "resources/resource_accessors.h"
+#include "resources/resource_manager.h"
 #include "windows/win_mgr.h"
 
 namespace {
@@ -206,6 +211,49 @@ TEST_F(StartupTest, TheFrameWindowQuitsOnQAndSwallowsTheRest)
     ASSERT_TRUE(plat::PeekMessage(&message, true));
     EXPECT_EQ(message.message, plat::kWmQuit);
     EXPECT_EQ(message.wParam, 0u);
+    KXFrameWorkShutdown();
+}
+
+TEST_F(StartupTest, TheServicesAndTheGamesFilesAreInPlace)
+{
+    MakeGameFolder();
+    ASSERT_TRUE(KXFrameWorkInit(cWQCommandLine(""), false));
+    cKXFrameWork* framework = KXGetFrameWork();
+    const KXSID services[] = {kKXSIDDirManager,  kKXSIDMessageServer, kKXSIDDisplaySystem,
+                              kKXSIDFontManager, kKXSIDWinMgr,        kKXSIDWinStyle,
+                              kKXSIDLocaleMgr,   kKXSIDResourceManager, kKXSIDMessageTargetSystem,
+                              kKXSIDURLRegistry};
+    for (KXSID sid : services) {
+        void* p = nullptr;
+        EXPECT_TRUE(framework->GetSystemService(sid, kKXIIDSystem, &p)) << std::hex << KXValue(sid);
+        if (p != nullptr)
+            static_cast<cKXSystemInterface*>(p)->Release();
+    }
+    // The console carries the standard streams but is not a system.
+    void* console = nullptr;
+    EXPECT_FALSE(framework->GetSystemService(kKXSIDDebugConsole, kKXIIDSystem, &console));
+    EXPECT_NE(framework->GetOutStream0(), nullptr);
+    EXPECT_EQ(framework->GetOutStream0(), framework->GetOutStream1());
+
+    // Every folder of the directory manager is the game folder.
+    cWQDirManagerInterface* dirs = KXGetDirectoryManager();
+    ASSERT_NE(dirs, nullptr);
+    EXPECT_EQ(std::string(dirs->GetModuleDirectory()), GetGameFolder().Std());
+    EXPECT_EQ(std::string(dirs->GetDataDirectory()), GetGameFolder().Std());
+    EXPECT_EQ(std::string(dirs->GetPlugInDirectory()), GetGameFolder().Std());
+
+    // The string tables are searched before the interface files, the last
+    // added first.
+    cKXResourceManagerInterface* manager = GetResourceManager();
+    ASSERT_NE(manager, nullptr);
+    std::vector<uint32_t> ids;
+    for (uint32_t i = 0; i < manager->GetSegmentCount(); ++i)
+        ids.push_back(manager->GetSegmentAt(i)->GetSegmentID());
+    const std::vector<uint32_t> expected = {0x82E0074C, 0x9A0884AD, 0x9A0884AD, 0x63DE4715, 0x62B9DA24,
+                                            0x62B9DA24, 0x62B9DA24, 0x62B9DA24, 0x62B9DA24, 0x62B9DA24};
+    ASSERT_GE(ids.size(), expected.size());
+    EXPECT_EQ(std::vector<uint32_t>(ids.begin(), ids.begin() + expected.size()), expected);
+    EXPECT_GE(manager->GetLoaderCount(), 2u);
     KXFrameWorkShutdown();
 }
 
