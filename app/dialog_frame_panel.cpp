@@ -179,10 +179,12 @@ bool cDialogFramePanel::FitToRect(const cKXRect& rect)
     if (mFont == nullptr)
         return false;
     const int32_t minimum = MinHeight();
+    // The text's place is known before the new width lays the buttons out
+    // and cuts the caption, so the cut caption never runs into the buttons.
+    mTextX = 4;
     SetArea(rect.left, GetTop(), std::max(rect.right, rect.left), GetBottom());
     if (GetHeight() < minimum)
         SetHeight(minimum);
-    mTextX = 4;
     mTextY = (GetHeight() - mFont->GetCharHeight(0)) / 2;
     return true;
 }
