@@ -1,6 +1,7 @@
 #include "app/converter_app.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "app/converter_dir_manager.h"
 #include "app/frame_window.h"
@@ -236,6 +237,9 @@ bool cConverterApp::QuitIfConfirmed(uint32_t answer, uint32_t)
 
 bool cConverterApp::PreFrameWorkShutdown()
 {
+    // A notice nobody took goes while its window manager is still there.
+    if (mNotice != nullptr)
+        std::exchange(mNotice, nullptr)->Release();
     ReleaseCursors();
     HookAfterReleaseCursors();
     return true;
