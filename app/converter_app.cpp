@@ -9,6 +9,7 @@
 #include "app/registry_values.h"
 #include "app/string_table.h"
 #include "app/timed_popup.h"
+#include "foundation/debug_stream_w95.h"
 #include "foundation/directory.h"
 #include "foundation/framework.h"
 #include "foundation/ini_file.h"
@@ -57,6 +58,7 @@ cConverterApp::~cConverterApp()
 {
     if (mNotice != nullptr)
         mNotice->Release();
+    ReleaseDebugConsole();
 }
 
 cSupportNoticePopup* cConverterApp::TakeNoticePopup()

@@ -13,6 +13,7 @@ class cKXWin;
 class cAppFrameWindow;
 class cSupportNoticePopup;
 class cConverterDirManager;
+class cKXDebugStreamW95;
 
 inline constexpr const char* kConverterModuleName = "EmptyApp.exe";
 inline constexpr const char* kAppTitle = "KXBuffer App";
@@ -70,6 +71,8 @@ public:
 
 private:
     bool AddGameResources();
+    void AddDebugConsole();
+    void ReleaseDebugConsole();
     void CreateGameCommandTargets();
 
     cKXWin* mRootWindow = nullptr;
@@ -79,6 +82,7 @@ private:
     cWQString mExtraText;
     cSupportNoticePopup* mNotice = nullptr;  // one reference until taken
     cConverterDirManager* mDirManager = nullptr;  // the framework holds it
+    cKXDebugStreamW95* mConsole = nullptr;  // owned
 };
 
 // The factory and release callback the framework calls.
