@@ -115,7 +115,14 @@ void cConverterApp::AddSystems()
     }
     AddService<cKXWinStyle>(kKXCLSIDWinStyle);
     AddService<cWQLocaleMgr>(kWQCLSIDLocaleMgrClass);
-    AddService<cKXResourceManager>(kKXCLSIDResourceManager);
+    // The manager only counts its references down; when it is the built-in
+    // one, the application deletes it after the framework let it go.
+    cKXSystem* resources = ObtainService<cKXResourceManager>(kKXCLSIDResourceManager);
+    if (resources != nullptr) {
+        KXGetFrameWork()->AddSystem(resources);
+        mResourceManager = dynamic_cast<cKXResourceManager*>(resources);
+        resources->Release();
+    }
     AddService<cKXMessageTargetSystem>(kKXCLSIDMessageTargetSystem);
     AddService<cKXURLRegistry>(kKXCLSIDURLRegistry);
 }

@@ -18,6 +18,7 @@
 #include "graphics/display_system.h"
 #include "graphics/font_manager.h"
 #include "graphics/main_window.h"
+#include "resources/resource_manager.h"
 #include "platform/host/message_box.h"
 #include "windows/cursor_mgr.h"
 #include "windows/win.h"
@@ -59,6 +60,8 @@ cConverterApp::~cConverterApp()
     if (mNotice != nullptr)
         mNotice->Release();
     ReleaseDebugConsole();
+    // The framework has dropped its systems by now.
+    delete std::exchange(mResourceManager, nullptr);
 }
 
 cSupportNoticePopup* cConverterApp::TakeNoticePopup()

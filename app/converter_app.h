@@ -14,6 +14,7 @@ class cAppFrameWindow;
 class cSupportNoticePopup;
 class cConverterDirManager;
 class cKXDebugStreamW95;
+class cKXResourceManager;
 
 inline constexpr const char* kConverterModuleName = "EmptyApp.exe";
 inline constexpr const char* kAppTitle = "KXBuffer App";
@@ -83,6 +84,7 @@ private:
     cSupportNoticePopup* mNotice = nullptr;  // one reference until taken
     cConverterDirManager* mDirManager = nullptr;  // the framework holds it
     cKXDebugStreamW95* mConsole = nullptr;  // owned
+    cKXResourceManager* mResourceManager = nullptr;  // owned once the framework is done with it
 };
 
 // The factory and release callback the framework calls.
