@@ -1,5 +1,7 @@
 #include "windows/text_fit.h"
 
+#include <algorithm>
+
 #include "foundation/service_accessors.h"
 #include "graphics/font.h"
 #include "windows/win_style.h"
@@ -51,4 +53,14 @@ void FitTextToWidth(cWQString& text, int32_t maxWidth, cKXFont* font, cKXWinStyl
     kept.TrimRight();
     kept.AppendCString(suffix.CStr());
     text = kept;
+}
+
+uint32_t KXNextLineLength(cKXFont* font, const char* text, uint32_t length, int32_t width)
+{
+    if (text == nullptr || length == 0)
+        return 0;
+    if (font == nullptr)
+        return length;
+    const uint32_t n = font->FitLine(text, length, width, true);
+    return std::clamp<uint32_t>(n, 1, length);
 }

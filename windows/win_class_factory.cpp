@@ -4,6 +4,8 @@
 
 #include "windows/win_bevel.h"
 #include "windows/win_btn.h"
+#include "windows/win_btn_group.h"
+#include "windows/win_column_list.h"
 #include "windows/win_combo_box.h"
 #include "windows/win_image.h"
 #include "windows/win_list_box.h"
@@ -16,6 +18,8 @@
 #include "windows/win_style.h"
 #include "windows/win_text.h"
 #include "windows/win_text_field.h"
+#include "windows/win_text_view.h"
+#include "windows/win_ticker.h"
 
 namespace {
 
@@ -40,6 +44,13 @@ cKXInterface* CreateEditableTextField()
     return field != nullptr ? static_cast<cKXWin*>(field) : nullptr;
 }
 
+// The ticker answers as a whole: its interface part passes queries on.
+cKXInterface* CreateTicker()
+{
+    cKXWinTicker* ticker = new (std::nothrow) cKXWinTicker();
+    return ticker != nullptr ? static_cast<cKXWinTickerInterface*>(ticker) : nullptr;
+}
+
 cKXInterface* CreateComboBox()
 {
     cKXWinComboBox* combo = new (std::nothrow) cKXWinComboBox(true);
@@ -58,14 +69,18 @@ cKXWinClassFactory::cKXWinClassFactory()
     AddClass(kKXCLSIDWinText, &CreateControl<cKXWinText>, 0);
     AddClass(kKXCLSIDWinMsgBox, &CreateControl<cKXWinMsgBox>, 0);
     AddClass(kKXCLSIDWinListBox, &CreateControl<cKXWinListBox>, 0);
+    AddClass(kKXCLSIDWinColumnList, &CreateControl<cKXWinColumnList>, 0);
+    AddClass(kKXCLSIDWinTextView, &CreateControl<cKXWinTextView>, 0);
     AddClass(kKXCLSIDWinComboBox, &CreateComboBox, 0);
     AddClass(kKXCLSIDWinBtn, &CreateControl<cKXWinBtn>, 0);
     AddClass(kKXCLSIDWinImage, &CreateControl<cKXWinImage>, 0);
     AddClass(kKXCLSIDWinSlider, &CreateControl<cKXWinSlider>, 0);
     AddClass(kKXCLSIDWinScrollBar, &CreateControl<cKXWinScrollBar>, 0);
     AddClass(kKXCLSIDWinTextField, &CreateEditableTextField, 0);
+    AddClass(kKXCLSIDWinBtnGroup, &CreateControl<cKXWinBtnGroup>, 0);
     AddClass(kKXCLSIDWinSpinner, &CreateControl<cKXWinSpinner>, 0);
     AddClass(kKXCLSIDWinPoly, &CreateControl<cKXWinPoly>, 0);
+    AddClass(kKXCLSIDWinTicker, &CreateTicker, 0);
 }
 
 cKXCOMDirector* KXGetWinClassFactory()

@@ -134,8 +134,7 @@ public:
     void SetImage(uint32_t id, cKXInterface* image) override;
     cKXBuffer* GetItem(uint32_t id) override;
     void SetItem(uint32_t id, cKXBuffer* image) override;
-    // The standard-control builders (win_style_builders.cpp). The button
-    // group's answers null until that control exists.
+    // The standard-control builders (win_style_builders.cpp).
     KXStyleControl* CreateButtonStyle2(uint32_t, const char*, cKXBuffer*, const cKXRect*, uint32_t) override;
     KXStyleControl* CreateButtonStyle3(uint32_t, const char*, cKXBuffer*, const cKXRect*, uint32_t) override;
     KXStyleControl* CreateButtonStyle4(uint32_t, const char*, cKXBuffer*, const cKXRect*, uint32_t) override;

@@ -8,6 +8,7 @@
 #include "graphics/buffer.h"
 #include "graphics/font.h"
 #include "windows/win_btn.h"
+#include "windows/win_btn_group.h"
 #include "windows/win_image.h"
 #include "windows/win_scroll_bar.h"
 #include "windows/win_slider.h"
@@ -134,9 +135,25 @@ KXStyleControl* cKXWinStyle::CreateStaticText(uint32_t id, const char* caption)
     text->SizeToText();
     return text;
 }
-KXStyleControl* cKXWinStyle::CreateButtonGroup(uint32_t, const char*, const cKXRect*)
+KXStyleControl* cKXWinStyle::CreateButtonGroup(uint32_t id, const char* caption, const cKXRect* rect)
 {
-    return nullptr;
+    cKXWinBtnGroupInterface* group = FromModule<cKXWinBtnGroupInterface>(kKXCLSIDWinBtnGroup, kKXIIDWinBtnGroup);
+    if (group == nullptr) {
+        cKXWinBtnGroup* made = new cKXWinBtnGroup();
+        made->QueryInterface(kKXIIDWinBtnGroup, reinterpret_cast<void**>(&group));
+    }
+    cKXWin* window = group->GetWindow();
+    window->SetID(id);
+    window->SetCaption(cWQString(caption != nullptr ? caption : ""));
+    if (rect != nullptr)
+        window->SetAreaRect(*rect);
+    group->SetFlags(kKXBtnGroupTitle, true);
+    group->SetFlags(kKXBtnGroupFill, false);
+    group->SetFlags(kKXBtnGroupFrame, true);
+    const uint16_t dark = GetColorNative(kKXStyleColorDarkEdge);
+    group->SetFrameColors(dark, dark, GetColorNative(kKXStyleColorLightEdge), dark);
+    group->SetLayout(kKXBtnGroupColumns, rect != nullptr ? rect->bottom - rect->top : 128);
+    return group;
 }
 KXStyleControl* cKXWinStyle::CreateImageWindow(uint32_t id, cKXBuffer* image, bool sizeToImage)
 {

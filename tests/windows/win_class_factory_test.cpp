@@ -6,6 +6,8 @@
 
 #include "windows/win_bevel.h"
 #include "windows/win_btn.h"
+#include "windows/win_btn_group.h"
+#include "windows/win_column_list.h"
 #include "windows/win_combo_box.h"
 #include "windows/win_image.h"
 #include "windows/win_list_box.h"
@@ -18,6 +20,8 @@
 #include "windows/win_style.h"
 #include "windows/win_text.h"
 #include "windows/win_text_field.h"
+#include "windows/win_text_view.h"
+#include "windows/win_ticker.h"
 
 namespace travonel_test {
 namespace {
@@ -39,14 +43,18 @@ TEST(cWinClassFactory, MakesEachClassWithOneReference)
         {kKXCLSIDWinText, kKXIIDWinText},
         {kKXCLSIDWinMsgBox, kKXIIDWinMsgBox},
         {kKXCLSIDWinListBox, kKXIIDWinListBox},
+        {kKXCLSIDWinColumnList, kKXIIDWinColumnList},
+        {kKXCLSIDWinTextView, kKXIIDWinTextView},
         {kKXCLSIDWinComboBox, kKXIIDWinComboBox},
         {kKXCLSIDWinBtn, kKXIIDWinBtn},
         {kKXCLSIDWinImage, kKXIIDWinImage},
         {kKXCLSIDWinSlider, kKXIIDWinSlider},
         {kKXCLSIDWinScrollBar, kKXIIDWinScrollBar},
         {kKXCLSIDWinTextField, kKXIIDWinTextField},
+        {kKXCLSIDWinBtnGroup, kKXIIDWinBtnGroup},
         {kKXCLSIDWinSpinner, kKXIIDWinSpinner},
         {kKXCLSIDWinPoly, kKXIIDWinPoly},
+        {kKXCLSIDWinTicker, kKXIIDWinTicker},
         {kKXCLSIDWinStyle, kKXIIDUnknown},
     };
     for (const Case& c : cases) {
