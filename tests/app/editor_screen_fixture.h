@@ -73,7 +73,7 @@ protected:
         mFont = new cKXScalableFont(0, 12, 0, Native(255, 255, 255));
         mFont->AddRef();
         ASSERT_TRUE(mFont->Init());
-        for (uint32_t id : {0u, 0x0Eu, 0x0Fu, 0x10u})
+        for (uint32_t id : {0u, 2u, 0x0Eu, 0x0Fu, 0x10u})
             KXGetWinStyle()->SetFont(id, mFont);
     }
     void TearDown() override
