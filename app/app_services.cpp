@@ -2,6 +2,7 @@
 // interface files and string tables, and the game-command targets.
 
 #include <new>
+#include <utility>
 
 #include "app/converter_app.h"
 #include "app/converter_dir_manager.h"
@@ -78,28 +79,6 @@ cKXSystem* AddService(KXCLSID clsid)
     return system;
 }
 
-void AddDebugConsole()
-{
-    cKXDebugStreamW95* console = new (std::nothrow) cKXDebugStreamW95();
-    if (console == nullptr)
-        return;
-    console->AddRef();
-    cKXFrameWork* framework = KXGetFrameWork();
-    cKXInterface* stream = nullptr;
-    if (KXQuery(console, kWQIIDOutStream, &stream)) {
-        framework->SetStream(0, stream);
-        framework->SetStream(1, stream);
-        stream->Release();
-    }
-    cKXInterface* commands = nullptr;
-    if (KXQuery(console, kKXIIDDebugConsole, &commands)) {
-        framework->SetDebugConsole(commands);
-        commands->Release();
-    }
-    // Not one of the framework's systems: no band starts or stops it.
-    console->Release();
-}
-
 void OnGameCommand(const cWQString& host, const cWQString&, uintptr_t)
 {
     const KXCLSID clsid{WQTextToUInt(host.CStr())};
@@ -136,9 +115,50 @@ void cConverterApp::AddSystems()
     }
     AddService<cKXWinStyle>(kKXCLSIDWinStyle);
     AddService<cWQLocaleMgr>(kWQCLSIDLocaleMgrClass);
-    AddService<cKXResourceManager>(kKXCLSIDResourceManager);
+    // The manager only counts its references down; when it is the built-in
+    // one, the application deletes it after the framework let it go.
+    cKXSystem* resources = ObtainService<cKXResourceManager>(kKXCLSIDResourceManager);
+    if (resources != nullptr) {
+        KXGetFrameWork()->AddSystem(resources);
+        mResourceManager = dynamic_cast<cKXResourceManager*>(resources);
+        resources->Release();
+    }
     AddService<cKXMessageTargetSystem>(kKXCLSIDMessageTargetSystem);
     AddService<cKXURLRegistry>(kKXCLSIDURLRegistry);
+}
+
+void cConverterApp::AddDebugConsole()
+{
+    // The console counts its references without ever deleting itself; the
+    // application owns it.
+    mConsole = new (std::nothrow) cKXDebugStreamW95();
+    if (mConsole == nullptr)
+        return;
+    cKXFrameWork* framework = KXGetFrameWork();
+    cKXInterface* stream = nullptr;
+    if (KXQuery(mConsole, kWQIIDOutStream, &stream)) {
+        framework->SetStream(0, stream);
+        framework->SetStream(1, stream);
+        stream->Release();
+    }
+    cKXInterface* commands = nullptr;
+    if (KXQuery(mConsole, kKXIIDDebugConsole, &commands)) {
+        framework->SetDebugConsole(commands);
+        commands->Release();
+    }
+    // Not one of the framework's systems: no band starts or stops it.
+}
+
+void cConverterApp::ReleaseDebugConsole()
+{
+    if (mConsole == nullptr)
+        return;
+    if (cKXFrameWork* framework = KXGetFrameWork()) {
+        framework->SetStream(0, nullptr);
+        framework->SetStream(1, nullptr);
+        framework->SetDebugConsole(nullptr);
+    }
+    delete std::exchange(mConsole, nullptr);
 }
 
 void cConverterApp::AddCOMDirectors()

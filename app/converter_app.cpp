@@ -1,6 +1,7 @@
 #include "app/converter_app.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "app/converter_dir_manager.h"
 #include "app/frame_window.h"
@@ -8,6 +9,7 @@
 #include "app/registry_values.h"
 #include "app/string_table.h"
 #include "app/timed_popup.h"
+#include "foundation/debug_stream_w95.h"
 #include "foundation/directory.h"
 #include "foundation/framework.h"
 #include "foundation/ini_file.h"
@@ -16,6 +18,7 @@
 #include "graphics/display_system.h"
 #include "graphics/font_manager.h"
 #include "graphics/main_window.h"
+#include "resources/resource_manager.h"
 #include "platform/host/message_box.h"
 #include "windows/cursor_mgr.h"
 #include "windows/win.h"
@@ -56,6 +59,9 @@ cConverterApp::~cConverterApp()
 {
     if (mNotice != nullptr)
         mNotice->Release();
+    ReleaseDebugConsole();
+    // The framework has dropped its systems by now.
+    delete std::exchange(mResourceManager, nullptr);
 }
 
 cSupportNoticePopup* cConverterApp::TakeNoticePopup()
@@ -236,6 +242,9 @@ bool cConverterApp::QuitIfConfirmed(uint32_t answer, uint32_t)
 
 bool cConverterApp::PreFrameWorkShutdown()
 {
+    // A notice nobody took goes while its window manager is still there.
+    if (mNotice != nullptr)
+        std::exchange(mNotice, nullptr)->Release();
     ReleaseCursors();
     HookAfterReleaseCursors();
     return true;

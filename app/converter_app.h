@@ -13,6 +13,8 @@ class cKXWin;
 class cAppFrameWindow;
 class cSupportNoticePopup;
 class cConverterDirManager;
+class cKXDebugStreamW95;
+class cKXResourceManager;
 
 inline constexpr const char* kConverterModuleName = "EmptyApp.exe";
 inline constexpr const char* kAppTitle = "KXBuffer App";
@@ -70,6 +72,8 @@ public:
 
 private:
     bool AddGameResources();
+    void AddDebugConsole();
+    void ReleaseDebugConsole();
     void CreateGameCommandTargets();
 
     cKXWin* mRootWindow = nullptr;
@@ -79,6 +83,8 @@ private:
     cWQString mExtraText;
     cSupportNoticePopup* mNotice = nullptr;  // one reference until taken
     cConverterDirManager* mDirManager = nullptr;  // the framework holds it
+    cKXDebugStreamW95* mConsole = nullptr;  // owned
+    cKXResourceManager* mResourceManager = nullptr;  // owned once the framework is done with it
 };
 
 // The factory and release callback the framework calls.

@@ -113,6 +113,8 @@ protected:
         dialog->SetCaption(cWQString(caption));
         dialog->SetAreaRect(cKXRect{98, 76, 98 + 603, 76 + 448});
         EXPECT_TRUE(KXGetWinMgr()->GetRootWindow()->AddChild(dialog));
+        // The root holds it now.
+        face->Release();
         return dialog;
     }
 

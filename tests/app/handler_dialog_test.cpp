@@ -96,6 +96,8 @@ protected:
         // Sizing it asked for limits and a layout already; Init's own start here.
         mHandler.mTypes.clear();
         EXPECT_TRUE(Root()->AddChild(dialog->GetWindow()));
+        // The root holds it now.
+        dialog->Release();
         return dialog;
     }
 
@@ -147,7 +149,6 @@ TEST_F(HandlerDialogTest, ABuildRefusedOrNoHandlerFailsInit)
 {
     mHandler.mBuild = false;
     cHandlerDialogInterface* dialog = Make(kDialogNoFramePanel);
-    dialog->AddRef();
     EXPECT_FALSE(Root()->AddChild(dialog->GetWindow()));
     dialog->GetWindow()->Shutdown();
     dialog->SetHandler(nullptr);
@@ -270,7 +271,6 @@ TEST_F(HandlerDialogTest, TheHandlerDecidesHitTests)
 TEST_F(HandlerDialogTest, EscapeEndsAModalDialogWithTheCloseButtonsId)
 {
     cHandlerDialogInterface* dialog = Make(kDialogNoFramePanel);
-    dialog->AddRef();
     bool sent = false;
     OnEachTick([&] {
         if (!sent) {

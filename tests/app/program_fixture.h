@@ -16,6 +16,9 @@
 #include "foundation/framework.h"
 #include "graphics/buffer_w95.h"
 #include "graphics/display_system.h"
+#include "graphics/graphics_director.h"
+#include "resources/resource_module.h"
+#include "windows/win_class_factory.h"
 #include "platform/host/keyboard.h"
 #include "platform/host/message_box.h"
 #include "platform/host/message_queue.h"
@@ -52,6 +55,11 @@ protected:
     void TearDown() override
     {
         KXDestroyFrameWork();
+        // The next start-up finds the test program's director as this one did.
+        for (cKXCOMDirector* director : {static_cast<cKXCOMDirector*>(GetResourceModule2()),
+                                         static_cast<cKXCOMDirector*>(GetResourceModule()), KXGetWinClassFactory(),
+                                         static_cast<cKXCOMDirector*>(GetGraphicsDirector())})
+            GetAppCOMDirector()->RemoveDirectorTree(director);
         plat::SetMessageBoxScript(mPrevious);
         gKXAppFactory = nullptr;
         gKXAppReleaseCallback = nullptr;
