@@ -2,10 +2,11 @@
 // Registry values, kept in a text file of sections and typed values:
 //
 //   [HKEY_LOCAL_MACHINE\SOFTWARE\Maker\Product]
-//   InstalledPath = REG_SZ:C:\Games\Product\
+//   InstalledPath = REG_SZ:C:\Games\Product
 //   Language = REG_DWORD:3
 //
 // Hive names match exactly; key paths and value names case-insensitively.
+// Blanks around a line and around "=" are not part of names or texts.
 // The file is TRAVONEL_REGISTRY, else $XDG_CONFIG_HOME/travonel/registry.ini
 // (~/.config when XDG_CONFIG_HOME is unset). It is read afresh on every
 // query, so tests may rewrite it between calls.
@@ -19,9 +20,9 @@ namespace plat {
 enum class RegistryType { kString, kDword };
 
 struct RegistryValue {
-  RegistryType type = RegistryType::kString;
-  std::string text;     // kString: the text, at most kRegistryMaxString bytes
-  uint32_t number = 0;  // kDword
+    RegistryType type = RegistryType::kString;
+    std::string text;    // kString: the text, at most kRegistryMaxString bytes
+    uint32_t number = 0; // kDword
 };
 
 // REG_SZ texts longer than this are cut to it.
@@ -32,7 +33,7 @@ std::string RegistryFilePath();
 
 // One value; false when the file, the key or the value is not there (a
 // malformed line is skipped with a warning on the debug output).
-bool ReadRegistryValue(std::string_view hive, std::string_view key_path,
-                       std::string_view name, RegistryValue* out);
+bool ReadRegistryValue(std::string_view hive, std::string_view key_path, std::string_view name,
+                       RegistryValue *out);
 
-}  // namespace plat
+} // namespace plat
