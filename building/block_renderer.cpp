@@ -43,6 +43,7 @@ void MatrixMultiply(sMatrix4& out, const sMatrix4& a, const sMatrix4& b)
 
 cBlockRenderer::cBlockRenderer()
 {
+    SetScale(2.0f);
     MatrixIdentity(mWorld);
     MatrixIdentity(mView);
     MatrixIdentity(mProjection);

@@ -6,44 +6,13 @@
 
 #include "building/image_library.h"
 #include "building/texture.h"
-#include "tests/graphics/pixel_buffer_fixture.h"
+#include "tests/building/block_renderer_fixture.h"
 
 namespace {
 
 using travonel_test::cHeldBuffer;
 
-class BlockRendererTest : public travonel_test::PixelBufferTest {
-protected:
-    static cKXBufferW95* Make32(uint32_t w, uint32_t h) { return Make(w, h, kKXPixelFormat32); }
-    static uint32_t At32(cKXBuffer* b, uint32_t x, uint32_t y)
-    {
-        const travonel_test::cMemoryImage image = Snapshot(b);
-        uint32_t v;
-        std::memcpy(&v, image.bytes.data() + size_t{y} * image.pitch + x * 4, 4);
-        return v;
-    }
-    static size_t CountNot(cKXBuffer* b, uint32_t value)
-    {
-        const travonel_test::cMemoryImage image = Snapshot(b);
-        size_t n = 0;
-        for (uint32_t y = 0; y < image.height; ++y)
-            for (uint32_t x = 0; x < image.width; ++x) {
-                uint32_t v;
-                std::memcpy(&v, image.bytes.data() + size_t{y} * image.pitch + x * 4, 4);
-                n += v != value;
-            }
-        return n;
-    }
-    // A one-pixel quad whose corner is the vertex (x, y).
-    static sPolygonRecord Quad(float x, float y, float size, uint32_t argb, uint32_t flags = kPrimKindQuad)
-    {
-        sPolygonRecord r;
-        const float c[4][2] = {{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}};
-        for (int i = 0; i < 4; ++i) r.v[i] = {c[i][0], c[i][1], 1.0f, argb};
-        r.style.flags = flags;
-        return r;
-    }
-};
+using travonel_test::BlockRendererTest;
 
 TEST_F(BlockRendererTest, TheOriginMapsToTheTargetCentreWithTheShift)
 {
