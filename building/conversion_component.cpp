@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "building/block_model.h"
+#include "building/construct_view.h"
 #include "building/building_file.h"
 #include "building/colour_settings.h"
 #include "building/image_library.h"
@@ -20,10 +21,6 @@
 #include "graphics/display_system.h"
 #include "graphics/pixel_format.h"
 
-#if __has_include("building/construct_view.h")
-#include "building/construct_view.h"
-#define TRAVONEL_HAS_CONSTRUCT_VIEW 1
-#endif
 
 namespace {
 
@@ -181,10 +178,8 @@ void cConversionComponent::ReleaseImageLibrary()
 bool cConversionComponent::Shutdown()
 {
     if (mMainWindow != nullptr) {
-#ifdef TRAVONEL_HAS_CONSTRUCT_VIEW
         if (mMainWindow->mView != nullptr)
             std::exchange(mMainWindow->mView, nullptr)->Release();
-#endif
         std::exchange(mMainWindow, nullptr)->Release();
     }
     ReleaseImageLibrary();
@@ -231,23 +226,19 @@ cConstructView* cConversionComponent::GetConstructView()
     cConstructMainWindow* window = GetMainWindow();
     if (window == nullptr)
         return nullptr;
-#ifdef TRAVONEL_HAS_CONSTRUCT_VIEW
     if (window->mView == nullptr) {
-        window->mView = new (std::nothrow) cConstructView();
+        window->mView = new (std::nothrow) cConstructView(mDisplay);
         if (window->mView != nullptr)
             window->mView->AddRef();
     }
-#endif
     return window->mView;
 }
 
 cBlockModel* cConversionComponent::GetCurrentModel()
 {
     EnsureConfig();
-#ifdef TRAVONEL_HAS_CONSTRUCT_VIEW
     if (cConstructView* view = GetConstructView())
         return view->GetModel();
-#endif
     return nullptr;
 }
 
@@ -256,10 +247,8 @@ bool cConversionComponent::ShowModel(cBlockModel* model, bool forgetPath)
     EnsureConfig();
     if (forgetPath || model == nullptr)
         mCurrentPath = cWQString();
-#ifdef TRAVONEL_HAS_CONSTRUCT_VIEW
     if (cConstructView* view = GetConstructView())
         view->SetModel(model);
-#endif
     if (cKXMessageServerInterface* server = KXGetMessageServer())
         server->QueueMessage({kMsgConstructModelChanged, 0, 0, 0}, false);
     return model != nullptr;
@@ -267,10 +256,8 @@ bool cConversionComponent::ShowModel(cBlockModel* model, bool forgetPath)
 
 void cConversionComponent::RenderPreviewImage()
 {
-#ifdef TRAVONEL_HAS_CONSTRUCT_VIEW
     if (cConstructView* view = GetConstructView())
         view->RenderPreview();
-#endif
 }
 
 bool cConversionComponent::LoadBuilding(const char* path, cBlockModel** out)

@@ -26,9 +26,6 @@ class cKXImageFile;
 inline constexpr KXIID kIIDConversionComponent{0x19F4AABA};  // cConversionComponentInterface*
 inline constexpr KXSID kConversionServiceID{0xF9F699CE};
 
-// Sent through the message server when the construct view gets a model.
-inline constexpr uint32_t kMsgConstructModelChanged = 0x63CC69AC;
-
 // The info record of a building file, without a component.
 bool ReadBuildingInfoFile(cKXDisplaySystem* display, const char* path, cBuildingInfo& info);
 

@@ -285,9 +285,7 @@ bool cConverterCore::WriteSprites(ConversionJob& job, const cWQStringInterface& 
     if (segment == nullptr || file == nullptr || mComponent == nullptr)
         return false;
     mComponent->EnsureConfig();
-    cPluginSpriteRenderer* renderer = mRenderer;
-    if (renderer == nullptr)
-        return false;
+    cPluginSpriteRenderer* renderer = mRenderer != nullptr ? mRenderer : DefaultPluginSpriteRenderer();
     // The model for the renders is read from the file again.
     cBlockModel* model = nullptr;
     if (!mComponent->LoadBuilding(cWQString(path).CStr(), &model) || model == nullptr)

@@ -110,7 +110,7 @@ public:
     // The millisecond clock that seeds the instance id and the time-based
     // unique id of the group; the framework's by default.
     void SetIdSources(std::function<uint32_t()> milliseconds, std::function<uint32_t()> uniqueID);
-    // Null: the render context over a construct view.
+    // Null: the render context over a construct view (the default).
     void SetSpriteRenderer(cPluginSpriteRenderer* renderer) { mRenderer = renderer; }
 
 private:

@@ -1,19 +1,18 @@
 #include "building/render_context.h"
 
+#include <new>
 #include <utility>
 
 #include "building/block_model.h"
+#include "building/construct_view.h"
 #include "building/conversion_component.h"
+#include "building/construct_view_model_ops.h"
 #include "building/converter_core.h"
 #include "foundation/service_accessors.h"
 #include "graphics/buffer.h"
 #include "graphics/display_system.h"
 #include "graphics/pixel_format.h"
 
-#if __has_include("building/construct_view.h")
-#include "building/construct_view.h"
-#define TRAVONEL_HAS_CONSTRUCT_VIEW 1
-#endif
 
 ViewSpriteResult::~ViewSpriteResult()
 {
@@ -47,15 +46,11 @@ cRenderContext::~cRenderContext()
 
 void cRenderContext::SetView(cConstructView* view)
 {
-#ifdef TRAVONEL_HAS_CONSTRUCT_VIEW
     if (view != nullptr)
         view->AddRef();
     if (mView != nullptr)
         mView->Release();
     mView = view;
-#else
-    (void)view;
-#endif
 }
 
 bool cRenderContext::SetModel(cBlockModel* model)
@@ -70,11 +65,7 @@ bool cRenderContext::SetModel(cBlockModel* model)
     bool ok = SetCanvasClass(plotClass >= 1 && plotClass <= 5 ? plotClass : 0);
     if (mCanvas == nullptr)
         return false;
-#ifdef TRAVONEL_HAS_CONSTRUCT_VIEW
     mView->ChangeModel(model, mCanvas);
-#else
-    ok = false;
-#endif
     return ok;
 }
 
@@ -104,7 +95,6 @@ bool cRenderContext::RenderView(uint32_t view, ViewSpriteResult* out)
     out->Reset();
     if (mView == nullptr || mCanvas == nullptr)
         return false;
-#ifdef TRAVONEL_HAS_CONSTRUCT_VIEW
     SpriteSet set{};
     const bool rendered = mView->RenderViewSprites(view, &mCanvas, &set);
     // The set holds 1/16 first; the result 1/2 first. References pass over.
@@ -114,26 +104,50 @@ bool cRenderContext::RenderView(uint32_t view, ViewSpriteResult* out)
             out->placements[i][j] = set.placements[3 - i][j];
     }
     return rendered && out->IsComplete();
-#else
-    (void)view;
-    return false;
-#endif
 }
 
 bool cRenderContext::Clear()
 {
-#ifdef TRAVONEL_HAS_CONSTRUCT_VIEW
     if (mView != nullptr)
         mView->SetRendererFlag(false);
-#endif
     if (mCanvas != nullptr)
         std::exchange(mCanvas, nullptr)->Release();
     mCanvasClass = 0;
     if (mModel != nullptr)
         std::exchange(mModel, nullptr)->Release();
-#ifdef TRAVONEL_HAS_CONSTRUCT_VIEW
     if (mView != nullptr)
         std::exchange(mView, nullptr)->Release();
-#endif
     return true;
+}
+
+bool cRenderContextSpriteRenderer::RenderViews(cConversionComponent* component, cBlockModel* model,
+                                               ViewSpriteResult* views)
+{
+    if (component == nullptr || model == nullptr || views == nullptr)
+        return false;
+    cConstructView* view = new (std::nothrow) cConstructView(component->GetDisplay());
+    if (view == nullptr)
+        return false;
+    view->AddRef();
+    cRenderContext context(component->GetDisplay());
+    context.SetOwner(component->GetImageLibrary());
+    context.SetView(view);
+    // Views 0 to 3 turn the model on from its base rotation: one saved at a
+    // quarter turn either way starts from 0, one at a half turn from 2.
+    if (model->GetRotation() == 1)
+        construct_ops::RotateModel(*model, -1);
+    else if (model->GetRotation() == 3)
+        construct_ops::RotateModel(*model, 1);
+    bool ok = context.SetModel(model);
+    for (uint32_t v = 0; v < 4 && ok; ++v)
+        ok = context.RenderView(v, &views[v]);
+    context.Clear();
+    view->Release();
+    return ok;
+}
+
+cPluginSpriteRenderer* DefaultPluginSpriteRenderer()
+{
+    static cRenderContextSpriteRenderer renderer;
+    return &renderer;
 }

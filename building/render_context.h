@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "building/converter_core.h"
+
 class cBlockModel;
 class cConstructView;
 class cImageLibrary;
@@ -79,3 +81,13 @@ private:
     cKXBuffer* mCanvas = nullptr;     // one reference
     cKXDisplaySystem* mDisplay;       // not counted
 };
+
+// The plug-in writer's renderer: a new construct view and a render context
+// for each conversion.
+class cRenderContextSpriteRenderer : public cPluginSpriteRenderer {
+public:
+    bool RenderViews(cConversionComponent* component, cBlockModel* model, ViewSpriteResult* views) override;
+};
+
+// The one the converter core uses unless it is given another.
+cPluginSpriteRenderer* DefaultPluginSpriteRenderer();

@@ -89,6 +89,29 @@ TEST_F(ConverterCoreTest, WritesTheDatInCommitOrderAndThePin)
     EXPECT_TRUE(mCore->GetOutputRecord().files.empty());  // nothing to remove after success
 }
 
+TEST_F(ConverterCoreTest, RendersThroughTheConstructViewByDefault)
+{
+    mCore->SetSpriteRenderer(nullptr);
+    for (uint8_t rotation : {uint8_t{0}, uint8_t{3}}) {
+        SCOPED_TRACE(int{rotation});
+        const std::string building = WriteBuilding("small.bld", {.plotClass = 1, .topLevel = 5, .rotation = rotation});
+        const std::string name = "Small" + std::to_string(rotation);
+        ASSERT_EQ(Write(building, name), kPluginWritten);
+        const auto entries = ReadDatIndex(ReadHostFile(PluginHost(name + "/" + name + ".DAT")));
+        ASSERT_TRUE(entries.has_value());
+        ASSERT_EQ(entries->size(), 36u);
+        uint32_t widths[16];
+        for (uint32_t n = 0; n < 16; ++n) {
+            const auto* q = reinterpret_cast<const uint8_t*>((*entries)[5 + 2 * n].data.data());
+            EXPECT_EQ(q[0], 7u);  // 5:6:5 sprites on a 5:6:5 display
+            widths[n] = KXLoadLE32(q + 8);
+        }
+        for (uint32_t view = 0; view < 4; ++view)
+            for (uint32_t zoom = 1; zoom < 4; ++zoom)
+                EXPECT_GT(widths[zoom * 4 + view], widths[(zoom - 1) * 4 + view]) << view << " " << zoom;
+    }
+}
+
 TEST_F(ConverterCoreTest, SameInputsAndClocksGiveIdenticalFiles)
 {
     const std::string building = WriteBuilding("house.bld", {});
