@@ -129,6 +129,9 @@ cConversionComponent::cConversionComponent(cKXDisplaySystem* display)
 
 cConversionComponent::~cConversionComponent()
 {
+    // What Shutdown would release, so a component dropped without it leaks
+    // nothing.
+    cConversionComponent::Shutdown();
     if (mImageFile != nullptr)
         mImageFile->Release();
 }

@@ -119,6 +119,9 @@ protected:
         bool info = true;
         bool model = true;
         int storedClass = -1;  // the model record's class when not the grid's
+        std::string text2, text3, registration;
+        uint32_t buildingID = 0;
+        bool preview = true;
     };
     // A building file under game\Buildings; answers its Windows path.
     std::string WriteBuilding(const std::string& name, const BuildingSpec& spec)
@@ -147,11 +150,20 @@ protected:
         if (spec.info) {
             cBuildingInfo info;
             info.SetLotSize(spec.plotClass);
-            const cWQString title("Sample " + name);
+            const cWQString title("Sample " + name), text2(spec.text2), text3(spec.text3),
+                code(spec.registration);
             info.SetString1(&title);
+            info.SetString2(&text2);
+            info.SetString3(&text3);
+            info.SetRegistrationCode(&code);
+            info.SetBuildingID(&spec.buildingID);
+            info.SetNumberA(0xA0);
+            info.SetNumberB(7);
+            info.SetFlags(1, 2, 3, 4);
             EXPECT_TRUE(file->WriteInfo(kBuildingInfoKey, &info));
         }
-        EXPECT_TRUE(file->WritePreview(kBuildingPreviewKey, model->GetPreview()));
+        if (spec.preview)
+            EXPECT_TRUE(file->WritePreview(kBuildingPreviewKey, model->GetPreview()));
         model->Release();
         file->Close();
         file->Release();

@@ -269,7 +269,8 @@ TEST_F(ConverterCoreTest, InitOnceShutdownAfterInitAndTheSummary)
     ASSERT_TRUE(mCore->GetBuildingSummary(cWQString(building), &t1, &t2, &t3, &a, &b, &preview, &plot));
     EXPECT_EQ(t1.Std(), "Sample house.bld");
     EXPECT_EQ(plot, 3u);
-    EXPECT_EQ(a, 0u);
+    EXPECT_EQ(a, 0xA0u);
+    EXPECT_EQ(b, 7u);
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->GetWidth(), 200u);
     preview->Release();
