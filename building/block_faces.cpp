@@ -585,11 +585,10 @@ void cBlockRenderer::DrawTexturedFace(const sShapeFace& face, const sFaceTexture
 }
 
 void cBlockRenderer::DrawFullBlockFace(const sShapeFace& face, const sFaceTextures& textures, uint32_t rotation,
-                                       bool useColour, uint32_t colour)
+                                       uint32_t /*level*/, bool useColour, uint32_t colour)
 {
     if (face.code == kNoFace || textures.texture == nullptr)
         return;
-    // Lit from above whatever the face's direction; the level is not shown.
     const uint32_t argb = useColour ? colour : mLightTables[7][(2 * rotation - 4) & 7];
     sTexturedRecord record;
     record.style.flags = KindOf(face) | kPrimModulate | kPrimAddSigned;
@@ -684,7 +683,7 @@ void cBlockRenderer::DrawFullBlock(const cKXPoint& position, const BlockRecord& 
         const sShapeFace& face = shape.faces[f];
         textures.texCoords = face.texCoords;
         if (textures.texture != nullptr)
-            DrawFullBlockFace(face, textures, rotation, useColour, colour);
+            DrawFullBlockFace(face, textures, rotation, block.Level(), useColour, colour);
         else
             DrawShadedOutlined(face, kFullBlockColour, rotation);
     }

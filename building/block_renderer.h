@@ -180,7 +180,7 @@ public:
     // The light of a face code turned by a rotation.
     uint32_t FaceLight(uint8_t code, uint32_t rotation) const
     {
-        return mLightTables[code >> 3][(code + 2 * rotation) & 7];
+        return mLightTables[(code >> 3) & 7][(code + 2 * rotation) & 7];
     }
 
     // Block faces. The scale is 1 << zoom: a block is 2 s pixels across.
@@ -222,8 +222,9 @@ public:
     void DrawFaceOutline(const sShapeFace& face, uint32_t colour);
     void DrawTexturedFace(const sShapeFace& face, const sFaceTextures& textures, uint32_t rotation, uint32_t level,
                           bool useColour, uint32_t colour);
-    void DrawFullBlockFace(const sShapeFace& face, const sFaceTextures& textures, uint32_t rotation, bool useColour,
-                           uint32_t colour);
+    // Lit from above whatever its direction; the level is not shown.
+    void DrawFullBlockFace(const sShapeFace& face, const sFaceTextures& textures, uint32_t rotation, uint32_t level,
+                           bool useColour, uint32_t colour);
     void DrawCornerTriangle(const cKXPoint& position, int a, int b, int c, uint32_t colour);
     void DrawCornerQuad(const cKXPoint& position, int a, int b, int c, int d, uint32_t colour);
     // Rebuilds the texture-coordinate table for an atlas cell (high nibble

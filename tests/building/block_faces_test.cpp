@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -324,31 +325,60 @@ TEST_F(BlockFacesTest, OneCubeOnAClassOneCanvasCountedByColour)
     r.SetRenderTarget(nullptr);
 }
 
+// Every shape in every rotation: shaded, outlined and textured. Nothing is
+// drawn outside the block's hexagon, and a textured block covers exactly
+// the pixels its shaded faces do.
 TEST_F(BlockFacesTest, EveryShapeInEveryRotationStaysInsideItsBlock)
 {
     const cKXPoint origin{32, 32};
     const float s = 8;
+    cPlainEntry white(16, 0xFFFF);
+    mTable->SetSlot(1, &white.entry);
     cHeldBuffer canvas(Make32(64, 64));
     cBlockRenderer r;
     r.SetFullBlockFlag(true);
-    for (bool outlines : {false, true})
-        for (uint32_t shape = 0; shape < kBlockShapeCount; ++shape)
-            for (uint32_t rotation = 0; rotation < 4; ++rotation) {
+    enum Pass { kShaded, kOutlined, kTextured };
+    for (uint32_t shape = 0; shape < kBlockShapeCount; ++shape)
+        for (uint32_t rotation = 0; rotation < 4; ++rotation) {
+            std::vector<bool> covered[3];
+            for (Pass pass : {kShaded, kOutlined, kTextured}) {
                 Attach(r, canvas.get(), origin, s);
-                r.SetOutlineFlag(outlines);
-                r.DrawBlock(origin, Block(shape, rotation), false, 0);
+                r.SetOutlineFlag(pass == kOutlined);
+                BlockRecord b = Block(shape, rotation);
+                if (pass == kTextured)
+                    for (auto& face : b.faces) face[0] = 1;
+                r.DrawBlock(origin, b, false, 0);
                 const cMemoryImage image = Snapshot(canvas.get());
-                size_t drawn = 0;
                 for (uint32_t j = 0; j < image.height; ++j)
                     for (uint32_t i = 0; i < image.width; ++i) {
-                        if (Pixel32(image, i, j) == kBackground)
-                            continue;
-                        ++drawn;
-                        EXPECT_TRUE(InHexagon(Relative(i, j, image, origin, origin), outlines ? s + 1 : s))
-                            << shape << "/" << rotation << " at " << i << "," << j;
+                        const bool drawn = Pixel32(image, i, j) != kBackground;
+                        covered[pass].push_back(drawn);
+                        if (drawn)
+                            EXPECT_TRUE(InHexagon(Relative(i, j, image, origin, origin), pass == kOutlined ? s + 1 : s))
+                                << shape << "/" << rotation << " pass " << pass << " at " << i << "," << j;
                     }
-                EXPECT_GT(drawn, 0u) << shape << "/" << rotation;
             }
+            EXPECT_GT(std::count(covered[kShaded].begin(), covered[kShaded].end(), true), 0)
+                << shape << "/" << rotation;
+            EXPECT_EQ(covered[kTextured], covered[kShaded]) << shape << "/" << rotation;
+        }
+    r.SetRenderTarget(nullptr);
+}
+
+TEST_F(BlockFacesTest, TheInteractiveSixteenBitPictureGetsTheSameFaces)
+{
+    const cKXPoint origin{16, 16};
+    cHeldBuffer picture(Make(32, 32, kKXPixelFormat565));
+    cBlockRenderer r;
+    Attach(r, picture.get(), origin, 8);
+    r.DrawBlock(origin, Block(0, 0), false, 0);
+    const cMemoryImage image = Snapshot(picture.get());
+    // Grey 148 packed by truncation: 18, 37, 18.
+    EXPECT_EQ(image.At16(16, 11), 0x94B2);
+    size_t drawn = 0;
+    for (uint32_t j = 0; j < 32; ++j)
+        for (uint32_t i = 0; i < 32; ++i) drawn += image.At16(i, j) != 0xF81F;
+    EXPECT_EQ(drawn, 3u * 64);
     r.SetRenderTarget(nullptr);
 }
 
@@ -380,6 +410,16 @@ TEST_F(BlockFacesTest, MasksAndFixedColours)
     r.DrawBlock(origin, Block(15, 1), false, 0);
     EXPECT_EQ(At32(canvas.get(), 16, 11), cBlockRenderer::AddLight(Grey(115), kFullBlockColour));
     EXPECT_EQ(CountNot(canvas.get(), kBackground), 3u * 64);
+
+    // An empty face slot draws nothing and is never hit.
+    Attach(r, canvas.get(), origin, 8);
+    r.ProjectCorners(origin, 0);
+    const sShapeFace& empty = GetBlockShape(8).faces[1];
+    ASSERT_EQ(empty.code, kNoFace);
+    r.DrawShadedFace(empty, kBlockColour, 0);
+    r.DrawFaceOutline(empty, kBlockColour);
+    EXPECT_EQ(CountNot(canvas.get(), kBackground), 0u);
+    EXPECT_FALSE(r.HitTestFace(empty, {0, 0}, 0));
 
     // DrawBlockTop draws the top alone; DrawBlockOutline adds faces by class.
     Attach(r, canvas.get(), origin, 8);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "building/construct_view.h"
+#include "building/conversion_component.h"
 #include "tests/building/construct_view_support.h"
 
 namespace travonel_test {
@@ -94,6 +95,38 @@ TEST_F(RenderContextTest, RenderViewGivesTheHalfScaleFirst)
     EXPECT_LE(result.placements[0][1], canvasHeight / 2);
     EXPECT_EQ(result.placements[0][3], static_cast<int32_t>(result.images[0]->GetHeight()) - result.placements[0][1]);
     context.Clear();
+}
+
+}  // namespace
+}  // namespace travonel_test
+
+namespace travonel_test {
+namespace {
+
+TEST_F(RenderContextTest, PluginRendersStartFromTheBaseRotation)
+{
+    cConversionComponent component(mDisplay);
+    component.AddRef();
+    // Saved at r, turned to its base (1 and 3 to 0, 2 stays), then three
+    // further quarter turns for views 1 to 3.
+    const uint8_t after[4] = {3, 3, 1, 3};
+    for (uint8_t saved = 0; saved < 4; ++saved) {
+        SCOPED_TRACE(int{saved});
+        cBlockModel* model = Model(8, 28);
+        BlockRecord block;
+        block.Init();
+        block.SetKind(1);
+        block.SetLevel(2);
+        ASSERT_TRUE(model->InsertBlock({2, 3, 2}, block));
+        model->SetRotation(saved);
+        ViewSpriteResult views[4];
+        ASSERT_TRUE(DefaultPluginSpriteRenderer()->RenderViews(&component, model, views));
+        for (const ViewSpriteResult& view : views)
+            EXPECT_TRUE(view.IsComplete());
+        EXPECT_EQ(model->GetRotation(), after[saved]);
+    }
+    static_cast<cKXSystem&>(component).Shutdown();
+    component.DecRef();
 }
 
 }  // namespace

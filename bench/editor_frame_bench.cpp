@@ -1,0 +1,146 @@
+// One frame of the construct editor's list page while a sliding panel is in
+// motion: the frame timer moves on 16 ms and the window tree redraws. The
+// moving panel and its items draw; the idle panel beside it is only copied.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "app/editor/frame_timer.h"
+#include "app/editor/grid_list_window.h"
+#include "app/editor/sliding_panel.h"
+#include "foundation/app.h"
+#include "foundation/com_director.h"
+#include "foundation/command_line.h"
+#include "foundation/framework.h"
+#include "graphics/buffer_w95.h"
+#include "graphics/display_system.h"
+#include "platform/host/message_queue.h"
+#include "platform/host/window.h"
+#include "platform/surfaces/surfaces.h"
+#include "windows/win_btn.h"
+#include "windows/win_class_factory.h"
+#include "windows/win_mgr.h"
+#include "windows/win_scroll_bar.h"
+#include "windows/win_style.h"
+
+namespace {
+
+cKXWinMgr* gMgr = nullptr;
+uint32_t gClock = 100000;
+
+class cBenchApp : public cKXApp {
+public:
+    cBenchApp() : cKXApp("EditorFrameBench.exe") {}
+    void AddSystems() override
+    {
+        cKXDisplaySystemW95* display = new cKXDisplaySystemW95();
+        display->SetRequestedMode({800, 600, 16, {}});
+        gMgr = new cKXWinMgr();
+        display->AddDisplayHook(gMgr);
+        AddSystem(display);
+        AddSystem(gMgr);
+        AddSystem(new cKXWinStyle());
+    }
+};
+
+// A list page (a grid list with one panel of 40 items) beside a second,
+// idle panel of 40 items, as the tab panel shows them.
+struct cRunningPage {
+    cRunningPage()
+    {
+        setenv("TRAVONEL_HEADLESS", "1", 0);
+        plat::ResetWindows();
+        plat::ResetSurfaceMachine(mMachine);
+        KXResetDisplaySettings();
+        KXBufferResetStaticSetup();
+        plat::SetIdleFrameRate(0);
+        static const bool sFactory = [] {
+            GetAppCOMDirector()->AddDirector(KXGetWinClassFactory());
+            return true;
+        }();
+        (void)sFactory;
+        SetFrameClockSource([](uintptr_t) { return gClock; }, 0);
+        gKXAppFactory = [] { return static_cast<cKXApp*>(new cBenchApp()); };
+        gKXAppReleaseCallback = [](cKXSystem* app) { delete app; };
+        started = KXFrameWorkInit(cWQCommandLine(""), false) && gMgr != nullptr && gMgr->GetRootWindow() != nullptr;
+        if (!started)
+            return;
+        cKXWin* root = gMgr->GetRootWindow();
+        cGridListWindow* grid = new cGridListWindow();
+        grid->SetArea(0, 0, 200, 600);
+        root->AddChild(grid);
+        moving = Panel(0x501);
+        grid->AddEntry(moving, cWQString("Blocks"));
+        idle = Panel(0x502);
+        idle->SetArea(220, 0, 390, 592);
+        root->AddChild(idle);
+        UpdateFrameTimer();
+        gMgr->Update();
+    }
+    static cSlidingPanel* Panel(uint32_t id)
+    {
+        cSlidingPanel* panel = new cSlidingPanel();
+        panel->SetID(id);
+        panel->SetArea(0, 0, 170, 16);
+        for (uint32_t i = 0; i < 40; ++i) {
+            cKXWinBtn* item = new cKXWinBtn();
+            item->SetID(id * 100 + i);
+            const cKXRect frame{0, 0, 160, 35};
+            item->SetDrawStyle(5, nullptr, &frame);
+            panel->AddItem(item, 0, static_cast<int32_t>(i) * 35);
+        }
+        return panel;
+    }
+    ~cRunningPage()
+    {
+        KXFrameWorkShutdown();
+        KXDestroyFrameWork();
+        gMgr = nullptr;
+        gKXAppFactory = nullptr;
+        gKXAppReleaseCallback = nullptr;
+        SetFrameClockSource(nullptr, 0);
+        plat::ClearMessageQueue();
+        KXResetDisplaySettings();
+        KXBufferResetStaticSetup();
+    }
+    // Starts the next slide when the last one arrived: between the top and
+    // 600 px down, so every frame is one in motion.
+    void KeepMoving()
+    {
+        if (moving->IsAnimating())
+            return;
+        void* out = nullptr;
+        if (!moving->QueryChild(0x45B91E78, kKXIIDWinScrollBar, &out))
+            return;
+        auto* bar = static_cast<cKXWinScrollBarInterface*>(out);
+        bar->SetPosition(bar->GetPosition() == 0 ? 600 : 0);
+        bar->Release();
+    }
+    plat::SurfaceMachine mMachine;
+    bool started = false;
+    cSlidingPanel* moving = nullptr;
+    cSlidingPanel* idle = nullptr;
+};
+
+void BM_FrameWithSlidingPanelInMotion(benchmark::State& state)
+{
+    cRunningPage page;
+    if (!page.started) {
+        state.SkipWithError("the display did not start");
+        return;
+    }
+    for (auto _ : state) {
+        page.KeepMoving();
+        gClock += 16;
+        UpdateFrameTimer();
+        benchmark::DoNotOptimize(gMgr->Update());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_FrameWithSlidingPanelInMotion);
+
+}  // namespace
+
+BENCHMARK_MAIN();
