@@ -4,6 +4,7 @@
 // the formats (index, records, sprite headers, key file), not our readers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -181,6 +182,26 @@ TEST_F(ConversionEndToEnd, EverySampleBuildingBecomesACompletePlugin)
     for (uint8_t plotClass = 1; plotClass <= 5; ++plotClass) {
         const std::string suffix = "_class" + std::to_string(plotClass) + ".bld";
         EXPECT_NE(spriteBytes["plain" + suffix], spriteBytes["textured" + suffix]) << int{plotClass};
+    }
+}
+
+TEST_F(ConversionEndToEnd, SameBuildingAndClocksGiveByteIdenticalFiles)
+{
+    const std::string building = mFolder.Windows("Buildings\\" + SampleBuildingList().back().file);
+    std::string first[2];
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        std::filesystem::remove_all(mFolder.Host("Plugin"));
+        ASSERT_EQ(Write(building, "Twice"), kPluginWritten);
+        const std::string dat = ReadHostFile(mFolder.Host("Plugin/Twice/Twice.DAT"));
+        const std::string pin = ReadHostFile(mFolder.Host("Plugin/Twice/Twice.PIN"));
+        if (run == 0) {
+            first[0] = dat;
+            first[1] = pin;
+        } else {
+            EXPECT_TRUE(dat == first[0]);
+            EXPECT_EQ(pin, first[1]);
+        }
     }
 }
 
