@@ -69,18 +69,17 @@ void CopyIntoPreview(cKXBuffer* preview, cKXBuffer* picture)
 }
 
 // Info into model: the first two texts cross over.
-void CopyInfoToModel(const cBuildingInfo& info, cBlockModel* model)
+void CopyInfoToModel(cBuildingInfo& info, cBlockModel* model)
 {
     model->Text1() = info.Text2();
     model->Text2() = info.Text1();
     model->Text3() = info.Text3();
-    cBuildingInfo& readable = const_cast<cBuildingInfo&>(info);
-    model->SetNumberA(readable.GetNumberA());
+    model->SetNumberA(info.GetNumberA());
     uint32_t numberB = 0;
-    readable.GetNumberB(&numberB);
+    info.GetNumberB(&numberB);
     model->SetNumberB(numberB);
     std::array<uint8_t, 4>& settings = model->Settings();
-    readable.GetFlags(&settings[0], &settings[1], &settings[2], &settings[3]);
+    info.GetFlags(&settings[0], &settings[1], &settings[2], &settings[3]);
 }
 
 // Model into info, for saving: the same crossing back.
@@ -151,16 +150,26 @@ bool cConversionComponent::QueryInterface(KXIID iid, void** out)
     return false;
 }
 
+cKXDisplayInterface* cConversionComponent::Display() const
+{
+    return mDisplay != nullptr ? static_cast<cKXDisplayInterface*>(mDisplay) : KXGetDisplaySystem();
+}
+
+void cConversionComponent::MakeImageLibrary()
+{
+    if (mImageLibrary == nullptr)
+        mImageLibrary = new cImageLibrary(Display());
+}
+
 bool cConversionComponent::EnsureConfig()
 {
     if (mConfigLoaded)
         return true;
-    if (mImageLibrary == nullptr)
-        mImageLibrary = new cImageLibrary(mDisplay != nullptr ? mDisplay : KXGetDisplaySystem());
+    MakeImageLibrary();
     const cWQString data = DataFolder();
     LoadPartLibrary(mImageLibrary, data);
     uint32_t code = 0;
-    if (cKXDisplayInterface* display = mDisplay != nullptr ? mDisplay : KXGetDisplaySystem()) {
+    if (cKXDisplayInterface* display = Display()) {
         cKXPixelFormat format;
         code = display->GetPixelFormat(&format)->code;
     }
@@ -201,8 +210,7 @@ bool cConversionComponent::MakeBuildingID(uint32_t* out)
 cImageLibrary* cConversionComponent::GetImageLibrary()
 {
     EnsureConfig();
-    if (mImageLibrary == nullptr)
-        mImageLibrary = new cImageLibrary(mDisplay != nullptr ? mDisplay : KXGetDisplaySystem());
+    MakeImageLibrary();
     return mImageLibrary;
 }
 

@@ -20,6 +20,7 @@ class cBlockModel;
 class cConstructView;
 class cImageLibrary;
 class cKXBuffer;
+class cKXDisplayInterface;
 class cKXDisplaySystem;
 class cKXImageFile;
 
@@ -129,6 +130,9 @@ public:
     cKXDisplaySystem* GetDisplay() const { return mDisplay; }
 
 private:
+    cKXDisplayInterface* Display() const;
+    void MakeImageLibrary();
+
     cImageLibrary* mImageLibrary = nullptr;  // owned
     cConstructMainWindow* mMainWindow = nullptr;  // one reference
     cKXImageFile* mImageFile = nullptr;  // one reference

@@ -172,6 +172,7 @@ bool cConverterCore::AssignPluginIds(ConversionJob& job)
 
 bool cConverterCore::MakeLandmarkFolder(const cWQString& folder)
 {
+    // A Plugin folder made here stays: it belongs to the installation.
     if (!WQDirectoryExists(mOutput.pluginFolder))
         plat::CreateDirectory(mOutput.pluginFolder.CStr());
     if (WQDirectoryExists(folder))
