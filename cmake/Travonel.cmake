@@ -41,6 +41,18 @@ function(travonel_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# Compile options of every test program (and of the precompiled header they
+# share, which must be built with the same ones).
+function(travonel_test_compile_options target)
+  target_compile_options(${target} PRIVATE ${TRAVONEL_COMPILE_OPTIONS})
+  if(TRAVONEL_LEAN)
+    # Test code needs no optimisation; the libraries it calls keep theirs.
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  target_compile_definitions(${target} PRIVATE
+    TRAVONEL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+endfunction()
+
 # travonel_tests(<folder> DEPS <libs...>): one GoogleTest program per
 # <role>_test.cpp of tests/<folder>, named test_<folder>_<role>.
 function(travonel_tests folder)
@@ -51,10 +63,10 @@ function(travonel_tests folder)
     string(REGEX REPLACE "_test$" "" role ${role})
     set(target test_${folder}_${role})
     add_executable(${target} ${src})
-    target_compile_options(${target} PRIVATE ${TRAVONEL_COMPILE_OPTIONS})
+    travonel_test_compile_options(${target})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} travonel_test_support GTest::gtest GTest::gmock)
-    target_compile_definitions(${target} PRIVATE
-      TRAVONEL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+    # GoogleTest's headers are parsed once for every test program.
+    target_precompile_headers(${target} REUSE_FROM travonel_test_pch)
     # A hung test fails after five minutes instead of holding up the run.
     set(properties ENVIRONMENT "TRAVONEL_HEADLESS=1" TIMEOUT 300)
     if("${folder}_${role}" IN_LIST TRAVONEL_PARSER_TESTS)

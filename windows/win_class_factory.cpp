@@ -16,6 +16,7 @@
 #include "windows/win_spinner.h"
 #include "windows/win_style.h"
 #include "windows/win_text.h"
+#include "windows/win_text_edit.h"
 #include "windows/win_text_field.h"
 
 namespace {
@@ -57,8 +58,8 @@ cKXInterface* CreateComboBox()
 cKXWinClassFactory::cKXWinClassFactory()
 {
     AddDirector(KXGetWinMgrModule());
-    // In the table's order; the text edit, column list, text view, button
-    // group and ticker join as they are built.
+    // In the table's order; the column list, text view, button group and
+    // ticker join as they are built.
     AddClass(kKXCLSIDWinStyle, &CreateWinStyle, 0);
     AddClass(kKXCLSIDWinBevel, &CreateControl<cKXWinBevel>, 0);
     AddClass(kKXCLSIDWinText, &CreateControl<cKXWinText>, 0);
@@ -72,6 +73,7 @@ cKXWinClassFactory::cKXWinClassFactory()
     AddClass(kKXCLSIDWinTextField, &CreateEditableTextField, 0);
     AddClass(kKXCLSIDWinSpinner, &CreateControl<cKXWinSpinner>, 0);
     AddClass(kKXCLSIDWinPoly, &CreateControl<cKXWinPoly>, 0);
+    AddClass(kKXCLSIDWinTextEdit, &CreateControl<cKXWinTextEdit>, 0);
     AddClass(kKXCLSIDAccelTable, &CreateAccelTable, 0);
 }
 

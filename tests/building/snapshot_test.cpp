@@ -396,6 +396,42 @@ TEST_F(RenderSpritesTest, DrawModelWalksColumnsXOuterYInner)
     backwards->Release();
 }
 
+TEST_F(RenderSpritesTest, TheBlockUnderThePointerIsMarked)
+{
+    Attach(16, 256, 1024);
+    SetColourSetting(ColourSetting::ConstructSelectedBlock, 0xFFFF0000);
+    cBlockRenderer* r = mView->GetRenderer();
+    mView->SetZoom(3);
+    mView->FitGridToWindow();
+    r->SetScale(mView->GetScale());
+    r->SetViewAngle(4, 0);
+    auto render = [&] {
+        r->ClearTarget(kKey);
+        r->BeginScene();
+        mView->DrawModel();
+        r->EndScene();
+        return Snapshot(mCanvas).bytes;
+    };
+    const auto plain = render();
+    const uint32_t cube = mModel->FindBlockAt({8, 8, 1});
+    ASSERT_NE(cube, 0u);
+    // Over the cube's top face: the face is drawn again in the tool's colour.
+    mView->SetTool(4);
+    mView->Hover() = {0, cube, {8, 8, 1}, kFaceCodeModel};
+    const auto hovered = render();
+    EXPECT_NE(hovered, plain);
+    // Over nothing the picture is the plain one again.
+    mView->Hover() = {};
+    EXPECT_EQ(render(), plain);
+    // The region tool in mode 3 highlights the blocks of its box.
+    mView->SetViewMode(3);
+    mView->SetTool(11);
+    mView->FitGridToWindow();
+    const auto mode3 = render();
+    mView->Hover() = {0, cube, {8, 8, 1}, kFaceCodeModel};
+    EXPECT_NE(render(), mode3);
+}
+
 TEST_F(RenderSpritesTest, ColumnsStopAtTheModelsHeight)
 {
     Attach(16, 256, 1024);
@@ -447,6 +483,21 @@ TEST_F(RenderSpritesTest, PreviewIsFittedCentredAndTheViewRestored)
     EXPECT_TRUE(crop.Width() >= w - 5 || crop.Height() >= h - 5);
     EXPECT_LE(std::abs(crop.left - (w - crop.right)), 1);
     EXPECT_LE(std::abs(crop.top - (h - crop.bottom)), 1);
+}
+
+TEST_F(SnapshotTest, PreviewOfAViewThatIsNotShown)
+{
+    // Without an area the view has no picture of its own: SetModel says so
+    // but keeps the model, and the preview still renders.
+    cBlockModel* model = Model(24, 64);
+    EXPECT_FALSE(mView->SetModel(model));
+    EXPECT_EQ(mView->GetModel(), model);
+    mView->RenderPreview();
+    cKXRect crop;
+    CropToContent(model->GetPreview(), &crop);
+    EXPECT_GT(crop.left, 0);
+    EXPECT_LT(crop.Width(), static_cast<int32_t>(model->GetPreview()->GetWidth()));
+    EXPECT_EQ(mView->GetRenderer()->GetRenderTarget(), nullptr);
 }
 
 TEST_F(RenderSpritesTest, PreviewOfATurnedModelTurnsBack)

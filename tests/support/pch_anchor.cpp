@@ -1,0 +1,5 @@
+// Gives the precompiled header the test programs share a target of its own.
+int main()
+{
+    return 0;
+}
