@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "windows/accel_table.h"
 #include "windows/win_bevel.h"
 #include "windows/win_btn.h"
 #include "windows/win_btn_group.h"
@@ -52,6 +53,11 @@ cKXInterface* CreateTicker()
     return ticker != nullptr ? static_cast<cKXWinTickerInterface*>(ticker) : nullptr;
 }
 
+cKXInterface* CreateAccelTable()
+{
+    return new (std::nothrow) cKXAccelTable();
+}
+
 cKXInterface* CreateComboBox()
 {
     cKXWinComboBox* combo = new (std::nothrow) cKXWinComboBox(true);
@@ -63,7 +69,7 @@ cKXInterface* CreateComboBox()
 cKXWinClassFactory::cKXWinClassFactory()
 {
     AddDirector(KXGetWinMgrModule());
-    // In the table's order; the accelerator table joins with its own code.
+    // In the table's order.
     AddClass(kKXCLSIDWinStyle, &CreateWinStyle, 0);
     AddClass(kKXCLSIDWinBevel, &CreateControl<cKXWinBevel>, 0);
     AddClass(kKXCLSIDWinText, &CreateControl<cKXWinText>, 0);
@@ -82,6 +88,7 @@ cKXWinClassFactory::cKXWinClassFactory()
     AddClass(kKXCLSIDWinSpinner, &CreateControl<cKXWinSpinner>, 0);
     AddClass(kKXCLSIDWinPoly, &CreateControl<cKXWinPoly>, 0);
     AddClass(kKXCLSIDWinTicker, &CreateTicker, 0);
+    AddClass(kKXCLSIDAccelTable, &CreateAccelTable, 0);
 }
 
 cKXCOMDirector* KXGetWinClassFactory()

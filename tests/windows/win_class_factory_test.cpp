@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "windows/accel_table.h"
 #include "windows/win_bevel.h"
 #include "windows/win_btn.h"
 #include "windows/win_btn_group.h"
@@ -58,6 +59,7 @@ TEST(cWinClassFactory, MakesEachClassWithOneReference)
         {kKXCLSIDWinPoly, kKXIIDWinPoly},
         {kKXCLSIDWinTicker, kKXIIDWinTicker},
         {kKXCLSIDWinStyle, kKXIIDUnknown},
+        {kKXCLSIDAccelTable, kKXIIDAccelTable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(KXValue(c.clsid));
