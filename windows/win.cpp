@@ -7,6 +7,7 @@
 #include "graphics/buffer.h"
 #include "graphics/display_system.h"
 #include "graphics/pixel_format.h"
+#include "windows/accel_table.h"
 #include "windows/cursor_mgr.h"
 #include "windows/win_mgr.h"
 #include "windows/win_style.h"
@@ -261,7 +262,7 @@ void cKXWin::SetAccelerators(cKXAccelTable* table)
 
 bool cKXWin::DoAccelerator(const cKXMessage& message)
 {
-    return mAccelerators != nullptr && mAccelerators->TranslateKey(message);
+    return mAccelerators != nullptr && mAccelerators->HandleKeyMessage(message);
 }
 
 // --- The tree -----------------------------------------------------------------------

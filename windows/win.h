@@ -373,22 +373,6 @@ private:
     uint32_t mFlags = kKXWinFlagsDefault;
 };
 
-// The keyboard accelerator table, as windows use it.
-inline constexpr KXCLSID kKXCLSIDAccelTable{0x42E967BE};
-inline constexpr KXIID kKXIIDAccelTable{0xE2C1B3C4};  // cKXAccelTable*
-
-class cKXAccelTable : public cKXInterface {
-public:
-    // Key messages (types 5 and 6): sends the bound command; true when bound.
-    virtual bool TranslateKey(const cKXMessage& message) = 0;
-    virtual bool ReservedAccel4() { return false; }
-    // One binding: modifier bits, virtual key, four command words.
-    virtual bool AddBinding(uint32_t modifiers, uint32_t key, const uint32_t* command) = 0;
-
-protected:
-    ~cKXAccelTable() = default;
-};
-
 // A point word of a mouse message (handlers read its low 16 bits signed).
 constexpr uintptr_t KXWinPointWord(int32_t coord)
 {

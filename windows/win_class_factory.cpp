@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "windows/accel_table.h"
 #include "windows/win_bevel.h"
 #include "windows/win_btn.h"
 #include "windows/win_combo_box.h"
@@ -40,6 +41,11 @@ cKXInterface* CreateEditableTextField()
     return field != nullptr ? static_cast<cKXWin*>(field) : nullptr;
 }
 
+cKXInterface* CreateAccelTable()
+{
+    return new (std::nothrow) cKXAccelTable();
+}
+
 cKXInterface* CreateComboBox()
 {
     cKXWinComboBox* combo = new (std::nothrow) cKXWinComboBox(true);
@@ -52,7 +58,7 @@ cKXWinClassFactory::cKXWinClassFactory()
 {
     AddDirector(KXGetWinMgrModule());
     // In the table's order; the text edit, column list, text view, button
-    // group, ticker and accelerator table join as they are built.
+    // group and ticker join as they are built.
     AddClass(kKXCLSIDWinStyle, &CreateWinStyle, 0);
     AddClass(kKXCLSIDWinBevel, &CreateControl<cKXWinBevel>, 0);
     AddClass(kKXCLSIDWinText, &CreateControl<cKXWinText>, 0);
@@ -66,6 +72,7 @@ cKXWinClassFactory::cKXWinClassFactory()
     AddClass(kKXCLSIDWinTextField, &CreateEditableTextField, 0);
     AddClass(kKXCLSIDWinSpinner, &CreateControl<cKXWinSpinner>, 0);
     AddClass(kKXCLSIDWinPoly, &CreateControl<cKXWinPoly>, 0);
+    AddClass(kKXCLSIDAccelTable, &CreateAccelTable, 0);
 }
 
 cKXCOMDirector* KXGetWinClassFactory()

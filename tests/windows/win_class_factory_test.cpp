@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "windows/accel_table.h"
 #include "windows/win_bevel.h"
 #include "windows/win_btn.h"
 #include "windows/win_combo_box.h"
@@ -48,6 +49,7 @@ TEST(cWinClassFactory, MakesEachClassWithOneReference)
         {kKXCLSIDWinSpinner, kKXIIDWinSpinner},
         {kKXCLSIDWinPoly, kKXIIDWinPoly},
         {kKXCLSIDWinStyle, kKXIIDUnknown},
+        {kKXCLSIDAccelTable, kKXIIDAccelTable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(KXValue(c.clsid));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "windows/accel_table.h"
+
 #include "tests/windows/win_fixture.h"
 
 namespace travonel_test {
@@ -197,15 +199,13 @@ TEST_F(cWin, DispatchByType)
 
 class cCountingAccel : public cKXAccelTable {
 public:
-    bool QueryInterface(KXIID, void**) override { return false; }
     uint32_t AddRef() override { return ++mRefs; }
     uint32_t Release() override { return --mRefs; }
-    bool TranslateKey(const cKXMessage& message) override
+    bool HandleKeyMessage(const cKXMessage& message) override
     {
         mKeys.push_back(static_cast<uint32_t>(message.param1));
         return true;
     }
-    bool AddBinding(uint32_t, uint32_t, const uint32_t*) override { return true; }
     uint32_t mRefs = 0;
     std::vector<uint32_t> mKeys;
 };

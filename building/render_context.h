@@ -1,0 +1,93 @@
+#pragma once
+// cRenderContext: what rendering one building's four views into sprites
+// needs: the model, the construct view that draws it, and a 32-bit canvas
+// sized by the building's plot size class. The snapshot itself is the
+// view's RenderViewSprites; the context prepares its inputs and puts its
+// results into the order the plug-in writer uses.
+
+#include <cstdint>
+
+#include "building/converter_core.h"
+
+class cBlockModel;
+class cConstructView;
+class cImageLibrary;
+class cKXBuffer;
+class cKXDisplaySystem;
+
+// Canvas of plot size class 1 to 5 (width x height).
+struct RenderCanvasSize {
+    uint32_t width;
+    uint32_t height;
+};
+inline constexpr RenderCanvasSize kRenderCanvasSizes[5] = {
+    {128, 512}, {256, 1024}, {384, 1792}, {512, 1792}, {640, 1792},
+};
+
+// The four 16-bit sprites of one view, for the zoom scales 1/2, 1/4, 1/8
+// and 1/16 in this order, each with {0, y offset, width, height - y offset}.
+struct ViewSpriteResult {
+    ViewSpriteResult() = default;
+    ViewSpriteResult(const ViewSpriteResult&) = delete;
+    ViewSpriteResult& operator=(const ViewSpriteResult&) = delete;
+    // Releases the images it holds.
+    ~ViewSpriteResult();
+    void Reset();
+    // Every image present.
+    bool IsComplete() const;
+
+    uint32_t reserved = 0;
+    cKXBuffer* images[4] = {};  // one reference each
+    uint32_t reserved2[4] = {};
+    int32_t placements[4][4] = {};
+};
+
+class cRenderContext {
+public:
+    // display makes the canvas; null is the framework's display system.
+    explicit cRenderContext(cKXDisplaySystem* display = nullptr);
+    ~cRenderContext();
+    cRenderContext(const cRenderContext&) = delete;
+    cRenderContext& operator=(const cRenderContext&) = delete;
+
+    // Kept, not counted.
+    void SetOwner(cImageLibrary* owner) { mOwner = owner; }
+    cImageLibrary* GetOwner() const { return mOwner; }
+    // Holds the view (null allowed), releasing the one held before.
+    void SetView(cConstructView* view);
+    // Holds the model and gives it and a canvas of its class to the view;
+    // false without a view, a model or a canvas (the view is then left as
+    // it was).
+    bool SetModel(cBlockModel* model);
+    // Makes the canvas of a plot size class; the same class keeps the
+    // canvas, class 0 keeps whatever is held.
+    bool SetCanvasClass(uint32_t plotClass);
+    // Renders view 0 to 3 into out. False when the view did not render or
+    // left any image out.
+    bool RenderView(uint32_t view, ViewSpriteResult* out);
+    // Drops view, model and canvas; the owner stays.
+    bool Clear();
+
+    cBlockModel* GetModel() const { return mModel; }
+    cConstructView* GetView() const { return mView; }
+    uint32_t GetCanvasClass() const { return mCanvasClass; }
+    cKXBuffer* GetCanvas() const { return mCanvas; }
+
+private:
+    cImageLibrary* mOwner = nullptr;
+    cBlockModel* mModel = nullptr;    // one reference
+    cConstructView* mView = nullptr;  // one reference
+    uint32_t mCanvasClass = 0;
+    cKXBuffer* mCanvas = nullptr;     // one reference
+    cKXDisplaySystem* mDisplay;       // not counted
+};
+
+// The plug-in writer's renderer: a new construct view and a render context
+// for each conversion.
+class cRenderContextSpriteRenderer : public cPluginSpriteRenderer {
+public:
+    bool RenderViews(cConversionComponent* component, cBlockModel* model, ViewSpriteResult* views) override;
+};
+
+// The one the converter core uses unless it is given another.
+cPluginSpriteRenderer* DefaultPluginSpriteRenderer();

@@ -1,0 +1,36 @@
+#pragma once
+// Image tools of the snapshot: cropping a rendered canvas to what was
+// drawn, copying a rectangle, packing 32-bit pictures into the 16-bit
+// layouts, and the haze that tints the smaller sprite copies. New pictures
+// are made through `display` (the display system when null).
+
+#include <cstdint>
+
+#include "graphics/rect.h"
+
+class cKXBuffer;
+class cKXDisplayInterface;
+
+// The background and colour key of every rendered canvas (opaque magenta).
+inline constexpr uint32_t kCanvasBackground = 0xFFFF00FF;
+
+// Under a pixel lock the caller holds: nonzero when the `count` pixels of
+// column x from row `firstY` down (or of row y from column `firstX` on) are
+// all transparent (the colour key, or alpha 0 in 32-bit pictures). Pixels
+// outside the picture count as transparent; a count of 0 is true.
+bool IsColumnTransparent(cKXBuffer* image, int32_t x, int32_t firstY, int32_t count);
+bool IsRowTransparent(cKXBuffer* image, int32_t y, int32_t firstX, int32_t count);
+// The smallest rectangle outside which every pixel is transparent; the
+// whole picture when none is visible or the picture cannot be locked.
+void CropToContent(cKXBuffer* image, cKXRect* out);
+// A new picture of the rectangle in the source's format (32-bit sources
+// only) holding its pixels and the source's colour key; null on failure or
+// for a rectangle not inside the source.
+void CopyImageRect(cKXBuffer* image, const cKXRect& rect, cKXBuffer** out, cKXDisplayInterface* display = nullptr);
+// New 16-bit pictures (format codes 7 and 5) from a 32-bit one; a keyed
+// source gives a keyed copy with the packed key. Null on failure.
+void ConvertTo565(cKXBuffer* image, cKXBuffer** out, cKXDisplayInterface* display = nullptr);
+void ConvertTo555(cKXBuffer* image, cKXBuffer** out, cKXDisplayInterface* display = nullptr);
+// In place, 32-bit pictures only: each channel becomes trunc(v x factor)
+// plus its offset, limited to 255; key pixels and alpha stay.
+void ScaleImageColours(cKXBuffer* image, float factor, uint8_t redOffset, uint8_t greenOffset, uint8_t blueOffset);

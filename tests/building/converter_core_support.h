@@ -1,0 +1,184 @@
+#pragma once
+// A converter core over memory surfaces: building files written here with
+// our model and info writers, a game folder in a fresh folder, a renderer
+// that stands in for the construct view with small marked sprites, and a
+// reader of the plug-in's .DAT written from the indexed file's layout.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "building/block_model.h"
+#include "building/building_file.h"
+#include "building/conversion_component.h"
+#include "building/converter_core.h"
+#include "building/render_context.h"
+#include "foundation/byte_order.h"
+#include "tests/building/sprite_segment_support.h"
+
+namespace travonel_test {
+
+// One entry of a .DAT's index, in file order, with its data.
+struct DatEntry {
+    uint32_t group = 0, instance = 0, type = 0, offset = 0, size = 0;
+    std::string data;
+};
+
+// The index read straight from the bytes: magic, 20-byte entries up to the
+// zero terminator, each entry's data checked against the file's end.
+inline std::optional<std::vector<DatEntry>> ReadDatIndex(const std::string& file)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(file.data());
+    if (file.size() < 4 || KXLoadLE32(p) != 0x80C381D7)
+        return std::nullopt;
+    std::vector<DatEntry> entries;
+    for (size_t at = 4;; at += 20) {
+        if (at + 20 > file.size())
+            return std::nullopt;
+        DatEntry e{KXLoadLE32(p + at), KXLoadLE32(p + at + 4), KXLoadLE32(p + at + 8), KXLoadLE32(p + at + 12),
+                   KXLoadLE32(p + at + 16), {}};
+        if (e.group == 0 && e.instance == 0 && e.type == 0)
+            break;
+        if (uint64_t{e.offset} + e.size > file.size())
+            return std::nullopt;
+        e.data = file.substr(e.offset, e.size);
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+inline std::string ReadHostFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Sprites marked by view and scale: width 4 + view, height 2 + scale, every
+// pixel view x 16 + scale, placement {0, -(view x 10 + scale), w, h}.
+class cMarkedRenderer : public cPluginSpriteRenderer {
+public:
+    bool RenderViews(cConversionComponent*, cBlockModel* model, ViewSpriteResult* views) override
+    {
+        ++mCalls;
+        mRotationSeen = model->GetRotation();
+        for (uint32_t v = 0; v < 4; ++v) {
+            if (static_cast<int>(v) == mFailView)
+                continue;  // this view's images stay null
+            for (uint32_t s = 0; s < 4; ++s) {
+                views[v].images[s] = mMake(4 + v, 2 + s, static_cast<uint16_t>(v * 16 + s));
+                const int32_t placement[4] = {0, -static_cast<int32_t>(v * 10 + s), static_cast<int32_t>(4 + v),
+                                              static_cast<int32_t>(2 + s)};
+                std::memcpy(views[v].placements[s], placement, sizeof placement);
+            }
+        }
+        return mFailView < 0 || !mReportFailure ? true : false;
+    }
+    // A filled 16-bit image with one reference.
+    std::function<cKXBuffer*(uint32_t, uint32_t, uint16_t)> mMake;
+    int mCalls = 0;
+    int mFailView = -1;
+    bool mReportFailure = false;  // false: the failed view is only seen by its null images
+    int mRotationSeen = -1;
+};
+
+class ConverterCoreTest : public SpriteFileTest {
+protected:
+    void SetUp() override
+    {
+        SpriteFileTest::SetUp();
+        mFolder.MakeFolder("game/Buildings");
+        mCore = std::make_unique<cConverterCore>(&mDisplay);
+        ASSERT_TRUE(mCore->Init());
+        mCore->GameFolder() = cWQString(mFolder.Windows("game\\"));
+        mRenderer.mMake = [](uint32_t w, uint32_t h, uint16_t v) -> cKXBuffer* {
+            cKXBufferW95* image = Make(w, h);
+            image->AddRef();
+            Fill(image, v);
+            return image;
+        };
+        mCore->SetSpriteRenderer(&mRenderer);
+        mCore->SetIdSources([this] { return mClock; }, [this] { return mUnique; });
+    }
+    void TearDown() override
+    {
+        mCore->Shutdown();
+        mCore.reset();
+        SpriteFileTest::TearDown();
+    }
+
+    struct BuildingSpec {
+        uint8_t plotClass = 2;
+        uint32_t topLevel = 9;
+        uint8_t rotation = 0;
+        bool info = true;
+        bool model = true;
+        int storedClass = -1;  // the model record's class when not the grid's
+        std::string text2, text3, registration;
+        uint32_t buildingID = 0;
+        bool preview = true;
+    };
+    // A building file under game\Buildings; answers its Windows path.
+    std::string WriteBuilding(const std::string& name, const BuildingSpec& spec)
+    {
+        static constexpr uint32_t kLimits[6] = {0, 28, 64, 108, 144, 144};
+        cBuildingFile* file = new cBuildingFile(&mDisplay);
+        file->AddRef();
+        const std::string path = mFolder.Windows("game\\Buildings\\" + name);
+        EXPECT_TRUE(file->Create(cWQString(path)));
+        cBlockModel* model = new cBlockModel(&mDisplay);
+        model->AddRef();
+        EXPECT_TRUE(model->Resize(spec.plotClass * 8u, kLimits[spec.plotClass]));
+        model->SetRotation(spec.rotation);
+        if (spec.storedClass >= 0)
+            model->SetPlotClass(static_cast<uint8_t>(spec.storedClass));
+        BlockRecord block;
+        block.Init();
+        block.SetKind(1);
+        for (uint32_t level = 1; level <= spec.topLevel; ++level) {
+            block.SetLevel(level);
+            EXPECT_TRUE(model->InsertBlock({1, 1, static_cast<int32_t>(level)}, block));
+        }
+        if (spec.model)
+            EXPECT_TRUE(file->WriteModel({kBuildingModelRecordType, kBuildingRecordGroup, kBuildingModelInstance},
+                                         model));
+        if (spec.info) {
+            cBuildingInfo info;
+            info.SetLotSize(spec.plotClass);
+            const cWQString title("Sample " + name), text2(spec.text2), text3(spec.text3),
+                code(spec.registration);
+            info.SetString1(&title);
+            info.SetString2(&text2);
+            info.SetString3(&text3);
+            info.SetRegistrationCode(&code);
+            info.SetBuildingID(&spec.buildingID);
+            info.SetNumberA(0xA0);
+            info.SetNumberB(7);
+            info.SetFlags(1, 2, 3, 4);
+            EXPECT_TRUE(file->WriteInfo(kBuildingInfoKey, &info));
+        }
+        if (spec.preview)
+            EXPECT_TRUE(file->WritePreview(kBuildingPreviewKey, model->GetPreview()));
+        model->Release();
+        file->Close();
+        file->Release();
+        return path;
+    }
+    int Write(const std::string& building, const std::string& name, const std::string& text = "Second text")
+    {
+        return mCore->WritePlugin(cWQString(building), cWQString(name), cWQString(text));
+    }
+    std::string PluginHost(const std::string& relative) const { return mFolder.Host("game/Plugin/" + relative); }
+
+    std::unique_ptr<cConverterCore> mCore;
+    cMarkedRenderer mRenderer;
+    uint32_t mClock = 123456;
+    uint32_t mUnique = 0x0ABC0DEF;
+};
+
+}  // namespace travonel_test

@@ -1,0 +1,29 @@
+#pragma once
+// The sample installation's buildings and registry file: one building of
+// each plot size class, plain and textured with the sample part library's
+// pictures, in the game folder's "Buildings" folder, and a registry file
+// whose game key points at the game folder. Everything is the same on
+// every run.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SampleBuilding {
+    std::string file;   // name in the Buildings folder
+    uint8_t plotClass;  // 1 to 5
+    bool textured;
+    uint32_t levels;    // height of the walls in block levels
+};
+
+// Classes 1 to 5, each plain and textured; the last is the largest.
+const std::vector<SampleBuilding>& SampleBuildingList();
+
+// Writes every building below gameFolder/Buildings (host paths). False
+// with a message in error when a file could not be written.
+bool WriteSampleBuildings(const std::string& gameFolder, std::string* error);
+
+// The registry file at registryFile: InstalledPath (the game folder in the
+// program's path text, ending with a backslash), Language 1 and a sample
+// registration code under the game's key.
+bool WriteSampleRegistry(const std::string& registryFile, const std::string& gameFolder, std::string* error);
