@@ -6,7 +6,8 @@
 #include "building/image_library.h"
 #include "graphics/display_system.h"
 
-cBlockModel::cBlockModel(cKXDisplayInterface* display) : mDisplay(display), mTextureTable(new cTextureTable())
+cBlockModel::cBlockModel(cKXDisplayInterface* display)
+    : mDisplay(display), mTextureTable(new cTextureTable()), mHistory(kHistorySize), mRemovedBlocks(kHistorySize)
 {
     mTextureTable->AddRef();
 }
@@ -101,6 +102,7 @@ void cBlockModel::Reset()
     mBlockCount = 1;
     mFaceCount = mHiddenFaceCount = 0;
     mClipCount = 0;
+    ClearHistory();
 }
 
 uint32_t cBlockModel::GetHeight() const
@@ -133,31 +135,16 @@ uint32_t cBlockModel::CountCustomTextures() const
     return count;
 }
 
-uint32_t cBlockModel::FindBlockAt(const GridPos& p) const
-{
-    if (mPool.empty() || !Inside(p))
-        return 0;
-    for (uint32_t i = mColumns[Cell(p.x, p.y)]; i != 0; i = mPool[i].Next()) {
-        if (mPool[i].Level() == static_cast<uint32_t>(p.z))
-            return i;
-        if (mPool[i].Level() > static_cast<uint32_t>(p.z))
-            break;
-    }
-    return 0;
-}
-
 bool cBlockModel::InsertBlock(const GridPos& p, const BlockRecord& block)
 {
     if (mPool.empty() || !Inside(p))
         return false;
+    BlockRecord b = block;  // before making room, which moves pool records
     if (FreeListShort()) {
-        // Hidden-block removal and the base-style upgrade come with the
-        // editing operations; compaction alone frees no record.
-        CompactPool();
+        MakeRoom();
         if (FreeListShort())
             return false;
     }
-    BlockRecord b = block;
     if (b.Kind() == BlockRecord::kKindCube)
         b.SetRotation(mRotation);
     const size_t cell = Cell(p.x, p.y);
@@ -186,21 +173,6 @@ bool cBlockModel::InsertBlock(const GridPos& p, const BlockRecord& block)
     mDirty[cell] = 1;
     mModified = 1;
     return true;
-}
-
-void cBlockModel::SetFacePrimary(BlockRecord& block, uint32_t face, cImageEntry* entry)
-{
-    if (entry != nullptr) {
-        uint32_t slot = 0;
-        if (mTextureTable->FindOrAddEntry(entry, &slot) && slot != 0) {
-            block.faces[face][0] = static_cast<uint8_t>(slot);
-            mTextureTable->AddUse(slot);
-        }
-        return;
-    }
-    const uint32_t old = block.faces[face][0];
-    block.faces[face][0] = 0;
-    mTextureTable->RemoveUse(old);
 }
 
 void cBlockModel::BuildBaseLayer()
@@ -240,22 +212,11 @@ void cBlockModel::FreeChain(uint32_t head)
     }
 }
 
-void cBlockModel::EmptyClipboard()
-{
-    for (uint32_t& record : mClipboard) {
-        if (record != 0) {
-            FreeRecord(record);
-            --mClipCount;
-        }
-        record = 0;
-    }
-}
-
 void cBlockModel::CompactPool()
 {
     if (mPool.empty())
         return;
-    EmptyClipboard();
+    ClearClipboard();
     // Columns x outer, y inner, each chain by ascending level: the live
     // records become the run 1, 2, 3, ... and the rest the free list.
     std::vector<BlockRecord> compacted(kPoolSize);
@@ -330,29 +291,6 @@ void cBlockModel::ShiftContents(int32_t dx, int32_t dy, int32_t dz)
     mModified = 1;
 }
 
-bool cBlockModel::RemoveBlockQuiet(const GridPos& p)
-{
-    if (mPool.empty() || !Inside(p))
-        return false;
-    const size_t cell = Cell(p.x, p.y);
-    uint32_t prev = 0, cur = mColumns[cell];
-    while (cur != 0 && mPool[cur].Level() != static_cast<uint32_t>(p.z)) {
-        prev = cur;
-        cur = mPool[cur].Next();
-    }
-    if (cur == 0)
-        return false;
-    if (prev != 0)
-        mPool[prev].SetNext(mPool[cur].Next());
-    else
-        mColumns[cell] = mPool[cur].Next();
-    FreeRecord(cur);
-    --mBlockCount;
-    mDirty[cell] = 1;
-    mModified = 1;
-    return true;
-}
-
 void cBlockModel::FixOldBaseLayer()
 {
     ShiftContents(0, 0, -1);
@@ -368,7 +306,7 @@ void cBlockModel::FixOldBaseLayer()
             if (above == 0 || mPool[above].Kind() != BlockRecord::kKindBaseTile)
                 continue;
             std::memcpy(mPool[head].faces[0], mPool[above].faces[0], 4);
-            RemoveBlockQuiet({static_cast<int32_t>(x), static_cast<int32_t>(y), 1});
+            RemoveBlockAt({static_cast<int32_t>(x), static_cast<int32_t>(y), 1});
         }
     }
 }

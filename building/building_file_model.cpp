@@ -287,6 +287,7 @@ bool cBuildingFile::ReadModel(const cKXResKey& key, cBlockModel** out)
     }
     table->Release();
     model->ClearModified();
+    model->ClearHistory();
     *out = model;
     return true;
 }
@@ -360,6 +361,7 @@ bool cBuildingFile::WriteModel(const cKXResKey& key, cBlockModel* model)
             return false;
     }
     model->ClearModified();
+    model->ClearHistory();
 
     std::sort(customIDs.begin(), customIDs.end());
     customIDs.erase(std::unique(customIDs.begin(), customIDs.end()), customIDs.end());

@@ -5,7 +5,6 @@
 
 #include "building/block_renderer.h"
 #include "building/colour_settings.h"
-#include "building/construct_view_model_ops.h"
 #include "foundation/message_server.h"
 #include "foundation/service_accessors.h"
 #include "graphics/display_system.h"
@@ -111,25 +110,50 @@ cKXDisplayInterface* cConstructView::Display() const
     return mDisplay != nullptr ? mDisplay : KXGetDisplaySystem();
 }
 
+cKXMessageServerInterface* cConstructView::Server() const
+{
+    return mServer != nullptr ? mServer : KXGetMessageServer();
+}
+
 void cConstructView::Notify(uint32_t type, uintptr_t p1, uintptr_t p2, uintptr_t p3)
 {
-    if (cKXMessageServerInterface* server = KXGetMessageServer())
+    if (cKXMessageServerInterface* server = Server())
         server->QueueMessage(cKXMessage{type, p1, p2, p3}, false);
 }
 
 void cConstructView::RegisterTypes(bool all, bool on)
 {
-    cKXMessageServerInterface* server = KXGetMessageServer();
+    cKXMessageServerInterface* server = Server();
     if (server == nullptr)
         return;
+    if (!on) {
+        mRegistrations = 0;
+        for (uint32_t type : kScreenTypes)
+            server->RemoveTarget(this, type);
+        return;
+    }
     for (uint32_t type : kScreenTypes) {
         if (!all && type != kMsgConstructForward)
             continue;
-        if (on)
-            server->AddTarget(this, type);
-        else
-            server->RemoveTarget(this, type);
+        // A second registration for a type adds no reference.
+        if (type == kMsgConstructForward && mRegistrations > 0)
+            continue;
+        if (all && mRegistrations >= 17)
+            break;
+        server->AddTarget(this, type);
+        ++mRegistrations;
     }
+}
+
+uint32_t cConstructView::Release()
+{
+    const uint32_t count = cKXWin::Release();
+    if (count == 0 || mDetaching || mRegistrations == 0 || count != mRegistrations)
+        return count;
+    mDetaching = true;
+    AddRef();
+    RegisterTypes(true, false);
+    return cKXWin::Release();
 }
 
 // --- Model attachment ------------------------------------------------------
@@ -203,7 +227,7 @@ bool cConstructView::SetModel(cBlockModel* model)
     SetFlag(kKXWinFlagZOrder, false);
     Show();
     if (mModel != nullptr) {
-        construct_ops::BuildShapeFaceMasks(*mModel);
+        mModel->BuildShapeFaceMasks();
         ClearProjectionMarks();
     }
     if (!mRenderer)
@@ -252,7 +276,7 @@ bool cConstructView::ChangeModel(cBlockModel* model, cKXBuffer* canvas)
     SetID(gCanvasCounter++);
     SetFlag(kKXWinFlagZOrder, false);
     if (mModel != nullptr)
-        construct_ops::BuildShapeFaceMasks(*mModel);
+        mModel->BuildShapeFaceMasks();
     SetBrushShape(0, 0);
     SetTool(5);
     SetFaceImage(0);
@@ -532,7 +556,7 @@ bool cConstructView::DoCommand(uint32_t code)
         return true;
     case 0x72:
         if (mRenderer)
-            construct_ops::SetOutlines(*mRenderer, !construct_ops::GetOutlines(*mRenderer));
+            mRenderer->SetOutlineFlag(!mRenderer->GetOutlineFlag());
         InvalidateLayer(0);
         return true;
     case 0x73:
@@ -541,7 +565,7 @@ bool cConstructView::DoCommand(uint32_t code)
         return true;
     case 0x75:
         if (mRenderer)
-            construct_ops::SetFullBlocks(*mRenderer, !construct_ops::GetFullBlocks(*mRenderer));
+            mRenderer->SetFullBlockFlag(!mRenderer->GetFullBlockFlag());
         InvalidateLayer(0);
         return true;
     default:
@@ -563,7 +587,7 @@ void cConstructView::SetViewMode(int32_t mode)
     else
         mAnchor = mSavedAnchorOther;
     if (mRenderer)
-        construct_ops::SetViewAngle(*mRenderer, static_cast<uint32_t>(mode), 0);
+        mRenderer->SetViewAngle(static_cast<uint32_t>(mode), 0);
     SetTool(mode >= 0 && mode <= 3 ? mRememberedTool[mode] : 0);
     InvalidateLayer(0);
     FitGridToWindow();
@@ -580,9 +604,9 @@ void cConstructView::SetTool(int32_t code)
         if (mModel == nullptr)
             return;
         if (code == 1)
-            construct_ops::Undo(*mModel);
+            mModel->Undo();
         else
-            construct_ops::Redo(*mModel);
+            mModel->Redo();
         InvalidateLayer(0);
         Notify(kMsgConstructModelEdited);
         return;
@@ -634,7 +658,7 @@ void cConstructView::SelectTextureSlot(uint32_t slot, const GridPos& cell)
 void cConstructView::SetRendererFlag(bool on)
 {
     if (mRenderer)
-        construct_ops::SetOutlines(*mRenderer, on);
+        mRenderer->SetOutlineFlag(on);
 }
 
 // --- Camera ------------------------------------------------------------------
@@ -721,7 +745,7 @@ void cConstructView::FitGridToWindow()
         limit(mViewBox.y, bounds.y, bounds.sizeY, mViewBox.sizeY);
         limit(mViewBox.z, bounds.z, bounds.sizeZ, mViewBox.sizeZ);
         ClampPointToBox(mCursorCell, mViewBox);
-        construct_ops::BuildSliceTables(*mModel, mViewBox, mCursorCell);
+        mModel->BuildSliceTables(mViewBox, mCursorCell);
         if (mViewMode == 0)
             BuildProjectionRecord();
     }
@@ -851,15 +875,35 @@ void cConstructView::DrawColumn(int32_t x, int32_t y, uint32_t colour)
             break;
         const cKXPoint p{base.x, base.y - Shift(static_cast<int32_t>(level), mAppliedZoom)};
         if (level == 0)
-            construct_ops::DrawBlockTop(*mRenderer, p, block, false, colour);
+            mRenderer->DrawBlockTop(p, block, false, colour);
         else
-            construct_ops::DrawBlock(*mRenderer, p, block, false, colour);
-        // The block under the pointer is marked on the screen.
-        if (hoverColumn && static_cast<int32_t>(level) == mHover.cell.z && mHover.block == index &&
-            block.Kind() == BlockRecord::kKindFull && construct_ops::GetFullBlocks(*mRenderer))
-            construct_ops::DrawBlockFlat(*mRenderer, p, block, GetColourSetting(ColourSetting::ConstructRegBlock));
+            mRenderer->DrawBlock(p, block, false, colour);
+        // Right after the block at the hover level, the screen marks it.
+        if (hoverColumn && static_cast<int32_t>(level) == mHover.cell.z && (mViewMode != 3 || mActiveTool == 11))
+            MarkHoveredBlock(p, block);
         index = block.Next();
     }
+}
+
+void cConstructView::MarkHoveredBlock(const cKXPoint& p, const BlockRecord& block)
+{
+    if (block.Kind() == BlockRecord::kKindFull) {
+        if (mRenderer->GetFullBlockFlag())
+            mRenderer->DrawBlockFlat(p, block, GetColourSetting(ColourSetting::ConstructRegBlock));
+        return;
+    }
+    if (block.Level() == 0 && mHover.faceIndex != 0)
+        return;
+    const uint32_t hovered = mHover.block;
+    const BlockRecord& hoveredBlock = hovered != 0 && hovered < cBlockModel::kPoolSize ? mModel->GetRecord(hovered) : block;
+    if (mHover.faceIndex >= 8)
+        return;
+    const sShapeFace& face = GetBlockShape(hoveredBlock.Kind()).faces[mHover.faceIndex];
+    if (face.code == kNoFace)
+        return;
+    mRenderer->ProjectCorners(p, hoveredBlock.Rotation());
+    mRenderer->DrawShadedFace(face, mHighlightColour, hoveredBlock.Rotation());
+    mRenderer->DrawFaceOutline(face, 0);
 }
 
 // --- Navigation ----------------------------------------------------------------
@@ -883,7 +927,7 @@ void cConstructView::SetCursorCell(const GridPos& cell)
         return;
     mCursorCell = cell;
     ClampPointToBox(mCursorCell, mViewBox);
-    construct_ops::BuildSliceTables(*mModel, mViewBox, mCursorCell);
+    mModel->BuildSliceTables(mViewBox, mCursorCell);
     Notify(kMsgConstructCursorMoved, reinterpret_cast<uintptr_t>(&mCursorCell));
 }
 
@@ -939,7 +983,7 @@ bool cConstructView::ScrollBy(const GridPos& v)
     if (moved) {
         InvalidateLayer(0);
         Notify(kMsgConstructViewBoxChanged, reinterpret_cast<uintptr_t>(&mViewBox));
-        construct_ops::BuildSliceTables(*mModel, b, mCursorCell);
+        mModel->BuildSliceTables(b, mCursorCell);
     }
     return true;
 }
@@ -949,7 +993,7 @@ void cConstructView::Rotate(int32_t direction, bool turnModel)
     if (mModel == nullptr)
         return;
     if (turnModel)
-        construct_ops::RotateModel(*mModel, direction);
+        mModel->Rotate(direction);
     const int32_t n = mModel->GetBounds().sizeX;
     auto onMiddle = [n](int32_t c) { return n % 2 == 0 ? c == n / 2 : c == (n - 1) / 2 || c == (n + 1) / 2; };
     const int32_t x0 = mViewBox.x, y0 = mViewBox.y, nx = mViewBox.sizeX, ny = mViewBox.sizeY;
@@ -1017,7 +1061,7 @@ bool cConstructView::Zoom(int32_t step)
     ClampPointToBox(mCursorCell, mViewBox);
     FitGridToWindow();
     if (mModel != nullptr)
-        construct_ops::BuildSliceTables(*mModel, mViewBox, mCursorCell);
+        mModel->BuildSliceTables(mViewBox, mCursorCell);
     InvalidateLayer(0);
     if (mViewMode == 0)
         Notify(kMsgConstructViewBoxChanged, reinterpret_cast<uintptr_t>(&mViewBox));

@@ -18,6 +18,7 @@
 class cBlockRenderer;
 class cImageLibrary;
 class cKXDisplayInterface;
+class cKXMessageServerInterface;
 
 // Notifications the view sends through the message server.
 inline constexpr uint32_t kMsgConstructModelChanged = 0x63CC69AC;
@@ -38,8 +39,6 @@ inline constexpr uint32_t kMsgConstructSetTool = 0x63CC69A7;
 inline constexpr uint32_t kMsgConstructSetImage = 0x63CC69A8;
 inline constexpr uint32_t kMsgConstructSetBrush = 0x63CC69A9;
 inline constexpr uint32_t kMsgConstructPan = 0x63CC69AB;
-inline constexpr uint32_t kMsgConstructTurnViewNeg = 0x63CC69B0;
-inline constexpr uint32_t kMsgConstructTurnViewPos = 0x63CC69B1;
 inline constexpr uint32_t kMsgConstructForward = 0x63CC69B7;
 
 // The first window id of each of the two attach counters.
@@ -94,6 +93,10 @@ public:
     bool Draw() override;
     bool OnMouseLeave(cKXWin* next) override { return (void)next, false; }
     bool OnNotify(uint32_t code, uintptr_t data) override;
+    // The message server's registrations hold references too: when only
+    // they are left, the view takes itself off and goes away, so that a view
+    // dropped without Shutdown is not kept alive by its own registrations.
+    uint32_t Release() override;
     ~cConstructView() override;
 
     // Own slots.
@@ -199,6 +202,8 @@ public:
     // Images the view would load from the game's resources (tests give them).
     void SetHandleImage(int32_t n, cKXBuffer* image);
     void SetPlotImage(int32_t plotClass, cKXBuffer* image);
+    // The message server (the framework's when none is given).
+    void SetMessageServer(cKXMessageServerInterface* server) { mServer = server; }
     // The frame clock (the multimedia timer when none is given).
     void SetClock(uint32_t (*clock)()) { mClock = clock; }
     uint32_t GetFrameTime() const { return mFrameTime; }
@@ -210,6 +215,7 @@ private:
     void Construct();
     void SetRendererOrigin(const cKXPoint& origin);
     cKXDisplayInterface* Display() const;
+    cKXMessageServerInterface* Server() const;
     void Notify(uint32_t type, uintptr_t p1 = 0, uintptr_t p2 = 0, uintptr_t p3 = 0);
     void RegisterTypes(bool all, bool on);
     // The three mark tables: allocated for side and height, freed by rows.
@@ -219,6 +225,7 @@ private:
     // previous model was noted with.
     void AttachModel(cBlockModel* model, uint32_t oldSide, uint32_t oldHeight);
     void LoadImages();
+    void MarkHoveredBlock(const cKXPoint& p, const BlockRecord& block);
     void ReleaseImages();
     int32_t PlotClass() const;
     void UnionInto(cKXRect& into, const cKXRect& r) const;
@@ -292,4 +299,7 @@ private:
     std::array<int32_t, 32> mProjection{};
     cKXPoint mRendererOrigin;  // as last given to the renderer
     uint32_t (*mClock)() = nullptr;
+    cKXMessageServerInterface* mServer = nullptr;  // not counted
+    uint32_t mRegistrations = 0;                   // types the server holds us for
+    bool mDetaching = false;
 };

@@ -7,7 +7,6 @@
 #include "building/block_renderer.h"
 #include "building/colour_settings.h"
 #include "building/construct_view.h"
-#include "building/construct_view_model_ops.h"
 #include "graphics/buffer.h"
 #include "platform/threads/threads.h"
 
@@ -361,12 +360,12 @@ void cConstructView::PaintFrame()
     if ((mask & 3) != 0)
         DrawLotImage();
     if (mModel != nullptr)
-        construct_ops::BuildSliceTables16(*mModel, mViewBox, mCursorCell);
+        mModel->BuildSliceTables16(mViewBox, mCursorCell);
     if (mRenderer)
-        construct_ops::SetScale(*mRenderer, mScale);
+        mRenderer->SetScale(mScale);
     const bool scene = mask != 0 && mRenderer;
     if (scene) {
-        construct_ops::SetViewAngle(*mRenderer, static_cast<uint32_t>(mViewMode),
+        mRenderer->SetViewAngle(static_cast<uint32_t>(mViewMode),
                                     mModel != nullptr ? mModel->GetRotation() * 128 : 0);
         mRenderer->BeginScene();
     }
@@ -460,7 +459,7 @@ void cConstructView::DrawLotImage()
                        p.y + static_cast<int32_t>(std::lround(h * 0.5 + 0.5))};
     if (!mOwnPicture->Lock(kKXLockBlit))
         return;
-    const cKXRect source{0, 0, dest.Width(), dest.Height()};
+    const cKXRect source{0, 0, w, h};
     mOwnPicture->Blit(image, &source, &dest, nullptr);
     mOwnPicture->Unlock(kKXLockBlit);
 }
@@ -473,11 +472,11 @@ void cConstructView::DrawVolumeEdges(bool back)
     const int32_t w = Shift(mViewBox.sizeY, mZoom), v = Shift(mViewBox.sizeZ, mZoom);
     const uint32_t c = mEdgeColour;
     cBlockRenderer& r = *mRenderer;
-    construct_ops::DrawLineAt(r, p, {p.x, p.y - v}, c);
-    construct_ops::DrawLineAt(r, {p.x + w, p.y + w / 2 - v}, {p.x, p.y - v}, c);
-    construct_ops::DrawLineAt(r, {p.x - w, p.y + w / 2 - v}, {p.x, p.y - v}, c);
-    construct_ops::DrawLineAt(r, {p.x + w, p.y + w / 2 - v}, {p.x + w, p.y + w / 2}, c);
-    construct_ops::DrawLineAt(r, {p.x - w, p.y + w / 2 - v}, {p.x - w, p.y + w / 2}, c);
+    r.DrawLineAt(p, {p.x, p.y - v}, c);
+    r.DrawLineAt({p.x + w, p.y + w / 2 - v}, {p.x, p.y - v}, c);
+    r.DrawLineAt({p.x - w, p.y + w / 2 - v}, {p.x, p.y - v}, c);
+    r.DrawLineAt({p.x + w, p.y + w / 2 - v}, {p.x + w, p.y + w / 2}, c);
+    r.DrawLineAt({p.x - w, p.y + w / 2 - v}, {p.x - w, p.y + w / 2}, c);
 }
 
 void cConstructView::DrawIsoGrid()
@@ -488,11 +487,11 @@ void cConstructView::DrawIsoGrid()
     const int32_t nx = mViewBox.sizeX, ny = mViewBox.sizeY;
     const cKXPoint A = mAnchor;
     for (int32_t i = 0; i <= ny; ++i)
-        construct_ops::DrawLineAt(*mRenderer, {A.x + 1 - i * c, A.y + i * h},
+        mRenderer->DrawLineAt({A.x + 1 - i * c, A.y + i * h},
                                   {A.x + 1 + ny * c - i * c, A.y + ny * h + i * h},
                                   GridColour(mViewBox.x + i, mIsoGridColour));
     for (int32_t i = 0; i <= nx; ++i)
-        construct_ops::DrawLineAt(*mRenderer, {A.x + i * c, A.y + i * h}, {A.x - nx * c + i * c, A.y + nx * h + i * h},
+        mRenderer->DrawLineAt({A.x + i * c, A.y + i * h}, {A.x - nx * c + i * c, A.y + nx * h + i * h},
                                   GridColour(mViewBox.y + i, mIsoGridColour));
 }
 
@@ -520,7 +519,7 @@ void cConstructView::DrawGhost(const cKXPoint& at, const BlockRecord* block)
         ghost.SetKind(static_cast<uint32_t>(mBrushShape));
         ghost.SetRotation(static_cast<uint32_t>(mBrushRotation));
     }
-    construct_ops::DrawBlockFlat(*mRenderer, at, ghost, mHighlightColour);
+    mRenderer->DrawBlockFlat(at, ghost, mHighlightColour);
 }
 
 // The outline walk over the view box. variant: 'A' every block; 'B' the
@@ -555,7 +554,7 @@ void cConstructView::DrawOutlineWalk(int32_t variant)
                 }
             }
             if (level >= from)
-                construct_ops::DrawBlockOutline(*mRenderer, {base.x, base.y - Shift(level, mZoom)}, b,
+                mRenderer->DrawBlockOutline({base.x, base.y - Shift(level, mZoom)}, b,
                                                 GetBlockEdgeMask(b, GridPos{x, y, level}));
             index = b.Next();
         }
@@ -605,12 +604,12 @@ void cConstructView::DrawOutlineWalk(int32_t variant)
                 const cKXPoint base = GridToScreen(GridPos{x, y, 0});
                 const cKXPoint p{base.x, base.y - Shift(cur.z, mZoom)};
                 if (x == hov.x && y == hov.y) {
-                    construct_ops::DrawBlockFlat(*mRenderer, p, mBrushBlock, mHighlightColour);
+                    mRenderer->DrawBlockFlat(p, mBrushBlock, mHighlightColour);
                     continue;
                 }
                 const uint32_t index = mModel->FindBlockAt(GridPos{x, y, cur.z});
                 if (index != 0)
-                    construct_ops::DrawBlockOutline(*mRenderer, p, mModel->GetRecord(index),
+                    mRenderer->DrawBlockOutline(p, mModel->GetRecord(index),
                                                     GetBlockEdgeMask(mModel->GetRecord(index), GridPos{x, y, cur.z}));
             }
         DrawPlaneEdges(2, false);
@@ -657,7 +656,7 @@ void cConstructView::DrawPlane(int32_t which)
         p = GridToScreen(GridPos{mViewBox.x, mViewBox.y, mCursorCell.z});
         a = Shift(nx, z), b = Shift(ny, z - 1), c = -Shift(nx, z), d = Shift(ny, z - 1);
     }
-    construct_ops::DrawQuadAt(*mRenderer, p, a, b, c, d, 1, colour);
+    mRenderer->DrawQuadAt(p, a, b, c, d, 1, colour);
 }
 
 void cConstructView::DrawPlaneEdges(int32_t which, bool back)
@@ -673,12 +672,12 @@ void cConstructView::DrawPlaneEdges(int32_t which, bool back)
     auto edge = [&](const GridPos& from, const GridPos& to, uint32_t colour, bool isBack) {
         const cKXPoint a = GridToScreen(from), b = GridToScreen(to);
         if (isBack) {
-            construct_ops::DrawLineAt(r, {a.x, a.y - 1}, {b.x, b.y - 1}, pal.light);
-            construct_ops::DrawLineAt(r, a, b, colour);
+            r.DrawLineAt({a.x, a.y - 1}, {b.x, b.y - 1}, pal.light);
+            r.DrawLineAt(a, b, colour);
         } else {
-            construct_ops::DrawLineAt(r, a, b, pal.light);
-            construct_ops::DrawLineAt(r, {a.x, a.y + 1}, {b.x, b.y + 1}, colour);
-            construct_ops::DrawLineAt(r, {a.x, a.y + 2}, {b.x, b.y + 2}, colour);
+            r.DrawLineAt(a, b, pal.light);
+            r.DrawLineAt({a.x, a.y + 1}, {b.x, b.y + 1}, colour);
+            r.DrawLineAt({a.x, a.y + 2}, {b.x, b.y + 2}, colour);
         }
     };
     const int32_t cx = mCursorCell.x, cy = mCursorCell.y, cz = mCursorCell.z;
@@ -731,10 +730,10 @@ void cConstructView::DrawProjectionFrame(int32_t which, bool back)
         // cell along the other axis.
         if (which == 2) {
             for (int32_t i = 0; i <= nx; ++i)
-                construct_ops::DrawLineAt(r, FloorNear({x0 + i, y0, 0}), FloorNear({x0 + i, y0 + ny, 0}),
+                r.DrawLineAt(FloorNear({x0 + i, y0, 0}), FloorNear({x0 + i, y0 + ny, 0}),
                                           GridColour(x0 + i, mIsoGridColour));
             for (int32_t j = 0; j <= ny; ++j)
-                construct_ops::DrawLineAt(r, FloorNear({x0, y0 + j, 0}), FloorNear({x0 + nx, y0 + j, 0}),
+                r.DrawLineAt(FloorNear({x0, y0 + j, 0}), FloorNear({x0 + nx, y0 + j, 0}),
                                           GridColour(y0 + j, mIsoGridColour));
             return;
         }
@@ -744,9 +743,9 @@ void cConstructView::DrawProjectionFrame(int32_t which, bool back)
             return left ? LeftWallNear({k, 0, level}) : RightWallNear({0, k, level});
         };
         for (int32_t level = z0; level <= z0 + nz && level < modelTop; ++level)
-            construct_ops::DrawLineAt(r, at(o, level), at(o + n, level), GridColour(level, mIsoGridColour));
+            r.DrawLineAt(at(o, level), at(o + n, level), GridColour(level, mIsoGridColour));
         for (int32_t k = 0; k <= n; ++k)
-            construct_ops::DrawLineAt(r, at(o + k, z0), at(o + k, z0 + nz), GridColour(o + k, mIsoGridColour));
+            r.DrawLineAt(at(o + k, z0), at(o + k, z0 + nz), GridColour(o + k, mIsoGridColour));
         return;
     }
     // The front half: the border of the projection in its plane's colours.
@@ -755,10 +754,10 @@ void cConstructView::DrawProjectionFrame(int32_t which, bool back)
         return;
     const PlanePalette& pal = kPlanes[which];
     const cKXRect in{rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2};
-    construct_ops::DrawLineAt(r, {in.left, in.top}, {in.right, in.top}, pal.light);
-    construct_ops::DrawLineAt(r, {in.left, in.top}, {in.left, in.bottom}, pal.light);
-    construct_ops::DrawLineAt(r, {in.right, in.top}, {in.right, in.bottom}, pal.dark);
-    construct_ops::DrawLineAt(r, {in.left, in.bottom}, {in.right + 1, in.bottom}, pal.dark);
+    r.DrawLineAt({in.left, in.top}, {in.right, in.top}, pal.light);
+    r.DrawLineAt({in.left, in.top}, {in.left, in.bottom}, pal.light);
+    r.DrawLineAt({in.right, in.top}, {in.right, in.bottom}, pal.dark);
+    r.DrawLineAt({in.left, in.bottom}, {in.right + 1, in.bottom}, pal.dark);
 }
 
 void cConstructView::DrawProjectionSection(int32_t which)
@@ -801,7 +800,7 @@ void cConstructView::DrawProjectionSection(int32_t which)
             const uint32_t index = mModel->FindBlockAt(cell);
             if (index != 0) {
                 const BlockRecord& block = mModel->GetRecord(index);
-                construct_ops::DrawBlockOutline(*mRenderer, p, block, GetBlockEdgeMask(block, cell) | extra);
+                mRenderer->DrawBlockOutline(p, block, GetBlockEdgeMask(block, cell) | extra);
             }
         }
 }

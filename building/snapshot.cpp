@@ -9,7 +9,6 @@
 
 #include "building/block_renderer.h"
 #include "building/construct_view.h"
-#include "building/construct_view_model_ops.h"
 #include "building/image_scaling.h"
 #include "building/pixel_convert.h"
 #include "foundation/service_accessors.h"
@@ -303,51 +302,10 @@ void ScaleImageColours(cKXBuffer* image, float factor, uint8_t redOffset, uint8_
     image->Unlock(kKXLockPixels);
 }
 
-bool cConstructView::RenderViewSprites(int32_t view, cKXBuffer* const* canvasHolder, SpriteSet* out)
+bool MakeViewSprites(cKXBuffer* canvas, int32_t anchorY, bool is565, SpriteSet* out, cKXDisplayInterface* display)
 {
-    cKXDisplayInterface* display = Display();
-    if (display == nullptr || out == nullptr)
+    if (canvas == nullptr || out == nullptr)
         return false;
-    cKXPixelFormat format;
-    display->GetPixelFormat(&format);
-    bool is565;
-    if (format.code == kKXPixelFormatDisplay16 || format.code == kKXPixelFormat565)
-        is565 = true;
-    else if (format.code == kKXPixelFormat555 || format.code == kKXPixelFormat1555)
-        is565 = false;
-    else
-        return false;
-    cKXBuffer* canvas = canvasHolder != nullptr ? *canvasHolder : nullptr;
-    // A view that cannot be drawn is a failure, never an empty picture.
-    if (canvas == nullptr || mModel == nullptr || !mRenderer || mRenderer->GetRenderTarget() != canvas ||
-        !mRenderer->IsDeviceReady())
-        return false;
-    cBlockRenderer& renderer = *mRenderer;
-
-    construct_ops::SetLightAzimuth(renderer, 0);
-    if (view >= 0 && view <= 3) {
-        if (view > 0)
-            construct_ops::RotateModel(*mModel, 128);
-        construct_ops::SetViewAngle(renderer, kConstructViewModePlain, view * 128);
-    }
-    cKXRect bounds;
-    canvas->GetRect(&bounds);
-    const cKXPoint anchor{static_cast<int32_t>((bounds.right - bounds.left) * 0.5), bounds.bottom - bounds.top};
-    SetAnchor(anchor.x, anchor.y);
-    mZoom = 3;
-    FitGridToWindow();
-    construct_ops::BuildSliceTables(*mModel, mViewBox, mCursorCell);
-    construct_ops::SetScale(renderer, mScale);
-    SetRendererOrigin(anchor);
-    renderer.SetSmoothTextures(true);
-    construct_ops::SetOutlines(renderer, true);
-    renderer.ClearTarget(kCanvasBackground);
-    if (renderer.BeginScene() != 0)
-        return false;
-    DrawModel();
-    renderer.EndScene();
-    canvas->SetColorKey(kCanvasBackground);
-
     cKXRect crop;
     CropToContent(canvas, &crop);
     cKXBuffer* cropped = nullptr;
@@ -374,7 +332,7 @@ bool cConstructView::RenderViewSprites(int32_t view, cKXBuffer* const* canvasHol
         if (!ok)
             break;
         const int32_t w = static_cast<int32_t>(sprites[i]->GetWidth()), h = static_cast<int32_t>(sprites[i]->GetHeight());
-        const int32_t yOffset = static_cast<int32_t>(std::floor((anchor.y - crop.top) * static_cast<double>(kZoomScales[i])));
+        const int32_t yOffset = static_cast<int32_t>(std::floor((anchorY - crop.top) * static_cast<double>(kZoomScales[i])));
         placements[i][0] = 0;
         placements[i][1] = yOffset;
         placements[i][2] = w;
@@ -391,6 +349,54 @@ bool cConstructView::RenderViewSprites(int32_t view, cKXBuffer* const* canvasHol
         std::copy_n(placements[i], 4, out->placements[3 - i]);
     }
     return true;
+}
+
+bool cConstructView::RenderViewSprites(int32_t view, cKXBuffer* const* canvasHolder, SpriteSet* out)
+{
+    cKXDisplayInterface* display = Display();
+    if (display == nullptr || out == nullptr)
+        return false;
+    cKXPixelFormat format;
+    display->GetPixelFormat(&format);
+    bool is565;
+    if (format.code == kKXPixelFormatDisplay16 || format.code == kKXPixelFormat565)
+        is565 = true;
+    else if (format.code == kKXPixelFormat555 || format.code == kKXPixelFormat1555)
+        is565 = false;
+    else
+        return false;
+    cKXBuffer* canvas = canvasHolder != nullptr ? *canvasHolder : nullptr;
+    // A view that cannot be drawn is a failure, never an empty picture.
+    if (canvas == nullptr || mModel == nullptr || !mRenderer || mRenderer->GetRenderTarget() != canvas ||
+        !mRenderer->IsDeviceReady())
+        return false;
+    cBlockRenderer& renderer = *mRenderer;
+
+    cBlockRenderer::SetLightAzimuth(0.0f);
+    if (view >= 0 && view <= 3) {
+        if (view > 0)
+            mModel->Rotate(128);
+        renderer.SetViewAngle(kConstructViewModePlain, view * 128);
+    }
+    cKXRect bounds;
+    canvas->GetRect(&bounds);
+    const cKXPoint anchor{static_cast<int32_t>((bounds.right - bounds.left) * 0.5), bounds.bottom - bounds.top};
+    SetAnchor(anchor.x, anchor.y);
+    mZoom = 3;
+    FitGridToWindow();
+    mModel->BuildSliceTables(mViewBox, mCursorCell);
+    renderer.SetScale(mScale);
+    SetRendererOrigin(anchor);
+    renderer.SetSmoothTextures(true);
+    renderer.SetOutlineFlag(true);
+    renderer.ClearTarget(kCanvasBackground);
+    if (renderer.BeginScene() != 0)
+        return false;
+    DrawModel();
+    renderer.EndScene();
+    canvas->SetColorKey(kCanvasBackground);
+
+    return MakeViewSprites(canvas, anchor.y, is565, out, display);
 }
 
 void cConstructView::RenderPreview()
@@ -446,11 +452,11 @@ void cConstructView::RenderPreview()
         Rotate(-1, true);
     else if (rotation == 3)
         Rotate(1, true);
-    construct_ops::BuildSliceTables(*mModel, mViewBox, mCursorCell);
+    mModel->BuildSliceTables(mViewBox, mCursorCell);
     bool drawn = false;
     if (mRenderer && mRenderer->IsDeviceReady()) {
-        construct_ops::SetScale(*mRenderer, mScale);
-        construct_ops::SetViewAngle(*mRenderer, kConstructViewModePlain, mModel->GetRotation() * 128);
+        mRenderer->SetScale(mScale);
+        mRenderer->SetViewAngle(kConstructViewModePlain, mModel->GetRotation() * 128);
         if (mRenderer->BeginScene() == 0) {
             DrawModel();
             mRenderer->EndScene();
@@ -510,7 +516,7 @@ void cConstructView::RenderPreview()
             if (table != nullptr)
                 table->Release();
             mRenderer->SetSmoothTextures(false);
-            construct_ops::BuildSliceTables(*mModel, mViewBox, mCursorCell);
+            mModel->BuildSliceTables(mViewBox, mCursorCell);
             SetAnchor(static_cast<int32_t>(previous->GetWidth() / 2), static_cast<int32_t>(previous->GetHeight() / 2));
             FitGridToWindow();
             InvalidateLayer(0);

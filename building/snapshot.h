@@ -8,6 +8,8 @@
 
 #include "graphics/rect.h"
 
+struct SpriteSet;
+
 class cKXBuffer;
 class cKXDisplayInterface;
 
@@ -34,3 +36,10 @@ void ConvertTo555(cKXBuffer* image, cKXBuffer** out, cKXDisplayInterface* displa
 // In place, 32-bit pictures only: each channel becomes trunc(v x factor)
 // plus its offset, limited to 255; key pixels and alpha stay.
 void ScaleImageColours(cKXBuffer* image, float factor, uint8_t redOffset, uint8_t greenOffset, uint8_t blueOffset);
+
+// The sprites of a rendered, keyed canvas: cropped, scaled to 1/2, 1/4,
+// 1/8 and 1/16, the three smaller copies hazed, packed into 565 or 555 and
+// placed against the anchor row `anchorY`; stored from 1/16 up. False, and
+// the set untouched, when any step fails.
+bool MakeViewSprites(cKXBuffer* canvas, int32_t anchorY, bool is565, SpriteSet* out,
+                     cKXDisplayInterface* display = nullptr);

@@ -5,58 +5,10 @@
 #include <set>
 
 #include "building/image_library.h"
-#include "tests/building/building_support.h"
+#include "tests/building/block_model_support.h"
 
 namespace travonel_test {
 namespace {
-
-class BlockModelTest : public cBuildingPictureTest {
-protected:
-    void SetUp() override
-    {
-        cBuildingPictureTest::SetUp();
-        mModel = new cBlockModel(mDisplay);
-        mModel->AddRef();
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(mModel->Release(), 0u);
-        cBuildingPictureTest::TearDown();
-    }
-    static BlockRecord Block(uint32_t level, uint32_t kind = BlockRecord::kKindFull, uint8_t slot = 0)
-    {
-        BlockRecord b;
-        b.SetLevel(level);
-        b.SetKind(kind);
-        b.faces[1][0] = slot;
-        return b;
-    }
-    // Every live record, walked through the columns; checks the chain order.
-    std::vector<uint32_t> LiveRecords()
-    {
-        std::vector<uint32_t> live;
-        for (uint32_t x = 0; x < mModel->GetGridSide(); ++x)
-            for (uint32_t y = 0; y < mModel->GetGridSide(); ++y) {
-                int64_t last = -1;
-                for (uint32_t i = mModel->GetColumnHead(x, y); i != 0; i = mModel->GetRecord(i).Next()) {
-                    EXPECT_GT(int64_t{mModel->GetRecord(i).Level()}, last);
-                    last = mModel->GetRecord(i).Level();
-                    live.push_back(i);
-                }
-            }
-        return live;
-    }
-    uint32_t FreeCount()
-    {
-        uint32_t n = 0;
-        for (uint32_t i = mModel->GetFreeHead(); i != 0; i = mModel->GetRecord(i).Next()) {
-            EXPECT_EQ(mModel->GetRecord(i).Level(), BlockRecord::kFreeLevel);
-            ++n;
-        }
-        return n;
-    }
-    cBlockModel* mModel = nullptr;
-};
 
 TEST(BlockRecordTest, FieldsPackIntoTheFirstWord)
 {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "building/block_renderer.h"
+#include "foundation/message_server.h"
 #include "tests/building/construct_view_support.h"
 
 namespace travonel_test {
@@ -57,6 +58,35 @@ TEST_F(ConstructViewTest, ChangeModelKeepsMarkTablesOfTheSameSizeOnly)
     EXPECT_EQ(mView->GetMarkTable(0), nullptr);
     EXPECT_EQ(mView->GetTableSide(), 0u);
     canvas->Release();
+}
+
+TEST_F(ConstructViewTest, RegistrationsDoNotKeepADroppedViewAlive)
+{
+    cKXMessageServer* server = new cKXMessageServer();
+    server->AddRef();
+    cKXBuffer* canvas = Canvas(256, 1024);
+    for (const bool onScreenToo : {false, true}) {
+        SCOPED_TRACE(onScreenToo);
+        cConstructView* view = new cConstructView(mDisplay);
+        view->AddRef();
+        view->SetMessageServer(server);
+        ASSERT_TRUE(view->ChangeModel(Model(16, 64), canvas));
+        EXPECT_EQ(server->TargetCount(kMsgConstructForward), 1u);
+        EXPECT_EQ(server->TargetCount(kMsgConstructZoomIn), 0u);
+        if (onScreenToo) {
+            view->SetArea(0, 0, 64, 48);
+            view->SetModel(Model(16, 64));  // registers for the rest; no own picture here
+            ASSERT_TRUE(view->ChangeModel(Model(16, 64), canvas));
+        }
+        EXPECT_GT(server->GetQueuedCount(), 0u);  // the notifications
+        // The last reference of its user: the view unregisters and goes.
+        EXPECT_EQ(view->Release(), 0u);
+        EXPECT_EQ(server->TargetCount(kMsgConstructForward), 0u);
+        EXPECT_EQ(server->TargetCount(kMsgConstructZoomIn), 0u);
+        server->ProcessMessages(0);
+    }
+    canvas->Release();
+    server->Release();
 }
 
 TEST_F(ConstructViewTest, ChangeModelWithoutCanvasFails)

@@ -1,0 +1,231 @@
+// The construct view in the window tree on the memory display: its own
+// picture painted layer by layer and copied to the screen, the frame, the
+// dirty layers and the paint loop's clock and auto-scroll.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "building/block_model.h"
+#include "building/block_renderer.h"
+#include "building/colour_settings.h"
+#include "building/construct_view.h"
+#include "tests/windows/win_display_fixture.h"
+
+namespace travonel_test {
+namespace {
+
+uint32_t gNow = 0;
+uint32_t TestClock()
+{
+    return gNow;
+}
+
+class ConstructPaintTest : public cWinDisplayTest {
+protected:
+    void SetUp() override
+    {
+        cWinDisplayTest::SetUp();
+        ResetColourSettingsToInitial();
+        gNow = 5000;
+        cConstructView::DragAccumulator() = 0;
+    }
+    void TearDown() override
+    {
+        if (mView != nullptr) {
+            mRoot->RemoveChild(mView);
+            mView->Shutdown();
+            mView->Release();
+        }
+        if (mModel != nullptr)
+            mModel->Release();
+        cWinDisplayTest::TearDown();
+    }
+    // A view at (20, 30) of 320 x 240 showing a 16 x 16 model with a cube.
+    void Open(const cKXRect& area = {20, 30, 340, 270})
+    {
+        StartWindows();
+        mView = new cConstructView(mMgr, mMgr->GetKeyboardState());
+        mView->AddRef();
+        mView->SetClock(TestClock);
+        mView->SetAreaRect(area);
+        ASSERT_TRUE(mRoot->AddChild(mView));
+        mModel = new cBlockModel(KXGetDisplaySystem());
+        mModel->AddRef();
+        ASSERT_TRUE(mModel->Resize(16, 64));
+        BlockRecord cube;
+        cube.SetLevel(1);
+        cube.SetKind(BlockRecord::kKindCube);
+        ASSERT_TRUE(mModel->InsertBlock({8, 8, 1}, cube));
+        ASSERT_TRUE(mView->SetModel(mModel));
+    }
+    uint32_t Own(int32_t x, int32_t y)
+    {
+        cKXBuffer* p = mView->GetOwnPicture();
+        if (!p->Lock(kKXLockPixels))
+            return 0xFFFFFFFF;
+        const uint32_t v = p->GetPixel(x, y);
+        p->Unlock(kKXLockPixels);
+        return v;
+    }
+    cConstructView* mView = nullptr;
+    cBlockModel* mModel = nullptr;
+};
+
+TEST_F(ConstructPaintTest, ThePictureReachesTheScreenInsideTheFrame)
+{
+    Open();
+    ASSERT_NE(mView->GetOwnPicture(), nullptr);
+    EXPECT_EQ(mView->GetOwnPicture()->GetWidth(), 320u);
+    EXPECT_EQ(mView->GetViewMode(), 4);
+    EXPECT_EQ(mView->GetLayerRect(0), (cKXRect{20, 30, 340, 270}));
+    EXPECT_EQ(mView->GetPictureRect(), (cKXRect{0, 0, 320, 240}));
+    RunTicks(3);
+    // The model is drawn around the picture's middle; the corner stays background.
+    EXPECT_EQ(Own(5, 5), GetBackgroundPixel());
+    EXPECT_NE(Own(160, 125), GetBackgroundPixel());
+    // Every picture pixel inside the frame is what the screen shows.
+    int32_t compared = 0;
+    for (int32_t y = 4; y < 236; y += 7)
+        for (int32_t x = 4; x < 316; x += 9) {
+            ASSERT_EQ(VisiblePixel(20 + x, 30 + y), Own(x, y)) << x << "," << y;
+            ++compared;
+        }
+    EXPECT_GT(compared, 800);
+    // The bevelled frame: light outside, dark inside, at the top left.
+    EXPECT_EQ(VisiblePixel(20, 30), Native(111, 114, 163));
+    EXPECT_EQ(VisiblePixel(21, 31), Native(49, 54, 124));
+    EXPECT_EQ(VisiblePixel(339, 100), Native(111, 114, 163));
+}
+
+TEST_F(ConstructPaintTest, ConstructModePaintsProjectionsAndGrid)
+{
+    SetColourSetting(ColourSetting::ConstructIsoGrid, 0xFF00FF00);
+    Open({20, 30, 660, 510});  // room for the three projections
+    mView->SetViewMode(0);
+    RunTicks(2);
+    for (int32_t layer = 1; layer <= 4; ++layer) {
+        SCOPED_TRACE(layer);
+        const cKXRect& r = mView->GetLayerRect(layer);
+        EXPECT_LT(r.left, r.right);
+        EXPECT_LT(r.top, r.bottom);
+    }
+    // Each projection shows its grid.
+    for (int32_t layer = 2; layer <= 4; ++layer) {
+        SCOPED_TRACE(layer);
+        const cKXRect& r = mView->GetLayerRect(layer);
+        int32_t drawn = 0;
+        for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, 480); ++y)
+            for (int32_t x = std::max(r.left, 0); x < std::min(r.right, 640); ++x)
+                drawn += Own(x, y) != GetBackgroundPixel() ? 1 : 0;
+        EXPECT_GT(drawn, 20);
+    }
+}
+
+TEST_F(ConstructPaintTest, LayersCollectRectanglesForThreeFrames)
+{
+    Open();
+    RunTicks(2);
+    mView->ClearDirty();
+    mView->InvalidateLayer(1);
+    EXPECT_EQ(mView->GetPictureMask(0), 2u);
+    EXPECT_EQ(mView->GetPictureDirtyRect(1, 0), mView->GetLayerRect(1));
+    mView->InvalidateFaceLayers(0x10 | 0x80);  // left wall and the model
+    EXPECT_EQ(mView->GetPictureMask(0), 2u | 4u);
+    mView->InvalidateScreenLayer(3);
+    EXPECT_EQ(mView->GetScreenMask(0), 8u);
+    mView->AgeDirtyRects();
+    mView->ClearDirty();
+    EXPECT_EQ(mView->GetPictureMask(0), 0u);
+    EXPECT_EQ(mView->GetPictureMask(1), 6u);
+    EXPECT_EQ(mView->GetScreenMask(1), 8u);
+    EXPECT_EQ(mView->GetPictureDirtyRect(1, 1), mView->GetLayerRect(1));
+    EXPECT_EQ(mView->GetPictureDirtyRect(1, 0).left, -1);
+    // The screen rectangle of a layer is the union of its three frames.
+    mView->AgeDirtyRects();
+    mView->InvalidateScreenLayer(0);
+    cKXRect r;
+    mView->GetScreenDirtyRect(r, 0);
+    EXPECT_EQ(r, (cKXRect{20, 30, 340, 270}));
+    for (int32_t age = 0; age < 3; ++age) {
+        mView->AgeDirtyRects();
+        mView->ClearDirty();
+    }
+    mView->GetScreenDirtyRect(r, 0);
+    EXPECT_EQ(r, (cKXRect{0, 0, 0, 0}));
+    // Out-of-range layers change nothing.
+    mView->InvalidateLayer(10);
+    mView->InvalidateLayer(-1);
+    EXPECT_EQ(mView->GetPictureMask(0), 0u);
+}
+
+TEST_F(ConstructPaintTest, FrameDeltaIsCappedAfterPausesAndWraps)
+{
+    Open();
+    struct Step {
+        uint32_t now;
+        uint32_t delta;
+    };
+    const Step steps[] = {{5100, 100}, {5100, 0}, {9000, 1000}, {9500, 500}, {12, 1000}, {40, 28}};
+    mView->PaintFrame();
+    for (const Step& s : steps) {
+        gNow = s.now;
+        mView->PaintFrame();
+        EXPECT_EQ(mView->GetLastFrameDelta(), s.delta) << s.now;
+        EXPECT_EQ(mView->GetPreviousFrameTime(), s.now);
+    }
+}
+
+TEST_F(ConstructPaintTest, AHeldDragAutoScrollsOncePer135Milliseconds)
+{
+    Open();
+    mView->SetViewMode(0);
+    mView->SetZoom(5);
+    mView->FitGridToWindow();
+    mView->SetViewBox({0, 0, 1, 4, 4, 4});
+    mView->PaintFrame();
+    cConstructView::DragAccumulator() = 0;
+    mView->SetButtonsHeld(true, false);
+    mView->AutoScroll() = {1, 0, 0};
+    gNow += 100;
+    mView->PaintFrame();
+    EXPECT_EQ(mView->GetViewBox().x, 0);  // 100 ms: not yet
+    gNow += 100;
+    mView->PaintFrame();
+    EXPECT_EQ(mView->GetViewBox().x, 1);
+    EXPECT_EQ(cConstructView::DragAccumulator(), 0u);
+    // Letting go stops the scroll.
+    mView->SetButtonsHeld(false, false);
+    gNow += 500;
+    mView->PaintFrame();
+    EXPECT_EQ(mView->AutoScroll().x, 0);
+    EXPECT_EQ(mView->GetViewBox().x, 1);
+}
+
+TEST_F(ConstructPaintTest, PlotImageOnlyAtHomeZoomOnTheBaseLayer)
+{
+    Open();
+    // A plot image of one colour for plot class 2.
+    cKXBuffer* plot = nullptr;
+    ASSERT_TRUE(KXGetDisplaySystem()->CreateBuffer(&plot));
+    ASSERT_TRUE(plot->Init(40, 20, cKXPixelFormat(kKXPixelFormatDisplay16), nullptr, 0, 1, 0));
+    const uint32_t red = Native(255, 0, 0);
+    plot->Lock(kKXLockColorFill);
+    plot->ClearToColor(red, nullptr);
+    plot->Unlock(kKXLockColorFill);
+    mView->SetPlotImage(2, plot);
+    plot->Release();
+    mModel->Rotate(1);  // no block drawn over the image's spot: turn the cube away
+    mView->InvalidateLayer(0);
+    mView->PaintFrame();
+    // In the plain mode the image sits at (anchor.x + 3, anchor.y - 8 - 59).
+    const cKXPoint a = mView->GetAnchor();
+    EXPECT_EQ(Own(a.x + 3, a.y - (1 << mView->GetZoom()) - 59), red);
+    // Away from the home zoom it is not drawn.
+    ASSERT_TRUE(mView->Zoom(1));
+    mView->InvalidateLayer(0);
+    mView->PaintFrame();
+    EXPECT_NE(Own(a.x + 3, a.y - (1 << 3) - 59), red);
+}
+
+}  // namespace
+}  // namespace travonel_test
