@@ -363,6 +363,9 @@ bool cBlockModel::LoadBlocks(const std::vector<uint32_t>& heads, const std::vect
         mPool[i].SetNext(i + 1 < kPoolSize ? static_cast<uint32_t>(i + 1) : 0);
     }
     std::copy(heads.begin(), heads.end(), mColumns.begin());
+    // Records held by the clipboard are overwritten: it holds none now.
+    std::fill(mClipboard.begin(), mClipboard.end(), 0);
+    mClipCount = 0;
     if (headsTwice)
         std::copy(heads.begin(), heads.end(), mSliceAbove.begin());
     mBlockCount = static_cast<uint32_t>(std::max<size_t>(count, 1));

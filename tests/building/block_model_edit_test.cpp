@@ -11,7 +11,11 @@
 #include <tuple>
 
 #include "building/block_model.h"
+#include "foundation/framework.h"
+#include "foundation/message_server.h"
+#include "foundation/service_accessors.h"
 #include "tests/building/block_model_support.h"
+#include "tests/support/framework_fixture.h"
 
 namespace travonel_test {
 namespace {
@@ -221,6 +225,55 @@ TEST_F(BlockModelEditTest, RemoveHiddenBlocksKeepsFullBlocksAndTheBase)
     EXPECT_FALSE(mModel->IsModified()) << "removing unseen blocks is no edit of the user's";
 }
 
+TEST_F(BlockModelEditTest, TheBaseStyleUpgradeRaisesBlocksOverCubes)
+{
+    mModel->Settings()[0] = 1;
+    ASSERT_TRUE(mModel->Resize(8, 6));
+    mModel->UpgradeBaseStyle();
+    EXPECT_EQ(mModel->Settings()[0], 1) << "only tiles and flat blocks: nothing to do";
+    BlockRecord slope;
+    slope.SetKind(9);
+    ASSERT_TRUE(Place(2, 2, 1, slope));
+    ASSERT_TRUE(Place(2, 2, 5, Cube(1)));
+    ASSERT_TRUE(Place(4, 4, 3, Cube(2)));
+    const uint32_t count = mModel->GetBlockCount();
+    mModel->UpgradeBaseStyle();
+    EXPECT_EQ(mModel->Settings(), (std::array<uint8_t, 4>{2, 0, 28, 0}));
+    for (int32_t x = 0; x < 8; ++x)
+        for (int32_t y = 0; y < 8; ++y)
+            ASSERT_EQ(At(x, y, 0)->Kind(), BlockRecord::kKindCube);
+    EXPECT_EQ(At(2, 2, 2)->Kind(), 9u);
+    EXPECT_EQ(At(4, 4, 4)->faces[0][1], 2);
+    EXPECT_EQ(At(2, 2, 5), nullptr) << "the top block would leave the grid's levels";
+    EXPECT_EQ(mModel->GetBlockCount(), count - 1);
+    LiveRecords();
+}
+
+TEST_F(BlockModelEditTest, ReplaceBlockOverwritesOrAddsWithHistory)
+{
+    ASSERT_TRUE(mModel->Resize(8, 6));
+    mModel->SetRotation(2);
+    ASSERT_TRUE(mModel->ReplaceBlock({1, 1, 1}, Cube(1)));
+    EXPECT_EQ(At(1, 1, 1)->Rotation(), 2u) << "cubes take the model's turn";
+    EXPECT_FALSE(mModel->ReplaceBlock({1, 1, 1}, *At(1, 1, 1)));
+    ASSERT_TRUE(mModel->ReplaceBlock({1, 1, 1}, Cube(2)));
+    mModel->EndUndoGroup();
+    EXPECT_EQ(mModel->GetHistoryPosition(), 3u);
+    ASSERT_TRUE(mModel->Undo());
+    EXPECT_EQ(At(1, 1, 1), nullptr);
+    ASSERT_TRUE(mModel->Redo());
+    EXPECT_EQ(At(1, 1, 1)->faces[0][1], 2);
+    // Removal by pattern and span: only a full block that matches.
+    ASSERT_TRUE(Place(3, 3, 1, Block(1, BlockRecord::kKindFull, 5)));
+    const BlockRecord other = Block(1, BlockRecord::kKindFull, 6);
+    const GridPos here{3, 3, 1}, there{4, 3, 1};
+    EXPECT_FALSE(mModel->RemoveFullBlockIf({1, 1, 1}, nullptr, nullptr)) << "not a full block";
+    EXPECT_FALSE(mModel->RemoveFullBlockIf(here, &other, nullptr));
+    EXPECT_FALSE(mModel->RemoveFullBlockIf(here, nullptr, &there));
+    EXPECT_TRUE(mModel->RemoveFullBlockIf(here, At(3, 3, 1), &here));
+    EXPECT_EQ(At(3, 3, 1), nullptr);
+}
+
 TEST_F(BlockModelEditTest, UndoAndRedoMoveByGroups)
 {
     ASSERT_TRUE(mModel->Resize(8, 6));
@@ -322,6 +375,48 @@ TEST_F(BlockModelEditTest, ATurnIsUndoneByTheOtherTurn)
     EXPECT_TRUE(SamePlacement(Take(), before));
     ASSERT_TRUE(mModel->Redo());
     EXPECT_TRUE(SamePlacement(Take(), turned));
+}
+
+// Records the turn messages that the history queues for the view.
+class cTurnTarget : public cKXMessageTarget {
+public:
+    bool QueryInterface(KXIID, void**) override { return false; }
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    bool DoMessage(const cKXMessage& m) override
+    {
+        mSeen.push_back(m.type);
+        return true;
+    }
+    std::vector<uint32_t> mSeen;
+};
+
+TEST_F(BlockModelEditTest, UndoingATurnTellsTheViewToTurnBack)
+{
+    ASSERT_TRUE(mModel->Resize(8, 6));
+    cTurnTarget target;
+    cFrameworkTest test([&](cTestApp& app) {
+        app.mAddSystems = [](cTestApp& a) { a.AddSystem(new cKXMessageServer()); };
+        app.mRun = [&] {
+            cKXMessageServerInterface* server = KXGetMessageServer();
+            if (server == nullptr)
+                return true;
+            server->AddTarget(&target, kMsgConstructTurnViewNeg);
+            server->AddTarget(&target, kMsgConstructTurnViewPos);
+            mModel->Rotate(128);
+            mModel->EndUndoGroup();
+            mModel->Undo();
+            server->ProcessMessages(0);
+            mModel->Redo();
+            server->ProcessMessages(0);
+            server->RemoveTarget(&target, kMsgConstructTurnViewNeg);
+            server->RemoveTarget(&target, kMsgConstructTurnViewPos);
+            return true;  // no message loop
+        };
+    });
+    test.Run("");
+    EXPECT_EQ(target.mSeen, (std::vector<uint32_t>{kMsgConstructTurnViewNeg, kMsgConstructTurnViewPos}));
+    EXPECT_EQ(mModel->GetRotation(), 1);
 }
 
 TEST_F(BlockModelEditTest, AFullHistoryStopsRecordingButNotEditing)

@@ -405,3 +405,54 @@ TEST_F(BlockModelShapesTest, LayersCopyCutAndPasteInsideTheirBoxes)
 
 }  // namespace
 }  // namespace travonel_test
+
+namespace travonel_test {
+namespace {
+
+// A turned building shows the faces that the same building built turned
+// shows: the masks need no recomputing after a turn.
+TEST_F(BlockModelShapesTest, ATurnKeepsTheVisibleFaces)
+{
+    for (int32_t direction : {1, -1}) {
+        mModel->SetRotation(0);
+        ASSERT_TRUE(mModel->Resize(8, 6));
+        cBlockModel* built = new cBlockModel(nullptr);
+        built->AddRef();
+        built->SetRotation(direction > 0 ? 1 : 3);
+        ASSERT_TRUE(built->Resize(8, 6));
+        std::mt19937 random(5);
+        std::vector<std::pair<GridPos, BlockRecord>> blocks;
+        for (int i = 0; i < 200; ++i) {
+            BlockRecord b;
+            b.SetKind(random() % 16);
+            b.SetRotation(random() % 4);
+            const GridPos p{static_cast<int32_t>(random() % 8), static_cast<int32_t>(random() % 8),
+                            static_cast<int32_t>(1 + random() % 5)};
+            if (mModel->PlaceBlock(p, b))
+                blocks.push_back({p, mModel->GetRecord(mModel->FindBlockAt(p))});
+        }
+        ASSERT_TRUE(mModel->Rotate(direction));
+        for (auto [p, b] : blocks) {
+            // Where the turn takes the cell: forward (x, y) -> (7 - y, x).
+            const GridPos q = direction > 0 ? GridPos{7 - p.y, p.x, p.z} : GridPos{p.y, 7 - p.x, p.z};
+            b.SetRotation((b.Rotation() + (direction > 0 ? 1 : 3)) & 3);
+            built->RemoveBlockAt(q);
+            ASSERT_TRUE(built->PlaceBlock(q, b));
+        }
+        for (int32_t x = 0; x < 8; ++x)
+            for (int32_t y = 0; y < 8; ++y)
+                for (int32_t z = 1; z < 6; ++z) {
+                    const uint32_t turned = mModel->FindBlockAt({x, y, z});
+                    const uint32_t fresh = built->FindBlockAt({x, y, z});
+                    ASSERT_EQ(turned != 0, fresh != 0) << x << y << z;
+                    if (turned != 0) {
+                        EXPECT_EQ(mModel->GetRecord(turned).word1, built->GetRecord(fresh).word1)
+                            << "direction " << direction << " at " << x << "," << y << "," << z;
+                    }
+                }
+        EXPECT_EQ(built->Release(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace travonel_test
