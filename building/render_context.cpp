@@ -6,7 +6,6 @@
 #include "building/block_model.h"
 #include "building/construct_view.h"
 #include "building/conversion_component.h"
-#include "building/construct_view_model_ops.h"
 #include "building/converter_core.h"
 #include "foundation/service_accessors.h"
 #include "graphics/buffer.h"
@@ -135,9 +134,9 @@ bool cRenderContextSpriteRenderer::RenderViews(cConversionComponent* component, 
     // Views 0 to 3 turn the model on from its base rotation: one saved at a
     // quarter turn either way starts from 0, one at a half turn from 2.
     if (model->GetRotation() == 1)
-        construct_ops::RotateModel(*model, -1);
+        model->Rotate(-1);
     else if (model->GetRotation() == 3)
-        construct_ops::RotateModel(*model, 1);
+        model->Rotate(1);
     bool ok = context.SetModel(model);
     for (uint32_t v = 0; v < 4 && ok; ++v)
         ok = context.RenderView(v, &views[v]);
