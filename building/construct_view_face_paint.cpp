@@ -51,6 +51,12 @@ const ShapeFace* ShapeFaceOf(const BlockRecord& block, uint32_t face)
     return f.code == kShapeFaceEnd ? nullptr : &f;
 }
 
+bool InsideGrid(const cBlockModel& model, const GridPos& p)
+{
+    return p.x >= 0 && p.y >= 0 && p.z >= 0 && static_cast<uint32_t>(p.x) < model.GetGridSide() &&
+           static_cast<uint32_t>(p.y) < model.GetGridSide() && static_cast<uint32_t>(p.z) < model.GetHeightLimit();
+}
+
 }  // namespace
 
 FaceNormalVector FaceNormal(uint8_t code)
@@ -348,4 +354,164 @@ bool cConstructFacePainter::PaintOverlayAt(const GridPos& cell, uint32_t face, u
     BlockRecord copy = model->GetRecord(index);
     model->SetFaceOverlayParam(copy, face, image, TileParameter(code, cell));
     return model->PlaceBlock(cell, copy);
+}
+
+bool cConstructFacePainter::StepOutOfFace(const ConstructHoverRecord& record, GridPos* cell) const
+{
+    *cell = record.cell;
+    const BlockRecord* block = RecordBlock(record);
+    if (block == nullptr)
+        return false;
+    if (block->IsFull())
+        return true;
+    const ShapeFace* face = ShapeFaceOf(*block, record.faceIndex);
+    if (face == nullptr)
+        return false;
+    if (block->Kind() == BlockRecord::kKindBaseTile)
+        return true;
+    const FaceNormalVector n = FaceNormal(TurnedFaceCode(face->code, block->Rotation()));
+    if (n.z >= 0.9f)
+        ++cell->z;
+    else if (n.x > 0.9f)
+        ++cell->x;
+    else if (n.x < -0.9f)
+        --cell->x;
+    else if (n.y > 0.9f)
+        ++cell->y;
+    else if (n.y < -0.9f)
+        --cell->y;
+    else
+        return false;
+    return true;
+}
+
+uint32_t cConstructFacePainter::TakeRegion(const ConstructHoverRecord& record)
+{
+    cBlockModel* model = mView.GetModel();
+    const BlockRecord* found = RecordBlock(record);
+    if (found == nullptr)
+        return 0;
+    GridPos p = record.cell;
+    uint32_t index = record.block;
+    if (!found->IsFull()) {
+        StepOutOfFace(record, &p);
+        if (!InsideGrid(*model, p))
+            return 0;
+        index = model->FindBlockAt(p, true, false);
+        if (index == 0)
+            return 0;
+        if (!model->GetRecord(index).IsFull()) {
+            ++p.z;
+            index = model->FindBlockAt(p, true, false);
+            if (index == 0)
+                return 0;
+        }
+    }
+    const BlockRecord block = model->GetRecord(index);
+    if (!block.IsFull())
+        return 0;
+    cFaceTextureSet set;
+    BlockRecord::GetFaceImage(*model, block, &set);
+    GridPos origin = p;
+    model->GetSpanCentre(p, &origin, block);
+    BlockRecord fresh;
+    fresh.Init();
+    fresh.Reset();
+    fresh.SetLevel(static_cast<uint32_t>(origin.z));
+    model->PlaceBlock(origin, fresh);
+    model->RemoveBlockAt(origin);
+    model->EndUndoGroup();
+    cImageEntry* first = nullptr;
+    set.GetImage(0, &first);
+    const uint32_t id = first != nullptr ? first->mID : 0;
+    set.Release();
+    return id;
+}
+
+void cConstructFacePainter::PaintRegion(const ConstructHoverRecord& record, uint32_t imageID)
+{
+    cBlockModel* model = mView.GetModel();
+    const BlockRecord* found = RecordBlock(record);
+    if (found == nullptr)
+        return;
+    const uint32_t r = model->GetRotation();
+    GridPos p = record.cell;
+    if (!found->IsFull() && (!StepOutOfFace(record, &p) || !InsideGrid(*model, p)))
+        return;
+    BlockRecord fullBlock;
+    fullBlock.Init();
+    fullBlock.SetKind(BlockRecord::kKindFull);
+    fullBlock.SetLevel(static_cast<uint32_t>(p.z));
+    bool placed = model->PlaceBlock(p, fullBlock);
+    uint32_t index = model->FindBlockAt(p, true, false);
+    if (index != 0 && !model->GetRecord(index).IsFull()) {
+        ++p.z;
+        fullBlock.SetLevel(static_cast<uint32_t>(p.z));
+        placed = model->PlaceBlock(p, fullBlock);
+        index = model->FindBlockAt(p, true, false);
+    }
+    if (index == 0 || !model->GetRecord(index).IsFull()) {
+        model->EndUndoGroup();
+        return;
+    }
+    mView.SetCursorCell(p);
+    cFaceTextureSet set;
+    bool replace = false;
+    if (imageID != 0) {
+        if (!BlockRecord::GetFaceImageByID(*model, imageID, &set)) {
+            model->EndUndoGroup();
+            return;
+        }
+        const int32_t height = static_cast<int32_t>(model->GetHeightLimit());
+        int32_t dz = set.depth == 0 ? 0 : static_cast<int32_t>((set.depth - 1) / 2);
+        if (p.z + dz >= height)
+            dz = height - 1 - p.z;
+        if (p.z + dz < 0)
+            dz = -p.z;
+        if (dz != 0) {
+            if (placed)
+                model->Undo();
+            p.z += dz;
+            fullBlock.SetLevel(static_cast<uint32_t>(p.z));
+            model->PlaceBlock(p, fullBlock);
+            index = model->FindBlockAt(p, true, false);
+            if (index == 0 || !model->GetRecord(index).IsFull()) {
+                set.Release();
+                model->EndUndoGroup();
+                return;
+            }
+        }
+    } else {
+        const BlockRecord& block = model->GetRecord(index);
+        if (BlockRecord::IsUntexturedFullBlock(block) || !BlockRecord::IsBareFullBlock(block) ||
+            !BlockRecord::GetFaceImage(*model, block, &set)) {
+            model->EndUndoGroup();
+            return;
+        }
+        replace = true;
+    }
+    const int32_t sx = static_cast<int32_t>(set.width), sy = static_cast<int32_t>(set.height),
+                  sz = static_cast<int32_t>(set.depth);
+    const int32_t hx = sx >> 1, hy = sy >> 1, hz = sz >> 1;
+    const int32_t lz = (sz % 2 == 0 && sz != 0) ? hz - 1 : hz;
+    const GridPos a{p.x - hx, p.y - hy, p.z - lz}, b{p.x + hx, p.y + hy, p.z + hz};
+    BlockRecord copy = model->GetRecord(index);
+    if (replace) {
+        model->ReplaceInBoxShaped(a, b, p, copy);
+    } else {
+        for (uint32_t i = 0; i < 4; ++i) {
+            cImageEntry* image = nullptr;
+            set.GetImage(i, &image);
+            if (image == nullptr)
+                continue;
+            const uint32_t face = ((i + r) & 3) + 1;
+            model->SetFacePrimary(copy, face, image);
+            copy.faces[face][1] = 0;
+            copy.faces[face][3] = 0;
+        }
+        model->PlaceBlock(p, copy);
+        model->FillBoxShaped(a, b, p, copy);
+    }
+    set.Release();
+    model->EndUndoGroup();
 }

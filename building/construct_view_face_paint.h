@@ -84,6 +84,13 @@ public:
     // an unknown image.
     bool PaintOverlay(const ConstructHoverRecord& record, uint32_t imageID);
     bool PaintOverlayAt(const GridPos& cell, uint32_t face, uint8_t code, cImageEntry* image);
+    // Lays a texture region (full blocks carrying a multi-cell image) in
+    // front of the hovered face; id 0 lays the found block's own region
+    // again.
+    void PaintRegion(const ConstructHoverRecord& record, uint32_t imageID);
+    // Takes the region in front of the hovered face away; its image's id,
+    // 0 when there was none.
+    uint32_t TakeRegion(const ConstructHoverRecord& record);
 
     // The parameter for a face at cell with the painted image's size and
     // the view's cursor cell.
@@ -98,6 +105,9 @@ private:
     // The block of a record when it is the one at the record's cell.
     const BlockRecord* RecordBlock(const ConstructHoverRecord& record) const;
     cImageEntry* FindImage(uint32_t id) const;
+    // The cell in front of the record's face; false when the face points
+    // nowhere clearly.
+    bool StepOutOfFace(const ConstructHoverRecord& record, GridPos* cell) const;
     void VisitNeighbours(const GridPos& cell, uint8_t code, uint8_t oldSlot, const FaceNormalVector& normal,
                          uint32_t mask, cImageEntry* image);
     void TryPaintFace(const GridPos& cell, uint8_t code, uint32_t mask, uint8_t oldSlot, cImageEntry* image);

@@ -152,6 +152,19 @@ protected:
         r.block = mModel->FindBlockAt(cell, true, false);
         return r;
     }
+    // An image with its palette entry: a region of w x h x d blocks.
+    uint32_t RegionImage(const char* name, uint32_t colour, uint32_t w, uint32_t h, uint32_t d)
+    {
+        const uint32_t id = Image(name, colour, 16, 16);
+        cPaletteEntry* palette = new cPaletteEntry();
+        palette->mName = cWQString(name);
+        palette->mColumn = w;
+        palette->mRow = h;
+        palette->mLayer = d;
+        mLibrary->AddPaletteEntry(palette);
+        mLibrary->LinkPaletteEntry(cWQString(name));
+        return id;
+    }
     const BlockRecord& At(const GridPos& cell) { return mModel->GetRecord(mModel->FindBlockAt(cell, true, false)); }
     uint8_t SlotOf(uint32_t id)
     {
@@ -274,6 +287,37 @@ TEST_F(FacePaintTest, OverlaysCoverTheirCells)
     ASSERT_TRUE(mModel->Undo());
     EXPECT_EQ(At({11, 13, 1}).faces[kCubeTop][2], 0);
     EXPECT_EQ(At({12, 11, 1}).faces[kCubeTop][2], 0);
+}
+
+TEST_F(FacePaintTest, RegionsArePlacedInFrontOfAFaceAndTakenAgain)
+{
+    Slab(10, 10, 10, 10, 1);
+    const uint32_t id = RegionImage("window", 0xFF123456, 1, 1, 1);
+    mPainter->PaintRegion(Hover({10, 10, 1}, kCubeTop), id);
+    const uint32_t index = mModel->FindBlockAt({10, 10, 2}, true, false);
+    ASSERT_NE(index, 0u);
+    const BlockRecord& region = mModel->GetRecord(index);
+    EXPECT_TRUE(region.IsFull());
+    // The set holds only its first image: the front face (1 at rotation 0) shows it.
+    EXPECT_EQ(region.faces[1][0], SlotOf(id));
+    for (uint32_t face = 2; face <= 4; ++face)
+        EXPECT_EQ(region.faces[face][0], 0) << face;
+    EXPECT_EQ(mView->GetCursorCell(), (GridPos{10, 10, 2}));
+
+    // Taking it from the face below answers its image and removes it.
+    EXPECT_EQ(mPainter->TakeRegion(Hover({10, 10, 1}, kCubeTop)), id);
+    EXPECT_EQ(mModel->FindBlockAt({10, 10, 2}, true, false), 0u);
+    EXPECT_EQ(mPainter->TakeRegion(Hover({10, 10, 1}, kCubeTop)), 0u);
+
+    // A slanted face points nowhere clearly: nothing is placed.
+    BlockRecord wedge;
+    wedge.SetLevel(1);
+    wedge.SetKind(1);
+    ASSERT_TRUE(mModel->PlaceBlock({20, 20, 1}, wedge));
+    mModel->EndUndoGroup();
+    const uint32_t history = mModel->GetHistoryPosition();
+    mPainter->PaintRegion(Hover({20, 20, 1}, 1), id);
+    EXPECT_EQ(mModel->GetHistoryPosition(), history);
 }
 
 }  // namespace
