@@ -16,6 +16,7 @@
 #include "windows/win.h"
 
 class cBlockRenderer;
+class cConstructFacePainter;
 class cImageLibrary;
 class cKXDisplayInterface;
 class cKXMessageServerInterface;
@@ -302,4 +303,22 @@ private:
     cKXMessageServerInterface* mServer = nullptr;  // not counted
     uint32_t mRegistrations = 0;                   // types the server holds us for
     bool mDetaching = false;
+
+public:
+    // Editing tools (construct_view_tools.cpp). Phase 0 press, 1 drag step,
+    // 2 release, 3 release with Shift.
+    void ApplyTool(const ConstructHoverRecord& record, int32_t phase);
+    bool MarkLine(const GridPos& from, const GridPos& to);
+    bool MarkBox(const GridPos& from, const GridPos& to);
+    const GridPos& GetPressCell() const { return mPressCell; }
+    uint32_t GetSelectedSlot() const { return mSelectedSlot; }
+    // This view's face painting; its fill queue is the view's own.
+    cConstructFacePainter& FacePainter();
+
+private:
+    BlockRecord MakeBrushBlock() const;
+    void MarkProjectedCell(const GridPos& cell);
+    void NotifyEdited();
+    GridPos mPressCell;  // where the active drag was pressed, per view
+    std::shared_ptr<cConstructFacePainter> mFacePainter;
 };

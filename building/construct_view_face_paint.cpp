@@ -165,14 +165,16 @@ uint8_t cConstructFacePainter::TileParameter(uint8_t code, const GridPos& cell) 
                             model != nullptr ? model->GetRotation() : 0);
 }
 
-const BlockRecord* cConstructFacePainter::RecordBlock(const ConstructHoverRecord& record) const
+const BlockRecord* HoveredBlock(const cBlockModel* model, const ConstructHoverRecord& record)
 {
-    cBlockModel* model = mView.GetModel();
-    // Only the block found at the record's cell is used: a stale or made-up
-    // index never reaches the pool.
     if (model == nullptr || record.block == 0 || model->FindBlockAt(record.cell, true, false) != record.block)
         return nullptr;
     return &model->GetRecord(record.block);
+}
+
+const BlockRecord* cConstructFacePainter::RecordBlock(const ConstructHoverRecord& record) const
+{
+    return HoveredBlock(mView.GetModel(), record);
 }
 
 cImageEntry* cConstructFacePainter::FindImage(uint32_t id) const

@@ -41,6 +41,10 @@ uint32_t NeighbourCornerMask(uint32_t m, int32_t dx, int32_t dy, int32_t dz);
 uint8_t TileParameterFor(uint8_t code, const GridPos& p, const GridPos& c, uint16_t width, uint16_t height,
                          uint32_t modelRotation);
 
+// The block a hover record names when it is the one at the record's cell
+// (a stale or made-up index never reaches the pool); null otherwise.
+const BlockRecord* HoveredBlock(const cBlockModel* model, const ConstructHoverRecord& record);
+
 // The fill's queue: 128 slots, at most 127 waiting; an entry offered to a
 // full queue is dropped.
 class cFaceQueue {
@@ -102,7 +106,6 @@ public:
     const cFaceQueue& Queue() const { return mQueue; }
 
 private:
-    // The block of a record when it is the one at the record's cell.
     const BlockRecord* RecordBlock(const ConstructHoverRecord& record) const;
     cImageEntry* FindImage(uint32_t id) const;
     // The cell in front of the record's face; false when the face points
