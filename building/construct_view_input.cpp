@@ -122,6 +122,8 @@ bool cConstructView::PickIsoBlock(const cKXPoint& point, ConstructHoverRecord& r
     const int32_t GridBox::*const origins[3] = {t < 0 ? &GridBox::z : &GridBox::x, t < 0 ? &GridBox::x : &GridBox::z,
                                                 &GridBox::y};
     const bool allowFull = mViewMode == 3 && mActiveTool != 11;
+    // The faces are tested at the view's present scale, whatever was drawn last.
+    mRenderer->SetScale(mScale);
     for (uint32_t step = 0;; ++step) {
         if (mViewBox.Contains(c)) {
             const uint32_t index = mModel->FindBlockAt(c, allowFull, false);

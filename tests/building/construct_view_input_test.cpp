@@ -58,12 +58,14 @@ protected:
                     EXPECT_NE(mModel->GetRecord(h.block).word1 & (1u << h.faceIndex), 0u);
                 }
                 picked.insert({h.cell.x, h.cell.y, h.cell.z});
+                mTopLevelPicks += h.cell.z == 5;
             }
         return picked;
     }
 
     cBlockModel* mModel = nullptr;
     std::set<Cell> mCells;
+    int mTopLevelPicks = 0;
 };
 
 TEST_F(ConstructInputTest, PickingNamesOnlyVisibleBlocksAtEveryRotationAndZoom)
@@ -73,9 +75,15 @@ TEST_F(ConstructInputTest, PickingNamesOnlyVisibleBlocksAtEveryRotationAndZoom)
             SCOPED_TRACE(testing::Message() << "turn " << turn << " zoom " << zoom);
             if (zoom > 0 && !mView->Zoom(1))
                 break;
+            mTopLevelPicks = 0;
             const std::set<Cell> picked = PickAll(2);
             // The cells picked are blocks placed (turned with the model).
             EXPECT_FALSE(picked.empty());
+            // The one block at level 5 is hit over about its area (a quarter
+            // of the lattice's points per pixel square): more at each zoom.
+            // At zoom 0 a block is a few pixels the lattice may step over.
+            if (zoom > 0)
+                EXPECT_GT(mTopLevelPicks, zoom < 2 ? 0 : 4 << (2 * (zoom - 2)));
             for (const Cell& c : picked)
                 EXPECT_NE(mModel->FindBlockAt({std::get<0>(c), std::get<1>(c), std::get<2>(c)}, true, false), 0u);
         }
