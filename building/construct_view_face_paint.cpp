@@ -206,8 +206,11 @@ void cConstructFacePainter::FillFaceTexture(const ConstructHoverRecord& record, 
     cTextureTable* table = nullptr;
     model->GetTextureTable(&table);
     cImageEntry* oldImage = nullptr;
-    if (table != nullptr && oldSlot != 0)
-        table->GetSlot(oldSlot, &oldImage);
+    if (table != nullptr) {
+        if (oldSlot != 0)
+            table->GetSlot(oldSlot, &oldImage);
+        table->Release();
+    }
     if (oldImage == image)
         return;
     const uint32_t mask = FaceCornerMask(*face, block.Rotation());

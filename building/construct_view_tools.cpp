@@ -51,10 +51,12 @@ uint32_t SlotImageID(cBlockModel& model, uint32_t slot)
 {
     cTextureTable* table = nullptr;
     model.GetTextureTable(&table);
-    cImageEntry* entry = nullptr;
-    if (table == nullptr || slot == 0 || !table->GetSlot(slot, &entry) || entry == nullptr)
+    if (table == nullptr)
         return 0;
-    return entry->mID;
+    cImageEntry* entry = nullptr;
+    const bool found = slot != 0 && table->GetSlot(slot, &entry) && entry != nullptr;
+    table->Release();
+    return found ? entry->mID : 0;
 }
 
 }  // namespace

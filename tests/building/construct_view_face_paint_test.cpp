@@ -170,12 +170,14 @@ protected:
     {
         cTextureTable* table = nullptr;
         mModel->GetTextureTable(&table);
-        for (uint32_t slot = 1; slot < 256; ++slot) {
+        uint8_t found = 0;
+        for (uint32_t slot = 1; slot < 256 && found == 0; ++slot) {
             cImageEntry* entry = nullptr;
             if (table->GetSlot(slot, &entry) && entry == Entry(id))
-                return static_cast<uint8_t>(slot);
+                found = static_cast<uint8_t>(slot);
         }
-        return 0;
+        table->Release();
+        return found;
     }
 
     std::unique_ptr<cImageLibrary> mLibrary;
