@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "building/block_renderer.h"
 #include "building/colour_settings.h"
@@ -865,7 +866,33 @@ void cConstructView::DrawColumn(int32_t x, int32_t y, uint32_t colour)
         return;
     const cKXPoint base = GridToScreen(GridPos{x, y, 0});
     const uint32_t height = static_cast<uint32_t>(std::max(mModel->GetBounds().sizeZ, 0));
-    const bool hoverColumn = mHover.faceCode == kFaceCodeModel && mHover.cell.x == x && mHover.cell.y == y;
+    const GridPos& h = mHover.cell;
+    const bool overModel = mHover.faceCode == kFaceCodeModel;
+    const bool hoverColumn = overModel && h.x == x && h.y == y;
+    // Texture regions (mode 3): the hovered region and, with the region
+    // tool, the box it would fill are drawn highlighted.
+    const bool regions = overModel && mViewMode == 3;
+    const bool regionTool = regions && mActiveTool == 11;
+    int32_t sx = 1, sy = 1, sz = 1;
+    const BlockRecord* hovered = nullptr;
+    GridPos centre;
+    bool centreKnown = false;
+    if (regions) {
+        cFaceTextureSet set;
+        if (BlockRecord::GetFaceImageByID(*mModel, mSelectedSlot, &set)) {
+            sx = static_cast<int32_t>(set.width);
+            sy = static_cast<int32_t>(set.height);
+            sz = static_cast<int32_t>(set.depth);
+        }
+        set.Release();
+        if (mHover.block != 0 && mHover.block < cBlockModel::kPoolSize) {
+            hovered = &mModel->GetRecord(mHover.block);
+            centreKnown = mModel->GetSpanCentre(h, &centre, *hovered);
+        }
+        if (mActiveTool == 3)
+            colour = GetColourSetting(ColourSetting::ErasableHighlight);
+    }
+    const bool marked = hoverColumn || (regionTool && std::abs(x - h.x) <= sx / 2 && std::abs(y - h.y) <= sy / 2);
     // A chain is at most the pool long; a broken one cannot loop the walk.
     for (uint32_t steps = 0; index != 0 && index < cBlockModel::kPoolSize && steps < cBlockModel::kPoolSize;
          ++steps) {
@@ -873,13 +900,23 @@ void cConstructView::DrawColumn(int32_t x, int32_t y, uint32_t colour)
         const uint32_t level = block.Level();
         if (level >= height)
             break;
-        const cKXPoint p{base.x, base.y - Shift(static_cast<int32_t>(level), mAppliedZoom)};
+        const int32_t z = static_cast<int32_t>(level);
+        bool highlight = false;
+        if (regions && hovered != nullptr && block.IsFull() && hovered->IsFull()) {
+            GridPos own;
+            highlight = centreKnown && BlockRecord::SameSideTextures(block, *hovered) &&
+                        mModel->GetSpanCentre(GridPos{x, y, z}, &own, block) && own.x == centre.x &&
+                        own.y == centre.y && own.z == centre.z;
+        } else if (marked && regionTool && !block.IsFull()) {
+            highlight = z >= h.z && z <= h.z + sz - 1;
+        }
+        const cKXPoint p{base.x, base.y - Shift(z, mAppliedZoom)};
         if (level == 0)
-            mRenderer->DrawBlockTop(p, block, false, colour);
+            mRenderer->DrawBlockTop(p, block, highlight, colour);
         else
-            mRenderer->DrawBlock(p, block, false, colour);
+            mRenderer->DrawBlock(p, block, highlight, colour);
         // Right after the block at the hover level, the screen marks it.
-        if (hoverColumn && static_cast<int32_t>(level) == mHover.cell.z && (mViewMode != 3 || mActiveTool == 11))
+        if (hoverColumn && z == h.z && (mViewMode != 3 || mActiveTool == 11))
             MarkHoveredBlock(p, block);
         index = block.Next();
     }

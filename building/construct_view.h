@@ -246,6 +246,7 @@ private:
     void DrawGhost(const cKXPoint& at, const BlockRecord* block);
     void DrawProjectionFrame(int32_t which, bool back);
     void DrawProjectionSection(int32_t which);
+    void DrawProjectionShadow(int32_t which);
     void DrawFrame();
     bool CellMarked(int32_t which, int32_t a, int32_t b) const;
 

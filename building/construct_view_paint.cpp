@@ -373,6 +373,7 @@ void cConstructView::PaintFrame()
         for (int32_t which = 0; which < 3; ++which) {
             if ((mask & (1u | 1u << (which + 2))) == 0)
                 continue;
+            DrawProjectionShadow(which);
             DrawProjectionFrame(which, true);
             DrawProjectionSection(which);
             DrawProjectionFrame(which, false);
@@ -803,4 +804,108 @@ void cConstructView::DrawProjectionSection(int32_t which)
                 mRenderer->DrawBlockOutline(p, block, GetBlockEdgeMask(block, cell) | extra);
             }
         }
+}
+
+// The silhouette of the model in each projection, from the shapes' corner
+// masks: a cell is filled where the blocks behind it cover it.
+void cConstructView::DrawProjectionShadow(int32_t which)
+{
+    if (!mRenderer || mModel == nullptr)
+        return;
+    const uint32_t colour = GetColourSetting(ColourSetting::ConstructShadow);
+    const int32_t x0 = mViewBox.x, y0 = mViewBox.y, z0 = mViewBox.z;
+    const int32_t nx = std::min(mViewBox.sizeX, 40), ny = std::min(mViewBox.sizeY, 40);
+    const int32_t top = z0 + mViewBox.sizeZ;
+    auto maskOf = [&](uint32_t table, const BlockRecord& b) {
+        return mModel->GetFaceMask(table, b.Kind() * 4 + b.Rotation());
+    };
+    auto kind = [](const BlockRecord& b) { return b.Kind(); };
+    if (which == 2) {
+        for (int32_t x = x0; x < x0 + nx; ++x)
+            for (int32_t y = y0; y < y0 + ny; ++y) {
+                uint32_t cover = 0;
+                uint32_t index = mModel->GetColumnHead(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+                bool first = true;
+                for (uint32_t steps = 0; index != 0 && index < cBlockModel::kPoolSize && steps < cBlockModel::kPoolSize;
+                     ++steps) {
+                    const BlockRecord& b = mModel->GetRecord(index);
+                    index = b.Next();
+                    if (static_cast<int32_t>(b.Level()) >= top)
+                        break;
+                    const bool skip = first && (kind(b) == BlockRecord::kKindBaseTile || kind(b) == BlockRecord::kKindFull);
+                    first = false;
+                    if (skip)
+                        continue;
+                    const uint32_t m = maskOf(0, b);
+                    if ((m & 0xD0) == 0xD0) cover |= 0x80;
+                    if ((m & 0xE0) == 0xE0) cover |= 0x40;
+                    if ((m & 0xB0) == 0xB0) cover |= 0x10;
+                    if ((m & 0x70) == 0x70) cover |= 0x20;
+                    if ((cover & 0x50) == 0x50 || (cover & 0xA0) == 0xA0) {
+                        cover = 0xFF;
+                        break;
+                    }
+                }
+                if (cover != 0)
+                    mRenderer->DrawTopFaces(FloorFar(GridPos{x, y, 0}), cover, colour);
+            }
+        return;
+    }
+    // The walls: the levels from the bottom, one block cursor per column.
+    std::fill(mColumnCursor.begin(), mColumnCursor.end(), 0u);
+    for (int32_t x = x0; x < x0 + nx; ++x)
+        for (int32_t y = y0; y < y0 + ny; ++y) {
+            uint32_t index = mModel->GetColumnHead(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+            for (uint32_t steps = 0; index != 0 && index < cBlockModel::kPoolSize && steps < cBlockModel::kPoolSize &&
+                                     static_cast<int32_t>(mModel->GetRecord(index).Level()) < z0;
+                 ++steps)
+                index = mModel->GetRecord(index).Next();
+            mColumnCursor[size_t(x - x0) * 40 + size_t(y - y0)] = index;
+        }
+    const bool left = which == 0;
+    const int32_t rows = left ? nx : ny, along = left ? ny : nx;
+    std::vector<uint32_t> cover(static_cast<size_t>(rows));
+    for (int32_t level = z0; level < top; ++level) {
+        std::fill(cover.begin(), cover.end(), 0u);
+        for (int32_t a = 0; a < rows; ++a)
+            for (int32_t b = 0; b < along && cover[size_t(a)] != 0xFF; ++b) {
+                const size_t cell = left ? size_t(a) * 40 + size_t(b) : size_t(b) * 40 + size_t(a);
+                const uint32_t index = mColumnCursor[cell];
+                if (index == 0)
+                    continue;
+                const BlockRecord& block = mModel->GetRecord(index);
+                if (static_cast<int32_t>(block.Level()) > level || kind(block) == BlockRecord::kKindBaseTile ||
+                    kind(block) == BlockRecord::kKindFull)
+                    continue;
+                const uint32_t m = maskOf(left ? 1 : 2, block);
+                uint32_t& c = cover[size_t(a)];
+                if (left) {
+                    if ((m & 0x32) == 0x32) c |= 0x20;
+                    if ((m & 0x31) == 0x31) c |= 0x10;
+                    if ((m & 0x23) == 0x23) c |= 0x02;
+                    if ((m & 0x13) == 0x13) c |= 0x01;
+                    if ((c & 0x21) == 0x21 || (c & 0x12) == 0x12)
+                        c = 0xFF;
+                } else {
+                    if ((m & 0x98) == 0x98) c |= 0x80;
+                    if ((m & 0x91) == 0x91) c |= 0x10;
+                    if ((m & 0x89) == 0x89) c |= 0x08;
+                    if ((m & 0x19) == 0x19) c |= 0x01;
+                    if ((c & 0x81) == 0x81 || (c & 0x18) == 0x18)
+                        c = 0xFF;
+                }
+            }
+        for (int32_t a = 0; a < rows; ++a) {
+            if (cover[size_t(a)] == 0)
+                continue;
+            if (left)
+                mRenderer->DrawSideFacesA(LeftWallFar(GridPos{x0 + a, 0, level}), cover[size_t(a)], colour);
+            else
+                mRenderer->DrawSideFacesB(RightWallFar(GridPos{0, y0 + a, level}), cover[size_t(a)], colour);
+        }
+        // Blocks exactly at this level give way to the next of their column.
+        for (uint32_t& index : mColumnCursor)
+            if (index != 0 && static_cast<int32_t>(mModel->GetRecord(index).Level()) == level)
+                index = mModel->GetRecord(index).Next();
+    }
 }

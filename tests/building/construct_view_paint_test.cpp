@@ -67,6 +67,16 @@ protected:
         p->Unlock(kKXLockPixels);
         return v;
     }
+    // Pixels of one colour in a layer's rectangle of a 640 x 480 picture.
+    int32_t Count(int32_t layer, uint32_t colour)
+    {
+        const cKXRect& r = mView->GetLayerRect(layer);
+        int32_t n = 0;
+        for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, 480); ++y)
+            for (int32_t x = std::max(r.left, 0); x < std::min(r.right, 640); ++x)
+                n += Own(x, y) == colour ? 1 : 0;
+        return n;
+    }
     cConstructView* mView = nullptr;
     cBlockModel* mModel = nullptr;
 };
@@ -118,6 +128,33 @@ TEST_F(ConstructPaintTest, ConstructModePaintsProjectionsAndGrid)
             for (int32_t x = std::max(r.left, 0); x < std::min(r.right, 640); ++x)
                 drawn += Own(x, y) != GetBackgroundPixel() ? 1 : 0;
         EXPECT_GT(drawn, 20);
+    }
+}
+
+TEST_F(ConstructPaintTest, ProjectionsShowTheModelsShadow)
+{
+    SetColourSetting(ColourSetting::ConstructShadow, 0xFF0000FF);
+    Open({20, 30, 660, 510});
+    mView->SetViewMode(0);
+    RunTicks(2);
+    const uint32_t blue = Native(0, 0, 255);
+    // The cube lies outside the view box; the walls show nothing, the floor
+    // the base layer's cubes.
+    EXPECT_EQ(Count(2, blue), 0);
+    EXPECT_EQ(Count(3, blue), 0);
+    EXPECT_GT(Count(4, blue), 0);
+    BlockRecord cube;
+    cube.SetLevel(1);
+    cube.SetKind(BlockRecord::kKindCube);
+    const GridBox& box = mView->GetViewBox();
+    ASSERT_TRUE(mModel->InsertBlock({box.x + 2, box.y + 3, box.z}, cube));
+    mView->InvalidateLayer(0);
+    RunTicks(2);
+    for (int32_t layer = 2; layer <= 4; ++layer) {
+        SCOPED_TRACE(layer);
+        // The cube's cell, less what the grid lines cross.
+        const int32_t c = 1 << mView->GetAppliedZoom();
+        EXPECT_GT(Count(layer, blue), c * c / 2);
     }
 }
 

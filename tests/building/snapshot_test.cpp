@@ -396,6 +396,42 @@ TEST_F(RenderSpritesTest, DrawModelWalksColumnsXOuterYInner)
     backwards->Release();
 }
 
+TEST_F(RenderSpritesTest, TheBlockUnderThePointerIsMarked)
+{
+    Attach(16, 256, 1024);
+    SetColourSetting(ColourSetting::ConstructSelectedBlock, 0xFFFF0000);
+    cBlockRenderer* r = mView->GetRenderer();
+    mView->SetZoom(3);
+    mView->FitGridToWindow();
+    r->SetScale(mView->GetScale());
+    r->SetViewAngle(4, 0);
+    auto render = [&] {
+        r->ClearTarget(kKey);
+        r->BeginScene();
+        mView->DrawModel();
+        r->EndScene();
+        return Snapshot(mCanvas).bytes;
+    };
+    const auto plain = render();
+    const uint32_t cube = mModel->FindBlockAt({8, 8, 1});
+    ASSERT_NE(cube, 0u);
+    // Over the cube's top face: the face is drawn again in the tool's colour.
+    mView->SetTool(4);
+    mView->Hover() = {0, cube, {8, 8, 1}, kFaceCodeModel};
+    const auto hovered = render();
+    EXPECT_NE(hovered, plain);
+    // Over nothing the picture is the plain one again.
+    mView->Hover() = {};
+    EXPECT_EQ(render(), plain);
+    // The region tool in mode 3 highlights the blocks of its box.
+    mView->SetViewMode(3);
+    mView->SetTool(11);
+    mView->FitGridToWindow();
+    const auto mode3 = render();
+    mView->Hover() = {0, cube, {8, 8, 1}, kFaceCodeModel};
+    EXPECT_NE(render(), mode3);
+}
+
 TEST_F(RenderSpritesTest, ColumnsStopAtTheModelsHeight)
 {
     Attach(16, 256, 1024);
@@ -421,6 +457,55 @@ TEST_F(RenderSpritesTest, ColumnsStopAtTheModelsHeight)
     const int32_t full = topOf();
     mModel->LimitHeight(10);  // the block at 20 now lies above the bounds
     EXPECT_GT(topOf(), full);
+}
+
+TEST_F(RenderSpritesTest, PreviewIsFittedCentredAndTheViewRestored)
+{
+    Attach(16, 256, 1024);
+    cKXBuffer* preview = mModel->GetPreview();
+    ASSERT_NE(preview, nullptr);
+    mView->SetZoom(2);
+    const cKXPoint anchor = mView->GetAnchor();
+    mView->RenderPreview();
+    EXPECT_EQ(mView->GetZoom(), 2);
+    EXPECT_EQ(mView->GetRenderer()->GetRenderTarget(), mCanvas);
+    EXPECT_EQ(mModel->GetRotation(), 0);
+    EXPECT_EQ(mView->GetAnchor(), (cKXPoint{128, 512}));
+    (void)anchor;
+    // The picture fills the preview but for two pixels on each side, centred.
+    const int32_t w = static_cast<int32_t>(preview->GetWidth()), h = static_cast<int32_t>(preview->GetHeight());
+    cKXRect crop;
+    CropToContent(preview, &crop);
+    EXPECT_GE(crop.left, 2);
+    EXPECT_GE(crop.top, 2);
+    EXPECT_LE(crop.right, w - 2);
+    EXPECT_LE(crop.bottom, h - 2);
+    EXPECT_TRUE(crop.Width() >= w - 5 || crop.Height() >= h - 5);
+    EXPECT_LE(std::abs(crop.left - (w - crop.right)), 1);
+    EXPECT_LE(std::abs(crop.top - (h - crop.bottom)), 1);
+}
+
+TEST_F(SnapshotTest, PreviewOfAViewThatIsNotShown)
+{
+    // Without an area the view has no picture of its own: SetModel says so
+    // but keeps the model, and the preview still renders.
+    cBlockModel* model = Model(24, 64);
+    EXPECT_FALSE(mView->SetModel(model));
+    EXPECT_EQ(mView->GetModel(), model);
+    mView->RenderPreview();
+    cKXRect crop;
+    CropToContent(model->GetPreview(), &crop);
+    EXPECT_GT(crop.left, 0);
+    EXPECT_LT(crop.Width(), static_cast<int32_t>(model->GetPreview()->GetWidth()));
+    EXPECT_EQ(mView->GetRenderer()->GetRenderTarget(), nullptr);
+}
+
+TEST_F(RenderSpritesTest, PreviewOfATurnedModelTurnsBack)
+{
+    Attach(16, 256, 1024);
+    ASSERT_TRUE(mModel->Rotate(1));
+    mView->RenderPreview();
+    EXPECT_EQ(mModel->GetRotation(), 1);
 }
 
 // On a display of the 5:5:5 layout the sprites are 5:5:5 pictures.
