@@ -136,7 +136,7 @@ public:
     static constexpr uint32_t kMaxGridSide = 1024;
     static constexpr uint32_t kMaxHeight = 511;
     static constexpr uint32_t kHistorySize = 32767;
-    // Recording stops at these, so that a group can always be closed.
+    // Recording stops at these steps and stored copies.
     static constexpr uint32_t kHistoryStepLimit = 32766;
     static constexpr uint32_t kHistoryCopyLimit = 32765;
 

@@ -403,6 +403,30 @@ TEST_F(BlockModelShapesTest, LayersCopyCutAndPasteInsideTheirBoxes)
     EXPECT_EQ(FreeCount() + LiveRecords().size() + 1, cBlockModel::kPoolSize);
 }
 
+TEST_F(BlockModelShapesTest, LoadedBlocksAreNotTakenForClipboardRecords)
+{
+    ASSERT_TRUE(mModel->Resize(2, 4));
+    ASSERT_TRUE(mModel->PlaceBlock({0, 0, 1}, Block(1)));
+    mModel->BuildSliceTables(mModel->GetBounds(), {0, 0, 1});
+    mModel->CopyLayer({0, 0, 1, 2, 2, 1});
+    ASSERT_EQ(mModel->GetClipCount(), 1u);
+    // A stored model over the same records: one column of many blocks.
+    std::vector<BlockRecord> records(1);
+    std::vector<uint32_t> heads(4, 0);
+    for (uint32_t level = 0; level < 4; ++level) {
+        BlockRecord b = Block(level, BlockRecord::kKindCube);
+        b.SetNext(level < 3 ? level + 2 : 0);
+        records.push_back(b);
+    }
+    heads[0] = 1;
+    ASSERT_TRUE(mModel->LoadBlocks(heads, records, false));
+    EXPECT_EQ(mModel->GetClipCount(), 0u);
+    mModel->ClearClipboard();
+    mModel->CompactPool();
+    EXPECT_EQ(LiveRecords().size(), 4u) << "no loaded block went back to the free list";
+    EXPECT_EQ(FreeCount() + 4 + 1, cBlockModel::kPoolSize);
+}
+
 }  // namespace
 }  // namespace travonel_test
 
