@@ -16,6 +16,7 @@
 #include "windows/win.h"
 
 class cBlockRenderer;
+class cConstructFacePainter;
 class cImageLibrary;
 class cKXDisplayInterface;
 class cKXMessageServerInterface;
@@ -303,4 +304,44 @@ private:
     cKXMessageServerInterface* mServer = nullptr;  // not counted
     uint32_t mRegistrations = 0;                   // types the server holds us for
     bool mDetaching = false;
+
+public:
+    // Editing tools (construct_view_tools.cpp). Phase 0 press, 1 drag step,
+    // 2 release, 3 release with Shift.
+    void ApplyTool(const ConstructHoverRecord& record, int32_t phase);
+    bool MarkLine(const GridPos& from, const GridPos& to);
+    bool MarkBox(const GridPos& from, const GridPos& to);
+    const GridPos& GetPressCell() const { return mPressCell; }
+    uint32_t GetSelectedSlot() const { return mSelectedSlot; }
+    // This view's face painting; its fill queue is the view's own.
+    cConstructFacePainter& FacePainter();
+
+    // Input (construct_view_input.cpp): the picking chain, keys, buttons
+    // and the wheel. A point of (-1, -1) is the last pointer position.
+    void UpdateHover(cKXPoint point, ConstructHoverRecord& record);
+    bool HitTestProjections(const cKXPoint& point, GridPos& cell, uint16_t& code) const;
+    bool PickIsoBlock(const cKXPoint& point, ConstructHoverRecord& record);
+    bool HitTestHandles(const cKXPoint& point, uint16_t& code) const;
+    bool OnKeyDown(uint32_t key, uint32_t modifiers) override;
+    bool OnKeyUp(uint32_t key, uint32_t modifiers) override;
+    bool OnLeftButtonDown(int32_t x, int32_t y, uint32_t flags) override;
+    bool OnRightButtonDown(int32_t x, int32_t y, uint32_t flags) override;
+    bool OnLeftButtonUp(int32_t x, int32_t y, uint32_t flags) override;
+    bool OnRightButtonUp(int32_t x, int32_t y, uint32_t flags) override;
+    bool OnMouseMove(int32_t x, int32_t y, uint32_t flags) override;
+    bool OnMouseWheel(int32_t x, int32_t y, uint32_t flags, int32_t amount) override;
+    const cKXPoint& GetLastPointer() const { return mLastPointer; }
+
+private:
+    BlockRecord MakeBrushBlock() const;
+    void MarkProjectedCell(const GridPos& cell);
+    void NotifyEdited();
+    GridPos mPressCell;  // where the active drag was pressed, per view
+    bool ButtonDown(bool left, int32_t x, int32_t y, uint32_t flags);
+    void ApplyToolModifiers(uint32_t flags);
+    cKXPoint mLastPointer{0, 0};   // per view: two views never mix their pointers
+    cKXPoint mPressPoint{0, 0};
+    cKXPoint mReleasePoint{0, 0};
+    bool mEraseArmed = false;
+    std::shared_ptr<cConstructFacePainter> mFacePainter;
 };

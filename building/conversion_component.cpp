@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "building/batch_conversion.h"
 #include "building/block_model.h"
 #include "building/construct_view.h"
 #include "building/building_file.h"
@@ -422,10 +423,14 @@ bool cConversionComponent::GetCurrentPath(cWQString& out)
     return true;
 }
 
-bool cConversionComponent::ConvertBatch(const char*, uint32_t, const char* const*, uint32_t, const void*)
+bool cConversionComponent::ConvertBatch(const char* target, uint32_t buildingCount, const char* const* buildings,
+                                        uint32_t descriptionCount, const void* descriptions)
 {
-    // The batch re-rendering is not part of this program's conversion road.
-    return false;
+    if (target == nullptr)
+        return false;
+    cBatchConversion batch(*this, mKeepTextures, 0);
+    return batch.Run(cWQString(target), buildingCount, buildings, descriptionCount,
+                     static_cast<const cKXResKey*>(descriptions));
 }
 
 bool cConversionComponent::ConvertBatchFlagged(const char* target, uint32_t buildingCount,
@@ -433,7 +438,11 @@ bool cConversionComponent::ConvertBatchFlagged(const char* target, uint32_t buil
                                                const void* descriptions)
 {
     mKeepTextures = true;
-    return ConvertBatch(target, buildingCount, buildings, descriptionCount, descriptions);
+    if (target == nullptr)
+        return false;
+    cBatchConversion batch(*this, mKeepTextures, 1);
+    return batch.Run(cWQString(target), buildingCount, buildings, descriptionCount,
+                     static_cast<const cKXResKey*>(descriptions));
 }
 
 bool cConversionComponent::ReservedA(uint32_t)

@@ -128,6 +128,8 @@ public:
     cKXImageFile* GetImageFileComponent() const { return mImageFile; }
     bool IsConfigLoaded() const { return mConfigLoaded; }
     cKXDisplaySystem* GetDisplay() const { return mDisplay; }
+    // The batch's sprite-set groups.
+    uint32_t NextRandom() { return mRandom.Next(); }
 
 private:
     cKXDisplayInterface* Display() const;

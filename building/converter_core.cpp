@@ -35,6 +35,13 @@ uint32_t FrameworkUniqueID()
     return id;
 }
 
+bool StartsWith(const cWQString& text, const cWQString& prefix)
+{
+    return text.Std().compare(0, prefix.Std().size(), prefix.Std()) == 0;
+}
+
+}  // namespace
+
 // The table entry of zoom z (0 the 1/16 image) and view v is z x 4 + v; a
 // view result holds 1/2, 1/4, 1/8, 1/16.
 void FillSpriteTable(ViewSpriteResult* views, SpriteSetTable* table)
@@ -49,13 +56,6 @@ void FillSpriteTable(ViewSpriteResult* views, SpriteSetTable* table)
         }
     }
 }
-
-bool StartsWith(const cWQString& text, const cWQString& prefix)
-{
-    return text.Std().compare(0, prefix.Std().size(), prefix.Std()) == 0;
-}
-
-}  // namespace
 
 bool IsValidLandmarkName(const cWQStringInterface& name)
 {

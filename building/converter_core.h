@@ -30,6 +30,7 @@ class cKXDBSegment;
 class cKXDisplaySystem;
 class cKXImageFile;
 class cSpriteSegmentFile;
+struct SpriteSetTable;
 struct ViewSpriteResult;
 
 inline constexpr int kPluginWritten = 0;
@@ -54,6 +55,11 @@ public:
     virtual ~cPluginSpriteRenderer() = default;
     virtual bool RenderViews(cConversionComponent* component, cBlockModel* model, ViewSpriteResult* views) = 0;
 };
+
+// The sixteen images and placements of four rendered views in the order
+// of a sprite set (zoom x 4 + view, zoom 0 the 1/16 scale); references
+// are not added.
+void FillSpriteTable(ViewSpriteResult* views, SpriteSetTable* table);
 
 // What one WritePlugin made on disk: removing it after a failure touches
 // nothing that was there before and nothing outside the Plugin folder.
