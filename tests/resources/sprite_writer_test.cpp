@@ -615,7 +615,8 @@ TEST_F(SpriteWriterTest, ImportFolderBuildsASpriteFile)
     const uint32_t g = 0x51;
     const cKXResKey image0{kORBSpriteImageType, g, 0}, image7{kORBSpriteImageType, g, 7},
         image9{kORBSpriteImageType, g, 9}, image2A{kORBSpriteImageType, g, 0x2A}, image2B{kORBSpriteImageType, g, 0x2B};
-    const cKXResKey info7{kORBSpriteInfoType, g, 7}, info9{kORBSpriteInfoType, g, 9}, info2A{kORBSpriteInfoType, g, 0x2A};
+    const cKXResKey info7{kORBSpriteInfoType, g, 7}, info9{kORBSpriteInfoType, g, 9},
+        info2A{kORBSpriteInfoType, g, 0x2A};
     cORBImageInfo values;
     ASSERT_TRUE(built->GetImageInfo(&values, &info2A));
     EXPECT_EQ(values.values[0], 1);
