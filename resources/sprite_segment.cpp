@@ -7,32 +7,12 @@
 
 #include "foundation/byte_order.h"
 #include "foundation/com_director.h"
-#include "foundation/com_library.h"
 #include "foundation/service_accessors.h"
 #include "graphics/display_system.h"
 #include "graphics/pixel_area.h"
 #include "graphics/rle_image.h"
 #include "resources/lock_guard.h"
 
-namespace {
-
-template <class T>
-bool MakeObject(KXCLSID clsid, KXIID iid, T** out)
-{
-    cKXCOMLibrary* library = KXGetCOMLibrary();
-    *out = nullptr;
-    return library != nullptr && library->GetClassObject(clsid, iid, reinterpret_cast<void**>(out)) &&
-           *out != nullptr;
-}
-
-uint32_t FormatCodeOf(cKXBuffer* buffer)
-{
-    cKXPixelFormat format;
-    buffer->GetPixelFormatOut(&format);
-    return format.code;
-}
-
-}  // namespace
 
 cORBDBSegmentSprite::cORBDBSegmentSprite() : cORBDBSegmentSprite(nullptr) {}
 
@@ -101,40 +81,38 @@ bool cORBDBSegmentSprite::ReadRecord(const cKXResKey* key, uint32_t* size)
     return ok;
 }
 
-void cORBDBSegmentSprite::DecodeRaw(const cORBSpriteHeader& header, const uint8_t* payload, size_t size,
+bool cORBDBSegmentSprite::DecodeRaw(const cORBSpriteHeader& header, const uint8_t* payload, size_t size,
                                     cKXBuffer* destination)
 {
-    const uint32_t destinationCode = FormatCodeOf(destination);
+    const uint32_t destinationCode = ORBFormatCodeOf(destination);
     if (ORBIs8BitKind(header.kind)) {
         if (destination->GetBytesPerPixel() != 1)
-            return;
+            return false;
         const uint64_t capacity = uint64_t{destination->GetWidth()} * destination->GetHeight();
         if (capacity == 0 || capacity > kORBSpriteMaxPixels || ORBPackedSize(payload, size) != capacity)
-            return;
+            return false;
         cKXPixelLocks<1> lock;
         uint8_t* bits = lock.Lock(destination) ? static_cast<uint8_t*>(destination->GetBits()) : nullptr;
         const uint32_t width = destination->GetWidth();
         const uint32_t pitch = bits != nullptr ? destination->GetPitch() : 0;
         if (bits == nullptr || pitch < width)
-            return;
-        if (pitch == width) {
-            ORBUnpack(payload, size, bits, static_cast<uint32_t>(capacity));
-            return;
-        }
+            return false;
+        if (pitch == width)
+            return ORBUnpack(payload, size, bits, static_cast<uint32_t>(capacity));
         std::vector<uint8_t> unpacked;
         try {
             unpacked.resize(capacity);
         } catch (const std::bad_alloc&) {
-            return;
+            return false;
         }
         if (!ORBUnpack(payload, size, unpacked.data(), static_cast<uint32_t>(capacity)))
-            return;
+            return false;
         for (uint32_t y = 0; y < destination->GetHeight(); ++y)
             std::memcpy(bits + size_t{y} * pitch, unpacked.data() + size_t{y} * width, width);
-        return;
+        return true;
     }
     if (destination->GetBytesPerPixel() != 2)
-        return;
+        return false;
     const bool convert = header.formatCode != destinationCode;
     cORBSpritePixels pixels;
     pixels.key = mKeyColor;
@@ -145,15 +123,16 @@ void cORBDBSegmentSprite::DecodeRaw(const cORBSpriteHeader& header, const uint8_
         cKXPixelLocks<1> lock;
         uint8_t* bits = lock.Lock(destination) ? static_cast<uint8_t*>(destination->GetBits()) : nullptr;
         if (bits == nullptr)
-            return;
+            return false;
         cORBSpriteTarget target{bits, destination->GetPitch(), destination->GetWidth(), destination->GetHeight()};
         if (uint64_t{target.pitch} < uint64_t{target.width} * 2)
-            return;
+            return false;
         decoded = ORBDecodeSpriteKind(header.kind, payload, size, target, pixels);
     }
     // Kind 1 copies the stored pixels as they are, then converts them all.
     if (decoded && convert && header.kind == kORBSpriteKindPixels)
         destination->ConvertFormat(header.formatCode, 1);
+    return decoded;
 }
 
 cKXRLEImageData* cORBDBSegmentSprite::Unpack(const cORBSpriteHeader& header, const uint8_t* payload, size_t size)
@@ -206,7 +185,7 @@ bool cORBDBSegmentSprite::ReadImage(cKXBuffer* destination, const cKXResKey* key
     if (!image->SetData(block, true)) {
         KXFreeRLEImageData(block);
     } else if (mDisplayFormatCode != 0) {
-        const uint32_t code = FormatCodeOf(destination);
+        const uint32_t code = ORBFormatCodeOf(destination);
         if (code != static_cast<uint32_t>(mDisplayFormatCode))
             destination->ConvertFormat(code, static_cast<uint32_t>(mDisplayFormatCode));
     }
@@ -230,7 +209,7 @@ bool cORBDBSegmentSprite::AcquireBuffer(cKXBuffer** out, const cKXResKey* key)
     if (header.encoding == kORBSpriteEncodingRaw) {
         const bool eightBit = (header.kind & kORBSpriteKind8Bit) != 0;
         cKXBuffer* buffer = nullptr;
-        if (!MakeObject(kKXCLSIDBuffer, kKXIIDBuffer, &buffer))
+        if (!ORBMakeObject(kKXCLSIDBuffer, kKXIIDBuffer, &buffer))
             return false;
         const cKXPixelFormat format(eightBit ? kKXPixelFormat8Bit : kKXPixelFormatDisplay16);
         if (!buffer->Init(header.width, header.height, format, nullptr, 0, 0, 0)) {
@@ -241,7 +220,7 @@ bool cORBDBSegmentSprite::AcquireBuffer(cKXBuffer** out, const cKXResKey* key)
         if (!eightBit) {
             buffer->SetColorKey(mKeyColor);
             cKXRLEImageInterface* image = nullptr;
-            if (MakeObject(kKXCLSIDRLEImage, kKXIIDRLEImage, &image)) {
+            if (ORBMakeObject(kKXCLSIDRLEImage, kKXIIDRLEImage, &image)) {
                 // A picture the block cannot describe stays a plain buffer.
                 if (image->EncodeRect(buffer)) {
                     buffer->Release();
@@ -261,7 +240,7 @@ bool cORBDBSegmentSprite::AcquireBuffer(cKXBuffer** out, const cKXResKey* key)
     if (block == nullptr)
         return false;
     cKXRLEImageInterface* image = nullptr;
-    if (!MakeObject(kKXCLSIDRLEImage, kKXIIDRLEImage, &image)) {
+    if (!ORBMakeObject(kKXCLSIDRLEImage, kKXIIDRLEImage, &image)) {
         KXFreeRLEImageData(block);
         return false;
     }
@@ -271,7 +250,7 @@ bool cORBDBSegmentSprite::AcquireBuffer(cKXBuffer** out, const cKXResKey* key)
         return false;
     }
     cKXBuffer* view = image->GetOuter();
-    const uint32_t code = FormatCodeOf(view);
+    const uint32_t code = ORBFormatCodeOf(view);
     if (mDisplayFormatCode != 0 && code != static_cast<uint32_t>(mDisplayFormatCode))
         view->ConvertFormat(code, static_cast<uint32_t>(mDisplayFormatCode));
     *out = view;
