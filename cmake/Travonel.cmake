@@ -81,12 +81,14 @@ function(travonel_tests folder)
   endforeach()
 endfunction()
 
-# travonel_module_resources(<target> <folder>): compiles the files of the
-# folder into the target as its module resources (the bitmaps and string
-# table the program finds by id; cmake/make_module_resources.cmake names
-# them).
+# travonel_module_resources(<target> <folder> [GENERATED <files...>]):
+# compiles the files of the folder, and files a build step makes, into the
+# target as its module resources (the bitmaps and string table the program
+# finds by id; cmake/make_module_resources.cmake names them).
 function(travonel_module_resources target folder)
+  cmake_parse_arguments(ARG "" "" "GENERATED" ${ARGN})
   file(GLOB files CONFIGURE_DEPENDS ${folder}/*)
+  list(APPEND files ${ARG_GENERATED})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_module_resources.cpp)
   set(script ${PROJECT_SOURCE_DIR}/cmake/make_module_resources.cmake)
   string(REPLACE ";" "\\;" file_list "${files}")

@@ -252,6 +252,13 @@ bool cKXWinMgr::UnregisterWindow(cKXWin* window)
     auto pending = std::find(mPendingDestroy.begin(), mPendingDestroy.end(), window);
     if (pending != mPendingDestroy.end())
         mPendingDestroy.erase(pending);
+    // Nor may a message posted to it reach a window later made at its address.
+    {
+        std::lock_guard<std::mutex> lock(mPostedLock);
+        mPosted.erase(std::remove_if(mPosted.begin(), mPosted.end(),
+                                     [window](const cKXWinQueuedMessage& record) { return record.window == window; }),
+                      mPosted.end());
+    }
     return mLive.erase(window) != 0;
 }
 

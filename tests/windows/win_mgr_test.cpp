@@ -186,7 +186,9 @@ TEST_F(cWinMgr, PostedMessagesForDeadWindowsAreDropped)
     EXPECT_FALSE(a->PostWindowMessage(b, kKXWinMsgNotify, 1, 3, 0));
     EXPECT_FALSE(a->SendWindowMessage(b, kKXWinMsgNotify, 1, 3, 0));
     EXPECT_FALSE(a->PostWindowMessage(nullptr, kKXWinMsgNotify, 1, 3, 0));
-    EXPECT_EQ(mMgr->GetPostedCount(), 1u);
+    // The window's end took its queued message with it, so no window made
+    // later at its address can receive it.
+    EXPECT_EQ(mMgr->GetPostedCount(), 0u);
     mLog.clear();
     mMgr->ProcessPostedMessages();
     EXPECT_TRUE(mLog.empty());

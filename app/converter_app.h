@@ -1,0 +1,92 @@
+#pragma once
+// cConverterApp: the program's application object. It finds the game in
+// the registry, applies its language, makes the framework's services,
+// points the folders at the game, loads the game's interface files, fonts
+// and cursors, and runs the converter dialog from its frame window.
+
+#include <cstdint>
+
+#include "foundation/app.h"
+#include "foundation/string_object.h"
+
+class cKXWin;
+class cAppFrameWindow;
+class cSupportNoticePopup;
+class cConverterDirManager;
+class cKXDebugStreamW95;
+
+inline constexpr const char* kConverterModuleName = "EmptyApp.exe";
+inline constexpr const char* kAppTitle = "KXBuffer App";
+inline constexpr const char* kGameSettingsFile = "orbz.ini";
+// The answer of a message box's OK button, which also confirms quitting.
+inline constexpr uint32_t kConverterMsgBoxOK = 0x5301814A;
+
+class cConverterApp : public cKXApp {
+public:
+    cConverterApp();
+    ~cConverterApp() override;
+
+    // System operations.
+    bool Init() override;
+    bool Shutdown() override;
+    bool OnSlowTick(uint32_t) override { return false; }
+    virtual bool CreateFrameWindow();
+    virtual bool DestroyFrameWindow();
+    virtual void HookBeforeCommandLine() {}
+    virtual void HookAfterReleaseCursors() {}
+    virtual void ParseCommandLine();
+    virtual void Reserved18() {}
+    virtual bool SetUpFonts();
+    virtual void ReleaseCursors();
+    virtual bool QuitIfConfirmed(uint32_t answer, uint32_t ignored);
+
+    // Application interface operations.
+    bool PreFrameWorkStart() override;
+    bool PostFrameWorkStart() override;
+    bool PreFrameWorkShutdown() override;
+    void AddLibraries() override;
+    void AddCOMDirectors() override;
+    void AddSystems() override;
+
+    // Called by the frame window when it starts.
+    void RunConverterDialog();
+    // Records the game folder as the plug-in folder in the game's settings
+    // file; false when the file could not be written.
+    bool WritePluginDirectoryEntry();
+    void SetExtraText(const cWQStringInterface& text) { mExtraText.AssignString(text); }
+    const cWQString& GetExtraText() const { return mExtraText; }
+
+    // Adds one string table at the front of the resource manager's search.
+    bool AddResourceSegment(uint32_t segmentId, uint32_t segmentClass, const cWQString& path);
+
+    // The start-up notice, made by PostFrameWorkStart. Taking it hands its
+    // reference to the caller and forgets it here.
+    cSupportNoticePopup* TakeNoticePopup();
+    cAppFrameWindow* GetFrameWindow() const { return mFrameWindow; }
+    const cWQString& GetAppFolder() const { return mAppFolder; }
+
+    // The language folder: gameFolder + "Res\Text\" + the English name of
+    // the current language (English when it has none) + "\".
+    static cWQString LanguageFolder(const cWQString& gameFolder);
+
+private:
+    bool AddGameResources();
+    void AddDebugConsole();
+    void ReleaseDebugConsole();
+    void CreateGameCommandTargets();
+
+    cKXWin* mRootWindow = nullptr;
+    cAppFrameWindow* mFrameWindow = nullptr;
+    cWQString mAppFolder;
+    cWQString mGameFolder;
+    cWQString mExtraText;
+    cSupportNoticePopup* mNotice = nullptr;  // one reference until taken
+    cConverterDirManager* mDirManager = nullptr;  // the framework holds it
+    cKXDebugStreamW95* mConsole = nullptr;  // owned
+};
+
+// The factory and release callback the framework calls.
+cKXApp* CreateConverterApp();
+void ReleaseConverterApp(cKXSystem* app);
+// Stores them in the framework's application hooks.
+void RegisterConverterApp();

@@ -1,0 +1,105 @@
+#pragma once
+// The converter program started in the test's process, headless: a
+// registry file and a game folder of the test's, message boxes answered OK
+// and recorded, the memory display reset before and after.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/converter_app.h"
+#include "app/converter_director.h"
+#include "foundation/framework.h"
+#include "graphics/buffer_w95.h"
+#include "graphics/display_system.h"
+#include "graphics/graphics_director.h"
+#include "resources/resource_module.h"
+#include "windows/win_class_factory.h"
+#include "platform/host/keyboard.h"
+#include "platform/host/message_box.h"
+#include "platform/host/message_queue.h"
+#include "platform/host/window.h"
+#include "platform/surfaces/surfaces.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
+
+namespace travonel_test {
+
+class cConverterProgramTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mFolder.Ok());
+        mEnv.Set("TRAVONEL_REGISTRY", mFolder.Host("registry.ini").c_str());
+        plat::ResetWindows();
+        plat::ResetKeyStates();
+        plat::ResetSurfaceMachine();
+        plat::ClearMessageQueue();
+        KXResetDisplaySettings();
+        KXBufferResetStaticSetup();
+        // The program's own classes, reached through the test program's
+        // director as through the program's.
+        static const bool added = (GetAppCOMDirector()->AddDirector(GetConverterCOMDirector()), true);
+        (void)added;
+        mPrevious = plat::SetMessageBoxScript([this](const plat::MessageBoxRequest& request) {
+            mBoxes.push_back(request);
+            return plat::kIdOk;
+        });
+        RegisterConverterApp();
+    }
+
+    void TearDown() override
+    {
+        KXDestroyFrameWork();
+        // The next start-up finds the test program's director as this one did.
+        for (cKXCOMDirector* director : {static_cast<cKXCOMDirector*>(GetResourceModule2()),
+                                         static_cast<cKXCOMDirector*>(GetResourceModule()), KXGetWinClassFactory(),
+                                         static_cast<cKXCOMDirector*>(GetGraphicsDirector())})
+            GetAppCOMDirector()->RemoveDirectorTree(director);
+        plat::SetMessageBoxScript(mPrevious);
+        gKXAppFactory = nullptr;
+        gKXAppReleaseCallback = nullptr;
+        plat::ClearMessageQueue();
+        KXResetDisplaySettings();
+        KXBufferResetStaticSetup();
+        plat::ResetWindows();
+    }
+
+    void WriteRegistry(const std::string& installedPath, const std::string& language = "REG_DWORD:1")
+    {
+        mFolder.Write("registry.ini", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostrelle\\Quarn\\Civoran]\n" + installedPath +
+                                          "Language = " + language + "\n");
+    }
+
+    // A game folder of the test's: its settings file with lines of its own.
+    std::string MakeGameFolder(const std::string& language = "REG_DWORD:1")
+    {
+        std::filesystem::create_directories(mFolder.Host("Game"));
+        mFolder.Write("Game/orbz.ini", kSettings);
+        WriteRegistry("InstalledPath = REG_SZ:" + mFolder.Windows("Game") + "\n", language);
+        return mFolder.Windows("Game") + "\\";
+    }
+
+    std::string Read(const std::string& relative)
+    {
+        std::ifstream in(mFolder.Host(relative), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static constexpr const char* kSettings =
+        "; the game's own settings\r\n[Options]\r\nSound=1\r\n\r\n[Directories]\r\nData=D:\\Data\\\r\n"
+        "Plugin=old\r\n[Last]\r\nKey=Value\r\n";
+
+    cTestTempFolder mFolder;
+    travonel_test::cScopedEnv mEnv;
+    std::vector<plat::MessageBoxRequest> mBoxes;
+    plat::MessageBoxScript mPrevious;
+};
+
+}  // namespace travonel_test
