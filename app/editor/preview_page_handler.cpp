@@ -53,6 +53,8 @@ bool cTabPageHandlerB::QueryInterface(KXIID iid, void** out)
     return true;
 }
 
+// Both answer the count as it was before the call; Release 0 when it
+// destroys the handler.
 uint32_t cTabPageHandlerB::AddRef()
 {
     return mRefCount++;

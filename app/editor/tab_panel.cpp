@@ -93,20 +93,23 @@ bool cTabPanel::QueryInterface(KXIID iid, void** out)
     return true;
 }
 
+// Both answer the count as it was before the call; Release 0 when it
+// destroys the panel.
 uint32_t cTabPanel::AddRef()
 {
-    return ++mRefCount;
+    return mRefCount++;
 }
 
 uint32_t cTabPanel::Release()
 {
+    const uint32_t before = mRefCount;
     if (mRefCount > 0)
         --mRefCount;
     if (mRefCount == 0) {
         delete this;
         return 0;
     }
-    return mRefCount;
+    return before;
 }
 
 bool cTabPanel::CreateDialogWindow(cKXWin** out)

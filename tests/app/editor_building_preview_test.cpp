@@ -3,6 +3,7 @@
 // copy, and clicks in the map modes asking the construct view to scroll.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "app/editor/building_preview_window.h"
@@ -237,6 +238,20 @@ TEST_F(cBuildingPreviewTest, ADragInsideTheRectangleMovesTheOverlayAndLeavingRes
     EXPECT_NE(mPreview->GetRedrawFlags() & kPreviewRerender, 0u);
     mPreview->OnLeftButtonUp(0, 0, 0);
     EXPECT_TRUE(TakeQueued().empty());  // the press was cancelled
+}
+
+TEST_F(cBuildingPreviewTest, ARerenderClampsTheViewBoxAndSlicePointIntoTheModel)
+{
+    mPreview->SetModel(Model(16, 2));
+    mPreview->mViewBox = {-3, 10, 2, 40, 8, 100};
+    mPreview->mSlicePoint = {-5, 30, 70};
+    mPreview->Redraw(kPreviewRerender);
+    mPreview->Draw();
+    const GridBox& box = mPreview->mViewBox;
+    // Sizes capped at the model's, origins moved back inside it.
+    EXPECT_EQ((std::array{box.x, box.y, box.z, box.sizeX, box.sizeY, box.sizeZ}),
+              (std::array{0, 8, 0, 16, 8, 64}));
+    EXPECT_EQ(mPreview->mSlicePoint, (GridPos{0, 15, 63}));
 }
 
 }  // namespace
