@@ -223,7 +223,9 @@ void cBuildingPreviewWindow::Rerender()
 {
     const cKXRect whole{0, 0, kPreviewSide, kPreviewSide};
     if (mBackground != nullptr && mComposite->Lock(kKXLockBlit)) {
-        mComposite->Blit(mBackground, &whole, &whole, nullptr);
+        cKXRect picture;
+        mBackground->GetRect(&picture);
+        mComposite->Blit(mBackground, &picture, &picture, &whole);
         mComposite->Unlock(kKXLockBlit);
     }
     if (mRenderBuffer->Lock(kKXLockColorFill)) {
