@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "building/block_model.h"
+#include "building/block_shapes.h"
 #include "graphics/raster.h"
 #include "platform/raster3d/raster3d.h"
 
@@ -96,31 +97,16 @@ struct sCornerPoint {
     float x = 0, y = 0;
 };
 
-// One face of a block shape: a face code (0xFF an empty slot; the low three
-// bits a direction in eighths of a turn, the upper bits its light table),
-// four corner numbers and four texture-coordinate numbers (-1 as the fourth
-// makes a triangle).
-struct sShapeFace {
-    uint8_t code;
-    int8_t corners[4];
-    int8_t texCoords[4];
-    bool IsTriangle() const { return corners[3] < 0; }
-    uint32_t CornerCount() const { return IsTriangle() ? 3u : 4u; }
-};
-inline constexpr uint8_t kNoFace = 0xFF;
+// The shapes' faces and drawing orders (building/block_shapes.h), shared with
+// the block model.
+using sShapeFace = ShapeFace;
+using sBlockShape = BlockShape;
+inline constexpr uint8_t kNoFace = kShapeFaceEnd;
 inline constexpr uint8_t kFaceCodeBottom = 0x30;
-
-// A shape: eight face slots and eight order lists of face indices (0xFF ends
-// a list early). List r is drawn for rotation r, back to front.
-struct sBlockShape {
-    sShapeFace faces[8];
-    uint8_t order[8][6];
-};
-static_assert(sizeof(sShapeFace) == 9 && sizeof(sBlockShape) == 120);
-inline constexpr uint32_t kBlockShapeCount = 16;
-const sBlockShape& GetBlockShape(uint32_t shape);
+inline constexpr uint32_t kBlockShapeCount = kShapeCount;
+inline const sBlockShape& GetBlockShape(uint32_t shape) { return kBlockShapeTable[shape % kShapeCount]; }
 // Corner i of a block turned by r takes the offset of corner kCornerRotation[r][i].
-extern const int8_t kCornerRotation[4][12];
+inline constexpr const auto& kCornerRotation = kCornerPermutation;
 // The isometric corners in units of the block scale (x right, y down).
 extern const sCornerPoint kBlockCorners[12];
 
