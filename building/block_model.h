@@ -326,6 +326,8 @@ private:
     bool RecordStep(int8_t undoOp, int8_t redoOp, const GridPos& p, const BlockRecord* copy);
     // Hides (or shows) face bit j of a mask, keeping the hidden count.
     void SetFaceHidden(uint32_t& mask, uint32_t face, bool hidden);
+    void SetFaceSlot(BlockRecord& block, uint32_t face, uint32_t index, cImageEntry* entry,
+                     const uint8_t* parameter);
     void SpanOffsets(const GridPos& p, const GridPos& centre, uint8_t s[4], uint8_t v[4]) const;
     // The cells between two corners, each axis ordered and clipped to the
     // grid; false when nothing is left.

@@ -402,76 +402,49 @@ void cBlockModel::DropUse(uint32_t slot)
         mTextureTable->RemoveUse(slot);
 }
 
-void cBlockModel::SetFaceTexture(BlockRecord& block, uint32_t face, cImageEntry* entry, uint8_t parameter)
+// Byte `slot` of the face takes the entry's texture slot; with a parameter
+// the next byte takes it too. A null entry clears them and drops the use.
+void cBlockModel::SetFaceSlot(BlockRecord& block, uint32_t face, uint32_t index, cImageEntry* entry,
+                              const uint8_t* parameter)
 {
     if (face >= 6)
         return;
+    uint8_t* bytes = block.faces[face];
     if (entry != nullptr) {
         uint32_t slot = 0;
         if (mTextureTable->FindOrAddEntry(entry, &slot) && slot != 0) {
-            block.faces[face][0] = static_cast<uint8_t>(slot);
-            block.faces[face][1] = parameter;
+            bytes[index] = static_cast<uint8_t>(slot);
+            if (parameter != nullptr)
+                bytes[index + 1] = *parameter;
             mTextureTable->AddUse(slot);
         }
         return;
     }
-    const uint32_t old = block.faces[face][0];
-    block.faces[face][0] = 0;
-    block.faces[face][1] = 0;
+    const uint32_t old = bytes[index];
+    bytes[index] = 0;
+    if (parameter != nullptr)
+        bytes[index + 1] = 0;
     DropUse(old);
+}
+
+void cBlockModel::SetFaceTexture(BlockRecord& block, uint32_t face, cImageEntry* entry, uint8_t parameter)
+{
+    SetFaceSlot(block, face, 0, entry, &parameter);
 }
 
 void cBlockModel::SetFacePrimary(BlockRecord& block, uint32_t face, cImageEntry* entry)
 {
-    if (face >= 6)
-        return;
-    if (entry != nullptr) {
-        uint32_t slot = 0;
-        if (mTextureTable->FindOrAddEntry(entry, &slot) && slot != 0) {
-            block.faces[face][0] = static_cast<uint8_t>(slot);
-            mTextureTable->AddUse(slot);
-        }
-        return;
-    }
-    const uint32_t old = block.faces[face][0];
-    block.faces[face][0] = 0;
-    DropUse(old);
+    SetFaceSlot(block, face, 0, entry, nullptr);
 }
 
 void cBlockModel::SetFaceOverlay(BlockRecord& block, uint32_t face, cImageEntry* entry)
 {
-    if (face >= 6)
-        return;
-    if (entry != nullptr) {
-        uint32_t slot = 0;
-        if (mTextureTable->FindOrAddEntry(entry, &slot) && slot != 0) {
-            block.faces[face][2] = static_cast<uint8_t>(slot);
-            mTextureTable->AddUse(slot);
-        }
-        return;
-    }
-    const uint32_t old = block.faces[face][2];
-    block.faces[face][2] = 0;
-    DropUse(old);
+    SetFaceSlot(block, face, 2, entry, nullptr);
 }
 
 void cBlockModel::SetFaceOverlayParam(BlockRecord& block, uint32_t face, cImageEntry* entry, uint8_t parameter)
 {
-    if (face >= 6)
-        return;
-    if (entry != nullptr) {
-        uint32_t slot = 0;
-        if (mTextureTable->FindOrAddEntry(entry, &slot) && slot != 0) {
-            block.faces[face][2] = static_cast<uint8_t>(slot);
-            block.faces[face][3] = parameter;
-            mTextureTable->AddUse(slot);
-        }
-        return;
-    }
-    const uint32_t old = block.faces[face][2];
-    block.faces[face][2] = 0;
-    block.faces[face][3] = 0;
-    DropUse(old);
+    SetFaceSlot(block, face, 2, entry, &parameter);
 }
 
 void cBlockModel::ClearAllFaceTextures()
