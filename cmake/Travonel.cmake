@@ -74,10 +74,10 @@ function(travonel_tests folder)
       list(APPEND properties LABELS parser)
       add_dependencies(parser_tests ${target})
     endif()
-    # NO_PRETTY_VALUES: parameterised cases are named by index, never by a
-    # byte dump of their value (which holds pointers and changes every run).
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-      PROPERTIES ${properties})
+    # One CTest entry per program: its cases run in one process, which is
+    # far quicker than a process per case and needs no discovery step.
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES ${properties})
   endforeach()
 endfunction()
 
