@@ -131,8 +131,9 @@ TEST_F(SnapshotTest, PackingTo565And555)
         c.convert(b, &out, mDisplay);
         ASSERT_NE(out, nullptr);
         // 16-bit pictures take the layout of the display (5:6:5 here).
-        if (c.code == kKXPixelFormat565)
+        if (c.code == kKXPixelFormat565) {
             EXPECT_EQ(Code(out), c.code);
+        }
         EXPECT_EQ(out->GetBitsPerPixel(), 16u);
         EXPECT_EQ(Key(out), c.key);
         EXPECT_EQ(Pixel16(out, 0, 0), c.key);
@@ -228,7 +229,7 @@ protected:
         BlockRecord cube;
         cube.SetLevel(1);
         cube.SetKind(BlockRecord::kKindCube);
-        ASSERT_TRUE(mModel->InsertBlock({side / 2, side / 2, 1}, cube));
+        ASSERT_TRUE(mModel->InsertBlock({static_cast<int32_t>(side / 2), static_cast<int32_t>(side / 2), 1}, cube));
         mCanvas = Canvas(width, height);
         ASSERT_TRUE(mView->ChangeModel(mModel, mCanvas));
     }

@@ -196,8 +196,9 @@ TEST_F(SpriteFileTest, EditorImagesRoundTripInEveryLayout)
         cSpriteSegmentFile* file = CreateFile();
         cHeldBuffer image(Make(5, 3, c.display));
         // A picture of the other layout is converted into it.
-        if (c.written != c.display)
+        if (c.written != c.display) {
             ASSERT_TRUE(image->ConvertFormat(c.display, c.written));
+        }
         ASSERT_EQ(Code(image.get()), c.written);
         Paint(image.get(), [&](uint32_t x, uint32_t) { return x == 0 ? c.pixel : 0; });
         ASSERT_TRUE(file->WriteImageRecord({0xE3F87B0E, 2, 3}, image.get()));
