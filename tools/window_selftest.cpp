@@ -1,0 +1,129 @@
+#include "tools/window_selftest.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/app.h"
+#include "foundation/com_director.h"
+#include "foundation/framework.h"
+#include "foundation/message_server.h"
+#include "graphics/display_system.h"
+#include "graphics/font_manager.h"
+#include "graphics/graphics_director.h"
+#include "windows/win_mgr.h"
+#include "windows/win_style.h"
+
+namespace {
+
+class cDirector : public cKXCOMDirector {
+public:
+    uint32_t GetDirectorID() override { return 0x7E5D0001; }
+};
+
+cKXWinMgr* gMgr = nullptr;
+cKXDisplaySystemW95* gDisplay = nullptr;
+cKXSystem* gTicker = nullptr;
+const char* gExeName = "";
+
+class cSelfTestApp : public cKXApp {
+public:
+    cSelfTestApp() : cKXApp(gExeName) {}
+
+    void AddCOMDirectors() override { GetAppCOMDirector()->AddDirector(GetGraphicsDirector()); }
+
+    void AddSystems() override
+    {
+        AddSystem(new cKXMessageServer());
+        AddSystem(new cKXFontManager());
+        gDisplay = new cKXDisplaySystemW95();
+        gDisplay->SetRequestedMode({800, 600, 16, {}});
+        gDisplay->SetWindowed(true);
+        gMgr = new cKXWinMgr();
+        gDisplay->AddDisplayHook(gMgr);
+        AddSystem(gDisplay);
+        AddSystem(gMgr);
+        AddSystem(new cKXWinStyle());
+        AddSystem(gTicker);
+    }
+
+    bool PostFrameWorkStart() override
+    {
+        KXGetFrameWork()->AddTickSystem(gTicker);
+        return true;
+    }
+};
+
+cKXApp* CreateApp()
+{
+    return new cSelfTestApp();
+}
+
+void ReleaseApp(cKXSystem* app)
+{
+    delete app;
+}
+
+}  // namespace
+
+cKXCOMDirector* GetAppCOMDirector()
+{
+    static cDirector director;
+    return &director;
+}
+
+extern "C" cKXCOMDirector* KXDllGetKXCOMDirector()
+{
+    return GetAppCOMDirector();
+}
+
+int RunWindowSelfTest(const char* exeName, cKXSystem* ticker, int argc, char** argv, int firstOption)
+{
+    gExeName = exeName;
+    gTicker = ticker;
+    std::string commandLine;
+    for (int i = firstOption; i < argc; ++i)
+        commandLine += (commandLine.empty() ? "" : " ") + std::string(argv[i]);
+    gKXAppFactory = &CreateApp;
+    gKXAppReleaseCallback = &ReleaseApp;
+    return KXFrameWorkMain(cWQCommandLine(commandLine.c_str()), false);
+}
+
+cKXWinMgr* SelfTestWindowManager()
+{
+    return gMgr;
+}
+
+cKXDisplaySystemW95* SelfTestDisplay()
+{
+    return gDisplay;
+}
+
+bool EndWindowSelfTest(const char* tool, const char* why, int code)
+{
+    if (why != nullptr)
+        std::fprintf(stderr, "%s: %s\n", tool, why);
+    KXGetFrameWork()->Quit(code);
+    return true;
+}
+
+#ifdef TRAVONEL_HAVE_SDL2
+void PushSelfTestKey(SDL_Keycode sym, SDL_Scancode scancode, const char* text)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
+    if (text != nullptr) {
+        e = SDL_Event{};
+        e.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, text, sizeof(e.text.text) - 1);
+        SDL_PushEvent(&e);
+    }
+    e = SDL_Event{};
+    e.type = SDL_KEYUP;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
+}
+#endif
