@@ -39,6 +39,7 @@
 #include "graphics/graphics_director.h"
 #include "graphics/main_window.h"
 #include "platform/host/window.h"
+#include "tools/tool_app.h"
 
 #ifdef TRAVONEL_HAVE_SDL2
 #include <SDL.h>
@@ -56,11 +57,6 @@ struct Options {
     bool animate = false;
 };
 Options gOptions;
-
-class cDemoDirector : public cKXCOMDirector {
-public:
-    uint32_t GetDirectorID() override { return 0x7E5D0001; }
-};
 
 // The window manager of the demo: draws the frame and keeps what the input
 // told it.
@@ -498,28 +494,7 @@ public:
     cDemoTicker* mTicker = nullptr;
 };
 
-cKXApp* CreateDemoApp()
-{
-    return new cDemoApp();
-}
-
-void ReleaseDemoApp(cKXSystem* app)
-{
-    delete app;
-}
-
 }  // namespace
-
-cKXCOMDirector* GetAppCOMDirector()
-{
-    static cDemoDirector director;
-    return &director;
-}
-
-extern "C" cKXCOMDirector* KXDllGetKXCOMDirector()
-{
-    return GetAppCOMDirector();
-}
 
 int main(int argc, char** argv)
 {
@@ -541,9 +516,7 @@ int main(int argc, char** argv)
     }
     if (!gOptions.screenshot.empty() && gOptions.frames <= 0)
         gOptions.frames = 30;
-    gKXAppFactory = &CreateDemoApp;
-    gKXAppReleaseCallback = &ReleaseDemoApp;
-    const int32_t code = KXFrameWorkMain(cWQCommandLine(commandLine.c_str()), false);
+    const int32_t code = RunToolApp([]() -> cKXApp* { return new cDemoApp(); }, commandLine);
     gWinMgr.Drop();
     return code;
 }

@@ -24,6 +24,7 @@
 #include "graphics/graphics_director.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
+#include "tools/tool_app.h"
 #include "windows/win_bevel.h"
 #include "windows/win_mgr.h"
 #include "windows/win_poly.h"
@@ -43,11 +44,6 @@ struct Options {
     bool windowed = false;
 };
 Options gOptions;
-
-class cDemoDirector : public cKXCOMDirector {
-public:
-    uint32_t GetDirectorID() override { return 0x7E5D0011; }
-};
 
 // A pane: fills itself and keeps the points where the left button went down.
 class cDemoPane : public cKXWin {
@@ -297,28 +293,7 @@ public:
     cDemoTicker* mTicker = nullptr;
 };
 
-cKXApp* CreateDemoApp()
-{
-    return new cDemoApp();
-}
-
-void ReleaseDemoApp(cKXSystem* app)
-{
-    delete app;
-}
-
 }  // namespace
-
-cKXCOMDirector* GetAppCOMDirector()
-{
-    static cDemoDirector director;
-    return &director;
-}
-
-extern "C" cKXCOMDirector* KXDllGetKXCOMDirector()
-{
-    return GetAppCOMDirector();
-}
 
 int main(int argc, char** argv)
 {
@@ -334,7 +309,5 @@ int main(int argc, char** argv)
             commandLine += (commandLine.empty() ? "" : " ") + arg;
         }
     }
-    gKXAppFactory = &CreateDemoApp;
-    gKXAppReleaseCallback = &ReleaseDemoApp;
-    return KXFrameWorkMain(cWQCommandLine(commandLine.c_str()), false);
+    return RunToolApp([]() -> cKXApp* { return new cDemoApp(); }, commandLine);
 }

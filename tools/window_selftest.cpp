@@ -4,21 +4,16 @@
 #include <cstring>
 
 #include "foundation/app.h"
-#include "foundation/com_director.h"
 #include "foundation/framework.h"
 #include "foundation/message_server.h"
 #include "graphics/display_system.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_director.h"
+#include "tools/tool_app.h"
 #include "windows/win_mgr.h"
 #include "windows/win_style.h"
 
 namespace {
-
-class cDirector : public cKXCOMDirector {
-public:
-    uint32_t GetDirectorID() override { return 0x7E5D0001; }
-};
 
 cKXWinMgr* gMgr = nullptr;
 cKXDisplaySystemW95* gDisplay = nullptr;
@@ -53,28 +48,7 @@ public:
     }
 };
 
-cKXApp* CreateApp()
-{
-    return new cSelfTestApp();
-}
-
-void ReleaseApp(cKXSystem* app)
-{
-    delete app;
-}
-
 }  // namespace
-
-cKXCOMDirector* GetAppCOMDirector()
-{
-    static cDirector director;
-    return &director;
-}
-
-extern "C" cKXCOMDirector* KXDllGetKXCOMDirector()
-{
-    return GetAppCOMDirector();
-}
 
 int RunWindowSelfTest(const char* exeName, cKXSystem* ticker, int argc, char** argv, int firstOption)
 {
@@ -83,9 +57,7 @@ int RunWindowSelfTest(const char* exeName, cKXSystem* ticker, int argc, char** a
     std::string commandLine;
     for (int i = firstOption; i < argc; ++i)
         commandLine += (commandLine.empty() ? "" : " ") + std::string(argv[i]);
-    gKXAppFactory = &CreateApp;
-    gKXAppReleaseCallback = &ReleaseApp;
-    return KXFrameWorkMain(cWQCommandLine(commandLine.c_str()), false);
+    return RunToolApp([]() -> cKXApp* { return new cSelfTestApp(); }, commandLine);
 }
 
 cKXWinMgr* SelfTestWindowManager()
