@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/running_windows.h"
+
 #include <cstdlib>
 
 #include "app/editor/frame_timer.h"
@@ -26,47 +28,29 @@
 
 namespace {
 
-cKXWinMgr* gMgr = nullptr;
 uint32_t gClock = 100000;
-
-class cBenchApp : public cKXApp {
-public:
-    cBenchApp() : cKXApp("EditorFrameBench.exe") {}
-    void AddSystems() override
-    {
-        cKXDisplaySystemW95* display = new cKXDisplaySystemW95();
-        display->SetRequestedMode({800, 600, 16, {}});
-        gMgr = new cKXWinMgr();
-        display->AddDisplayHook(gMgr);
-        AddSystem(display);
-        AddSystem(gMgr);
-        AddSystem(new cKXWinStyle());
-    }
-};
 
 // A list page (a grid list with one panel of 40 items) beside a second,
 // idle panel of 40 items, as the tab panel shows them.
+// The window class factory joins the program's director once, before the
+// framework starts.
+bool AddClassFactory()
+{
+    static const bool added = (GetAppCOMDirector()->AddDirector(KXGetWinClassFactory()), true);
+    return added;
+}
+
 struct cRunningPage {
+    bool factory = AddClassFactory();
+    cRunningWindows windows;
+
     cRunningPage()
     {
-        setenv("TRAVONEL_HEADLESS", "1", 0);
-        plat::ResetWindows();
-        plat::ResetSurfaceMachine(mMachine);
-        KXResetDisplaySettings();
-        KXBufferResetStaticSetup();
-        plat::SetIdleFrameRate(0);
-        static const bool sFactory = [] {
-            GetAppCOMDirector()->AddDirector(KXGetWinClassFactory());
-            return true;
-        }();
-        (void)sFactory;
         SetFrameClockSource([](uintptr_t) { return gClock; }, 0);
-        gKXAppFactory = [] { return static_cast<cKXApp*>(new cBenchApp()); };
-        gKXAppReleaseCallback = [](cKXSystem* app) { delete app; };
-        started = KXFrameWorkInit(cWQCommandLine(""), false) && gMgr != nullptr && gMgr->GetRootWindow() != nullptr;
+        started = windows.Started();
         if (!started)
             return;
-        cKXWin* root = gMgr->GetRootWindow();
+        cKXWin* root = BenchWinMgr()->GetRootWindow();
         cGridListWindow* grid = new cGridListWindow();
         grid->SetArea(0, 0, 200, 600);
         root->AddChild(grid);
@@ -76,7 +60,7 @@ struct cRunningPage {
         idle->SetArea(220, 0, 390, 592);
         root->AddChild(idle);
         UpdateFrameTimer();
-        gMgr->Update();
+        BenchWinMgr()->Update();
     }
     static cSlidingPanel* Panel(uint32_t id)
     {
@@ -94,15 +78,7 @@ struct cRunningPage {
     }
     ~cRunningPage()
     {
-        KXFrameWorkShutdown();
-        KXDestroyFrameWork();
-        gMgr = nullptr;
-        gKXAppFactory = nullptr;
-        gKXAppReleaseCallback = nullptr;
         SetFrameClockSource(nullptr, 0);
-        plat::ClearMessageQueue();
-        KXResetDisplaySettings();
-        KXBufferResetStaticSetup();
     }
     // Starts the next slide when the last one arrived: between the top and
     // 600 px down, so every frame is one in motion.
@@ -117,7 +93,6 @@ struct cRunningPage {
         bar->SetPosition(bar->GetPosition() == 0 ? 600 : 0);
         bar->Release();
     }
-    plat::SurfaceMachine mMachine;
     bool started = false;
     cSlidingPanel* moving = nullptr;
     cSlidingPanel* idle = nullptr;
@@ -134,7 +109,7 @@ void BM_FrameWithSlidingPanelInMotion(benchmark::State& state)
         page.KeepMoving();
         gClock += 16;
         UpdateFrameTimer();
-        benchmark::DoNotOptimize(gMgr->Update());
+        benchmark::DoNotOptimize(BenchWinMgr()->Update());
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/running_windows.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -24,23 +26,6 @@
 #include "windows/win_style.h"
 
 namespace {
-
-cKXWinMgr* gMgr = nullptr;
-
-class cBenchApp : public cKXApp {
-public:
-    cBenchApp() : cKXApp("ListBench.exe") {}
-    void AddSystems() override
-    {
-        cKXDisplaySystemW95* display = new cKXDisplaySystemW95();
-        display->SetRequestedMode({800, 600, 16, {}});
-        gMgr = new cKXWinMgr();
-        display->AddDisplayHook(gMgr);
-        AddSystem(display);
-        AddSystem(gMgr);
-        AddSystem(new cKXWinStyle());
-    }
-};
 
 // A bitmap font of 7 x 12 cells with a diagonal pattern in every glyph.
 cKXFont* MakeFont(const cTestTempFolder& folder)
@@ -67,17 +52,11 @@ cKXFont* MakeFont(const cTestTempFolder& folder)
 }
 
 struct cRunningList {
+    cRunningWindows windows;
+
     cRunningList()
     {
-        setenv("TRAVONEL_HEADLESS", "1", 0);
-        plat::ResetWindows();
-        plat::ResetSurfaceMachine(mMachine);
-        KXResetDisplaySettings();
-        KXBufferResetStaticSetup();
-        plat::SetIdleFrameRate(0);
-        gKXAppFactory = [] { return static_cast<cKXApp*>(new cBenchApp()); };
-        gKXAppReleaseCallback = [](cKXSystem* app) { delete app; };
-        started = KXFrameWorkInit(cWQCommandLine(""), false) && gMgr != nullptr && gMgr->GetRootWindow() != nullptr;
+        started = windows.Started();
         if (!started)
             return;
         font = MakeFont(folder);
@@ -88,7 +67,7 @@ struct cRunningList {
         list = new cKXWinListBox(false);
         list->SetArea(100, 50, 500, 50 + 40 * 12 + 2);
         list->SetFont(font);
-        gMgr->GetRootWindow()->AddChild(list);
+        BenchWinMgr()->GetRootWindow()->AddChild(list);
         for (int i = 0; i < 1000; ++i) {
             // Every fourth item has a colour prefix; all are longer than a row.
             std::string text = (i % 4 == 0 ? "#20C040" : "") + std::string("Building file number ") +
@@ -96,22 +75,13 @@ struct cRunningList {
             list->InsertString(cWQString(text), -2);
         }
         list->SetSelection(3, false);
-        gMgr->Update();
+        BenchWinMgr()->Update();
     }
     ~cRunningList()
     {
-        KXFrameWorkShutdown();
-        KXDestroyFrameWork();
         if (font != nullptr)
             font->Release();
-        gMgr = nullptr;
-        gKXAppFactory = nullptr;
-        gKXAppReleaseCallback = nullptr;
-        plat::ClearMessageQueue();
-        KXResetDisplaySettings();
-        KXBufferResetStaticSetup();
     }
-    plat::SurfaceMachine mMachine;
     cTestTempFolder folder;
     cKXFont* font = nullptr;
     cKXWinListBox* list = nullptr;  // held by the root window
@@ -130,7 +100,7 @@ void BM_ListBox1000ScrollOneRowPerFrame(benchmark::State& state)
     for (auto _ : state) {
         top = top < last ? top + 1 : 0;
         running.list->SetTopIndex(top);
-        benchmark::DoNotOptimize(gMgr->Update());
+        benchmark::DoNotOptimize(BenchWinMgr()->Update());
     }
     state.SetItemsProcessed(state.iterations() * running.list->GetVisibleRows());
 }

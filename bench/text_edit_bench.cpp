@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/running_windows.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -27,62 +29,29 @@
 
 namespace {
 
-cKXWinMgr* gMgr = nullptr;
-
-class cBenchApp : public cKXApp {
-public:
-    cBenchApp() : cKXApp("EditBench.exe") {}
-    void AddSystems() override
-    {
-        cKXDisplaySystemW95* display = new cKXDisplaySystemW95();
-        display->SetRequestedMode({800, 600, 16, {}});
-        gMgr = new cKXWinMgr();
-        display->AddDisplayHook(gMgr);
-        AddSystem(display);
-        AddSystem(gMgr);
-        AddSystem(new cKXWinStyle());
-    }
-};
-
 // The framework running with one edit of 400 x 300 and a font of 7 pixels
 // a byte and 13 a line.
 struct cRunningEdit {
     explicit cRunningEdit(uint32_t options)
     {
         face.SetAllWidths(7);
-        setenv("TRAVONEL_HEADLESS", "1", 0);
-        plat::ResetWindows();
-        plat::ResetSurfaceMachine(mMachine);
-        KXResetDisplaySettings();
-        KXBufferResetStaticSetup();
-        plat::SetIdleFrameRate(0);
-        gKXAppFactory = [] { return static_cast<cKXApp*>(new cBenchApp()); };
-        gKXAppReleaseCallback = [](cKXSystem* app) { delete app; };
-        started = KXFrameWorkInit(cWQCommandLine(""), false) && gMgr != nullptr && gMgr->GetRootWindow() != nullptr;
+        started = windows.Started();
         if (!started)
             return;
         font = new cKXScalableFont(0, 12, 0, 0xFFFF);
         font->AddRef();
         font->Init();
-        edit = new cKXWinTextEdit(gMgr, gMgr->GetKeyboardState(), options);
+        edit = new cKXWinTextEdit(BenchWinMgr(), BenchWinMgr()->GetKeyboardState(), options);
         edit->SetFont(font);
-        gMgr->GetRootWindow()->AddChild(edit);
+        BenchWinMgr()->GetRootWindow()->AddChild(edit);
         edit->SetArea(100, 100, 500, 400);
-        gMgr->SetFocus(edit);
-        gMgr->Update();
+        BenchWinMgr()->SetFocus(edit);
+        BenchWinMgr()->Update();
     }
     ~cRunningEdit()
     {
-        KXFrameWorkShutdown();
-        KXDestroyFrameWork();
         if (font != nullptr)
             font->Release();
-        gMgr = nullptr;
-        gKXAppFactory = nullptr;
-        gKXAppReleaseCallback = nullptr;
-        plat::ClearMessageQueue();
-        KXResetDisplaySettings();
-        KXBufferResetStaticSetup();
     }
     void Type(const std::string& bytes)
     {
@@ -91,7 +60,7 @@ struct cRunningEdit {
     }
     travonel_test::cSyntheticFace face;
     travonel_test::cSyntheticGlyphs glyphs{face};
-    plat::SurfaceMachine mMachine;
+    cRunningWindows windows;
     bool started = false;
     cKXScalableFont* font = nullptr;
     cKXWinTextEdit* edit = nullptr;
@@ -177,7 +146,7 @@ void BM_Scroll5000LinesThroughTheBar(benchmark::State& state)
     for (auto _ : state) {
         for (int32_t step = 0; step <= 100; ++step) {
             bar->SetPosition(lo + (hi - lo) * step / 100);
-            gMgr->Update();
+            BenchWinMgr()->Update();
         }
         benchmark::DoNotOptimize(s.edit->GetTopLine());
     }

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/running_windows.h"
+
 #include <cstdlib>
 #include <vector>
 
@@ -42,66 +44,34 @@ public:
     int32_t mLastX = 0;
 };
 
-cKXWinMgr* gMgr = nullptr;
-
-class cBenchApp : public cKXApp {
-public:
-    cBenchApp() : cKXApp("WinBench.exe") {}
-    void AddSystems() override
-    {
-        cKXDisplaySystemW95* display = new cKXDisplaySystemW95();
-        display->SetRequestedMode({800, 600, 16, {}});
-        gMgr = new cKXWinMgr();
-        display->AddDisplayHook(gMgr);
-        AddSystem(display);
-        AddSystem(gMgr);
-        AddSystem(new cKXWinStyle());
-    }
-};
-
 // A running framework with a tree of 50 windows: the root, five panels of
 // 160 x 600 side by side, each with nine children.
 struct cRunningTree {
+    cRunningWindows windows;
+
     explicit cRunningTree(bool buffered)
     {
-        setenv("TRAVONEL_HEADLESS", "1", 0);
-        plat::ResetWindows();
-        plat::ResetSurfaceMachine(mMachine);
-        KXResetDisplaySettings();
-        KXBufferResetStaticSetup();
-        plat::SetIdleFrameRate(0);
-        gKXAppFactory = [] { return static_cast<cKXApp*>(new cBenchApp()); };
-        gKXAppReleaseCallback = [](cKXSystem* app) { delete app; };
-        started = KXFrameWorkInit(cWQCommandLine(""), false) && gMgr != nullptr && gMgr->GetRootWindow() != nullptr;
+        started = windows.Started();
         if (!started)
             return;
-        cKXWin* root = gMgr->GetRootWindow();
+        cKXWin* root = BenchWinMgr()->GetRootWindow();
         for (int p = 0; p < 5; ++p) {
-            cFillWin* panel = new cFillWin(gMgr, 0x1111u * static_cast<uint32_t>(p + 1));
+            cFillWin* panel = new cFillWin(BenchWinMgr(), 0x1111u * static_cast<uint32_t>(p + 1));
             panel->SetArea(p * 160, 0, p * 160 + 160, 600);
             if (buffered)
                 panel->SetFlag(kKXWinFlagBuffered, true);
             root->AddChild(panel);
             for (int c = 0; c < 9; ++c) {
-                cFillWin* child = new cFillWin(gMgr, 0x0841u * static_cast<uint32_t>(c + 1));
+                cFillWin* child = new cFillWin(BenchWinMgr(), 0x0841u * static_cast<uint32_t>(c + 1));
                 child->SetArea(10, 10 + c * 64, 150, 70 + c * 64);
                 panel->AddChild(child);
             }
         }
-        gMgr->Update();
+        BenchWinMgr()->Update();
     }
     ~cRunningTree()
     {
-        KXFrameWorkShutdown();
-        KXDestroyFrameWork();
-        gMgr = nullptr;
-        gKXAppFactory = nullptr;
-        gKXAppReleaseCallback = nullptr;
-        plat::ClearMessageQueue();
-        KXResetDisplaySettings();
-        KXBufferResetStaticSetup();
     }
-    plat::SurfaceMachine mMachine;
     bool started = false;
 };
 
@@ -113,7 +83,7 @@ void Redraw(benchmark::State& state, bool buffered)
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(gMgr->Update());
+        benchmark::DoNotOptimize(BenchWinMgr()->Update());
     state.SetItemsProcessed(state.iterations() * 50);
 }
 
@@ -131,7 +101,7 @@ void BM_Route10000MouseMoves(benchmark::State& state)
         for (int i = 0; i < 10000; ++i) {
             const int32_t x = (i * 7) % 800, y = (i * 13) % 600;
             const cKXMessage move{kKXWinMsgMouseMove, KXWinPointWord(x), KXWinPointWord(y), 0};
-            benchmark::DoNotOptimize(gMgr->RouteMouseMessage(move));
+            benchmark::DoNotOptimize(BenchWinMgr()->RouteMouseMessage(move));
         }
     }
     state.SetItemsProcessed(state.iterations() * 10000);
