@@ -291,6 +291,8 @@ TEST_F(BuildingChooserTest, EnterStartsOKOnlyWithAPathAndAnEnabledButton)
 
 TEST_F(BuildingChooserTest, SavingCopiesTheFieldsIntoTheModelAndMarksEditsWithTheLanguage)
 {
+    ASSERT_TRUE(KXGetFrameWork()->AddSystem(new cWQLocaleMgr()));
+    ASSERT_NE(KXGetLocaleManager(), nullptr);
     cBlockModel* model = ShowSample();
     ASSERT_NE(model, nullptr);
     model->SetNumberA(kCategoryA);
@@ -322,7 +324,7 @@ TEST_F(BuildingChooserTest, SavingCopiesTheFieldsIntoTheModelAndMarksEditsWithTh
               1);
     EXPECT_EQ(model->Text1().Std(), "new first");
     EXPECT_TRUE(mChooser->IsTextEdited());
-    EXPECT_EQ(model->GetNumberB(), KXGetLocaleManager()->GetLanguage());
+    EXPECT_EQ(model->GetNumberB(), 1u);  // the default language
 }
 
 }  // namespace
