@@ -452,13 +452,13 @@ bool cConversionComponent::ConvertBatchFlagged(const char* target, uint32_t buil
                      static_cast<const cKXResKey*>(descriptions));
 }
 
-bool cConversionComponent::ReservedA(uint32_t)
+bool cConversionComponent::SaveBuildingSet(const cWQStringInterface&)
 {
     EnsureConfig();
     return false;
 }
 
-bool cConversionComponent::ReservedB(uint32_t)
+bool cConversionComponent::LoadBuildingSet(const cWQStringInterface&)
 {
     EnsureConfig();
     return false;

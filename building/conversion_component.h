@@ -77,8 +77,10 @@ public:
     virtual bool WriteBuildingSummary(uint32_t unused1, uint32_t unused2, const char* path) = 0;
     virtual bool ReadBuildingInfo(const char* path, cBuildingInfo& info) = 0;
     virtual bool GetCurrentPath(cWQString& out) = 0;
-    virtual bool ReservedA(uint32_t unused) = 0;
-    virtual bool ReservedB(uint32_t unused) = 0;
+    // Building sets are not kept by this program: both load the
+    // configuration and answer false.
+    virtual bool SaveBuildingSet(const cWQStringInterface& path) = 0;
+    virtual bool LoadBuildingSet(const cWQStringInterface& path) = 0;
 
 protected:
     ~cConversionComponentInterface() = default;
@@ -109,8 +111,8 @@ public:
     bool WriteBuildingSummary(uint32_t unused1, uint32_t unused2, const char* path) override;
     bool ReadBuildingInfo(const char* path, cBuildingInfo& info) override;
     bool GetCurrentPath(cWQString& out) override;
-    bool ReservedA(uint32_t unused) override;
-    bool ReservedB(uint32_t unused) override;
+    bool SaveBuildingSet(const cWQStringInterface& path) override;
+    bool LoadBuildingSet(const cWQStringInterface& path) override;
 
     // 1 the base part, 0x6c the system face, 0x19F4AABA the main
     // interface; a null out pointer answers false for every id.
