@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "app/editor/building_chooser.h"
 #include "app/editor/centered_screen.h"
 #include "app/editor/construct_messages.h"
 #include "app/editor/editor_screen.h"
@@ -103,6 +104,8 @@ bool cConstructMainWindow::Init()
         (mStartScreen = new cButtonBarScreen())->AddRef();
     if (mPresetChoice == nullptr)
         (mPresetChoice = new cPresetChoiceScreen())->AddRef();
+    if (mFileChooser == nullptr)
+        (mFileChooser = new cBuildingFileChooser())->AddRef();
     if (mEditorScreen == nullptr)
         (mEditorScreen = new cTabPanelScreen())->AddRef();
 
@@ -175,6 +178,7 @@ bool cConstructMainWindow::Shutdown()
     ReleaseField(mStartWindow);
     ReleaseField(mStartScreen);
     ReleaseField(mPresetChoice);
+    ReleaseField(mFileChooser);
     ReleaseField(mEditorScreen);
     return cKXWin::Shutdown();
 }
@@ -272,7 +276,7 @@ bool cConstructMainWindow::OnOpen()
         return true;
     int32_t result = 0;
     // Without the dialog the editor is shown all the same.
-    if (!RunFileChooser(kChooserKindOpenBuilding, &result) || result == 1)
+    if (!RunFileChooser(kOpenBuildingChooserKind, &result) || result == 1)
         ShowEditor();
     FocusView();
     return true;
@@ -281,7 +285,7 @@ bool cConstructMainWindow::OnOpen()
 bool cConstructMainWindow::OnSaveAs()
 {
     int32_t result = 0;
-    const bool ran = RunFileChooser(kChooserKindSaveBuilding, &result);
+    const bool ran = RunFileChooser(kSaveBuildingChooserKind, &result);
     FocusView();
     return ran && result == 1;
 }
@@ -311,9 +315,21 @@ bool cConstructMainWindow::OnShowCenteredScreen()
 
 bool cConstructMainWindow::RunFileChooser(uint32_t kind, int32_t* result)
 {
-    (void)kind;
-    (void)result;
-    return false;
+    cKXWinMgr* manager = GetWindowManager();
+    cKXWin* window = nullptr;
+    if (mFileChooser == nullptr || manager == nullptr || !mFileChooser->CreateDialogWindow(&window)) {
+        if (window != nullptr)
+            window->Release();
+        return false;
+    }
+    // The chooser works on this window's component; the kind is given with
+    // the build, before the modal run adds the window.
+    mFileChooser->SetConversionComponent(mOwner);
+    mFileChooser->DoMessage(window, kMsgHandlerDialogBuild, kind, 0, 0);
+    *result = manager->RunModal(window);
+    window->Shutdown();
+    window->Release();
+    return true;
 }
 
 bool cConstructMainWindow::ConfirmSaveChanges()
@@ -338,7 +354,7 @@ bool cConstructMainWindow::ConfirmSaveChanges()
     // Only a building that was saved may be replaced: a chooser that cannot
     // be shown, is cancelled or fails to save keeps it.
     int32_t result = 0;
-    return RunFileChooser(kChooserKindSaveBuilding, &result) && result == 1;
+    return RunFileChooser(kSaveBuildingChooserKind, &result) && result == 1;
 }
 
 bool cConstructMainWindow::NewModelFromPreset(uint32_t number)

@@ -12,6 +12,7 @@
 
 #include "building/conversion_component.h"
 
+class cBuildingFileChooser;
 class cButtonBarScreen;
 class cPresetChoiceScreen;
 class cTabPanelScreen;
@@ -23,10 +24,6 @@ inline constexpr uint32_t kConstructModeEditor = 2;
 // The relayed notification that sets the construct view's edit mode.
 inline constexpr uint32_t kMsgConstructRelay = 0x63CC69B7;
 inline constexpr uint32_t kMsgConstructMode = 0x63CC69A6;
-
-// Kinds of the building file chooser the main window opens.
-inline constexpr uint32_t kChooserKindOpenBuilding = 0x83172AD7;
-inline constexpr uint32_t kChooserKindSaveBuilding = 0xC3172AEA;
 
 // The save-changes question and the version box: game strings.
 inline constexpr uint32_t kSaveChangesTextInstance = 0x25B;
@@ -70,6 +67,7 @@ public:
     cKXWin* GetEditorWindow() const { return mEditorWindow; }
     cConstructView* GetView() const { return mView; }
     cTabPanelScreen* GetEditorScreen() const { return mEditorScreen; }
+    cBuildingFileChooser* GetFileChooser() const { return mFileChooser; }
     const std::vector<uint32_t>& GetMessageTypes() const { return mMessageTypes; }
 
 private:
@@ -86,6 +84,7 @@ private:
 
     cButtonBarScreen* mStartScreen = nullptr;      // one reference
     cPresetChoiceScreen* mPresetChoice = nullptr;  // one reference
+    cBuildingFileChooser* mFileChooser = nullptr;  // one reference
     cTabPanelScreen* mEditorScreen = nullptr;      // one reference
     cKXWin* mStartWindow = nullptr;                // one reference
     cKXWin* mEditorWindow = nullptr;               // one reference

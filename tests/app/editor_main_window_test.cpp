@@ -306,8 +306,8 @@ TEST_F(MainWindowTest, ConfirmSaveChangesAsksOnlyForAModifiedModel)
         int32_t answer;
         bool goOn;
     };
-    // Yes without a current path and without a chooser to save through
-    // keeps the building.
+    // Yes without a current path opens the chooser, which the script ends
+    // without a save: the building is kept.
     const Case cases[] = {{kKXMsgBoxNo, true}, {kKXMsgBoxCancel, false}, {kKXMsgBoxYes, false}, {-1, false}};
     for (const Case& c : cases) {
         mBoxes.clear();
