@@ -130,10 +130,10 @@ protected:
         mFolder.MakeFolder("Game");
         mOldGameFolder = GetGameFolder();
         SetGameFolder(cWQString(mFolder.Windows("Game\\")));
-        auto* dirs = new cConverterDirManager();
-        dirs->SetModuleFolder(cWQString(mFolder.Windows("Game\\")));
-        dirs->SetDataFolder(cWQString(mFolder.Windows("Game\\")));
-        ASSERT_TRUE(KXGetFrameWork()->AddSystem(dirs));
+        mDirs = new cConverterDirManager();
+        mDirs->SetModuleFolder(cWQString(mFolder.Windows("Game\\")));
+        mDirs->SetDataFolder(cWQString(mFolder.Windows("Game\\")));
+        ASSERT_TRUE(KXGetFrameWork()->AddSystem(mDirs));
 
         mComponent = new cConversionComponent(mDisplay);
         mComponent->AddRef();
@@ -283,6 +283,7 @@ protected:
     std::string Game() const { return Listed(mFolder.Windows("Game\\")); }
 
     cTestTempFolder mFolder;
+    cConverterDirManager* mDirs = nullptr;  // held by the framework
     cConversionComponent* mComponent = nullptr;
     cBuildingFileChooser* mChooser = nullptr;
     cKXWin* mWindow = nullptr;

@@ -325,6 +325,10 @@ TEST_F(BuildingChooserTest, SavingCopiesTheFieldsIntoTheModelAndMarksEditsWithTh
     EXPECT_EQ(model->Text1().Std(), "new first");
     EXPECT_TRUE(mChooser->IsTextEdited());
     EXPECT_EQ(model->GetNumberB(), 1u);  // the default language
+
+    // Reading a building's summary forgets the edit.
+    OpenDialog(kOpenBuildingChooserKind);
+    EXPECT_FALSE(mChooser->IsTextEdited());
 }
 
 }  // namespace
