@@ -9,8 +9,10 @@
 //   editor_harness <folder> [<screenshot.bmp> [building number]] [framework options]
 //
 // With a screenshot path it saves the display once the editor has drawn,
-// prints "view: l t r b", "panel: l t r b" and "preview: l t r b" (screen
-// areas) and ends with 0; without one it runs until the window is closed.
+// prints "view: l t r b", "panel: l t r b", "preview: l t r b" and "page:
+// l t r b" (screen areas of the view, the tab panel, its building preview
+// and the open page of tab 1) and ends with 0; without one it runs until
+// the window is closed.
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,7 @@
 #include "building/converter_core.h"
 #include "foundation/command_line.h"
 #include "foundation/framework.h"
+#include "foundation/message_server.h"
 #include "foundation/service_accessors.h"
 #include "graphics/display_system.h"
 #include "platform/fs/file_system.h"
@@ -166,6 +169,9 @@ private:
         if (!component->LoadBuilding(path.c_str(), &mModel) || mModel == nullptr)
             return Fail("the sample building could not be read");
         component->ShowModel(mModel, false);
+        // Tab 1 open, as the main window asks for it: the block shapes page.
+        if (cKXMessageServerInterface* server = KXGetMessageServer())
+            server->QueueMessage(cKXMessage{kMsgTabPanelSelectTab, 0, 0, 0}, false);
         return true;
     }
 
@@ -188,6 +194,7 @@ private:
             PrintArea("panel", mPanelDialog);
             cTabPageHandlerB* page = mPanel != nullptr ? mPanel->GetHandlerB() : nullptr;
             PrintArea("preview", page != nullptr ? page->GetPreview() : nullptr);
+            PrintArea("page", mPanelDialog != nullptr ? mPanelDialog->FindChild(mPanel->GetCurrentPage()) : nullptr);
             std::fflush(stdout);
             auto* display = dynamic_cast<cKXDisplaySystemW95*>(KXGetDisplaySystem());
             if (display == nullptr || !display->GetGraphicsSystemObject().SaveScreenshot(gScreenshot))
