@@ -7,17 +7,19 @@
 //   editor_harness <folder> [<screenshot.bmp> [building number]] [framework options]
 //   editor_harness <folder> walk <shot prefix> [framework options]
 //
-// With a screenshot path it opens a sample building in the editor, saves
-// the display once the editor has drawn, prints "view: l t r b", "panel: l
-// t r b" and "preview: l t r b" (screen areas) and ends with 0; without one
-// it runs until the window is closed.
+// With a screenshot path it opens a sample building in the editor with
+// tab 1 open, saves the display once the editor has drawn, prints "view: l
+// t r b", "panel: l t r b", "preview: l t r b" and "page: l t r b" (screen
+// areas of the view, the tab panel, its building preview and the open page
+// of tab 1) and ends with 0; without one it runs until the window is
+// closed.
 //
 // The walk goes from the start screen through the preset choice to the
 // editor and opens a sample building through the file chooser, saving the
 // display at each stop as <prefix><stop>.bmp and printing "<stop>: l t r b"
 // (the screen area of what the stop shows) and last "mode: n". The screens'
 // buttons have no pictures in the sample installation, so the walk sends
-// what their clicks send; the chooser is answered by real keys of the host.
+// what their clicks send; the chooser is answered by real input of the host.
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +43,7 @@
 #include "building/converter_core.h"
 #include "foundation/command_line.h"
 #include "foundation/framework.h"
+#include "foundation/message_server.h"
 #include "foundation/service_accessors.h"
 #include "graphics/display_system.h"
 #include "platform/fs/file_system.h"
@@ -188,6 +191,9 @@ private:
         if (!component->LoadBuilding(path.c_str(), &mModel) || mModel == nullptr)
             return Fail("the sample building could not be read");
         component->ShowModel(mModel, false);
+        // Tab 1 open, as the main window asks for it: the block shapes page.
+        if (cKXMessageServerInterface* server = KXGetMessageServer())
+            server->QueueMessage(cKXMessage{kMsgTabPanelSelectTab, 0, 0, 0}, false);
         return true;
     }
 
@@ -215,6 +221,7 @@ private:
             cTabPanel* tabs = mMain->GetEditorScreen() != nullptr ? mMain->GetEditorScreen()->GetTabPanel() : nullptr;
             cTabPageHandlerB* page = tabs != nullptr ? tabs->GetHandlerB() : nullptr;
             PrintArea("preview", page != nullptr ? page->GetPreview() : nullptr);
+            PrintArea("page", panel != nullptr && tabs != nullptr ? panel->FindChild(tabs->GetCurrentPage()) : nullptr);
             if (panel != nullptr)
                 panel->Release();
             Shoot(gScreenshot);

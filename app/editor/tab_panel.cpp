@@ -309,6 +309,8 @@ bool cTabPanel::SetChildVisible(cKXWin* window, uint32_t childID, bool show)
 
 void cTabPanel::CreateCommand(cKXMsgBoxCommand** out, uint32_t classID)
 {
+    if (out == nullptr)
+        return;
     *out = nullptr;
     cKXCompositeMessageTarget* targets = GetMessageTargetService();
     if (targets == nullptr)

@@ -1,6 +1,7 @@
 // The editor harness under a virtual X server: the whole program on a
 // sample installation shows the tab panel beside a construct view of a
-// sample building; the areas it reports and the saved display are checked.
+// sample building, its first tab open on the block shapes; the areas it
+// reports and the saved display are checked.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -73,10 +74,24 @@ TEST(EditorHarnessProgram, TheTabPanelStandsBesideAConstructViewOfASampleBuildin
     std::ifstream in(shot, std::ios::binary);
     sShot picture{std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
     ASSERT_EQ(picture.bytes.size(), 54u + 800u * 600u * 3u);
-    // The panel's background over everything above the preview page.
-    EXPECT_TRUE(picture.Near(700, 200, 0xC0, 0xC0, 0xFA));
-    EXPECT_TRUE(picture.Near(600, 390, 0xC0, 0xC0, 0xFA));
-    EXPECT_EQ(picture.CountOther(600, 150, 800, 390, 0xC0, 0xC0, 0xFA), 0);
+    // Tab 1 open: its page from below the (empty) tab column down to the
+    // preview page, in the tab's colour; the panel's background shows only
+    // in the row above it.
+    EXPECT_EQ(areas["page:"], (std::vector<int>{598, 1, 800, 400}));
+    EXPECT_TRUE(picture.Near(700, 0, 0xC0, 0xC0, 0xFA));
+    EXPECT_TRUE(picture.Near(600, 200, 0xBF, 0x9F, 0x7F));
+    EXPECT_TRUE(picture.Near(790, 390, 0xBF, 0x9F, 0x7F));
+    // Its list of block shapes: icons 37 pixels apart on the list's colour,
+    // each a block drawn in the middle of a 3-pixel border.
+    const int listLeft = 598 + 15, listTop = 1 + 17;
+    EXPECT_TRUE(picture.Near(listLeft + 1, listTop + 1, 0x5F, 0x5F, 0x7F));
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 9; ++row) {
+            SCOPED_TRACE(testing::Message() << "icon " << column << ", " << row);
+            const int x = listLeft + 5 + 37 * column, y = listTop + 5 + 37 * row;
+            EXPECT_TRUE(picture.Near(x + 1, y + 1, 0x5F, 0x5F, 0x7F));
+            EXPECT_GT(picture.CountOther(x + 3, y + 3, x + 29, y + 29, 0x5F, 0x5F, 0x7F), 20);
+        }
     // The view's background (the sample colour file's) beside it, and the
     // building drawn in its middle.
     EXPECT_TRUE(picture.Near(20, 20, 222, 214, 232));

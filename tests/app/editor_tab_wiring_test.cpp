@@ -51,24 +51,27 @@ public:
     std::vector<uint32_t> mNumbers;
 };
 
-// A module's request handler offering that command for its class id.
+// A module's request handler offering the two commands by class id.
 class cCommandModule : public cKXRequestHandler {
 public:
-    explicit cCommandModule(cRecordingCommand* command) : mCommand(command) {}
+    cCommandModule(cRecordingCommand* building, cRecordingCommand* tab) : mBuilding(building), mTab(tab) {}
     bool QueryInterface(KXIID, void**) override { return false; }
     uint32_t AddRef() override { return 1; }
     uint32_t Release() override { return 1; }
     bool HandleRequest(uintptr_t classID, uintptr_t iid, uintptr_t out) override
     {
-        if (classID != kCmdBuildingCommand || iid != KXValue(kKXIIDMsgBoxCommand))
+        cRecordingCommand* command =
+            classID == kCmdBuildingCommand ? mBuilding : classID == kCmdTabCommand ? mTab : nullptr;
+        if (command == nullptr || iid != KXValue(kKXIIDMsgBoxCommand))
             return false;
-        mCommand->AddRef();
-        *reinterpret_cast<void**>(out) = static_cast<cKXMsgBoxCommand*>(mCommand);
+        command->AddRef();
+        *reinterpret_cast<void**>(out) = static_cast<cKXMsgBoxCommand*>(command);
         return true;
     }
 
 private:
-    cRecordingCommand* mCommand;
+    cRecordingCommand* mBuilding;
+    cRecordingCommand* mTab;
 };
 
 class cTabWiringTest : public cEditorScreenTest {
@@ -144,22 +147,29 @@ TEST_F(cTabWiringTest, FileButtonsWorkOnTheComponentsCurrentBuilding)
     EXPECT_EQ(reread->GetPlotClass(), model->GetPlotClass());
     reread->Release();
 
-    // The building command: no module offers it, so nothing happens ...
+    // The building and tab commands: no module offers them, so nothing
+    // happens ...
     EXPECT_TRUE(Click(kBuildingCommandButton));
+    EXPECT_TRUE(Click(kTabCommandButtonID));
     EXPECT_TRUE(TakeCommands().empty());
     // ... and a module that offers it gets the file and the number 1.
     auto* targets = new cKXMessageTargetSystem();
     ASSERT_TRUE(KXGetFrameWork()->AddSystem(targets));
     ASSERT_NE(GetMessageTargetService(), nullptr);
     // The composite keeps its children to the framework's end.
-    static cRecordingCommand command;
-    static cCommandModule module(&command);
+    static cRecordingCommand command, tabCommand;
+    static cCommandModule module(&command, &tabCommand);
     GetMessageTargetService()->AddChild(&module);
     EXPECT_TRUE(Click(kBuildingCommandButton));
     EXPECT_EQ(command.mRuns, 1);
     EXPECT_EQ(command.mTexts, (std::vector<std::string>{current.Std()}));
     EXPECT_EQ(command.mNumbers, (std::vector<uint32_t>{1}));
     EXPECT_EQ(command.mRefs, 0u);  // given back
+    // The tab command runs without parameters.
+    EXPECT_TRUE(Click(kTabCommandButtonID));
+    EXPECT_EQ(tabCommand.mRuns, 1);
+    EXPECT_TRUE(tabCommand.mTexts.empty() && tabCommand.mNumbers.empty());
+    EXPECT_EQ(tabCommand.mRefs, 0u);
 
     // Without a current file Save asks for a new name.
     ASSERT_TRUE(component->ShowModel(model, true));
