@@ -489,6 +489,15 @@ TEST_F(MainWindowTest, LargerScreensFrameTheStartWindowInBlack)
                           {500, 683, false}, {1023, 767, true}, {512, 384, false}};
     for (const Case& c : cases)
         EXPECT_EQ(pixel(c.x, c.y) == 0, c.black) << c.x << "," << c.y;
+    // A screen lower than 600: the side bands are cut at the window's top
+    // and bottom, there is no top or bottom band.
+    ASSERT_TRUE(mWindow->SetArea(0, 0, 1024, 500));
+    buffer = mWindow->GetDrawBuffer();
+    ASSERT_NE(buffer, nullptr);
+    paint();
+    for (const Case& c : {Case{0, 0, true}, Case{1023, 0, true}, Case{500, 0, false}, Case{500, 499, false},
+                          Case{1023, 499, true}})
+        EXPECT_EQ(pixel(c.x, c.y) == 0, c.black) << c.x << "," << c.y;
     // In the editor nothing is filled.
     mWindow->ShowEditor();
     paint();
