@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/converter_dir_manager.h"
+#include "app/editor/construct_main_window.h"
 #include "app/frame_window.h"
 #include "app/game_folder.h"
 #include "app/registry_values.h"
@@ -53,6 +54,8 @@ cConverterApp::cConverterApp() : cKXApp(kConverterModuleName)
     if (folder.Length() <= 1 || !WQDirectoryExists(folder))
         folder.AssignCString("");
     SetGameFolder(folder);
+    // The conversion component's main window is the editor's.
+    InstallConstructMainWindow();
 }
 
 cConverterApp::~cConverterApp()

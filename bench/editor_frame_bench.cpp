@@ -1,6 +1,8 @@
 // One frame of the construct editor's list page while a sliding panel is in
 // motion: the frame timer moves on 16 ms and the window tree redraws. The
 // moving panel and its items draw; the idle panel beside it is only copied.
+// The second benchmark is a frame of the whole tab panel, laid out in its
+// dialog with tab 1 open, while the page's list of block shapes slides.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,10 @@
 #include "app/editor/frame_timer.h"
 #include "app/editor/grid_list_window.h"
 #include "app/editor/sliding_panel.h"
+#include "app/editor/tab_page_lists.h"
+#include "app/editor/tab_panel.h"
+#include "app/converter_director.h"
+#include "foundation/message_server.h"
 #include "foundation/app.h"
 #include "foundation/com_director.h"
 #include "foundation/command_line.h"
@@ -29,6 +35,20 @@
 namespace {
 
 uint32_t gClock = 100000;
+
+// Starts the next slide of the panel when the last one arrived: between
+// the top and 600 px down, so every frame is one in motion.
+void KeepSliding(cSlidingPanel* panel)
+{
+    if (panel == nullptr || panel->IsAnimating())
+        return;
+    void* out = nullptr;
+    if (!panel->QueryChild(0x45B91E78, kKXIIDWinScrollBar, &out))
+        return;
+    auto* bar = static_cast<cKXWinScrollBarInterface*>(out);
+    bar->SetPosition(bar->GetPosition() == 0 ? 600 : 0);
+    bar->Release();
+}
 
 // A list page (a grid list with one panel of 40 items) beside a second,
 // idle panel of 40 items, as the tab panel shows them.
@@ -80,19 +100,7 @@ struct cRunningPage {
     {
         SetFrameClockSource(nullptr, 0);
     }
-    // Starts the next slide when the last one arrived: between the top and
-    // 600 px down, so every frame is one in motion.
-    void KeepMoving()
-    {
-        if (moving->IsAnimating())
-            return;
-        void* out = nullptr;
-        if (!moving->QueryChild(0x45B91E78, kKXIIDWinScrollBar, &out))
-            return;
-        auto* bar = static_cast<cKXWinScrollBarInterface*>(out);
-        bar->SetPosition(bar->GetPosition() == 0 ? 600 : 0);
-        bar->Release();
-    }
+    void KeepMoving() { KeepSliding(moving); }
     bool started = false;
     cSlidingPanel* moving = nullptr;
     cSlidingPanel* idle = nullptr;
@@ -115,6 +123,68 @@ void BM_FrameWithSlidingPanelInMotion(benchmark::State& state)
 }
 
 BENCHMARK(BM_FrameWithSlidingPanelInMotion);
+
+// The tab panel's dialog at the right edge of the display, built by its
+// layout, with tab 1 open on its page of 56 block shapes (the first
+// benchmark's pages stay idle at the left).
+struct cRunningTabPanel : cRunningPage {
+    cRunningTabPanel()
+    {
+        if (!started)
+            return;
+        static const bool sDialogs = [] {
+            GetAppCOMDirector()->AddDirector(GetConverterCOMDirector());
+            return true;
+        }();
+        (void)sDialogs;
+        panel = new cTabPanel();
+        panel->AddRef();
+        started = panel->CreateDialogWindow(&dialog);
+        if (!started)
+            return;
+        dialog->SetArea(598, 0, 800, 600);
+        started = BenchWinMgr()->GetRootWindow()->AddChild(dialog) && panel->GetHandlerA() != nullptr &&
+                  panel->GetHandlerA()->GetGridCount() == 4;
+        if (!started)
+            return;
+        panel->ClickTab(1);
+        panel->GetHandlerA()->GetGrid(0)->GetEntryPanel(kShapeListID, &shapes);
+        started = shapes != nullptr && shapes->GetItemCount() == 56;
+        UpdateFrameTimer();
+        BenchWinMgr()->Update();
+    }
+    ~cRunningTabPanel()
+    {
+        if (shapes != nullptr)
+            shapes->Release();
+        if (dialog != nullptr) {
+            BenchWinMgr()->GetRootWindow()->DestroyChild(dialog);
+            dialog->Release();
+        }
+        if (panel != nullptr)
+            panel->Release();
+    }
+    cTabPanel* panel = nullptr;
+    cKXWin* dialog = nullptr;
+    cSlidingPanel* shapes = nullptr;  // one reference
+};
+
+void BM_TabPanelFrameWithShapeListInMotion(benchmark::State& state)
+{
+    cRunningTabPanel tabs;
+    if (!tabs.started) {
+        state.SkipWithError("the tab panel did not start");
+        return;
+    }
+    for (auto _ : state) {
+        KeepSliding(tabs.shapes);
+        gClock += 16;
+        UpdateFrameTimer();
+        benchmark::DoNotOptimize(BenchWinMgr()->Update());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TabPanelFrameWithShapeListInMotion);
 
 }  // namespace
 

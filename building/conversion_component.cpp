@@ -104,17 +104,19 @@ cWQString DataFolder()
     return {};
 }
 
+ConstructMainWindowFactory gMainWindowFactory = nullptr;
+
 }  // namespace
 
-uint32_t cConstructMainWindow::Release()
+cConstructMainWindowBase::~cConstructMainWindowBase()
 {
-    if (mRefCount == 0)
-        return 0;
-    if (--mRefCount == 0) {
-        delete this;
-        return 0;
-    }
-    return mRefCount;
+    if (mView != nullptr)
+        std::exchange(mView, nullptr)->Release();
+}
+
+void SetConstructMainWindowFactory(ConstructMainWindowFactory factory)
+{
+    gMainWindowFactory = factory;
 }
 
 cConversionComponent::cConversionComponent(cKXDisplaySystem* display)
@@ -191,6 +193,8 @@ void cConversionComponent::ReleaseImageLibrary()
 bool cConversionComponent::Shutdown()
 {
     if (mMainWindow != nullptr) {
+        // A main window still in a window tree outlives this component.
+        mMainWindow->mOwner = nullptr;
         if (mMainWindow->mView != nullptr)
             std::exchange(mMainWindow->mView, nullptr)->Release();
         std::exchange(mMainWindow, nullptr)->Release();
@@ -215,13 +219,16 @@ cImageLibrary* cConversionComponent::GetImageLibrary()
     return mImageLibrary;
 }
 
-cConstructMainWindow* cConversionComponent::GetMainWindow()
+cConstructMainWindowBase* cConversionComponent::GetMainWindow()
 {
     EnsureConfig();
     if (mMainWindow == nullptr) {
-        mMainWindow = new (std::nothrow) cConstructMainWindow();
-        if (mMainWindow != nullptr)
+        mMainWindow = gMainWindowFactory != nullptr ? gMainWindowFactory(this)
+                                                    : new (std::nothrow) cConstructMainWindowBase();
+        if (mMainWindow != nullptr) {
+            mMainWindow->mOwner = this;
             mMainWindow->AddRef();
+        }
     }
     return mMainWindow;
 }
@@ -235,7 +242,7 @@ int32_t cConversionComponent::EnsureMainWindow()
 cConstructView* cConversionComponent::GetConstructView()
 {
     EnsureConfig();
-    cConstructMainWindow* window = GetMainWindow();
+    cConstructMainWindowBase* window = GetMainWindow();
     if (window == nullptr)
         return nullptr;
     if (window->mView == nullptr) {
@@ -445,13 +452,13 @@ bool cConversionComponent::ConvertBatchFlagged(const char* target, uint32_t buil
                      static_cast<const cKXResKey*>(descriptions));
 }
 
-bool cConversionComponent::ReservedA(uint32_t)
+bool cConversionComponent::SaveBuildingSet(const cWQStringInterface&)
 {
     EnsureConfig();
     return false;
 }
 
-bool cConversionComponent::ReservedB(uint32_t)
+bool cConversionComponent::LoadBuildingSet(const cWQStringInterface&)
 {
     EnsureConfig();
     return false;

@@ -15,8 +15,10 @@
 #include "foundation/random.h"
 #include "foundation/string_object.h"
 #include "foundation/system.h"
+#include "windows/win.h"
 
 class cBlockModel;
+class cConversionComponent;
 class cConstructView;
 class cImageLibrary;
 class cKXBuffer;
@@ -30,22 +32,26 @@ inline constexpr KXSID kConversionServiceID{0xF9F699CE};
 // The info record of a building file, without a component.
 bool ReadBuildingInfoFile(cKXDisplaySystem* display, const char* path, cBuildingInfo& info);
 
-// The construct view's main window: here only the holder of the one cached
-// construct view (the application adds the rest).
-class cConstructMainWindow {
+// The part of the construct editor's main window that the component
+// reaches: the window and the field that holds the one construct view. The
+// editor's window tree derives the real main window from it; without the
+// editor a plain one only holds the view.
+class cConstructMainWindowBase : public cKXWin {
 public:
-    cConstructMainWindow() = default;
-    cConstructMainWindow(const cConstructMainWindow&) = delete;
-    cConstructMainWindow& operator=(const cConstructMainWindow&) = delete;
-    virtual ~cConstructMainWindow() = default;
-    uint32_t AddRef() { return ++mRefCount; }
-    uint32_t Release();
+    cConstructMainWindowBase() = default;
+    // Releases a view still held.
+    ~cConstructMainWindowBase() override;
 
-    cConstructView* mView = nullptr;  // one reference
-
-private:
-    uint32_t mRefCount = 0;
+    cConstructView* mView = nullptr;        // one reference
+    cConversionComponent* mOwner = nullptr;  // not counted; cleared when the owner shuts down
 };
+
+// Makes the main window (constructor only, no reference yet) for the
+// component that asks; null when it cannot.
+using ConstructMainWindowFactory = cConstructMainWindowBase* (*)(cConversionComponent* owner);
+// Installed by whoever links the editor's window tree; null restores the
+// plain holder.
+void SetConstructMainWindowFactory(ConstructMainWindowFactory factory);
 
 class cConversionComponentInterface : public cKXMainInterface {
 public:
@@ -59,7 +65,7 @@ public:
     virtual bool ReadBuildingSummary(const char* path, cKXBuffer** preview, cBuildingInfo& info) = 0;
     virtual bool ConvertBatchFlagged(const char* target, uint32_t buildingCount, const char* const* buildings,
                                      uint32_t descriptionCount, const void* descriptions) = 0;
-    virtual cConstructMainWindow* GetMainWindow() = 0;
+    virtual cConstructMainWindowBase* GetMainWindow() = 0;
     virtual cBlockModel* GetCurrentModel() = 0;
     virtual cConstructView* GetConstructView() = 0;
     virtual int32_t EnsureMainWindow() = 0;
@@ -71,8 +77,10 @@ public:
     virtual bool WriteBuildingSummary(uint32_t unused1, uint32_t unused2, const char* path) = 0;
     virtual bool ReadBuildingInfo(const char* path, cBuildingInfo& info) = 0;
     virtual bool GetCurrentPath(cWQString& out) = 0;
-    virtual bool ReservedA(uint32_t unused) = 0;
-    virtual bool ReservedB(uint32_t unused) = 0;
+    // Building sets are not kept by this program: both load the
+    // configuration and answer false.
+    virtual bool SaveBuildingSet(const cWQStringInterface& path) = 0;
+    virtual bool LoadBuildingSet(const cWQStringInterface& path) = 0;
 
 protected:
     ~cConversionComponentInterface() = default;
@@ -92,7 +100,7 @@ public:
     bool ReadBuildingSummary(const char* path, cKXBuffer** preview, cBuildingInfo& info) override;
     bool ConvertBatchFlagged(const char* target, uint32_t buildingCount, const char* const* buildings,
                              uint32_t descriptionCount, const void* descriptions) override;
-    cConstructMainWindow* GetMainWindow() override;
+    cConstructMainWindowBase* GetMainWindow() override;
     cBlockModel* GetCurrentModel() override;
     cConstructView* GetConstructView() override;
     int32_t EnsureMainWindow() override;
@@ -103,8 +111,8 @@ public:
     bool WriteBuildingSummary(uint32_t unused1, uint32_t unused2, const char* path) override;
     bool ReadBuildingInfo(const char* path, cBuildingInfo& info) override;
     bool GetCurrentPath(cWQString& out) override;
-    bool ReservedA(uint32_t unused) override;
-    bool ReservedB(uint32_t unused) override;
+    bool SaveBuildingSet(const cWQStringInterface& path) override;
+    bool LoadBuildingSet(const cWQStringInterface& path) override;
 
     // 1 the base part, 0x6c the system face, 0x19F4AABA the main
     // interface; a null out pointer answers false for every id.
@@ -136,7 +144,7 @@ private:
     void MakeImageLibrary();
 
     cImageLibrary* mImageLibrary = nullptr;  // owned
-    cConstructMainWindow* mMainWindow = nullptr;  // one reference
+    cConstructMainWindowBase* mMainWindow = nullptr;  // one reference
     cKXImageFile* mImageFile = nullptr;  // one reference
     cWQString mCurrentPath;
     bool mConfigLoaded = false;

@@ -184,6 +184,9 @@ public:
     void ReadLayoutSheets(uint32_t kind);
     void ReadPropSheet(uint32_t kind, const cWQString& path);
     void ReadLayoutSheet(uint32_t kind, const cWQString& path);
+    // Sizes every sheet of the kind from its pictures' swatches as they are
+    // now (reading the kind's layout sheets when it has none yet).
+    void MeasureSheet(uint32_t kind);
 
     cKXDisplayInterface* GetDisplay() const { return mDisplay; }
     const std::vector<cImageEntry*>& GetImages() const { return mImages; }
@@ -196,6 +199,7 @@ public:
 private:
     void LoadImagePicture(const cWQString& name);
     void AddSheet(uint32_t kind, cSheet sheet);
+    void MeasureLayoutSheet(cSheet& sheet) const;
 
     cKXDisplayInterface* mDisplay;  // not counted
     cKXImageFile* mImageFile = nullptr;  // one reference

@@ -359,6 +359,25 @@ void cImageLibrary::ReadLayoutSheet(uint32_t kind, const cWQString& path)
 {
     cSheet sheet;
     ParseLayoutSheetFile(&sheet, path);
+    MeasureLayoutSheet(sheet);
+    AddSheet(kind, std::move(sheet));
+}
+
+void cImageLibrary::MeasureSheet(uint32_t kind)
+{
+    if (kind >= mGroups.size())
+        return;
+    // The layout sheets are read by their first user, the tab pages.
+    if (mGroups[kind].sheets.empty())
+        ReadLayoutSheets(kind);
+    for (cSheet& sheet : mGroups[kind].sheets)
+        MeasureLayoutSheet(sheet);
+}
+
+void cImageLibrary::MeasureLayoutSheet(cSheet& sheet) const
+{
+    sheet.width = 0;
+    sheet.height = 0;
     for (const cSheetCell& cell : sheet.cells) {
         cImageEntry* entry = nullptr;
         int32_t w = 0, h = 0;
@@ -373,7 +392,6 @@ void cImageLibrary::ReadLayoutSheet(uint32_t kind, const cWQString& path)
         sheet.width = std::max(sheet.width, cell.column * 16 + w);
         sheet.height = std::max(sheet.height, cell.row * 16 + h);
     }
-    AddSheet(kind, std::move(sheet));
 }
 
 void cImageLibrary::ReadPropSheets(uint32_t kind)

@@ -3,6 +3,7 @@
 #include "app/editor/building_preview_window.h"
 #include "app/editor/editor_ids.h"
 #include "building/construct_view.h"
+#include "building/converter_core.h"
 #include "foundation/com_director.h"
 #include "foundation/com_library.h"
 #include "foundation/message_server.h"
@@ -17,7 +18,8 @@
 
 namespace {
 
-cTabPageHandlerB::ModelSource gModelSource = nullptr;
+// The converter core's current model until a caller gives another source.
+cTabPageHandlerB::ModelSource gModelSource = &GetCurrentModel;
 
 // The broadcasts of the construct view the page passes on, in the order of
 // registering.

@@ -28,8 +28,9 @@ inline constexpr uint32_t kEditorTipStringGroup = 0x63DE4715;
 
 class cTabPageHandlerB : public cHandlerDialogLoader, public cKXMessageTarget {
 public:
-    // Where the model of a model-changed broadcast comes from: the current
-    // model of the conversion component. Without a source nothing is shown.
+    // Where the model of a model-changed broadcast comes from: the converter
+    // core's current model unless set otherwise. Without a source (or a
+    // model) nothing is shown.
     using ModelSource = cBlockModel* (*)();
     static void SetModelSource(ModelSource source);
 

@@ -1,7 +1,11 @@
 #include "app/editor/tab_panel.h"
 
+#include "app/editor/tab_page_lists.h"
+
 #include "building/block_model.h"
 #include "building/construct_view.h"
+#include "building/conversion_component.h"
+#include "building/converter_core.h"
 #include "foundation/com_director.h"
 #include "foundation/com_library.h"
 #include "foundation/message_server.h"
@@ -17,7 +21,21 @@
 
 namespace {
 
-cTabPanelFileHooks gFileHooks;
+bool ComponentPresent() { return GetConversionComponent() != nullptr; }
+
+bool ComponentCurrentPath(cWQString& out)
+{
+    cConversionComponent* component = GetConversionComponent();
+    return component != nullptr && component->GetCurrentPath(out);
+}
+
+bool ComponentSave(cBlockModel* model, const char* path)
+{
+    cConversionComponent* component = GetConversionComponent();
+    return component != nullptr && component->SaveBuilding(model, path);
+}
+
+cTabPanelFileHooks gFileHooks = cTabPanel::ConversionComponentHooks();
 
 constexpr uint32_t kTabButton5 = 0xE4161B06;
 constexpr uint32_t kBuildingCommandButton = 0x45C78D0A;
@@ -26,7 +44,6 @@ constexpr uint32_t kSaveAsButton = 0xE4161B0E;
 constexpr uint32_t kOpenButton = 0xE4161B0F;
 constexpr uint32_t kNewButton = 0xE4161B10;
 constexpr uint32_t kCloseButton = 0xE4161B11;
-constexpr uint32_t kEditorStringGroup = 0x9A0884AD;
 
 // Tool buttons: the tab whose last tool they become (0: none) and the
 // construct view's tool they choose.
@@ -45,6 +62,20 @@ void cTabPanel::SetFileHooks(const cTabPanelFileHooks& hooks)
 {
     gFileHooks = hooks;
 }
+
+cTabPanelFileHooks cTabPanel::ConversionComponentHooks()
+{
+    return {&ComponentCurrentPath, &GetCurrentModel, &ComponentSave, &ComponentPresent};
+}
+
+namespace {
+
+bool HaveFileHooks()
+{
+    return gFileHooks.getCurrentPath != nullptr && (gFileHooks.hasComponent == nullptr || gFileHooks.hasComponent());
+}
+
+}  // namespace
 
 cTabPanel::cTabPanel()
 {
@@ -75,8 +106,7 @@ cTabPanel::cTabPanel()
 
 cTabPanel::~cTabPanel()
 {
-    if (mDialog != nullptr)
-        mDialog->Release();
+    Destroy();
 }
 
 bool cTabPanel::QueryInterface(KXIID iid, void** out)
@@ -147,30 +177,6 @@ bool cTabPanel::DoMessage(cKXWin* window, uint32_t type, uintptr_t param1, uintp
     case kMsgHandlerDialogDestroy: return Destroy();
     default: return false;
     }
-}
-
-bool cTabPanel::Build(cKXWin* window)
-{
-    if (window == nullptr)
-        return false;
-    if (mDialog != window) {
-        window->AddRef();
-        if (mDialog != nullptr)
-            mDialog->Release();
-        mDialog = window;
-        Register(true);
-    }
-    return true;
-}
-
-bool cTabPanel::Destroy()
-{
-    if (mDialog == nullptr)
-        return true;
-    Register(false);
-    mDialog->Release();
-    mDialog = nullptr;
-    return true;
 }
 
 void cTabPanel::Register(bool on)
@@ -303,6 +309,8 @@ bool cTabPanel::SetChildVisible(cKXWin* window, uint32_t childID, bool show)
 
 void cTabPanel::CreateCommand(cKXMsgBoxCommand** out, uint32_t classID)
 {
+    if (out == nullptr)
+        return;
     *out = nullptr;
     cKXCompositeMessageTarget* targets = GetMessageTargetService();
     if (targets == nullptr)
@@ -314,7 +322,7 @@ void cTabPanel::CreateCommand(cKXMsgBoxCommand** out, uint32_t classID)
 
 void cTabPanel::Save()
 {
-    if (gFileHooks.getCurrentPath == nullptr)
+    if (!HaveFileHooks())
         return;
     cWQString path;
     const bool hasPath = gFileHooks.getCurrentPath(path);
@@ -325,13 +333,13 @@ void cTabPanel::Save()
 
 void cTabPanel::RunBuildingCommand()
 {
-    if (gFileHooks.getCurrentPath == nullptr)
+    if (!HaveFileHooks())
         return;
     cWQString path;
     cBlockModel* model = gFileHooks.getCurrentModel != nullptr ? gFileHooks.getCurrentModel() : nullptr;
     const bool usable = gFileHooks.getCurrentPath(path) && model != nullptr && !model->IsModified();
     if (!usable) {
-        const cKXStringResRef text(0x36, kEditorStringGroup), caption(0x24, kEditorStringGroup);
+        const cKXStringResRef text(0x36, kTitleStringGroup), caption(0x24, kTitleStringGroup);
         cWQString textValue, captionValue;
         if (text.IsLoaded() && caption.IsLoaded())
             textValue = text.GetText(), captionValue = caption.GetText();
@@ -364,8 +372,14 @@ bool cTabPanel::DoMessage(const cKXMessage& message)
 {
     switch (message.type) {
     case kMsgConstructPicked:
-        // The list pages that take a picked block are not built here yet.
-        return false;
+        if (mHandlerA == nullptr)
+            return false;
+        if (message.param1 == 0)
+            return mHandlerA->SelectPicked(0, static_cast<uint32_t>(message.param3));
+        if (message.param1 <= 3)
+            return mHandlerA->SelectPicked(static_cast<uint32_t>(message.param2),
+                                           static_cast<uint32_t>(message.param3));
+        return true;
     case kMsgTabPanelSelectTab:
         if (mDialog == nullptr)
             return false;

@@ -9,12 +9,18 @@
 
 #include <cstdint>
 
+#include "app/editor/construct_messages.h"
 #include "app/handler_dialog.h"
 #include "foundation/message.h"
 #include "foundation/string_object.h"
 
 class cBlockModel;
 class cKXMsgBoxCommand;
+class cKXWinBtnInterface;
+class cStackedPanelInterface;
+class cTabPageHandlerA;
+class cTabPageHandlerB;
+class cTabStripInterface;
 
 struct cTabRecord {
     uint32_t tabButtonID = 0;
@@ -37,26 +43,48 @@ inline constexpr uint32_t kPageKind3 = 0xA429FBBC;
 inline constexpr uint32_t kPageKind4 = 0xA429FBBD;
 
 inline constexpr uint32_t kMsgTabPanelSelectTab = 0x63CC69B9;
-inline constexpr uint32_t kMsgConstructNewFromPreset = 0x63CC6994;
-inline constexpr uint32_t kMsgConstructOpen = 0x63CC6995;
-inline constexpr uint32_t kMsgConstructSaveAs = 0x63CC6996;
-inline constexpr uint32_t kMsgConstructClose = 0x63CC698E;
+
+// Window ids of the layout.
+inline constexpr uint32_t kTabPreviewPanelID = 0x45B12598;
+inline constexpr uint32_t kTabCapID = 0xC40F6C3F;  // every strip's caps
+
+// One image button of the layout.
+struct cPanelButtonDesc {
+    uint32_t id = 0;
+    uint32_t tipGroup = 0x63DE4715;
+    uint32_t tipInstance = 0;  // 0: no tip
+    uint32_t imageGroup = 0xC41602B3;
+    uint32_t imageInstance = 0;
+    uint32_t flags = 0;  // bit 0: the image's magenta pixels are transparent
+};
+
+// CreatePanelButton's kinds.
+inline constexpr uint32_t kPanelButtonPlain = 0;
+inline constexpr uint32_t kPanelButtonTabHeader = 1;
+inline constexpr uint32_t kPanelButtonTool = 2;
+inline constexpr uint32_t kPanelButtonTopCap = 3;
+inline constexpr uint32_t kPanelButtonBottomCap = 4;
 
 // Command objects other modules may offer through the message-target system.
 inline constexpr uint32_t kCmdBuildingCommand = 0x25C7D05A;
 inline constexpr uint32_t kCmdTabCommand = 0x45C50AFF;
 
-// What the file commands need of the conversion component; a null hook
-// means there is no component, and those commands do nothing.
+// What the file commands need of the conversion component; a null path
+// hook means there is no component, and those commands do nothing.
 struct cTabPanelFileHooks {
     bool (*getCurrentPath)(cWQString& out) = nullptr;
     cBlockModel* (*getCurrentModel)() = nullptr;
     bool (*saveBuilding)(cBlockModel* model, const char* path) = nullptr;
+    // Asked first when set: false also means there is no component.
+    bool (*hasComponent)() = nullptr;
 };
 
 class cTabPanel : public cHandlerDialogLoader, public cKXMessageTarget {
 public:
     static void SetFileHooks(const cTabPanelFileHooks& hooks);
+    // The hooks onto the converter core's conversion component (the ones
+    // in use until SetFileHooks replaces them).
+    static cTabPanelFileHooks ConversionComponentHooks();
 
     cTabPanel();
     cTabPanel(const cTabPanel&) = delete;
@@ -82,14 +110,26 @@ public:
     // out = the command object of that class (one reference), or null.
     void CreateCommand(cKXMsgBoxCommand** out, uint32_t classID);
 
+    // The layout (built once per dialog, when the dialog asks).
+    bool Build(cKXWin* window);
+    bool Destroy();
+    // out: the button (one reference).
+    bool CreatePanelButton(uint32_t kind, const cPanelButtonDesc& desc, cKXWinBtnInterface** out);
+    bool AddStripButton(cTabStripInterface* strip, uint32_t kind, const cPanelButtonDesc& desc);
+    // out (when given): the column added to the dialog, one reference.
+    void BuildTabColumn(cKXWin* window, cStackedPanelInterface** out);
+    bool BuildToolRow(cKXWin* window, uint32_t rowID, const cPanelButtonDesc* descs, uint32_t count);
+    void BuildPages(cKXWin* window, const cKXRect& area);
+    bool BuildPage(cKXWin* window, const cTabRecord& record, const cKXRect& area);
+
     const cTabRecord& GetRecord(uint32_t index) const { return mRecords[index % 6]; }
     uint32_t GetCurrentPage() const { return mCurrentPage; }
     cKXWin* GetDialog() const { return mDialog; }
+    cTabPageHandlerA* GetHandlerA() const { return mHandlerA; }
+    cTabPageHandlerB* GetHandlerB() const { return mHandlerB; }
 
 private:
     virtual ~cTabPanel();
-    bool Build(cKXWin* window);
-    bool Destroy();
     void Register(bool on);
     bool OnButtonClick(cKXWin* window, uint32_t id);
     void SwitchTab(cKXWin* window, uint32_t index);
@@ -103,4 +143,6 @@ private:
     cTabRecord mRecords[6];
     uint32_t mCurrentPage = 0;
     cKXWin* mDialog = nullptr;  // one reference
+    cTabPageHandlerB* mHandlerB = nullptr;  // one reference
+    cTabPageHandlerA* mHandlerA = nullptr;  // one reference
 };

@@ -4,6 +4,7 @@
 
 #include "foundation/app.h"
 #include "foundation/framework.h"
+#include "foundation/message_server.h"
 #include "graphics/buffer.h"
 #include "graphics/display_system.h"
 #include "platform/host/message_queue.h"
@@ -27,6 +28,7 @@ public:
         AddSystem(display);
         AddSystem(gMgr);
         AddSystem(new cKXWinStyle());
+        AddSystem(new cKXMessageServer());
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // The framework running headless on the memory display (800 x 600, 16 bits)
-// with the window manager and the style service: what the window
+// with the window manager, the style service and the message server: what the window
 // benchmarks draw on. One at a time; the benchmark adds its windows to the
 // root and the framework takes them down at the end.
 

@@ -48,8 +48,8 @@ protected:
         cTabPanel::SetFileHooks({});
         cEditorWidgetTest::TearDown();
     }
-    // The dialog with the pages and tool rows of tabs 1 to 4 as plain
-    // children, all hidden, and a tab column that passes clicks up.
+    // The dialog built by its layout: without pictures the tab column is
+    // empty, the pages and tool rows of tabs 1 to 4 are there, hidden.
     void Open()
     {
         ASSERT_TRUE(mPanel->CreateDialogWindow(&mDialog));
@@ -57,13 +57,10 @@ protected:
         ASSERT_TRUE(mOwner->AddChild(mDialog));
         ASSERT_EQ(mPanel->GetDialog(), mDialog);
         for (uint32_t i = 1; i <= 4; ++i)
-            for (uint32_t id : {mPanel->GetRecord(i).pageID, mPanel->GetRecord(i).toolRowID})
-                AddFill(id, {0, 100, 202, 300}, 0, mDialog)->SetFlag(kKXWinFlagVisible, false);
-        cFillWin* column = AddFill(kTabColumnID, {0, 0, 202, 100}, 0, mDialog);
-        column->mOnMessage = [this](const cKXMessage& m) {
-            if (m.type == kKXWinMsgNotify)
-                mPanel->DoMessage(mDialog, m.type, m.param1, m.param2, m.param3);
-        };
+            for (uint32_t id : {mPanel->GetRecord(i).pageID, mPanel->GetRecord(i).toolRowID}) {
+                ASSERT_NE(mDialog->FindChild(id), nullptr);
+                ASSERT_FALSE(Visible(id));
+            }
         TakeQueued();
     }
     bool Click(uint32_t id) { return mPanel->DoMessage(mDialog, kKXWinMsgNotify, kKXWinNotifyBtnClick, id, 0); }

@@ -180,7 +180,8 @@ TEST_F(ConversionComponentTest, ThreeFacesAndTheConfigurationOnce)
     EXPECT_TRUE(mComponent->IsConfigLoaded());
     EXPECT_NE(mComponent->GetConstructView(), nullptr);
     EXPECT_EQ(mComponent->GetConstructView(), mComponent->GetConstructView());
-    EXPECT_FALSE(mComponent->ReservedA(0));
+    EXPECT_FALSE(mComponent->SaveBuildingSet(cWQString("a.bst")));
+    EXPECT_FALSE(mComponent->LoadBuildingSet(cWQString("a.bst")));
     EXPECT_TRUE(system->Shutdown());
     EXPECT_FALSE(mComponent->IsConfigLoaded());
     EXPECT_NE(mComponent->GetImageLibrary(), nullptr);  // loaded again on need

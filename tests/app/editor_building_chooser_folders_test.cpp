@@ -1,0 +1,240 @@
+// The building file chooser's folder list: entries in byte order with the
+// folders first, kind codes from the extension in lower case, the combo
+// box's drive and level items, entering folders and going up, the open and
+// save kinds' handling of the file name, and the start folder with its
+// fallbacks.
+
+#include "app/editor/building_chooser.h"
+
+#include "tests/app/editor_building_chooser_fixture.h"
+#include "windows/win_combo_box.h"
+
+namespace {
+
+using travonel_test::cBuildingChooserTest;
+
+class BuildingChooserFoldersTest : public cBuildingChooserTest {
+protected:
+    static constexpr const char* kLongName = "a name far too wide for the list's column";
+
+    void SetUp() override
+    {
+        cBuildingChooserTest::SetUp();
+        for (const char* folder : {"Tree/b", "Tree/A", "Tree/a/deeper"})
+            mFolder.MakeFolder(folder);
+        for (const std::string file : {"Zed.bld", "abc.bld", "ab.bld", "X.BLD", "skip.txt", "a/deeper/in.bld"})
+            mFolder.Write("Tree/" + file, "not a building");
+        mFolder.Write(std::string("Tree/") + kLongName + ".bld", "");
+        gLastBuildingFolder = cWQString(Tree());
+    }
+    std::string Tree(const std::string& relative = "") const { return Listed(mFolder.Windows("Tree\\" + relative)); }
+
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> out;
+        for (const cWQString& entry : mChooser->GetEntries())
+            out.push_back(entry.Std());
+        return out;
+    }
+    static std::string E(char code, const std::string& name) { return std::string(1, code) + " " + name; }
+    template <class T>
+    static T* Child(cKXWin* window, uint32_t id, KXIID iid)
+    {
+        void* p = nullptr;
+        return window->QueryChild(id, iid, &p) ? static_cast<T*>(p) : nullptr;
+    }
+    std::vector<std::string> ComboItems(cKXWin* window)
+    {
+        std::vector<std::string> items;
+        auto* combo = Child<cKXWinComboBoxInterface>(window, kChooserLocationComboID, kKXIIDWinComboBox);
+        if (combo == nullptr)
+            return items;
+        cWQString item;
+        for (int32_t i = 0; combo->GetItemText(i, item); ++i)
+            items.push_back(item.Std());
+        combo->Release();
+        return items;
+    }
+    std::string ListItem(cKXWin* window, int32_t row)
+    {
+        auto* list = Child<cKXWinListBoxInterface>(window, kChooserFileListID, kKXIIDWinListBox);
+        cWQString item;
+        list->GetItemText(row, item);
+        list->Release();
+        return item.Std();
+    }
+    int32_t ListSelection(cKXWin* window)
+    {
+        auto* list = Child<cKXWinListBoxInterface>(window, kChooserFileListID, kKXIIDWinListBox);
+        const int32_t row = list->GetSelection();
+        list->Release();
+        return row;
+    }
+    // Activates a row as a double click does.
+    void Activate(cKXWin* window, int32_t row)
+    {
+        ASSERT_GE(row, 0);
+        ASSERT_TRUE(SelectRow(window, row));
+        mChooser->DoMessage(window, kKXWinMsgNotify, kKXWinNotifyListActivateIndex, static_cast<uint32_t>(row), 0);
+    }
+};
+
+TEST_F(BuildingChooserFoldersTest, FoldersComeFirstThenFilesEachInByteOrder)
+{
+    cKXWin* w = OpenDialog(kOpenBuildingChooserKind);
+    EXPECT_EQ(mChooser->GetCurrentFolder().Std(), Tree());
+    // Capitals first, a name before its longer forms; BLD counts as bld;
+    // the text file is not listed.
+    EXPECT_EQ(Entries(), (std::vector<std::string>{E(kEntryParent, ""), E(kEntryFolder, "A"), E(kEntryFolder, "a"),
+                                                   E(kEntryFolder, "b"), E(kEntryBuilding, "X"),
+                                                   E(kEntryBuilding, "Zed"), E(kEntryBuilding, kLongName),
+                                                   E(kEntryBuilding, "ab"), E(kEntryBuilding, "abc")}));
+    EXPECT_EQ(ListItem(w, 1), E(kEntryFolder, "A"));
+    EXPECT_EQ(ListItem(w, 4), E(kEntryBuilding, "X"));
+
+    // The open kinds choose the first file at once.
+    EXPECT_EQ(ListSelection(w), 4);
+    EXPECT_EQ(FieldText(w, kChooserFileNameFieldID), "X");
+    EXPECT_EQ(mChooser->GetBuildingPath().Std(), Tree("X.bld"));
+    EXPECT_TRUE(OKEnabled(w));
+    // It is no building: its summary shows nothing.
+    EXPECT_EQ(w->FindChild(kChooserLotSizeTextID)->GetCaption().Std(), "");
+    EXPECT_EQ(FieldText(w, kChooserInfoField1ID), "");
+
+    // The drive item, then one indented level item per folder of the path.
+    const std::vector<std::string> items = ComboItems(w);
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_EQ(items[0], E(kEntryFixedDrive, "c:"));
+    EXPECT_EQ(items.back(), std::string(5 * (items.size() - 1), ' ') + E(kEntryFolder, "Tree"));
+}
+
+TEST_F(BuildingChooserFoldersTest, AWideNameIsCutInTheListOnly)
+{
+    cKXWin* w = OpenDialog(kOpenBuildingChooserKind);
+    const int32_t row = RowOf(kEntryBuilding, kLongName);
+    ASSERT_EQ(row, 6);
+    const std::string item = ListItem(w, row);
+    EXPECT_LT(item.size(), E(kEntryBuilding, kLongName).size());
+    EXPECT_LE(static_cast<int32_t>(item.size() - 2) * kAdvance, 168);
+    ASSERT_TRUE(SelectRow(w, row));
+    EXPECT_EQ(FieldText(w, kChooserFileNameFieldID), kLongName);
+    EXPECT_EQ(mChooser->GetBuildingPath().Std(), Tree(std::string(kLongName) + ".bld"));
+}
+
+TEST_F(BuildingChooserFoldersTest, EnteringAndLeavingFoldersInAnOpenKind)
+{
+    cKXWin* w = OpenDialog(kOpenBuildingChooserKind);
+    // A folder without files: the name empties and OK goes off.
+    Activate(w, RowOf(kEntryFolder, "A"));
+    EXPECT_EQ(mChooser->GetCurrentFolder().Std(), Tree("A\\"));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{E(kEntryParent, "")}));
+    EXPECT_EQ(FieldText(w, kChooserFileNameFieldID), "");
+    EXPECT_FALSE(OKEnabled(w));
+
+    // Two levels down, a file again; then up one level at a time.
+    Activate(w, 0);
+    Activate(w, RowOf(kEntryFolder, "a"));
+    Activate(w, RowOf(kEntryFolder, "deeper"));
+    EXPECT_EQ(mChooser->GetCurrentFolder().Std(), Tree("a\\deeper\\"));
+    EXPECT_EQ(FieldText(w, kChooserFileNameFieldID), "in");
+    EXPECT_TRUE(OKEnabled(w));
+    Activate(w, 0);
+    EXPECT_EQ(mChooser->GetCurrentFolder().Std(), Tree("a\\"));
+    const std::vector<std::string> items = ComboItems(w);
+    EXPECT_EQ(items.back(), std::string(5 * (items.size() - 1), ' ') + E(kEntryFolder, "a"));
+    Activate(w, 0);
+    EXPECT_EQ(mChooser->GetCurrentFolder().Std(), Tree());
+    EXPECT_EQ(FieldText(w, kChooserFileNameFieldID), "X");
+
+    // A level item lists its folder and drops the levels under it.
+    auto* combo = Child<cKXWinComboBoxInterface>(w, kChooserLocationComboID, kKXIIDWinComboBox);
+    ASSERT_NE(combo, nullptr);
+    combo->SetSelection(static_cast<int32_t>(items.size()) - 3, true);
+    combo->Release();
+    EXPECT_EQ(mChooser->GetCurrentFolder().Std(), Listed(mFolder.Windows()));
+    EXPECT_EQ(ComboItems(w).size(), items.size() - 2);
+    EXPECT_GE(RowOf(kEntryFolder, "Tree"), 0);
+
+    // The drive item lists the drive's root, which has no parent entry.
+    combo = Child<cKXWinComboBoxInterface>(w, kChooserLocationComboID, kKXIIDWinComboBox);
+    combo->SetSelection(0, true);
+    combo->Release();
+    EXPECT_EQ(mChooser->GetCurrentFolder().Std(), "c:\\");
+    EXPECT_EQ(ComboItems(w).size(), 1u);
+    EXPECT_EQ(RowOf(kEntryParent, ""), -1);
+    EXPECT_GE(RowOf(kEntryFolder, "tmp"), 0);
+}
+
+TEST_F(BuildingChooserFoldersTest, ASaveKindKeepsTheTypedNameAcrossFolders)
+{
+    cKXWin* w = OpenDialog(kSaveBuildingChooserKind);
+    // Nothing is chosen in a save kind.
+    EXPECT_EQ(ListSelection(w), -1);
+    TypeName(w, "  house ");
+    EXPECT_EQ(mChooser->GetTypedFileName().Std(), "house");
+    EXPECT_EQ(mChooser->GetBuildingPath().Std(), Tree("house.bld"));
+    Activate(w, RowOf(kEntryFolder, "b"));
+    EXPECT_EQ(mChooser->GetCurrentFolder().Std(), Tree("b\\"));
+    EXPECT_EQ(FieldText(w, kChooserFileNameFieldID), "  house ");
+    // The folder's code has no extension: the OK step adds it.
+    EXPECT_EQ(mChooser->GetBuildingPath().Std(), Tree("b\\house"));
+    EXPECT_TRUE(OKEnabled(w));
+    Activate(w, 0);
+    EXPECT_EQ(mChooser->GetBuildingPath().Std(), Tree("house"));
+
+    // A single click on a file takes its name.
+    ASSERT_TRUE(SelectRow(w, RowOf(kEntryBuilding, "Zed")));
+    EXPECT_EQ(FieldText(w, kChooserFileNameFieldID), "Zed");
+    EXPECT_EQ(mChooser->GetBuildingPath().Std(), Tree("Zed.bld"));
+}
+
+TEST_F(BuildingChooserFoldersTest, AnOpenKindAcceptsOnlyListedNamesIgnoringCase)
+{
+    cKXWin* w = OpenDialog(kOpenBuildingChooserKind);
+    const struct {
+        const char* typed;
+        bool enabled;
+    } cases[] = {{"zed", true}, {"ZED", true}, {"zed ", false}, {"ze", false}, {"a", true}, {"", false}};
+    for (const auto& c : cases) {
+        mChooser->SetChildEnabled(w, kChooserOKButtonID, !c.enabled);
+        TypeName(w, c.typed);
+        EXPECT_EQ(OKEnabled(w), c.enabled) << "'" << c.typed << "'";
+    }
+}
+
+TEST_F(BuildingChooserFoldersTest, ActivatingAFileRunsOK)
+{
+    ListenFor({0x63CC69B9});
+    EXPECT_EQ(RunDialog(kOpenBuildingChooserKind, {[&](cKXWin* w) { Activate(w, RowOf(kEntryBuilding, "ab")); }}), 0);
+    // Not a building: nothing loads, but the folder is kept.
+    EXPECT_EQ(gLastBuildingFolder.Std(), Tree());
+    EXPECT_EQ(TakeCommands().size(), 1u);
+}
+
+TEST_F(BuildingChooserFoldersTest, TheStartFolderFallsBackToFoldersThatExist)
+{
+    struct Case {
+        std::string remembered;  // Windows text
+        std::string data;        // the directory manager's data folder
+        std::string expected;
+    };
+    const std::string tree = mFolder.Windows("Tree\\");
+    const std::string game = mFolder.Windows("Game\\");
+    const std::string gone = mFolder.Windows("gone\\");
+    const Case cases[] = {
+        {tree, game, Tree()},
+        // A remembered folder that went away: the data folder.
+        {gone, game, Game()},
+        // Neither exists: the game folder, never a missing one.
+        {gone, mFolder.Windows("nodata\\"), Tree()},
+    };
+    for (const Case& c : cases) {
+        gLastBuildingFolder = cWQString(c.remembered);
+        mDirs->SetDataFolder(cWQString(c.data));
+        SetGameFolder(cWQString(tree));
+        OpenDialog(kSaveBuildingChooserKind);
+        EXPECT_EQ(mChooser->GetCurrentFolder().Std(), c.expected) << c.remembered << " " << c.data;
+    }
+}
+
+}  // namespace

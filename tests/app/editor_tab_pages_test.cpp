@@ -1,0 +1,362 @@
+// The tab page lists: the four pages of a built tab panel, their lists
+// filled only when first shown (the shapes at build), the 56 block shapes
+// as the block renderer draws them, library pictures in rows and on their
+// palette sheets, chosen items as messages for the construct view and
+// picked blocks selected again.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/editor/editor_ids.h"
+#include "app/editor/grid_list_window.h"
+#include "app/editor/sliding_panel.h"
+#include "app/editor/tab_page_lists.h"
+#include "app/editor/tab_panel.h"
+#include "building/block_renderer.h"
+#include "building/construct_view.h"
+#include "building/converter_core.h"
+#include "building/image_library.h"
+#include "building/image_scaling.h"
+#include "foundation/service_accessors.h"
+#include "graphics/display_system.h"
+#include "tests/app/editor_screen_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tools/sample_installation.h"
+#include "windows/win_btn.h"
+
+namespace travonel_test {
+namespace {
+
+constexpr uint32_t kWalls = 0x644BB2B2, kCustomPaints = 0x644BB2B6, kCustomDetails = 0x644BB2B9;
+constexpr uint32_t kTab2 = 0xE4161B04;
+
+// Keeps the messages of the types it listens for while it lives.
+class cQueuedMessagesProbe : public cKXMessageTarget {
+public:
+    cQueuedMessagesProbe(std::vector<cKXMessage>* out, std::initializer_list<uint32_t> types)
+        : mOut(out), mTypes(types)
+    {
+        for (uint32_t type : mTypes)
+            KXGetMessageServer()->AddTarget(this, type);
+    }
+    ~cQueuedMessagesProbe()
+    {
+        for (uint32_t type : mTypes)
+            KXGetMessageServer()->RemoveTarget(this, type);
+    }
+    bool QueryInterface(KXIID, void**) override { return false; }
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    bool DoMessage(const cKXMessage& message) override
+    {
+        mOut->push_back(message);
+        return true;
+    }
+
+private:
+    std::vector<cKXMessage>* mOut;
+    std::vector<uint32_t> mTypes;
+};
+
+cImageLibrary* gLibrary = nullptr;
+cImageLibrary* TestLibrary() { return gLibrary; }
+
+class cTabPagesTest : public cEditorScreenTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        sFolder = new cTestTempFolder();
+        std::string error;
+        ASSERT_TRUE(WriteSampleInstallation(sFolder->Host(), &error)) << error;
+        plat::InvalidatePathCache();
+    }
+    static void TearDownTestSuite()
+    {
+        delete sFolder;
+        sFolder = nullptr;
+    }
+    void SetUp() override
+    {
+        cEditorScreenTest::SetUp();
+        mLibrary = std::make_unique<cImageLibrary>(KXGetDisplaySystem());
+        LoadPartLibrary(mLibrary.get(), cWQString(sFolder->Windows()));
+        gLibrary = mLibrary.get();
+        cTabPageHandlerA::SetLibrarySource(&TestLibrary);
+        ListenFor({kMsgConstructSetBrush, kMsgConstructSetImage, kMsgConstructSetTool, kMsgPageListFill});
+        mPanel = new cTabPanel();
+        mPanel->AddRef();
+        ASSERT_TRUE(mPanel->CreateDialogWindow(&mDialog));
+        mDialog->SetArea(598, 0, 800, 600);
+        ASSERT_TRUE(Root()->AddChild(mDialog));
+        mPages = mPanel->GetHandlerA();
+        ASSERT_NE(mPages, nullptr);
+        ASSERT_EQ(mPages->GetGridCount(), 4u);
+    }
+    void TearDown() override
+    {
+        Root()->DestroyChild(mDialog);
+        mDialog->Release();
+        mPanel->Release();
+        cTabPageHandlerA::SetLibrarySource(&GetImageLibrary);
+        gLibrary = nullptr;
+        mLibrary->Clear();
+        cEditorScreenTest::TearDown();
+    }
+    // The list's panel (no reference kept) in its page's grid, or null.
+    cSlidingPanel* List(uint32_t id)
+    {
+        for (uint32_t i = 0; i < mPages->GetGridCount(); ++i) {
+            cSlidingPanel* panel = nullptr;
+            if (mPages->GetGrid(i)->GetEntryPanel(id, &panel)) {
+                panel->Release();
+                return panel;
+            }
+        }
+        return nullptr;
+    }
+    // A fill request as the grid's chooser posts it, and what it caused.
+    void RequestFill(uint32_t list)
+    {
+        KXGetMessageServer()->QueueMessage({kMsgPageListFill, list, 0, 0}, false);
+        TakeCommands();
+    }
+    cKXWin* Item(uint32_t list, uint32_t id) { return List(list)->FindChild(id); }
+    uint32_t IdOf(const char* name)
+    {
+        cImageEntry* entry = nullptr;
+        return mLibrary->FindImageByName(cWQString(name), &entry) ? entry->mID : 0;
+    }
+
+    static cTestTempFolder* sFolder;
+    std::unique_ptr<cImageLibrary> mLibrary;
+    cTabPanel* mPanel = nullptr;
+    cKXWin* mDialog = nullptr;
+    cTabPageHandlerA* mPages = nullptr;
+};
+
+cTestTempFolder* cTabPagesTest::sFolder = nullptr;
+
+TEST_F(cTabPagesTest, ListsAreFilledOnlyWhenFirstShown)
+{
+    // Built: the shapes are there, no library picture is loaded or listed.
+    EXPECT_EQ(List(kShapeListID)->GetItemCount(), 56u);
+    for (uint32_t list : {kWalls, 0x644BB2B4u, 0x644BB2B7u, 0x644BB2BCu, kCustomDetails})
+        EXPECT_EQ(List(list)->GetItemCount(), 0u) << std::hex << list;
+    for (const cImageEntry* entry : mLibrary->GetImages())
+        if (entry->mKind != kImageKindSwatch && !entry->IsCustomKind())
+            ASSERT_EQ(entry->PeekTexture(), nullptr) << entry->mName.Std();
+    // Opening tab 2 relays mode 1, which asks for the page's first list.
+    mPanel->ClickTab(2);
+    TakeCommands();
+    TakeCommands();
+    EXPECT_EQ(List(kWalls)->GetItemCount(), 48u);
+    EXPECT_EQ(List(0x644BB2B4)->GetItemCount(), 0u);  // roofs: not shown yet
+    cImageEntry* roof = nullptr;
+    ASSERT_TRUE(mLibrary->FindImageByName(cWQString("roof00.bmp"), &roof));
+    EXPECT_EQ(roof->PeekTexture(), nullptr);
+    // Filled once: asking again adds nothing.
+    RequestFill(kWalls);
+    EXPECT_EQ(List(kWalls)->GetItemCount(), 48u);
+    // A list no grid has is answered without effect.
+    EXPECT_TRUE(mPages->DoMessage(cKXMessage{kMsgPageListFill, 0x12345, 0, 0}));
+}
+
+TEST_F(cTabPagesTest, PicturesFlowInRowsSortedByName)
+{
+    RequestFill(kWalls);
+    cSlidingPanel* walls = List(kWalls);
+    // Paints show their 32 x 32 swatch; a panel 172 wide takes four a row
+    // (x + 32 must stay within 172 - 16), rows 37 apart.
+    ASSERT_EQ(walls->GetWidth(), 172);
+    struct Place {
+        const char* name;
+        int32_t x, y;
+    };
+    for (const Place p : {Place{"brick00.bmp", 5, 5}, Place{"brick01.tga", 42, 5}, Place{"brick02.bmp", 79, 5},
+                          Place{"brick03.tga", 116, 5}, Place{"brick04.bmp", 5, 42}, Place{"brick10.bmp", 79, 79}}) {
+        SCOPED_TRACE(p.name);
+        cKXWin* item = Item(kWalls, IdOf(p.name));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetLeft(), p.x);
+        EXPECT_EQ(item->GetTop(), p.y);
+        EXPECT_EQ(item->GetWidth(), 32);
+    }
+    // A library without pictures of a kind: false, nothing listed.
+    cImageLibrary empty(KXGetDisplaySystem());
+    cSlidingPanel* roofs = List(0x644BB2B4);
+    EXPECT_FALSE(mPages->FillFlow(roofs, &empty, 1));
+    EXPECT_EQ(roofs->GetItemCount(), 0u);
+    EXPECT_FALSE(mPages->FillFlow(roofs, nullptr, 1));
+}
+
+TEST_F(cTabPagesTest, SheetsPlaceTheirCellsAndRefilledListsAreRebuilt)
+{
+    // The custom details: their layout sheet places all four pictures on
+    // the 16-pixel grid, so the rows that follow add none of them again.
+    RequestFill(kCustomDetails);
+    cSlidingPanel* details = List(kCustomDetails);
+    EXPECT_EQ(details->GetItemCount(), 4u);
+    ASSERT_EQ(mLibrary->GetGroup(7).sheets.size(), 1u);
+    struct Place {
+        const char* name;
+        int32_t x, y;
+    };
+    for (const Place p : {Place{"mywindow00.bmp", 5, 5}, Place{"mywindow01.tga", 37, 5},
+                          Place{"mywindow02.bmp", 69, 5}, Place{"mywindow03.tga", 101, 5}}) {
+        SCOPED_TRACE(p.name);
+        cKXWin* item = Item(kCustomDetails, IdOf(p.name));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetLeft(), p.x);
+        EXPECT_EQ(item->GetTop(), p.y);
+    }
+    // The bottom of the sheets is left for the rows that follow.
+    EXPECT_EQ(details->GetUserData(), static_cast<uint32_t>(5 + 8 + mLibrary->GetGroup(7).sheets[0].height));
+    // Refilled on every request: emptied and built again, not doubled.
+    RequestFill(kCustomDetails);
+    EXPECT_EQ(details->GetItemCount(), 4u);
+    for (int round = 0; round < 2; ++round) {
+        RequestFill(kCustomPaints);
+        EXPECT_EQ(List(kCustomPaints)->GetItemCount(), 4u);
+    }
+}
+
+TEST_F(cTabPagesTest, TheShapeIconsAreTheRenderersPictures)
+{
+    cKXDisplayInterface* display = KXGetDisplaySystem();
+    cKXPixelFormat format;
+    display->GetPixelFormat(&format);
+    auto make = [&](int32_t side) {
+        cKXBuffer* b = nullptr;
+        EXPECT_TRUE(display->CreateBuffer(&b));
+        EXPECT_TRUE(b->Init(side, side, format, nullptr, 0, 1, 0));
+        return b;
+    };
+    cKXBuffer* render = make(104);
+    const uint32_t background = render->RGBToPixel(0x5F, 0x5F, 0x7F);
+    cBlockRenderer renderer;
+    renderer.SetOrigin({51, 51});
+    renderer.SetRenderTarget(render);
+    renderer.SetScale(52.0f);
+    renderer.SetViewAngle(0, 0);
+    const uint32_t orientations[] = {3, 2, 1, 0};
+    const uint32_t shapes[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14};
+    std::vector<uint32_t> middles;
+    for (uint32_t c = 0; c < 4; ++c) {
+        for (uint32_t r = 0; r < 14; ++r) {
+            const uint32_t a = orientations[c], b = shapes[r];
+            SCOPED_TRACE(testing::Message() << "orientation " << a << " shape " << b);
+            cKXWin* window = Item(kShapeListID, kShapeItemIDBase | a << 8 | b);
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->GetLeft(), static_cast<int32_t>(5 + 37 * c));
+            EXPECT_EQ(window->GetTop(), static_cast<int32_t>(5 + 37 * r));
+            // The same block drawn here, a quarter of its size, 3 pixels in.
+            ClearBufferToColor(render, background);
+            BlockRecord block;
+            block.SetKind(b);
+            block.SetRotation(a);
+            renderer.BeginScene();
+            renderer.DrawBlockOutline({51, 51}, block, 7);
+            renderer.EndScene();
+            cKXBuffer* small = ScaleImage(0.25f, render, nullptr, nullptr, nullptr);
+            ASSERT_NE(small, nullptr);
+            ASSERT_EQ(small->GetWidth(), 26u);
+            cKXWinBtnInterface* button = nullptr;
+            ASSERT_TRUE(window->QueryInterface(kKXIIDWinBtn, reinterpret_cast<void**>(&button)));
+            cKXBuffer* strip = button->GetImage();
+            ASSERT_NE(strip, nullptr);
+            ASSERT_EQ(strip->GetWidth(), 128u);
+            ASSERT_TRUE(strip->Lock(kKXLockPixels));
+            ASSERT_TRUE(small->Lock(kKXLockPixels));
+            int mismatches = 0;
+            for (int32_t y = 0; y < 32; ++y)
+                for (int32_t x = 0; x < 32; ++x) {
+                    const bool inside = x >= 3 && x < 29 && y >= 3 && y < 29;
+                    const uint32_t expected = inside ? small->GetPixel(x - 3, y - 3) : background;
+                    mismatches += strip->GetPixel(x, y) != expected;
+                }
+            middles.push_back(strip->GetPixel(16, 16));
+            small->Unlock(kKXLockPixels);
+            strip->Unlock(kKXLockPixels);
+            EXPECT_EQ(mismatches, 0);
+            small->Release();
+            button->Release();
+        }
+    }
+    renderer.SetRenderTarget(nullptr);
+    render->Release();
+    // The pictures show blocks, not only the background.
+    EXPECT_NE(std::count(middles.begin(), middles.end(), background), static_cast<long>(middles.size()));
+}
+
+TEST_F(cTabPagesTest, AChosenItemBecomesMessagesForTheView)
+{
+    cKXWin* page1 = mDialog->FindChild(0xE4161B12);
+    ASSERT_NE(page1, nullptr);
+    struct Case {
+        uint32_t pageKind, item;
+        cKXMessage first;
+    };
+    const Case cases[] = {
+        {kPageKind1, kShapeItemIDBase | 2 << 8 | 9, {kMsgConstructSetBrush, 9, 2, 0}},
+        {kPageKind2, 0x1234, {kMsgConstructSetImage, 0x1234, 0, 0}},
+        {kPageKind4, 0x55, {kMsgConstructSetImage, 0x55, 0, 0}},
+    };
+    mCommands.mTypes.clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        std::vector<cKXMessage> seen;
+        cQueuedMessagesProbe probe(&seen, {kMsgConstructSetBrush, kMsgConstructSetImage, kMsgConstructSetTool});
+        EXPECT_TRUE(mPages->DoMessage(page1, kMsgGridItemChosen, c.pageKind, c.item, 0));
+        KXGetMessageServer()->ProcessMessages(0);
+        EXPECT_EQ(seen, (std::vector<cKXMessage>{c.first, {kMsgConstructSetTool, kConstructModeTool, 0, 0}}));
+    }
+    EXPECT_FALSE(mPages->DoMessage(page1, kMsgGridItemChosen, 0x1234, 1, 0));
+    // Clicks and selections of items stop here.
+    EXPECT_TRUE(mPages->DoMessage(page1, kKXWinMsgNotify, kKXWinNotifyBtnClick, 1, 0));
+    EXPECT_TRUE(mPages->DoMessage(page1, kKXWinMsgNotify, kKXWinNotifyListSelect, 1, 0));
+    EXPECT_FALSE(mPages->DoMessage(page1, kKXWinMsgNotify, 2, 1, 0));
+    // A click on a real item goes through the grid as the chosen shape.
+    std::vector<cKXMessage> seen;
+    cQueuedMessagesProbe probe(&seen, {kMsgConstructSetBrush});
+    cKXWin* item = Item(kShapeListID, kShapeItemIDBase | 1 << 8 | 4);
+    ASSERT_NE(item, nullptr);
+    List(kShapeListID)->DoMessage({kKXWinMsgNotify, kKXWinNotifyBtnClick, item->GetID(), 0});
+    KXGetMessageServer()->ProcessMessages(0);
+    EXPECT_EQ(seen, (std::vector<cKXMessage>{{kMsgConstructSetBrush, 4, 1, 0}}));
+}
+
+TEST_F(cTabPagesTest, APickedBlockSelectsItsItem)
+{
+    // Before any page exists nothing is found.
+    auto* alone = new cTabPageHandlerA();
+    alone->AddRef();
+    EXPECT_FALSE(alone->SelectPicked(5, 1));
+    alone->Release();
+    RequestFill(kWalls);
+    const uint32_t brick = IdOf("brick05.tga");
+    // Kind 2, category 5: the first list of a grid, where the walls are.
+    EXPECT_TRUE(mPanel->DoMessage(cKXMessage{kMsgConstructPicked, 2, 5, brick}));
+    EXPECT_EQ(List(kWalls)->GetSelectedItem(), brick);
+    // Kind 0 takes category 0; other kinds are taken without effect.
+    EXPECT_TRUE(mPanel->DoMessage(cKXMessage{kMsgConstructPicked, 7, 5, brick}));
+    EXPECT_FALSE(mPanel->DoMessage(cKXMessage{kMsgConstructPicked, 0, 5, 0x77777777}));
+}
+
+TEST_F(cTabPagesTest, WithoutALibraryListsStayUnfilledUntilOneExists)
+{
+    cTabPageHandlerA::SetLibrarySource(nullptr);
+    RequestFill(kWalls);
+    EXPECT_EQ(List(kWalls)->GetItemCount(), 0u);
+    cTabPageHandlerA::SetLibrarySource(&TestLibrary);
+    RequestFill(kWalls);
+    EXPECT_EQ(List(kWalls)->GetItemCount(), 48u);
+    // Pages of other kinds are not made.
+    cKXWin* page = nullptr;
+    EXPECT_FALSE(mPages->CreatePageDialog(&page, 0x1234));
+    EXPECT_FALSE(mPages->CreatePageDialog(nullptr, kPageKind1));
+    EXPECT_EQ(page, nullptr);
+}
+
+}  // namespace
+}  // namespace travonel_test

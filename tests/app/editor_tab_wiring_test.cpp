@@ -1,0 +1,188 @@
+// The tab panel on the converter core's conversion component: the file
+// buttons save the component's current building or ask for a new name, the
+// building command gets the current file from a module that offers it (and
+// nothing happens without one), and the preview page shows the model the
+// component shows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/editor/building_preview_window.h"
+#include "app/editor/preview_page_handler.h"
+#include "app/editor/tab_panel.h"
+#include "building/block_model.h"
+#include "building/conversion_component.h"
+#include "building/converter_core.h"
+#include "foundation/variant.h"
+#include "tests/app/editor_screen_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tools/sample_buildings.h"
+#include "tools/sample_installation.h"
+#include "windows/win_msg_box.h"
+
+namespace travonel_test {
+namespace {
+
+constexpr uint32_t kSaveButton = 0xE4161B0D, kBuildingCommandButton = 0x45C78D0A;
+
+// A building command that keeps what it was given.
+class cRecordingCommand : public cKXMsgBoxCommand {
+public:
+    bool QueryInterface(KXIID, void**) override { return false; }
+    uint32_t AddRef() override { return ++mRefs; }
+    uint32_t Release() override { return --mRefs; }
+    bool AddParameter(cWQVariant* value) override
+    {
+        cWQString text;
+        uint32_t number = 0;
+        if (value->GetString(text))
+            mTexts.push_back(text.Std());
+        else if (value->GetValue(number))
+            mNumbers.push_back(number);
+        return true;
+    }
+    bool GetResult(cWQVariant*) override { return false; }
+    bool Execute() override { return ++mRuns, true; }
+
+    uint32_t mRefs = 0;
+    int mRuns = 0;
+    std::vector<std::string> mTexts;
+    std::vector<uint32_t> mNumbers;
+};
+
+// A module's request handler offering the two commands by class id.
+class cCommandModule : public cKXRequestHandler {
+public:
+    cCommandModule(cRecordingCommand* building, cRecordingCommand* tab) : mBuilding(building), mTab(tab) {}
+    bool QueryInterface(KXIID, void**) override { return false; }
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    bool HandleRequest(uintptr_t classID, uintptr_t iid, uintptr_t out) override
+    {
+        cRecordingCommand* command =
+            classID == kCmdBuildingCommand ? mBuilding : classID == kCmdTabCommand ? mTab : nullptr;
+        if (command == nullptr || iid != KXValue(kKXIIDMsgBoxCommand))
+            return false;
+        command->AddRef();
+        *reinterpret_cast<void**>(out) = static_cast<cKXMsgBoxCommand*>(command);
+        return true;
+    }
+
+private:
+    cRecordingCommand* mBuilding;
+    cRecordingCommand* mTab;
+};
+
+class cTabWiringTest : public cEditorScreenTest {
+protected:
+    void SetUp() override
+    {
+        cEditorScreenTest::SetUp();
+        cTabPanel::SetFileHooks(cTabPanel::ConversionComponentHooks());
+        ListenFor({kMsgConstructSaveAs});
+    }
+    void TearDown() override
+    {
+        if (mDialog != nullptr) {
+            Root()->DestroyChild(mDialog);
+            mDialog->Release();
+        }
+        if (mPanel != nullptr)
+            mPanel->Release();
+        cEditorScreenTest::TearDown();
+    }
+    bool Click(uint32_t id) { return mPanel->DoMessage(mDialog, kKXWinMsgNotify, kKXWinNotifyBtnClick, id, 0); }
+
+    cTabPanel* mPanel = nullptr;
+    cKXWin* mDialog = nullptr;
+};
+
+// One test: the converter core and its component exist once per process.
+TEST_F(cTabWiringTest, FileButtonsWorkOnTheComponentsCurrentBuilding)
+{
+    mPanel = new cTabPanel();
+    mPanel->AddRef();
+    ASSERT_TRUE(mPanel->CreateDialogWindow(&mDialog));
+    mDialog->SetArea(598, 0, 800, 600);
+    ASSERT_TRUE(Root()->AddChild(mDialog));
+    TakeCommands();
+
+    // No component yet: the file buttons do nothing.
+    ASSERT_EQ(GetConversionComponent(), nullptr);
+    EXPECT_TRUE(Click(kSaveButton));
+    EXPECT_TRUE(Click(kBuildingCommandButton));
+    EXPECT_TRUE(TakeCommands().empty());
+
+    cTestTempFolder folder;
+    std::string error;
+    ASSERT_TRUE(WriteSampleInstallation(folder.Host(), &error)) << error;
+    ASSERT_TRUE(WriteSampleBuildings(folder.Host(), &error)) << error;
+    plat::InvalidatePathCache();
+    ASSERT_TRUE(GetConverterCore().Init());
+    cConversionComponent* component = GetConversionComponent();
+    ASSERT_NE(component, nullptr);
+    const std::string path = folder.Windows() + "\\Buildings\\" + SampleBuildingList().front().file;
+    cBlockModel* model = nullptr;
+    ASSERT_TRUE(component->LoadBuilding(path.c_str(), &model));
+    ASSERT_TRUE(component->ShowModel(model, false));
+    cWQString current;
+    ASSERT_TRUE(component->GetCurrentPath(current));
+
+    // The preview page shows the model the component shows.
+    TakeCommands();
+    cTabPageHandlerB* previewPage = mPanel->GetHandlerB();
+    ASSERT_NE(previewPage, nullptr);
+    ASSERT_NE(previewPage->GetPreview(), nullptr);
+    EXPECT_EQ(previewPage->GetPreview()->GetModel(), model);
+
+    // Save writes the current building over its file (spoilt here): no new
+    // name asked, and the file reads as a building again.
+    folder.Write("Buildings/" + SampleBuildingList().front().file, "bad");
+    cBlockModel* reread = nullptr;
+    EXPECT_FALSE(component->LoadBuilding(path.c_str(), &reread));
+    EXPECT_TRUE(Click(kSaveButton));
+    EXPECT_TRUE(TakeCommands().empty());
+    ASSERT_TRUE(component->LoadBuilding(path.c_str(), &reread));
+    EXPECT_EQ(reread->GetPlotClass(), model->GetPlotClass());
+    reread->Release();
+
+    // The building and tab commands: no module offers them, so nothing
+    // happens ...
+    EXPECT_TRUE(Click(kBuildingCommandButton));
+    EXPECT_TRUE(Click(kTabCommandButtonID));
+    EXPECT_TRUE(TakeCommands().empty());
+    // ... and a module that offers it gets the file and the number 1.
+    auto* targets = new cKXMessageTargetSystem();
+    ASSERT_TRUE(KXGetFrameWork()->AddSystem(targets));
+    ASSERT_NE(GetMessageTargetService(), nullptr);
+    // The composite keeps its children to the framework's end.
+    static cRecordingCommand command, tabCommand;
+    static cCommandModule module(&command, &tabCommand);
+    GetMessageTargetService()->AddChild(&module);
+    EXPECT_TRUE(Click(kBuildingCommandButton));
+    EXPECT_EQ(command.mRuns, 1);
+    EXPECT_EQ(command.mTexts, (std::vector<std::string>{current.Std()}));
+    EXPECT_EQ(command.mNumbers, (std::vector<uint32_t>{1}));
+    EXPECT_EQ(command.mRefs, 0u);  // given back
+    // The tab command runs without parameters.
+    EXPECT_TRUE(Click(kTabCommandButtonID));
+    EXPECT_EQ(tabCommand.mRuns, 1);
+    EXPECT_TRUE(tabCommand.mTexts.empty() && tabCommand.mNumbers.empty());
+    EXPECT_EQ(tabCommand.mRefs, 0u);
+
+    // Without a current file Save asks for a new name.
+    ASSERT_TRUE(component->ShowModel(model, true));
+    TakeCommands();
+    EXPECT_TRUE(Click(kSaveButton));
+    EXPECT_EQ(TakeCommands(), (std::vector<uint32_t>{kMsgConstructSaveAs}));
+
+    model->Release();
+    Root()->DestroyChild(mDialog);
+    mDialog->Release();
+    mDialog = nullptr;
+    GetConverterCore().Shutdown();
+}
+
+}  // namespace
+}  // namespace travonel_test

@@ -1,0 +1,103 @@
+// The editor harness's walk under a virtual X server: the whole program on
+// a sample installation goes from the start screen through the preset
+// choice to the editor and opens a sample building through the file
+// chooser with real host input; the areas it reports and the display saved
+// at each stop are checked.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/bmp_shot.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/virtual_x.h"
+
+namespace {
+
+using travonel_test::cDisplayShot;
+
+TEST(EditorWalkProgram, StartPresetEditorChooserAndTheOpenedBuilding)
+{
+#if !defined(TRAVONEL_HAVE_SDL2) || !defined(TRAVONEL_EDITOR_HARNESS)
+    GTEST_SKIP() << "built without SDL2";
+#else
+    if (!travonel_test::HaveVirtualX())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    cTestTempFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    const std::string prefix = folder.Host("shot-");
+    const std::string out = folder.Host("out.txt");
+    // SDL's X libraries keep memory to the end: leak checks stay with the headless tests.
+    const std::string command = std::string("env -u TRAVONEL_HEADLESS ASAN_OPTIONS=detect_leaks=0 ") +
+                                travonel_test::VirtualXCommand() + "'" + TRAVONEL_EDITOR_HARNESS + "' '" +
+                                folder.Host() + "' walk '" + prefix + "' > '" + out + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream text(out);
+    std::map<std::string, std::vector<int>> areas;
+    int mode = -1;
+    std::string word;
+    while (text >> word) {
+        if (word == "mode:") {
+            text >> mode;
+            continue;
+        }
+        std::vector<int> area(4, -1);
+        if (text >> area[0] >> area[1] >> area[2] >> area[3])
+            areas[word] = area;
+    }
+    EXPECT_EQ(mode, 2);  // the editor
+    EXPECT_EQ(areas["start:"], (std::vector<int>{0, 0, 800, 600}));
+    EXPECT_EQ(areas["editor:"], (std::vector<int>{0, 0, 598, 600}));
+    EXPECT_EQ(areas["opened:"], (std::vector<int>{0, 0, 598, 600}));
+    // The two dialogs centred on the display (to a pixel).
+    for (const char* dialog : {"preset:", "chooser:"}) {
+        const std::vector<int>& a = areas[dialog];
+        ASSERT_EQ(a.size(), 4u) << dialog;
+        EXPECT_LE(std::abs(a[0] + a[2] - 800), 1) << dialog;
+        EXPECT_LE(std::abs(a[1] + a[3] - 600), 1) << dialog;
+        EXPECT_GT(a[2] - a[0], 200) << dialog;
+    }
+
+    const cDisplayShot start = cDisplayShot::Load(prefix + "start.bmp");
+    const cDisplayShot preset = cDisplayShot::Load(prefix + "preset.bmp");
+    const cDisplayShot editor = cDisplayShot::Load(prefix + "editor.bmp");
+    const cDisplayShot chooser = cDisplayShot::Load(prefix + "chooser.bmp");
+    const cDisplayShot opened = cDisplayShot::Load(prefix + "opened.bmp");
+    for (const cDisplayShot* shot : {&start, &preset, &editor, &chooser, &opened})
+        ASSERT_TRUE(shot->IsWhole());
+    constexpr int kViewR = 222, kViewG = 214, kViewB = 232;  // the sample colour file's view background
+
+    // The start window covers the screen; the editor is hidden under it
+    // (the sample installation has no pictures for it: it is black).
+    EXPECT_EQ(start.Count(0, 0, 800, 600, 0, 0, 0), 800 * 600);
+    // The preset dialog's frame over the start window.
+    const std::vector<int>& p = areas["preset:"];
+    EXPECT_TRUE(preset.Near(p[0] + 6, (p[1] + p[3]) / 2, 123, 145, 255));
+    EXPECT_TRUE(preset.Near(p[0] - 2, (p[1] + p[3]) / 2, 0, 0, 0));
+    // The editor: the view's background and the new model's ground left of
+    // the tab panel.
+    EXPECT_TRUE(editor.Near(20, 20, kViewR, kViewG, kViewB));
+    EXPECT_FALSE(editor.Near(700, 200, kViewR, kViewG, kViewB));
+    const int ground = editor.Count(100, 100, 500, 500, kViewR, kViewG, kViewB, false);
+    EXPECT_GT(ground, 5000);
+    // The chooser over the editor: its file list, the first building's row
+    // selected.
+    const std::vector<int>& c = areas["chooser:"];
+    EXPECT_TRUE(chooser.Near(20, 20, kViewR, kViewG, kViewB));
+    EXPECT_TRUE(chooser.Near(c[0] + 8, c[1] + 11, 0, 0, 0));
+    EXPECT_GT(chooser.Count(c[0] + 252, c[1] + 70, c[0] + 466, c[1] + 270, 255, 255, 255), 20000);
+    EXPECT_GT(chooser.Count(c[0] + 252, c[1] + 70, c[0] + 466, c[1] + 270, 0, 0, 255), 1000);
+    // The opened building stands on its ground: more of the view is drawn.
+    EXPECT_TRUE(opened.Near(20, 20, kViewR, kViewG, kViewB));
+    EXPECT_GT(opened.Count(100, 100, 500, 500, kViewR, kViewG, kViewB, false), ground + 5000);
+#endif
+}
+
+}  // namespace
