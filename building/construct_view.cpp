@@ -638,9 +638,15 @@ void cConstructView::SetTool(int32_t code)
         mRememberedTool[2] = code;
     else if (mViewMode == 3 && code == 11)
         mRememberedTool[3] = code;
+    SetWindowCursor(cursorId, true);
+}
+
+void cConstructView::SetWindowCursor(uint32_t id, bool onlyVisible)
+{
+    mCursorID = id;
     cKXCursorMgr* cursors = GetCursorManager();
-    cKXCursor* cursor = cursors != nullptr ? cursors->GetCursor(cursorId) : nullptr;
-    if (cursor != nullptr && IsVisible())
+    cKXCursor* cursor = cursors != nullptr ? cursors->GetCursor(id) : nullptr;
+    if (cursor != nullptr && (!onlyVisible || IsVisible()))
         SetCursor(cursor, true);
 }
 
