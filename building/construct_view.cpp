@@ -6,11 +6,18 @@
 
 #include "building/block_renderer.h"
 #include "building/colour_settings.h"
+#include "building/converter_core.h"
+#include "foundation/com_director.h"
+#include "foundation/com_library.h"
 #include "foundation/message_server.h"
 #include "foundation/service_accessors.h"
 #include "graphics/display_system.h"
 #include "platform/threads/threads.h"
+#include "resources/keymap_resource.h"
 #include "resources/orb_buffer.h"
+#include "resources/resource_accessors.h"
+#include "resources/resource_manager.h"
+#include "windows/accel_table.h"
 #include "windows/cursor_mgr.h"
 
 namespace {
@@ -233,6 +240,8 @@ bool cConstructView::SetModel(cBlockModel* model)
     }
     if (!mRenderer)
         mRenderer = std::make_unique<cBlockRenderer>();
+    if (mImageLibrary == nullptr)
+        mImageLibrary = ::GetImageLibrary();
     const cKXRect draw = GetDrawRectRef();
     mLayerRects[0] = draw;
     mPictureRect = {0, 0, draw.Width(), draw.Height()};
@@ -382,14 +391,39 @@ void cConstructView::SetPlotImage(int32_t plotClass, cKXBuffer* image)
     mPlotImages[plotClass] = image;
 }
 
+void cConstructView::LoadAccelerators()
+{
+    cKXResourceManagerInterface* resources = GetResourceManager();
+    if (resources == nullptr)
+        return;
+    const cKXResKey key{kKXResTypeKeyMap, kKXAccelKeyMapGroup, kKXAccelKeyMapInstance};
+    cKXKeyMap* keyMap = nullptr;
+    if (!resources->GetResource(&key, kKXIIDKeyMap, reinterpret_cast<void**>(&keyMap)) || keyMap == nullptr)
+        return;
+    cKXCOMLibrary* library = KXGetCOMLibrary();
+    cKXAccelTable* table = nullptr;
+    if (library != nullptr &&
+        library->GetClassObject(kKXCLSIDAccelTable, kKXIIDAccelTable, reinterpret_cast<void**>(&table)) &&
+        table != nullptr) {
+        // Only a table that took the map is attached.
+        if (table->LoadKeyMap(keyMap))
+            SetAccelerators(table);
+        table->Release();
+    }
+    keyMap->Release();
+}
+
 bool cConstructView::Init()
 {
     if (IsCreated())
         return true;
     SetID(kConstructViewInitID);
+    if (mImageLibrary == nullptr)
+        mImageLibrary = ::GetImageLibrary();
     LoadImages();
     SetFlag(kKXWinFlagZOrder, false);
     ResetDirty();
+    LoadAccelerators();
     return cKXWin::Init();
 }
 

@@ -165,6 +165,7 @@ public:
     // State, for the users of the view and its tests.
     cBlockRenderer* GetRenderer() const { return mRenderer.get(); }
     cKXBuffer* GetOwnPicture() const { return mOwnPicture; }
+    cImageLibrary* GetViewImageLibrary() const { return mImageLibrary; }
     int32_t GetViewMode() const { return mViewMode; }
     int32_t GetTool() const { return mTool; }
     int32_t GetActiveTool() const { return mActiveTool; }
@@ -226,6 +227,8 @@ private:
     // previous model was noted with.
     void AttachModel(cBlockModel* model, uint32_t oldSide, uint32_t oldHeight);
     void LoadImages();
+    // The key map of the view's commands as its accelerator table.
+    void LoadAccelerators();
     void MarkHoveredBlock(const cKXPoint& p, const BlockRecord& block);
     void ReleaseImages();
     int32_t PlotClass() const;
