@@ -65,12 +65,6 @@ int32_t RoundHalf(double v)
 
 }  // namespace
 
-uint32_t& cConstructView::DragAccumulator()
-{
-    static uint32_t accumulator = 0;
-    return accumulator;
-}
-
 cConstructView::cConstructView(cKXDisplayInterface* display) : mDisplay(display)
 {
     Construct();

@@ -211,7 +211,9 @@ public:
     uint32_t GetFrameTime() const { return mFrameTime; }
     uint32_t GetPreviousFrameTime() const { return mPreviousFrameTime; }
     uint32_t GetLastFrameDelta() const { return mLastDelta; }
-    static uint32_t& DragAccumulator();
+    // Milliseconds a held drag has waited for its next auto-scroll step;
+    // per view, so that two views never speed up each other's drags.
+    uint32_t& DragAccumulator() { return mDragAccumulator; }
 
 private:
     void Construct();
@@ -285,6 +287,7 @@ private:
     ConstructHoverRecord mDrag;
     ConstructHoverRecord mPreviousHover;
     uint32_t mFrameTime = 0, mPreviousFrameTime = 0, mLastDelta = 0;
+    uint32_t mDragAccumulator = 0;
     uint32_t mTableSide = 0, mTableHeight = 0;
     uint8_t** mMarkTables[3] = {};  // left wall, right wall, floor
     int32_t mBrushShape = 0, mBrushRotation = 0;

@@ -361,6 +361,9 @@ TEST_F(ConstructDragTest, TwoViewsKeepTheirOwnDrags)
     // The Shift lock of one view is not the other's.
     EXPECT_EQ(mView->GetAxisLock(), 2);
     EXPECT_EQ(other->GetAxisLock(), -1);
+    // Nor the time a held drag has waited for its auto-scroll.
+    mView->DragAccumulator() = 100;
+    EXPECT_EQ(other->DragAccumulator(), 0u);
     other->OnLeftButtonUp(b.x, b.y, 0);
     Send(kKXWinMsgLeftButtonUp, a.x, a.y, 0);
     other->Shutdown();
