@@ -35,7 +35,7 @@ constexpr uint32_t kPickCursor = 0xA37A855B;
 // Pointer coordinates beyond any screen are held here, so that their fixed
 // point form stays inside 32 bits; a drag step visits at most this many
 // points (a pointer jump across a whole screen at zoom 0 needs about 4000).
-constexpr int32_t kMaxPointer = 1 << 22;
+constexpr int32_t kMaxPointer = 1 << 21;
 constexpr uint64_t kMaxWalkPoints = 8192;
 
 bool IsProjection(uint16_t code)
@@ -56,7 +56,7 @@ int32_t ProjectionLayer(uint16_t code)
 
 cKXPoint ToFixed(int32_t x, int32_t y)
 {
-    return {x * 256, y * 256};
+    return {std::clamp(x, -kMaxPointer, kMaxPointer) * 256, std::clamp(y, -kMaxPointer, kMaxPointer) * 256};
 }
 
 uint64_t ISqrt(uint64_t v)
@@ -351,7 +351,7 @@ struct cConstructView::DragWalk {
     DragWalk(const cKXPoint& previous, const cKXPoint& current, int32_t zoom)
     {
         const int64_t dx = int64_t{previous.x} - current.x, dy = int64_t{previous.y} - current.y;
-        const uint64_t length = ISqrt(static_cast<uint64_t>(dx * dx + dy * dy)) >> (zoom + 6);
+        const uint64_t length = ISqrt(static_cast<uint64_t>(dx * dx + dy * dy)) >> (std::clamp(zoom, 0, 20) + 6);
         count = static_cast<int32_t>(std::clamp<uint64_t>(length, 1, kMaxWalkPoints));
         step = {static_cast<int32_t>(dx / -count), static_cast<int32_t>(dy / -count)};
         start = {current.x - count * step.x, current.y - count * step.y};
