@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/osmesa_peer.h"
 #include "building/block_renderer.h"
 #include "building/image_library.h"
 #include "building/texture.h"
@@ -22,11 +23,6 @@
 #include "graphics/buffer_w95.h"
 #include "tests/support/test_display_driver.h"
 
-#ifdef TRAVONEL_BENCH_OSMESA
-#include <GL/gl.h>
-#include <GL/glext.h>
-#include <GL/osmesa.h>
-#endif
 
 namespace {
 
@@ -140,16 +136,16 @@ std::vector<sPlacedBlock> GenerateModel()
     return blocks;
 }
 
-// A view turns the grid by quarter turns; blocks turn with it.
-struct sViewBlock {
-    cKXPoint at;
-    BlockRecord block;
-    int32_t depth, z, x;
-};
-std::vector<sViewBlock> ViewOrder(const std::vector<sPlacedBlock>& blocks, uint32_t view)
+// A view turns the grid by quarter turns; blocks turn with it. Drawn back
+// to front.
+std::vector<sPeerBlock> ViewOrder(const std::vector<sPlacedBlock>& blocks, uint32_t view)
 {
-    std::vector<sViewBlock> out;
-    out.reserve(blocks.size());
+    struct sViewBlock {
+        sPeerBlock peer;
+        int32_t depth, z, x;
+    };
+    std::vector<sViewBlock> order;
+    order.reserve(blocks.size());
     for (const sPlacedBlock& p : blocks) {
         int32_t x = p.x, y = p.y;
         for (uint32_t i = 0; i < view; ++i) {
@@ -161,13 +157,17 @@ std::vector<sViewBlock> ViewOrder(const std::vector<sPlacedBlock>& blocks, uint3
         b.SetRotation(b.Rotation() + view);
         const int32_t s = static_cast<int32_t>(kScale);
         const cKXPoint at{kOrigin.x + (x - y) * s, kOrigin.y - 320 + (x + y) * s / 2 - p.z * s};
-        out.push_back({at, b, x + y, p.z, x});
+        order.push_back({{at, b, false}, x + y, p.z, x});
     }
-    std::sort(out.begin(), out.end(), [](const sViewBlock& a, const sViewBlock& b) {
+    std::sort(order.begin(), order.end(), [](const sViewBlock& a, const sViewBlock& b) {
         if (a.depth != b.depth) return a.depth < b.depth;
         if (a.z != b.z) return a.z < b.z;
         return a.x < b.x;
     });
+    std::vector<sPeerBlock> out;
+    out.reserve(order.size());
+    for (const sViewBlock& v : order)
+        out.push_back(v.peer);
     return out;
 }
 
@@ -180,291 +180,17 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-void RenderOurs(cBlockRenderer& r, const std::vector<std::vector<sViewBlock>>& views)
+void RenderOurs(cBlockRenderer& r, const std::vector<std::vector<sPeerBlock>>& views)
 {
     for (uint32_t v = 0; v < 4; ++v) {
         r.SetViewAngle(4, static_cast<int32_t>(v * 128));
         r.SetLightAzimuth(0);
         r.ClearTarget(kBackground);
         r.BeginScene();
-        for (const sViewBlock& b : views[v]) r.DrawBlock(b.at, b.block, false, 0);
+        for (const sPeerBlock& b : views[v]) r.DrawBlock(b.at, b.block, false, 0);
         r.EndScene();
     }
 }
-
-#ifdef TRAVONEL_BENCH_OSMESA
-
-// What the renderer draws, as GL primitives: faces with their states and
-// the outlines, recorded from the renderer's own tables and lights.
-struct sGlVertex {
-    float x, y;
-    uint32_t argb;
-    float u0, v0, u1, v1;
-};
-struct sGlBatch {
-    GLenum primitive;
-    int textureA, textureB;  // slots, 0 none
-    bool blend, keyed, modulate;
-    std::vector<sGlVertex> vertices;
-    bool SameState(const sGlBatch& o) const
-    {
-        return primitive == o.primitive && textureA == o.textureA && textureB == o.textureB && blend == o.blend &&
-               keyed == o.keyed && modulate == o.modulate;
-    }
-};
-
-class cGlRecorder {
-public:
-    cGlRecorder(cBlockRenderer& r, const sTextures& t) : mR(r), mT(t) {}
-
-    std::vector<sGlBatch> Record(const std::vector<sViewBlock>& blocks)
-    {
-        mBatches.clear();
-        for (const sViewBlock& b : blocks) Block(b.at, b.block);
-        return std::move(mBatches);
-    }
-    size_t triangles = 0, lines = 0;
-
-private:
-    const cImageEntry* Entry(uint32_t slot) const
-    {
-        return slot > 0 && slot < 6 && mT.entries[slot].mTexture != nullptr ? &mT.entries[slot] : nullptr;
-    }
-    void Block(const cKXPoint& at, const BlockRecord& block)
-    {
-        const uint32_t kind = block.Kind(), rotation = block.Rotation();
-        if ((block.word1 & 0xFF) == 0)
-            return;
-        mR.ProjectCorners(at, rotation);
-        const sBlockShape& shape = GetBlockShape(kind);
-        const uint8_t* list = shape.order[rotation];
-        for (uint32_t i = 0; i < 6 && list[i] < 8; ++i) {
-            const uint32_t f = list[i];
-            if ((block.word1 & (1u << f)) == 0)
-                continue;
-            const sShapeFace& face = shape.faces[f];
-            if (kind == BlockRecord::kKindFull) {
-                const uint8_t* rec = block.faces[rotation + 1];
-                const cImageEntry* t = Entry(rec[0]);
-                if (t == nullptr)
-                    continue;
-                const uint32_t light = mR.GetLightTableEntry(7, (2 * rotation - 4) & 7);
-                sGlVertex v[4];
-                for (uint32_t k = 0; k < face.CornerCount(); ++k) {
-                    const sCornerPoint& c = kBlockCorners[kCornerRotation[rotation][face.corners[k]]];
-                    v[k] = Corner(face.corners[k], light);
-                    v[k].u0 = 16.0f * rec[1] * t->mInvWidth + 0.5f + 16.0f * t->mInvWidth * c.x;
-                    v[k].v0 = 8.0f * rec[3] * t->mInvHeight + 0.5f + 16.0f * t->mInvHeight * c.y;
-                }
-                Face(face, v, rec[0], 0, (t->mFlags & kImageFlagKeyed) != 0, false, true);
-                continue;
-            }
-            const uint8_t* rec = block.faces[f];
-            const cImageEntry* t = f < 6 ? Entry(rec[0]) : nullptr;
-            const cImageEntry* o = f < 6 ? Entry(rec[2]) : nullptr;
-            if (t == nullptr && o == nullptr) {
-                const uint32_t base = kind == BlockRecord::kKindBaseTile ? kBasePlateColour : kBlockColour;
-                const uint32_t colour = cBlockRenderer::AddLight(mR.FaceLight(face.code, rotation), base);
-                sGlVertex v[4];
-                for (uint32_t k = 0; k < face.CornerCount(); ++k) v[k] = Corner(face.corners[k], colour);
-                Face(face, v, 0, 0, false, false, false);
-                Outline(face, cBlockRenderer::DarkenColour(base, 32));
-                continue;
-            }
-            uint32_t light = mR.FaceLight(face.code, rotation);
-            if (block.Level() < 8)
-                light = cBlockRenderer::ScaleColour(light, 1.0f - 0.025f * static_cast<float>(8 - block.Level()));
-            sGlVertex v[4];
-            for (uint32_t k = 0; k < face.CornerCount(); ++k) v[k] = Corner(face.corners[k], light);
-            const cImageEntry* first = t != nullptr ? t : o;
-            mR.SetAtlasCell(t != nullptr ? rec[1] : rec[3], first->mInvWidth, first->mInvHeight);
-            for (uint32_t k = 0; k < face.CornerCount(); ++k) {
-                v[k].u0 = mR.GetTexCoord(face.texCoords[k]).x;
-                v[k].v0 = mR.GetTexCoord(face.texCoords[k]).y;
-            }
-            if (t != nullptr && o != nullptr) {
-                mR.SetAtlasCell(rec[3], o->mInvWidth, o->mInvHeight);
-                for (uint32_t k = 0; k < face.CornerCount(); ++k) {
-                    v[k].u1 = mR.GetTexCoord(face.texCoords[k]).x;
-                    v[k].v1 = mR.GetTexCoord(face.texCoords[k]).y;
-                }
-                Face(face, v, rec[0], rec[2], (o->mFlags & kImageFlagKeyed) != 0, false, false);
-            } else {
-                const bool keyed = (first->mFlags & kImageFlagKeyed) != 0;
-                const bool blend = !keyed && (first->mFlags & kImageFlagOpaque) == 0;
-                Face(face, v, t != nullptr ? rec[0] : rec[2], 0, keyed, blend, false);
-            }
-        }
-    }
-    sGlVertex Corner(int corner, uint32_t argb) const
-    {
-        const sCornerPoint& c = mR.GetProjectedCorner(static_cast<uint32_t>(corner));
-        return {c.x, c.y, argb, 0, 0, 0, 0};
-    }
-    sGlBatch& Batch(sGlBatch key)
-    {
-        if (mBatches.empty() || !mBatches.back().SameState(key))
-            mBatches.push_back(std::move(key));
-        return mBatches.back();
-    }
-    void Face(const sShapeFace& face, const sGlVertex (&v)[4], int a, int b, bool keyed, bool blend, bool modulate)
-    {
-        sGlBatch& batch = Batch({GL_TRIANGLES, a, b, blend, keyed, modulate, {}});
-        batch.vertices.insert(batch.vertices.end(), {v[0], v[1], v[2]});
-        ++triangles;
-        if (!face.IsTriangle()) {
-            batch.vertices.insert(batch.vertices.end(), {v[0], v[2], v[3]});
-            ++triangles;
-        }
-    }
-    void Outline(const sShapeFace& face, uint32_t colour)
-    {
-        sGlBatch& batch = Batch({GL_LINES, 0, 0, false, false, false, {}});
-        const uint32_t n = face.CornerCount();
-        for (uint32_t k = 0; k < n; ++k) {
-            batch.vertices.push_back(Corner(face.corners[k], colour));
-            batch.vertices.push_back(Corner(face.corners[(k + 1) % n], colour));
-            ++lines;
-        }
-    }
-
-    cBlockRenderer& mR;
-    const sTextures& mT;
-    std::vector<sGlBatch> mBatches;
-};
-
-// 16-bit texels widened as our device widens them; the key becomes alpha 0.
-std::vector<uint8_t> Rgba(const cImageEntry& e)
-{
-    const cTexture* t = e.mTexture;
-    const uint32_t n = t->GetWidth() * t->GetHeight();
-    std::vector<uint8_t> out(size_t{n} * 4);
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint16_t p = t->GetBits()[i];
-        uint8_t* o = &out[size_t{i} * 4];
-        if (t->GetFormat() == eTextureFormat::k4444) {
-            o[0] = static_cast<uint8_t>((p >> 8 & 15) * 17);
-            o[1] = static_cast<uint8_t>((p >> 4 & 15) * 17);
-            o[2] = static_cast<uint8_t>((p & 15) * 17);
-            o[3] = static_cast<uint8_t>((p >> 12) * 17);
-        } else {
-            o[0] = static_cast<uint8_t>((p >> 11) * 255 / 31);
-            o[1] = static_cast<uint8_t>((p >> 5 & 63) * 255 / 63);
-            o[2] = static_cast<uint8_t>((p & 31) * 255 / 31);
-            o[3] = t->IsColorKeyed() && p == t->GetColorKey() ? 0 : 255;
-        }
-    }
-    return out;
-}
-
-class cMesa {
-public:
-    explicit cMesa(const sTextures& t) : mPixels(size_t{kWidth} * kHeight)
-    {
-        mContext = OSMesaCreateContextExt(OSMESA_BGRA, 0, 0, 0, nullptr);
-        if (mContext == nullptr || !OSMesaMakeCurrent(mContext, mPixels.data(), GL_UNSIGNED_BYTE, kWidth, kHeight))
-            return;
-        OSMesaPixelStore(OSMESA_Y_UP, 0);
-        glViewport(0, 0, kWidth, kHeight);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, kWidth, kHeight, 0, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        // Our mapping, with GL's pixel centres at + 0.5.
-        glTranslatef(kWidth / 2.0f - kOrigin.x + 0.125f, kHeight / 2.0f - kOrigin.y + 0.125f, 0);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glAlphaFunc(GL_GREATER, 0.0f);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glGenTextures(6, mNames);
-        for (uint32_t slot = 1; slot < 6; ++slot) {
-            const cImageEntry& e = t.entries[slot];
-            const std::vector<uint8_t> rgba = Rgba(e);
-            glBindTexture(GL_TEXTURE_2D, mNames[slot]);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e.mTexture->GetWidth(), e.mTexture->GetHeight(), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, rgba.data());
-            const GLint filter = e.mTexture->IsColorKeyed() ? GL_NEAREST : GL_LINEAR;
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        }
-        // Stage 0: texture + diffuse - 0.5; stage 1: the overlay blended by its alpha.
-        for (GLenum unit : {GL_TEXTURE0, GL_TEXTURE1}) {
-            glActiveTexture(unit);
-            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        }
-        glActiveTexture(GL_TEXTURE0);
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_ADD_SIGNED);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
-        glActiveTexture(GL_TEXTURE1);
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_INTERPOLATE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PREVIOUS);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_RGB, GL_TEXTURE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB, GL_SRC_ALPHA);
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
-        glActiveTexture(GL_TEXTURE0);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        mReady = true;
-    }
-    ~cMesa()
-    {
-        if (mContext != nullptr)
-            OSMesaDestroyContext(mContext);
-    }
-    bool Ready() const { return mReady; }
-    const char* Renderer() const { return reinterpret_cast<const char*>(glGetString(GL_RENDERER)); }
-    const uint32_t* Pixels() const { return mPixels.data(); }
-
-    void Draw(const std::vector<sGlBatch>& batches)
-    {
-        glClearColor(1, 0, 1, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        for (const sGlBatch& b : batches) {
-            const sGlVertex* v = b.vertices.data();
-            glVertexPointer(2, GL_FLOAT, sizeof(sGlVertex), &v->x);
-            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(sGlVertex), &v->argb);
-            Unit(GL_TEXTURE0, b.textureA, &v->u0);
-            Unit(GL_TEXTURE1, b.textureB, &v->u1);
-            glActiveTexture(GL_TEXTURE0);
-            glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, b.blend ? GL_MODULATE : GL_REPLACE);
-            if (b.blend) glEnable(GL_BLEND); else glDisable(GL_BLEND);
-            if (b.keyed) glEnable(GL_ALPHA_TEST); else glDisable(GL_ALPHA_TEST);
-            glDrawArrays(b.primitive, 0, static_cast<GLsizei>(b.vertices.size()));
-        }
-    }
-    void Finish() { glFinish(); }
-
-private:
-    void Unit(GLenum unit, int slot, const float* uv)
-    {
-        glActiveTexture(unit);
-        glClientActiveTexture(unit);
-        if (slot == 0) {
-            glDisable(GL_TEXTURE_2D);
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-            return;
-        }
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, mNames[slot]);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, sizeof(sGlVertex), uv);
-    }
-
-    std::vector<uint32_t> mPixels;
-    OSMesaContext mContext = nullptr;
-    GLuint mNames[6] = {};
-    bool mReady = false;
-};
-
-#endif
 
 }  // namespace
 
@@ -475,7 +201,7 @@ int main()
     {
         sTextures textures;
         const std::vector<sPlacedBlock> model = GenerateModel();
-        std::vector<std::vector<sViewBlock>> views;
+        std::vector<std::vector<sPeerBlock>> views;
         for (uint32_t v = 0; v < 4; ++v) views.push_back(ViewOrder(model, v));
 
         cKXBufferW95* canvas = new cKXBufferW95();
@@ -501,7 +227,7 @@ int main()
         std::printf("block renderer: four views %.2f ms (median of %d)\n", Median(ours), kRuns);
 
 #ifdef TRAVONEL_BENCH_OSMESA
-        cGlRecorder recorder(r, textures);
+        cGlRecorder recorder(r, *textures.table);
         std::vector<std::vector<sGlBatch>> batches;
         for (uint32_t v = 0; v < 4; ++v) {
             r.SetViewAngle(4, static_cast<int32_t>(v * 128));
@@ -509,7 +235,7 @@ int main()
         }
         std::printf("faces: %zu triangles, %zu outline lines over four views\n", recorder.triangles,
                     recorder.lines);
-        cMesa mesa(textures);
+        cMesaPeer mesa(kWidth, kHeight, kOrigin, *textures.table);
         if (!mesa.Ready()) {
             std::printf("Mesa: no off-screen context\n");
         } else {

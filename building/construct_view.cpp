@@ -6,11 +6,18 @@
 
 #include "building/block_renderer.h"
 #include "building/colour_settings.h"
+#include "building/converter_core.h"
+#include "foundation/com_director.h"
+#include "foundation/com_library.h"
 #include "foundation/message_server.h"
 #include "foundation/service_accessors.h"
 #include "graphics/display_system.h"
 #include "platform/threads/threads.h"
+#include "resources/keymap_resource.h"
 #include "resources/orb_buffer.h"
+#include "resources/resource_accessors.h"
+#include "resources/resource_manager.h"
+#include "windows/accel_table.h"
 #include "windows/cursor_mgr.h"
 
 namespace {
@@ -57,12 +64,6 @@ int32_t RoundHalf(double v)
 }
 
 }  // namespace
-
-uint32_t& cConstructView::DragAccumulator()
-{
-    static uint32_t accumulator = 0;
-    return accumulator;
-}
 
 cConstructView::cConstructView(cKXDisplayInterface* display) : mDisplay(display)
 {
@@ -233,6 +234,8 @@ bool cConstructView::SetModel(cBlockModel* model)
     }
     if (!mRenderer)
         mRenderer = std::make_unique<cBlockRenderer>();
+    if (mImageLibrary == nullptr)
+        mImageLibrary = ::GetImageLibrary();
     const cKXRect draw = GetDrawRectRef();
     mLayerRects[0] = draw;
     mPictureRect = {0, 0, draw.Width(), draw.Height()};
@@ -382,14 +385,39 @@ void cConstructView::SetPlotImage(int32_t plotClass, cKXBuffer* image)
     mPlotImages[plotClass] = image;
 }
 
+void cConstructView::LoadAccelerators()
+{
+    cKXResourceManagerInterface* resources = GetResourceManager();
+    if (resources == nullptr)
+        return;
+    const cKXResKey key{kKXResTypeKeyMap, kKXAccelKeyMapGroup, kKXAccelKeyMapInstance};
+    cKXKeyMap* keyMap = nullptr;
+    if (!resources->GetResource(&key, kKXIIDKeyMap, reinterpret_cast<void**>(&keyMap)) || keyMap == nullptr)
+        return;
+    cKXCOMLibrary* library = KXGetCOMLibrary();
+    cKXAccelTable* table = nullptr;
+    if (library != nullptr &&
+        library->GetClassObject(kKXCLSIDAccelTable, kKXIIDAccelTable, reinterpret_cast<void**>(&table)) &&
+        table != nullptr) {
+        // Only a table that took the map is attached.
+        if (table->LoadKeyMap(keyMap))
+            SetAccelerators(table);
+        table->Release();
+    }
+    keyMap->Release();
+}
+
 bool cConstructView::Init()
 {
     if (IsCreated())
         return true;
     SetID(kConstructViewInitID);
+    if (mImageLibrary == nullptr)
+        mImageLibrary = ::GetImageLibrary();
     LoadImages();
     SetFlag(kKXWinFlagZOrder, false);
     ResetDirty();
+    LoadAccelerators();
     return cKXWin::Init();
 }
 
@@ -638,9 +666,15 @@ void cConstructView::SetTool(int32_t code)
         mRememberedTool[2] = code;
     else if (mViewMode == 3 && code == 11)
         mRememberedTool[3] = code;
+    SetWindowCursor(cursorId, true);
+}
+
+void cConstructView::SetWindowCursor(uint32_t id, bool onlyVisible)
+{
+    mCursorID = id;
     cKXCursorMgr* cursors = GetCursorManager();
-    cKXCursor* cursor = cursors != nullptr ? cursors->GetCursor(cursorId) : nullptr;
-    if (cursor != nullptr && IsVisible())
+    cKXCursor* cursor = cursors != nullptr ? cursors->GetCursor(id) : nullptr;
+    if (cursor != nullptr && (!onlyVisible || IsVisible()))
         SetCursor(cursor, true);
 }
 

@@ -165,6 +165,7 @@ public:
     // State, for the users of the view and its tests.
     cBlockRenderer* GetRenderer() const { return mRenderer.get(); }
     cKXBuffer* GetOwnPicture() const { return mOwnPicture; }
+    cImageLibrary* GetViewImageLibrary() const { return mImageLibrary; }
     int32_t GetViewMode() const { return mViewMode; }
     int32_t GetTool() const { return mTool; }
     int32_t GetActiveTool() const { return mActiveTool; }
@@ -210,7 +211,9 @@ public:
     uint32_t GetFrameTime() const { return mFrameTime; }
     uint32_t GetPreviousFrameTime() const { return mPreviousFrameTime; }
     uint32_t GetLastFrameDelta() const { return mLastDelta; }
-    static uint32_t& DragAccumulator();
+    // Milliseconds a held drag has waited for its next auto-scroll step;
+    // per view, so that two views never speed up each other's drags.
+    uint32_t& DragAccumulator() { return mDragAccumulator; }
 
 private:
     void Construct();
@@ -226,6 +229,8 @@ private:
     // previous model was noted with.
     void AttachModel(cBlockModel* model, uint32_t oldSide, uint32_t oldHeight);
     void LoadImages();
+    // The key map of the view's commands as its accelerator table.
+    void LoadAccelerators();
     void MarkHoveredBlock(const cKXPoint& p, const BlockRecord& block);
     void ReleaseImages();
     int32_t PlotClass() const;
@@ -282,6 +287,7 @@ private:
     ConstructHoverRecord mDrag;
     ConstructHoverRecord mPreviousHover;
     uint32_t mFrameTime = 0, mPreviousFrameTime = 0, mLastDelta = 0;
+    uint32_t mDragAccumulator = 0;
     uint32_t mTableSide = 0, mTableHeight = 0;
     uint8_t** mMarkTables[3] = {};  // left wall, right wall, floor
     int32_t mBrushShape = 0, mBrushRotation = 0;
@@ -331,6 +337,12 @@ public:
     bool OnMouseMove(int32_t x, int32_t y, uint32_t flags) override;
     bool OnMouseWheel(int32_t x, int32_t y, uint32_t flags, int32_t amount) override;
     const cKXPoint& GetLastPointer() const { return mLastPointer; }
+    // The Shift-drag line lock: -1 off, 0 armed, 1/2/3 locked to x/y/z.
+    int32_t GetAxisLock() const { return mAxisLock; }
+    const GridPos& GetLineAnchor() const { return mLineAnchor; }
+    // The cursor id the view last asked the cursor manager for.
+    uint32_t GetCursorID() const { return mCursorID; }
+    BlockRecord& BrushBlock() { return mBrushBlock; }
 
 private:
     BlockRecord MakeBrushBlock() const;
@@ -342,6 +354,25 @@ private:
     cKXPoint mLastPointer{0, 0};   // per view: two views never mix their pointers
     cKXPoint mPressPoint{0, 0};
     cKXPoint mReleasePoint{0, 0};
+    // Set while the right button holds the erase (or, with Control, pick)
+    // variant of the tool; mArmedTool is the active tool it chose.
     bool mEraseArmed = false;
+    int32_t mArmedTool = 0;
+    // Shift-drags along one axis, per view like the rest of the drag state.
+    int32_t mAxisLock = -1;
+    GridPos mLineAnchor;
+    // The pointer of the last move in 24.8 fixed point, and the cell the
+    // last projection walk stopped on.
+    cKXPoint mPreviousFixed{0, 0};
+    GridPos mWalkCell;
+    uint32_t mCursorID = 0;
+    // Notes the id and sets the cursor found for it (SetTool only while visible).
+    void SetWindowCursor(uint32_t id, bool onlyVisible);
+    // The drag steps of one mouse move.
+    struct DragWalk;
+    void WalkFacePaint(const cKXPoint& current);
+    void WalkProjection(const cKXPoint& current);
+    void DragHandle(int32_t x, int32_t y);
+    void InvalidateHoverChanges();
     std::shared_ptr<cConstructFacePainter> mFacePainter;
 };

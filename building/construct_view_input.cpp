@@ -1,9 +1,11 @@
 // The construct view's input: what is under the pointer (guide
 // projections, plane handles, the isometric model), keys, buttons and the
 // wheel driving the editing tools.
+#include <algorithm>
 #include <cmath>
 
 #include "building/block_renderer.h"
+#include "building/colour_settings.h"
 #include "building/construct_view.h"
 
 namespace {
@@ -27,9 +29,44 @@ bool InsideRect(const cKXRect& r, const cKXPoint& p)
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
 
+constexpr uint32_t kEraseHighlight = 0xFFF7574D;
+constexpr uint32_t kEraseCursor = 0x237A84E9;
+constexpr uint32_t kPickCursor = 0xA37A855B;
+// Pointer coordinates beyond any screen are held here, so that their fixed
+// point form stays inside 32 bits; a drag step visits at most this many
+// points (a pointer jump across a whole screen at zoom 0 needs about 4000).
+constexpr int32_t kMaxPointer = 1 << 21;
+constexpr uint64_t kMaxWalkPoints = 8192;
+
 bool IsProjection(uint16_t code)
 {
     return code == kFaceCodeLeftWall || code == kFaceCodeRightWall || code == kFaceCodeFloor;
+}
+
+bool IsHandle(uint16_t code)
+{
+    return code == kFaceCodePlaneXHandle || code == kFaceCodePlaneYHandle || code == kFaceCodeFlatHandle;
+}
+
+// The layer of a guide projection; -1 (no layer) for any other code.
+int32_t ProjectionLayer(uint16_t code)
+{
+    return code == kFaceCodeLeftWall ? 2 : code == kFaceCodeRightWall ? 3 : code == kFaceCodeFloor ? 4 : -1;
+}
+
+cKXPoint ToFixed(int32_t x, int32_t y)
+{
+    return {std::clamp(x, -kMaxPointer, kMaxPointer) * 256, std::clamp(y, -kMaxPointer, kMaxPointer) * 256};
+}
+
+uint64_t ISqrt(uint64_t v)
+{
+    uint64_t r = static_cast<uint64_t>(std::sqrt(static_cast<double>(v)));
+    while (r > 0 && r * r > v)
+        --r;
+    while ((r + 1) * (r + 1) <= v)
+        ++r;
+    return r;
 }
 
 }  // namespace
@@ -201,15 +238,33 @@ bool cConstructView::OnKeyUp(uint32_t, uint32_t)
 void cConstructView::ApplyToolModifiers(uint32_t flags)
 {
     mActiveTool = mTool;
-    if (!mRightHeld || mEraseArmed) {
+    if (!mRightHeld) {
         SetTool(mTool);
         mEraseArmed = false;
         return;
     }
-    // The right button erases with tools 5 to 11; with Control it picks.
-    if (mTool >= 5 && mTool <= 11 && (flags & kMouseControl) != 0)
-        mActiveTool = 4;
+    // Once armed, the variant chosen when the right button went down holds
+    // until it is released, so the cursor and the tool do not flip from one
+    // move to the next.
+    if (mEraseArmed) {
+        mActiveTool = mArmedTool;
+        return;
+    }
+    if (mTool < 5 || mTool > 11) {
+        mHighlightColour = GetColourSetting(ColourSetting::ConstructSelectedBlock);
+    } else {
+        // The right button erases with tools 5 to 11; with Control it picks.
+        uint32_t cursor = kEraseCursor;
+        mHighlightColour = kEraseHighlight;
+        if ((flags & kMouseControl) != 0) {
+            mActiveTool = 4;
+            mHighlightColour = GetColourSetting(ColourSetting::ConstructSelectedBlock);
+            cursor = kPickCursor;
+        }
+        SetWindowCursor(cursor, false);
+    }
     mEraseArmed = true;
+    mArmedTool = mActiveTool;
 }
 
 bool cConstructView::ButtonDown(bool left, int32_t x, int32_t y, uint32_t flags)
@@ -223,8 +278,10 @@ bool cConstructView::ButtonDown(bool left, int32_t x, int32_t y, uint32_t flags)
     UpdateHover({x, y}, mHover);
     mDrag = mHover;
     mPressPoint = {x, y};
+    mWalkCell = mDrag.cell;
     ApplyToolModifiers(flags);
     ApplyTool(mDrag, 0);
+    mPreviousFixed = ToFixed(x, y);
     return true;
 }
 
@@ -271,8 +328,10 @@ bool cConstructView::OnRightButtonUp(int32_t, int32_t, uint32_t flags)
                 ApplyTool(mHover, (flags & kMouseShift) != 0 ? 3 : 2);
             InvalidateLayer(0);
         }
-        if (mActiveTool != mTool && (mActiveTool == 3 || mActiveTool == 4))
+        if (mActiveTool != mTool && (mActiveTool == 3 || mActiveTool == 4)) {
             SetTool(mTool);
+            mHighlightColour = GetColourSetting(ColourSetting::ConstructSelectedBlock);
+        }
     } else {
         ApplyTool(mHover, 2);
     }
@@ -283,31 +342,193 @@ bool cConstructView::OnRightButtonUp(int32_t, int32_t, uint32_t flags)
     return true;
 }
 
+// The points of one drag step from the previous pointer to the current
+// one, in 24.8 fixed point: about one per quarter cell of travel.
+struct cConstructView::DragWalk {
+    cKXPoint start, step;
+    int32_t count = 1;
+
+    DragWalk(const cKXPoint& previous, const cKXPoint& current, int32_t zoom)
+    {
+        const int64_t dx = int64_t{previous.x} - current.x, dy = int64_t{previous.y} - current.y;
+        const uint64_t length = ISqrt(static_cast<uint64_t>(dx * dx + dy * dy)) >> (std::clamp(zoom, 0, 20) + 6);
+        count = static_cast<int32_t>(std::clamp<uint64_t>(length, 1, kMaxWalkPoints));
+        step = {static_cast<int32_t>(dx / -count), static_cast<int32_t>(dy / -count)};
+        start = {current.x - count * step.x, current.y - count * step.y};
+    }
+    // Point i in pixels; point `count` is the current pointer itself.
+    cKXPoint At(int32_t i) const { return {(start.x + i * step.x) >> 8, (start.y + i * step.y) >> 8}; }
+};
+
+void cConstructView::WalkFacePaint(const cKXPoint& current)
+{
+    const DragWalk walk(mPreviousFixed, current, mZoom);
+    // Face textures visit the previous point too, overlays only the new ones.
+    const int32_t first = mViewMode == 1 ? 0 : 1;
+    GridPos previousCell;
+    for (int32_t i = first; i <= walk.count; ++i) {
+        const uint8_t faceBefore = mHover.faceIndex;
+        UpdateHover(walk.At(i), mHover);
+        if (mHover.faceCode == kFaceCodeModel && mHover.block != 0 &&
+            (i == first || !(mHover.cell == previousCell) || faceBefore != mDrag.faceIndex)) {
+            ApplyTool(mHover, 1);
+            InvalidateLayer(1);
+        }
+        previousCell = mHover.cell;
+    }
+}
+
+void cConstructView::WalkProjection(const cKXPoint& current)
+{
+    InvalidateLayer(ProjectionLayer(mDrag.faceCode));
+    InvalidateLayer(1);
+    const DragWalk walk(mPreviousFixed, current, mZoom);
+    GridPos& cell = mHover.cell;
+    for (int32_t i = 1; i <= walk.count; ++i) {
+        uint16_t code = mDrag.faceCode;
+        HitTestProjections(walk.At(i), cell, code);
+        if (mAxisLock == 0 && !(cell == mLineAnchor)) {
+            if (cell.x != mLineAnchor.x)
+                mAxisLock = 1;
+            if (cell.y != mLineAnchor.y)
+                mAxisLock = 2;
+            if (cell.z != mLineAnchor.z)
+                mAxisLock = 3;
+        }
+        if (mAxisLock > 0) {
+            const GridPos free = cell;
+            cell = mLineAnchor;
+            if (mAxisLock == 1)
+                cell.x = free.x;
+            else if (mAxisLock == 2)
+                cell.y = free.y;
+            else
+                cell.z = free.z;
+        }
+        if (!(cell == mWalkCell)) {
+            mWalkCell = cell;
+            ApplyTool(mHover, 1);
+        }
+    }
+}
+
+void cConstructView::DragHandle(int32_t x, int32_t y)
+{
+    const GridBox& b = mViewBox;
+    const GridPos cursor = mCursorCell;
+    const int32_t z = std::clamp(mZoom, 0, 30);
+    // t counts half-cells from the plane's far edge along the handle's axis.
+    auto along = [&](int32_t t, int32_t extent, int32_t& scroll, int32_t belowScroll, int32_t aboveScroll) {
+        if (t < 0) {
+            t = 0;
+            scroll = belowScroll;
+        }
+        int32_t c = t >> z;
+        if (c >= extent) {
+            scroll = aboveScroll;
+            c = extent - 1;
+        }
+        return c;
+    };
+    switch (mDrag.faceCode) {
+    case kFaceCodePlaneXHandle: {
+        mAutoScroll.x = 0;
+        const cKXPoint p = GridToScreen({b.x + b.sizeX, b.y + b.sizeY, b.z});
+        const int32_t c = along((x - p.x) / 2 - (y - p.y), b.sizeX, mAutoScroll.x, 1, -1);
+        SetCursorCell({b.x + b.sizeX - 1 - c, cursor.y, cursor.z});
+        break;
+    }
+    case kFaceCodePlaneYHandle: {
+        mAutoScroll.y = 0;
+        const cKXPoint p = GridToScreen({b.x + b.sizeX, b.y, b.z});
+        const int32_t c = along((x - p.x) / 2 + (y - p.y), b.sizeY, mAutoScroll.y, -1, 1);
+        SetCursorCell({cursor.x, b.y + c, cursor.z});
+        break;
+    }
+    default: {
+        mAutoScroll.z = 0;
+        const cKXPoint origin = GridToScreen({b.x, b.y, b.z});
+        const cKXPoint p = x >= origin.x ? GridToScreen({b.x, b.y + b.sizeY, b.z}) : GridToScreen({b.x + b.sizeX, b.y, b.z});
+        const int32_t c = along((x - p.x) / 2 - (y - p.y), b.sizeZ, mAutoScroll.z, -1, 1);
+        SetCursorCell({cursor.x, cursor.y, b.z + c});
+        break;
+    }
+    }
+    InvalidateLayer(1);
+}
+
+void cConstructView::InvalidateHoverChanges()
+{
+    const bool cellChanged = !(mHover.cell == mPreviousHover.cell);
+    const bool codeChanged = mHover.faceCode != mPreviousHover.faceCode;
+    const int32_t tool = mActiveTool;
+    const bool marksCell = tool == 3 || tool == 4 ||
+                           ((mViewMode == 1 || mViewMode == 2) && (tool == 8 || tool == 9 || tool == 10));
+    if (marksCell && mHover.faceCode == kFaceCodeModel && cellChanged)
+        InvalidateLayer(1);
+    if (mViewMode == 0) {
+        if (codeChanged) {
+            // The remembered cell stays, so the next move redraws it too.
+            mPreviousHover.faceCode = mHover.faceCode;
+            InvalidateLayer(0);
+            return;
+        }
+        if (cellChanged) {
+            if (mLeftHeld || mRightHeld) {
+                InvalidateLayer(ProjectionLayer(mDrag.faceCode));
+                InvalidateLayer(1);
+            } else if (mDrag.faceCode == 0) {
+                InvalidateLayer(ProjectionLayer(mHover.faceCode));
+                InvalidateLayer(1);
+            }
+        }
+        mPreviousHover = mHover;
+        return;
+    }
+    if (codeChanged) {
+        mPreviousHover.faceCode = mHover.faceCode;
+        if (mViewMode != 4)
+            InvalidateLayer(1);
+    }
+    if (cellChanged) {
+        if (mViewMode != 4)
+            InvalidateLayer(1);
+        mPreviousHover = mHover;
+    }
+}
+
 bool cConstructView::OnMouseMove(int32_t x, int32_t y, uint32_t flags)
 {
-    const GridPos before = mHover.cell;
+    x = std::clamp(x, -kMaxPointer, kMaxPointer);
+    y = std::clamp(y, -kMaxPointer, kMaxPointer);
     UpdateHover({x, y}, mHover);
+    const cKXPoint current = ToFixed(x, y);
     const bool held = mLeftHeld || mRightHeld;
-    if (held)
-        ApplyToolModifiers(flags & ~kMouseShift);
-    if (held && mViewMode == 0 && IsProjection(mDrag.faceCode)) {
-        // The drag stays on the projection it started on.
-        GridPos cell = mHover.cell;
-        uint16_t code = mDrag.faceCode;
-        HitTestProjections({x, y}, cell, code);
-        InvalidateLayer(1);
-        if (!(cell == before)) {
-            ConstructHoverRecord step = mHover;
-            step.cell = cell;
-            step.faceCode = mDrag.faceCode;
-            ApplyTool(step, 1);
+    if ((flags & kMouseShift) != 0 && held) {
+        if (mAxisLock == -1) {
+            mAxisLock = 0;
+            mLineAnchor = mDrag.cell;
         }
-    } else if (held && (mViewMode == 1 || mViewMode == 2) && !(mViewMode == 1 && mTool == 9) &&
-               mHover.faceCode == kFaceCodeModel && mHover.block != 0 && !(mHover.cell == before)) {
-        ApplyTool(mHover, 1);
-        InvalidateLayer(1);
+        flags &= ~kMouseShift;
+    } else {
+        mAxisLock = -1;
     }
+    ApplyToolModifiers(flags);
+    if (held && (mViewMode == 1 || mViewMode == 2) && !(mViewMode == 1 && mActiveTool == 9))
+        WalkFacePaint(current);
+    if (held && mViewMode == 0) {
+        if (IsHandle(mDrag.faceCode))
+            DragHandle(x, y);
+        else if (IsProjection(mDrag.faceCode))
+            WalkProjection(current);
+    }
+    InvalidateHoverChanges();
+    mPreviousFixed = current;
+    // The ghost brush over an empty cursor cell shows no face texture.
+    if (mModel != nullptr && mModel->FindBlockAt(mCursorCell, mViewMode == 3 && mActiveTool != 11, false) == 0)
+        mBrushBlock.faces[0][0] = 0;
     LayoutHandles();
+    SetFocus();
     return true;
 }
 

@@ -82,8 +82,9 @@ TEST_F(ConstructInputTest, PickingNamesOnlyVisibleBlocksAtEveryRotationAndZoom)
             // The one block at level 5 is hit over about its area (a quarter
             // of the lattice's points per pixel square): more at each zoom.
             // At zoom 0 a block is a few pixels the lattice may step over.
-            if (zoom > 0)
+            if (zoom > 0) {
                 EXPECT_GT(mTopLevelPicks, zoom < 2 ? 0 : 4 << (2 * (zoom - 2)));
+            }
             for (const Cell& c : picked)
                 EXPECT_NE(mModel->FindBlockAt({std::get<0>(c), std::get<1>(c), std::get<2>(c)}, true, false), 0u);
         }
@@ -106,8 +107,9 @@ TEST_F(ConstructInputTest, NothingIsPickedAwayFromTheModel)
     canvas->Release();
     for (int32_t y = 0; y < 1024; y += 7)
         for (int32_t x = 0; x < 256; x += 7)
-            if (mView->PickIsoBlock({x, y}, h))
+            if (mView->PickIsoBlock({x, y}, h)) {
                 ASSERT_EQ(h.cell.z, 0) << x << "," << y;
+            }
 }
 
 TEST_F(ConstructInputTest, ProjectionsMapPointsIntoTheViewBox)

@@ -27,7 +27,6 @@ protected:
         cWinDisplayTest::SetUp();
         ResetColourSettingsToInitial();
         gNow = 5000;
-        cConstructView::DragAccumulator() = 0;
     }
     void TearDown() override
     {
@@ -220,7 +219,7 @@ TEST_F(ConstructPaintTest, AHeldDragAutoScrollsOncePer135Milliseconds)
     mView->FitGridToWindow();
     mView->SetViewBox({0, 0, 1, 4, 4, 4});
     mView->PaintFrame();
-    cConstructView::DragAccumulator() = 0;
+    mView->DragAccumulator() = 0;
     mView->SetButtonsHeld(true, false);
     mView->AutoScroll() = {1, 0, 0};
     gNow += 100;
@@ -229,7 +228,7 @@ TEST_F(ConstructPaintTest, AHeldDragAutoScrollsOncePer135Milliseconds)
     gNow += 100;
     mView->PaintFrame();
     EXPECT_EQ(mView->GetViewBox().x, 1);
-    EXPECT_EQ(cConstructView::DragAccumulator(), 0u);
+    EXPECT_EQ(mView->DragAccumulator(), 0u);
     // Letting go stops the scroll.
     mView->SetButtonsHeld(false, false);
     gNow += 500;

@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "building/block_model.h"
+#include "building/building_file.h"
 #include "building/colour_settings.h"
 #include "building/construct_view.h"
+#include "building/image_library.h"
 #include "graphics/display_system.h"
 #include "tests/building/building_support.h"
+#include "tests/support/temp_folder.h"
+#include "tools/sample_buildings.h"
 
 namespace travonel_test {
 
@@ -50,6 +55,34 @@ protected:
         EXPECT_TRUE(b->Init(width, height, cKXPixelFormat(kKXPixelFormat32, 32), nullptr, 0, 1, 0));
         return b;
     }
+    // A building of the sample generator read back from its file, held
+    // until the test ends; its textures name entries of SampleLibrary().
+    cBlockModel* SampleModel(uint8_t plotClass, bool textured)
+    {
+        if (!mSamples) {
+            mSamples = std::make_unique<cTestTempFolder>();
+            std::string error;
+            EXPECT_TRUE(WriteSampleBuildings(mSamples->Host(), &error)) << error;
+        }
+        const std::string name = std::string(textured ? "textured" : "plain") + "_class" + std::to_string(plotClass) + ".bld";
+        cBuildingFile* file = new cBuildingFile(nullptr);
+        file->AddRef();
+        file->SetImageLibrary(&SampleLibrary());
+        cBlockModel* m = nullptr;
+        EXPECT_TRUE(file->OpenExisting(cWQString(mSamples->Windows("Buildings\\" + name))));
+        EXPECT_TRUE(file->ReadModel(cKXResKey{kBuildingModelRecordType, kBuildingRecordGroup, kBuildingModelInstance}, &m));
+        file->Close();
+        file->Release();
+        if (m != nullptr)
+            mModels.push_back(m);
+        return m;
+    }
+    cImageLibrary& SampleLibrary()
+    {
+        if (!mSampleLibrary)
+            mSampleLibrary = std::make_unique<cImageLibrary>(mDisplay);
+        return *mSampleLibrary;
+    }
     static void SetScreen(uint32_t width, uint32_t height)
     {
         KXDisplaySettings().requestedMode = {width, height, 16, {}};
@@ -57,6 +90,8 @@ protected:
 
     cConstructView* mView = nullptr;
     std::vector<cBlockModel*> mModels;
+    std::unique_ptr<cTestTempFolder> mSamples;
+    std::unique_ptr<cImageLibrary> mSampleLibrary;
 };
 
 }  // namespace travonel_test
