@@ -15,10 +15,14 @@
 #include <vector>
 
 #include "app/handler_dialog.h"
+#include "app/string_table.h"
 #include "foundation/string_object.h"
+#include "windows/win.h"
 
 class cKXFont;
 class cKXWin;
+class cKXWinComboBoxInterface;
+class cKXWinListBoxInterface;
 class cSupportNoticePopup;
 class cWQDirectory;
 
@@ -46,10 +50,6 @@ inline constexpr uint32_t kLotSizeTextID = 0x2DFDD7E;
 inline constexpr uint32_t kConverterTitleID = 0x2DFDD81;
 inline constexpr uint32_t kFooterRightLabelID = 0x2DFDD83;
 inline constexpr uint32_t kFooterLeftLabelID = 0x2DFDD84;
-
-// The program's texts the dialog shows.
-inline constexpr uint32_t kStrDialogTitle = 100100;
-inline constexpr uint32_t kStrSaveButtonText = 100200;
 
 // Size limits of the dialog's client area: the width is fixed.
 inline constexpr int32_t kConverterMinWidth = 595;
@@ -163,6 +163,28 @@ public:
     const std::list<cWQString>& GetEntries() const { return mEntries; }
 
 private:
+    // Helpers of the building list and the save flow (converter_list.cpp, converter_save.cpp).
+    // The direct child's interface with one reference, or none.
+    template <class T>
+    static cKXCounted<T> QueryChildFace(cKXWin* window, uint32_t id, KXIID iid)
+    {
+        void* p = nullptr;
+        if (window == nullptr || !window->QueryChild(id, iid, &p) || p == nullptr)
+            return {};
+        return cKXCounted<T>::Adopt(static_cast<T*>(p));
+    }
+    // Entry index of the list, walked with mEntryCursor; null past the end or below 0.
+    const cWQString* EntryAt(int32_t index);
+    const cWQString* SelectedEntry(cKXWin* window);
+    // The game folder's sibling Buildings folder, else the game folder.
+    static cWQString StartFolder();
+    // The combo box's level items for the current folder, the last one selected.
+    void FillLocationCombo(cKXWinComboBoxInterface* combo);
+    void AddListEntry(cKXWinListBoxInterface* list, uint8_t code, const cWQString& name, cKXFont* font);
+    // One message box of the save flow through the window manager.
+    static int32_t ShowMessage(const cWQString& text, const cWQString& caption, uint32_t buttons);
+    void ShowFailureReport(uint32_t code);
+
     cSupportNoticePopup* mNoticePopup = nullptr;  // one reference until the build hands it on
     uint32_t mRefCount = 0;
     cWQString mBuildingPath;        // the chosen building file, with its extension
