@@ -1,6 +1,9 @@
 #include "app/converter_controller.h"
 
+#include <utility>
+
 #include "app/bitmap_image.h"
+#include "app/timed_popup.h"
 #include "building/converter_core.h"
 #include "foundation/com_director.h"
 #include "foundation/com_library.h"
@@ -18,6 +21,12 @@ constexpr uint32_t kKeyEnter = 13;
 cConverterController::cConverterController() = default;
 
 cConverterController::~cConverterController() = default;
+
+void cConverterController::DropNoticePopup()
+{
+    if (mNoticePopup != nullptr)
+        std::exchange(mNoticePopup, nullptr)->Release();
+}
 
 bool cConverterController::QueryInterface(KXIID iid, void** out)
 {

@@ -15,9 +15,7 @@
 #include <vector>
 
 #include "app/handler_dialog.h"
-#include "app/string_table.h"
 #include "foundation/string_object.h"
-#include "windows/win.h"
 
 class cKXFont;
 class cKXWin;
@@ -50,6 +48,21 @@ inline constexpr uint32_t kLotSizeTextID = 0x2DFDD7E;
 inline constexpr uint32_t kConverterTitleID = 0x2DFDD81;
 inline constexpr uint32_t kFooterRightLabelID = 0x2DFDD83;
 inline constexpr uint32_t kFooterLeftLabelID = 0x2DFDD84;
+
+// Style colours of the dialog's labels and field frames.
+inline constexpr uint32_t kStyleColorReadOnlyField = 0x62E56A2B;
+inline constexpr uint32_t kStyleColorLabelText = 0x62E56A2F;
+inline constexpr uint32_t kStyleColorFrameOuterA = 0x62E56A30;
+inline constexpr uint32_t kStyleColorFrameInnerA = 0x62E56A31;
+inline constexpr uint32_t kStyleColorFrameOuterB = 0x62E56A32;
+inline constexpr uint32_t kStyleColorFrameInnerB = 0x62E56A33;
+
+// Game string groups the dialog's texts come from.
+inline constexpr uint32_t kDialogStringGroup = 0x63DE4715;
+inline constexpr uint32_t kQueryStringGroup = 0x82E0074C;
+inline constexpr uint32_t kAppStringGroup = 0x9A0884AD;
+// The game's image group of buttons made from game pictures.
+inline constexpr uint32_t kButtonImageGroup = 0x82B9B75B;
 
 // Size limits of the dialog's client area: the width is fixed.
 inline constexpr int32_t kConverterMinWidth = 595;
@@ -99,6 +112,8 @@ public:
     // The start-up notice; the caller hands over one reference.
     void SetNoticePopup(cSupportNoticePopup* notice) { mNoticePopup = notice; }
     cSupportNoticePopup* GetNoticePopup() const { return mNoticePopup; }
+    // Releases a notice no build has taken.
+    void DropNoticePopup();
 
     // A new converter dialog window with one reference for the caller.
     bool CreateDialogWindow(cKXWin** out);
@@ -162,17 +177,27 @@ public:
     const std::vector<cFileKindEntry>& GetFileKinds() const { return mFileKinds; }
     const std::list<cWQString>& GetEntries() const { return mEntries; }
 
-private:
-    // Helpers of the building list and the save flow (converter_list.cpp, converter_save.cpp).
-    // The direct child's interface with one reference, or none.
+    // The dialog's child with the id by the interface (one reference), null
+    // when there is none or it does not answer.
     template <class T>
-    static cKXCounted<T> QueryChildFace(cKXWin* window, uint32_t id, KXIID iid)
+    static T* QueryChildAs(cKXWin* window, uint32_t id, KXIID iid)
     {
         void* p = nullptr;
-        if (window == nullptr || !window->QueryChild(id, iid, &p) || p == nullptr)
-            return {};
-        return cKXCounted<T>::Adopt(static_cast<T*>(p));
+        if (window == nullptr || !window->QueryChild(id, iid, &p))
+            return nullptr;
+        return static_cast<T*>(p);
     }
+
+private:
+    // Parts of BuildDialog: the preview picture and the lot size.
+    void AddPreviewImage(cKXWin* window);
+    void AddLotSize(cKXWin* window);
+    // A field's text; empty when it does not answer.
+    static cWQString ReadField(cKXWin* window, uint32_t id);
+    // "%dx%d" with the lot size for both sides.
+    static cWQString LotSizeText(uint32_t lotSize);
+
+    // Helpers of the building list and the save flow (converter_list.cpp, converter_save.cpp).
     // Entry index of the list, walked with mEntryCursor; null past the end or below 0.
     const cWQString* EntryAt(int32_t index);
     const cWQString* SelectedEntry(cKXWin* window);
