@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -43,6 +44,7 @@
 #include "tests/support/temp_folder.h"
 #include "tools/sample_buildings.h"
 #include "tools/sample_installation.h"
+#include "windows/cursor_mgr.h"
 #include "windows/text_fit.h"
 #include "windows/win.h"
 #include "windows/win_class_factory.h"
@@ -133,6 +135,8 @@ protected:
         GetAppCOMDirector()->AddClass(kScriptedMsgBoxClass, &cScriptedMsgBoxCommand::Create, 1);
         s.previousScript = plat::SetMessageBoxScript([](const plat::MessageBoxRequest& request) {
             sState->boxes.push_back(request);
+            cKXCursorMgr* cursors = KXGetWinMgr()->GetCursorManager();
+            sState->cursorDepths.push_back(cursors != nullptr ? cursors->GetStackDepth() : 0);
             if (sState->answers.empty())
                 return plat::kIdOk;
             const int answer = sState->answers.front();
@@ -155,6 +159,12 @@ protected:
         ASSERT_NE(GetConversionComponent(), nullptr);
         ASSERT_TRUE(KXGetWinMgr()->SetMessageBoxCommand(KXValue(kScriptedMsgBoxClass), 0xFFFFFFFF, true));
 
+        if (cKXCursorMgr* cursors = KXGetWinMgr()->GetCursorManager(); cursors->GetCursor(kKXCursorWait) == nullptr) {
+            auto* wait = new cKXCursorW95();
+            wait->AddRef();
+            cursors->AddCursor(wait, kKXCursorWait);
+            wait->Release();
+        }
         s.strings = new cTestSegment;
         GetResourceManager()->AddSegment(s.strings);
         PutGameString(0x2BC, "Bad file name");
@@ -198,6 +208,7 @@ protected:
     {
         ASSERT_NE(sState, nullptr);
         sState->boxes.clear();
+        sState->cursorDepths.clear();
         sState->answers.clear();
         std::filesystem::remove_all(Host("Game/Plugin"));
         mController = new cConverterController;
@@ -305,6 +316,15 @@ protected:
                 return static_cast<int32_t>(i);
         return -1;
     }
+    // A Windows path with its drive letter in upper case: the combo box
+    // names drives in lower case.
+    static std::string UpperDrive(const cWQString& path)
+    {
+        std::string text = path.Std();
+        if (!text.empty())
+            text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        return text;
+    }
     static std::string Coded(uint8_t code, const std::string& name) { return std::string(1, char(code)) + " " + name; }
 
     struct State {
@@ -312,6 +332,7 @@ protected:
         cScopedEnv env;
         plat::MessageBoxScript previousScript;
         std::vector<plat::MessageBoxRequest> boxes;
+        std::vector<size_t> cursorDepths;  // the cursor stack under each box
         std::deque<int> answers;
         cTestSegment* strings = nullptr;  // the resource manager holds it
         cSyntheticFace face;

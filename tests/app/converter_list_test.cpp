@@ -40,13 +40,7 @@ protected:
             fs::copy_file(sample, buildings / other);
     }
 
-    std::string Current() const
-    {
-        std::string current = mController->GetCurrentFolder().Std();
-        if (!current.empty())
-            current[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(current[0])));
-        return current;
-    }
+    std::string Current() const { return UpperDrive(mController->GetCurrentFolder()); }
 
     // The combo box's items for a Windows folder: the drive, then one level
     // item per folder, five blanks deeper each.
@@ -205,9 +199,7 @@ TEST_F(ConverterListTest, WithoutTheBuildingsFolderTheGameFolderIsListed)
     ASSERT_TRUE(controller->CreateDialogWindow(&dialog));
     cKXWin* root = KXGetWinMgr()->GetRootWindow();
     EXPECT_TRUE(root->AddChild(dialog));
-    std::string current = controller->GetCurrentFolder().Std();
-    current[0] = 'C';
-    EXPECT_EQ(current, Windows("Game\\"));
+    EXPECT_EQ(UpperDrive(controller->GetCurrentFolder()), Windows("Game\\"));
     EXPECT_EQ(controller->GetBuildingPath().Std(), controller->GetCurrentFolder().Std() + "Here.bld");
     root->RemoveChild(dialog);
     dialog->Shutdown();
