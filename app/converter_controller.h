@@ -15,10 +15,14 @@
 #include <vector>
 
 #include "app/handler_dialog.h"
+#include "app/string_table.h"
 #include "foundation/string_object.h"
+#include "windows/win.h"
 
 class cKXFont;
 class cKXWin;
+class cKXWinComboBoxInterface;
+class cKXWinListBoxInterface;
 class cSupportNoticePopup;
 class cWQDirectory;
 
@@ -175,17 +179,6 @@ public:
     const std::vector<cFileKindEntry>& GetFileKinds() const { return mFileKinds; }
     const std::list<cWQString>& GetEntries() const { return mEntries; }
 
-    // The dialog's child with the id by the interface (one reference), null
-    // when there is none or it does not answer.
-    template <class T>
-    static T* QueryChildAs(cKXWin* window, uint32_t id, KXIID iid)
-    {
-        void* p = nullptr;
-        if (window == nullptr || !window->QueryChild(id, iid, &p))
-            return nullptr;
-        return static_cast<T*>(p);
-    }
-
 private:
     // Parts of BuildDialog: the preview picture and the lot size.
     void AddPreviewImage(cKXWin* window);
@@ -194,6 +187,28 @@ private:
     static cWQString ReadField(cKXWin* window, uint32_t id);
     // "%dx%d" with the lot size for both sides.
     static cWQString LotSizeText(uint32_t lotSize);
+
+    // Helpers of the building list and the save flow (converter_list.cpp, converter_save.cpp).
+    // The direct child's interface with one reference, or none.
+    template <class T>
+    static cKXCounted<T> QueryChildFace(cKXWin* window, uint32_t id, KXIID iid)
+    {
+        void* p = nullptr;
+        if (window == nullptr || !window->QueryChild(id, iid, &p) || p == nullptr)
+            return {};
+        return cKXCounted<T>::Adopt(static_cast<T*>(p));
+    }
+    // Entry index of the list, walked with mEntryCursor; null past the end or below 0.
+    const cWQString* EntryAt(int32_t index);
+    const cWQString* SelectedEntry(cKXWin* window);
+    // The game folder's sibling Buildings folder, else the game folder.
+    static cWQString StartFolder();
+    // The combo box's level items for the current folder, the last one selected.
+    void FillLocationCombo(cKXWinComboBoxInterface* combo);
+    void AddListEntry(cKXWinListBoxInterface* list, uint8_t code, const cWQString& name, cKXFont* font);
+    // One message box of the save flow through the window manager.
+    static int32_t ShowMessage(const cWQString& text, const cWQString& caption, uint32_t buttons);
+    void ShowFailureReport(uint32_t code);
 
     cSupportNoticePopup* mNoticePopup = nullptr;  // one reference until the build hands it on
     uint32_t mRefCount = 0;
