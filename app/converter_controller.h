@@ -177,17 +177,6 @@ public:
     const std::vector<cFileKindEntry>& GetFileKinds() const { return mFileKinds; }
     const std::list<cWQString>& GetEntries() const { return mEntries; }
 
-    // The dialog's child with the id by the interface (one reference), null
-    // when there is none or it does not answer.
-    template <class T>
-    static T* QueryChildAs(cKXWin* window, uint32_t id, KXIID iid)
-    {
-        void* p = nullptr;
-        if (window == nullptr || !window->QueryChild(id, iid, &p))
-            return nullptr;
-        return static_cast<T*>(p);
-    }
-
 private:
     // Parts of BuildDialog: the preview picture and the lot size.
     void AddPreviewImage(cKXWin* window);

@@ -165,10 +165,8 @@ bool cConverterController::BuildDialog(cKXWin* window, uintptr_t)
                  kLabelFont, true);
     int32_t widest = 0;
     for (uint32_t id : {kLandmarkNameLabelID, kSecondTextLabelID}) {
-        if (auto* label = QueryChildAs<cKXWinTextInterface>(window, id, kKXIIDWinText)) {
+        if (auto label = QueryChildFace<cKXWinTextInterface>(window, id, kKXIIDWinText))
             widest = std::max(widest, label->GetWindow()->GetWidth());
-            label->Release();
-        }
     }
     const int32_t fieldX = kNameFieldGap + widest;
     AddTextField(window, kSecondTextFieldID, fieldX, 361, 180, 20, mTypedFileName, true);
@@ -251,19 +249,16 @@ void cConverterController::AddLotSize(cKXWin* window)
     const cWQString caption = LoadGameString(kAppStringGroup, 0x37, &captionExists);
     if (captionExists) {
         AddTextLabel(window, kLotSizeLabelID, kPreviewX, kLotSizeY, 40, 19, caption, 0, kLabelFont, true);
-        if (auto* label = QueryChildAs<cKXWinTextInterface>(window, kLotSizeLabelID, kKXIIDWinText)) {
+        if (auto label = QueryChildFace<cKXWinTextInterface>(window, kLotSizeLabelID, kKXIIDWinText)) {
             label->SetFlags(kTextRelayout, false);
             label->SizeToText();
             valueX = label->GetWindow()->GetRight() + kLotSizeGap;
-            label->Release();
         }
     }
     AddTextLabel(window, kLotSizeTextID, valueX, kLotSizeY, 40, 19, cWQString(), 0, kLabelFont, true);
     if (cKXWin* value = window->FindChild(kLotSizeTextID)) {
-        if (auto* text = QueryChildAs<cKXWinTextInterface>(window, kLotSizeTextID, kKXIIDWinText)) {
+        if (auto text = QueryChildFace<cKXWinTextInterface>(window, kLotSizeTextID, kKXIIDWinText))
             text->SetFlags(kTextRelayout, false);
-            text->Release();
-        }
         const cBlockModel* model = GetConverterCore().GetModel();
         value->SetCaption(LotSizeText(model != nullptr ? model->GetPlotClass() : 0));
     }

@@ -19,10 +19,8 @@ cWQString cConverterController::LotSizeText(uint32_t lotSize)
 cWQString cConverterController::ReadField(cKXWin* window, uint32_t id)
 {
     cWQString text;
-    if (auto* field = QueryChildAs<cKXWinTextFieldInterface>(window, id, kKXIIDWinTextField)) {
+    if (auto field = QueryChildFace<cKXWinTextFieldInterface>(window, id, kKXIIDWinTextField))
         field->GetText(text);
-        field->Release();
-    }
     return text;
 }
 
@@ -45,10 +43,8 @@ void cConverterController::ShowBuildingPreview(cKXWin* window)
         ClearBuildingDetails(window);
         return;
     }
-    if (auto* image = QueryChildAs<cKXWinImageInterface>(window, kPreviewImageID, kKXIIDWinImage)) {
+    if (auto image = QueryChildFace<cKXWinImageInterface>(window, kPreviewImageID, kKXIIDWinImage))
         image->SetImage(preview);
-        image->Release();
-    }
     if (cKXWin* text = window != nullptr ? window->FindChild(kLotSizeTextID) : nullptr)
         text->SetCaption(LotSizeText(lotSize));
     if (preview != nullptr)
@@ -65,16 +61,13 @@ void cConverterController::ClearBuildingDetails(cKXWin* window)
     // Each write notifies at once: OnTextChanged empties the names and
     // disables the save button.
     for (uint32_t id : {kFileNameFieldID, kLandmarkNameFieldID, kSecondTextFieldID}) {
-        auto* field = QueryChildAs<cKXWinTextFieldInterface>(window, id, kKXIIDWinTextField);
-        if (field == nullptr)
+        auto field = QueryChildFace<cKXWinTextFieldInterface>(window, id, kKXIIDWinTextField);
+        if (!field)
             return;
         field->SetTextChars("");
-        field->Release();
     }
-    if (auto* image = QueryChildAs<cKXWinImageInterface>(window, kPreviewImageID, kKXIIDWinImage)) {
+    if (auto image = QueryChildFace<cKXWinImageInterface>(window, kPreviewImageID, kKXIIDWinImage))
         image->SetImage(nullptr);
-        image->Release();
-    }
     mTypedFileName.AssignCString("");
     mLandmarkName.AssignCString("");
     mPreviewPath.AssignCString("");
@@ -98,22 +91,21 @@ bool cConverterController::OnTextChanged(cKXWin* window, uint32_t id)
         return false;
     }
 
-    auto* field = QueryChildAs<cKXWinTextFieldInterface>(window, kFileNameFieldID, kKXIIDWinTextField);
-    if (field == nullptr)
-        return false;
     cWQString typed;
-    field->GetText(typed);
-    field->Release();
+    {
+        auto field = QueryChildFace<cKXWinTextFieldInterface>(window, kFileNameFieldID, kKXIIDWinTextField);
+        if (!field)
+            return false;
+        field->GetText(typed);
+    }
     if (typed.Length() == 0) {
         SetChildEnabled(window, kConverterSaveButtonID, false);
         return true;
     }
     mTypedFileName = typed;
     // The name field follows the typed name; its own case runs inside.
-    if (auto* name = QueryChildAs<cKXWinTextFieldInterface>(window, kLandmarkNameFieldID, kKXIIDWinTextField)) {
+    if (auto name = QueryChildFace<cKXWinTextFieldInterface>(window, kLandmarkNameFieldID, kKXIIDWinTextField))
         name->SetTextString(mTypedFileName);
-        name->Release();
-    }
     mBuildingPath = mCurrentFolder;
     mBuildingPath.AppendCString(mTypedFileName.CStr());
 
