@@ -79,13 +79,6 @@ bool IsBuildingCode(uint8_t code)
     return code == kEntryKindBuilding || code == kEntryKindThirdBuilding || code == kEntryKindBuildingSet;
 }
 
-// Holds an interface QueryChildAs answered (its reference).
-template <class T>
-cKXCounted<T> Counted(T* face)
-{
-    return cKXCounted<T>::Adopt(face);
-}
-
 uint8_t CodeOf(const cWQString& entry)
 {
     return entry.Length() != 0 ? static_cast<uint8_t>(entry.Std()[0]) : 0;
@@ -106,7 +99,7 @@ const cWQString* cConverterController::EntryAt(int32_t index)
 const cWQString* cConverterController::SelectedEntry(cKXWin* window)
 {
     cKXCounted<cKXWinListBoxInterface> list =
-        Counted(QueryChildAs<cKXWinListBoxInterface>(window, kBuildingListID, kKXIIDWinListBox));
+        QueryChildFace<cKXWinListBoxInterface>(window, kBuildingListID, kKXIIDWinListBox);
     return list ? EntryAt(list->GetSelection()) : nullptr;
 }
 
@@ -231,9 +224,9 @@ bool cConverterController::LoadFolderEntries(cKXWin* window)
         return false;
     mListingBusy = 1;
     cKXCounted<cKXWinComboBoxInterface> combo =
-        Counted(QueryChildAs<cKXWinComboBoxInterface>(window, kLocationComboID, kKXIIDWinComboBox));
+        QueryChildFace<cKXWinComboBoxInterface>(window, kLocationComboID, kKXIIDWinComboBox);
     cKXCounted<cKXWinListBoxInterface> list =
-        Counted(QueryChildAs<cKXWinListBoxInterface>(window, kBuildingListID, kKXIIDWinListBox));
+        QueryChildFace<cKXWinListBoxInterface>(window, kBuildingListID, kKXIIDWinListBox);
     if (!combo || !list) {
         mListingBusy = 0;
         return false;
@@ -292,7 +285,7 @@ bool cConverterController::OnComboSelect(cKXWin* window)
         return false;
     mComboSelectGuard = 1;
     cKXCounted<cKXWinComboBoxInterface> combo =
-        Counted(QueryChildAs<cKXWinComboBoxInterface>(window, kLocationComboID, kKXIIDWinComboBox));
+        QueryChildFace<cKXWinComboBoxInterface>(window, kLocationComboID, kKXIIDWinComboBox);
     if (!combo) {
         mComboSelectGuard = 0;
         return false;
@@ -327,7 +320,7 @@ bool cConverterController::OpenListEntry(cKXWin* window, bool writeName)
     }
     // A list that does not answer its interface has nothing selected.
     cKXCounted<cKXWinListBoxInterface> list =
-        Counted(QueryChildAs<cKXWinListBoxInterface>(window, kBuildingListID, kKXIIDWinListBox));
+        QueryChildFace<cKXWinListBoxInterface>(window, kBuildingListID, kKXIIDWinListBox);
     if (mEntries.empty()) {
         mComboSelectGuard = 0;
         return true;
@@ -341,7 +334,7 @@ bool cConverterController::OpenListEntry(cKXWin* window, bool writeName)
     }
     // A field that does not answer its interface reads as empty.
     cKXCounted<cKXWinTextFieldInterface> field =
-        Counted(QueryChildAs<cKXWinTextFieldInterface>(window, kFileNameFieldID, kKXIIDWinTextField));
+        QueryChildFace<cKXWinTextFieldInterface>(window, kFileNameFieldID, kKXIIDWinTextField);
     cWQString name;
     if (field)
         field->GetText(name);
