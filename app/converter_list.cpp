@@ -79,6 +79,13 @@ bool IsBuildingCode(uint8_t code)
     return code == kEntryKindBuilding || code == kEntryKindThirdBuilding || code == kEntryKindBuildingSet;
 }
 
+// Holds an interface QueryChildAs answered (its reference).
+template <class T>
+cKXCounted<T> Counted(T* face)
+{
+    return cKXCounted<T>::Adopt(face);
+}
+
 uint8_t CodeOf(const cWQString& entry)
 {
     return entry.Length() != 0 ? static_cast<uint8_t>(entry.Std()[0]) : 0;
@@ -98,8 +105,8 @@ const cWQString* cConverterController::EntryAt(int32_t index)
 
 const cWQString* cConverterController::SelectedEntry(cKXWin* window)
 {
-    cKXCounted<cKXWinListBoxInterface> list = QueryChildFace<cKXWinListBoxInterface>(window, kBuildingListID,
-                                                                                       kKXIIDWinListBox);
+    cKXCounted<cKXWinListBoxInterface> list =
+        Counted(QueryChildAs<cKXWinListBoxInterface>(window, kBuildingListID, kKXIIDWinListBox));
     return list ? EntryAt(list->GetSelection()) : nullptr;
 }
 
@@ -224,9 +231,9 @@ bool cConverterController::LoadFolderEntries(cKXWin* window)
         return false;
     mListingBusy = 1;
     cKXCounted<cKXWinComboBoxInterface> combo =
-        QueryChildFace<cKXWinComboBoxInterface>(window, kLocationComboID, kKXIIDWinComboBox);
+        Counted(QueryChildAs<cKXWinComboBoxInterface>(window, kLocationComboID, kKXIIDWinComboBox));
     cKXCounted<cKXWinListBoxInterface> list =
-        QueryChildFace<cKXWinListBoxInterface>(window, kBuildingListID, kKXIIDWinListBox);
+        Counted(QueryChildAs<cKXWinListBoxInterface>(window, kBuildingListID, kKXIIDWinListBox));
     if (!combo || !list) {
         mListingBusy = 0;
         return false;
@@ -285,7 +292,7 @@ bool cConverterController::OnComboSelect(cKXWin* window)
         return false;
     mComboSelectGuard = 1;
     cKXCounted<cKXWinComboBoxInterface> combo =
-        QueryChildFace<cKXWinComboBoxInterface>(window, kLocationComboID, kKXIIDWinComboBox);
+        Counted(QueryChildAs<cKXWinComboBoxInterface>(window, kLocationComboID, kKXIIDWinComboBox));
     if (!combo) {
         mComboSelectGuard = 0;
         return false;
@@ -320,7 +327,7 @@ bool cConverterController::OpenListEntry(cKXWin* window, bool writeName)
     }
     // A list that does not answer its interface has nothing selected.
     cKXCounted<cKXWinListBoxInterface> list =
-        QueryChildFace<cKXWinListBoxInterface>(window, kBuildingListID, kKXIIDWinListBox);
+        Counted(QueryChildAs<cKXWinListBoxInterface>(window, kBuildingListID, kKXIIDWinListBox));
     if (mEntries.empty()) {
         mComboSelectGuard = 0;
         return true;
@@ -334,7 +341,7 @@ bool cConverterController::OpenListEntry(cKXWin* window, bool writeName)
     }
     // A field that does not answer its interface reads as empty.
     cKXCounted<cKXWinTextFieldInterface> field =
-        QueryChildFace<cKXWinTextFieldInterface>(window, kFileNameFieldID, kKXIIDWinTextField);
+        Counted(QueryChildAs<cKXWinTextFieldInterface>(window, kFileNameFieldID, kKXIIDWinTextField));
     cWQString name;
     if (field)
         field->GetText(name);
