@@ -19,7 +19,7 @@
 
 namespace {
 
-using travonel_test::cConverterDialogTest;
+using travonel_test::cConverterBuildTest;
 
 TEST(ConverterControllerObject, AnswersItsTwoIdsAndCountsFromTheOldValue)
 {
@@ -106,7 +106,7 @@ TEST(ConverterControllerObject, RoutesTheDialogsMessages)
     EXPECT_TRUE(controller.IsTextEdited());
 }
 
-using ConverterControllerTest = cConverterDialogTest;
+using ConverterControllerTest = cConverterBuildTest;
 
 TEST_F(ConverterControllerTest, MakesTheDialogWindow)
 {

@@ -21,9 +21,9 @@
 
 namespace {
 
-using travonel_test::cConverterDialogTest;
+using travonel_test::cConverterBuildTest;
 
-class ConverterDialogTest : public cConverterDialogTest {
+class ConverterDialogTest : public cConverterBuildTest {
 protected:
     void PutDialogStrings(bool lotSizeCaption)
     {

@@ -26,7 +26,7 @@
 
 namespace travonel_test {
 
-class cConverterDialogTest : public cConverterProgramTest {
+class cConverterBuildTest : public cConverterProgramTest {
 protected:
     void SetUp() override
     {

@@ -14,13 +14,13 @@
 
 namespace {
 
-using travonel_test::cConverterDialogTest;
+using travonel_test::cConverterBuildTest;
 
-class ConverterPreviewTest : public cConverterDialogTest {
+class ConverterPreviewTest : public cConverterBuildTest {
 protected:
     void SetUp() override
     {
-        cConverterDialogTest::SetUp();
+        cConverterBuildTest::SetUp();
         ASSERT_NE(Build(), nullptr);
     }
     cKXBuffer* ShownImage() { return static_cast<cKXWinImage*>(Child(kPreviewImageID))->GetImage(); }
