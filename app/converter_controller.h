@@ -16,6 +16,7 @@
 
 #include "app/handler_dialog.h"
 #include "foundation/string_object.h"
+#include "windows/win.h"
 
 class cKXFont;
 class cKXWin;
@@ -176,6 +177,23 @@ public:
     bool IsTextEdited() const { return mTextEdited != 0; }
     const std::vector<cFileKindEntry>& GetFileKinds() const { return mFileKinds; }
     const std::list<cWQString>& GetEntries() const { return mEntries; }
+
+    // The dialog's child with the id by the interface (one reference), null
+    // when there is none or it does not answer.
+    template <class T>
+    static T* QueryChildAs(cKXWin* window, uint32_t id, KXIID iid)
+    {
+        void* p = nullptr;
+        if (window == nullptr || !window->QueryChild(id, iid, &p))
+            return nullptr;
+        return static_cast<T*>(p);
+    }
+    // The same, held: released when the holder goes.
+    template <class T>
+    static cKXCounted<T> QueryChildFace(cKXWin* window, uint32_t id, KXIID iid)
+    {
+        return cKXCounted<T>::Adopt(QueryChildAs<T>(window, id, iid));
+    }
 
 private:
     // Parts of BuildDialog: the preview picture and the lot size.
