@@ -205,15 +205,6 @@ private:
     static cWQString LotSizeText(uint32_t lotSize);
 
     // Helpers of the building list and the save flow (converter_list.cpp, converter_save.cpp).
-    // The direct child's interface with one reference, or none.
-    template <class T>
-    static cKXCounted<T> QueryChildFace(cKXWin* window, uint32_t id, KXIID iid)
-    {
-        void* p = nullptr;
-        if (window == nullptr || !window->QueryChild(id, iid, &p) || p == nullptr)
-            return {};
-        return cKXCounted<T>::Adopt(static_cast<T*>(p));
-    }
     // Entry index of the list, walked with mEntryCursor; null past the end or below 0.
     const cWQString* EntryAt(int32_t index);
     const cWQString* SelectedEntry(cKXWin* window);
