@@ -92,13 +92,6 @@ const char* KindExtension(uint32_t kind)
     return kind == kSaveQvsChooserKind ? ".qvs" : ".bst";
 }
 
-template <class T>
-T* QueryChildAs(cKXWin* window, uint32_t id, KXIID iid)
-{
-    void* p = nullptr;
-    return window->QueryChild(id, iid, &p) ? static_cast<T*>(p) : nullptr;
-}
-
 }  // namespace
 
 bool IsChooserKind(uint32_t kind)
@@ -175,11 +168,9 @@ bool cBuildingFileChooser::CreateDialogWindow(cKXWin** out)
 {
     if (out == nullptr)
         return false;
-    cKXCOMLibrary* library = KXGetCOMLibrary();
-    void* p = nullptr;
-    if (library == nullptr || !library->GetClassObject(kCLSIDHandlerDialog, kIIDHandlerDialog, &p) || p == nullptr)
+    auto* dialog = static_cast<cHandlerDialogInterface*>(CreateChooserControl(kCLSIDHandlerDialog, kIIDHandlerDialog));
+    if (dialog == nullptr)
         return false;
-    auto* dialog = static_cast<cHandlerDialogInterface*>(p);
     // The frame panel with its close button stays.
     dialog->SetStyleFlag(kDialogMovable, true);
     dialog->SetStyleFlag(kDialogResizable, false);
@@ -342,14 +333,14 @@ bool cBuildingFileChooser::OnButtonClick(cKXWin* window, uint32_t senderID)
             textEdited = 1;
         model->Text1() = firstText;
         model->Text2() = typedFileName;
-        if (auto* edit = QueryChildAs<cKXWinTextEditInterface>(window, kChooserInfoField3ID, kKXIIDWinTextEdit)) {
+        if (auto* edit = ChooserChildFace<cKXWinTextEditInterface>(window, kChooserInfoField3ID, kKXIIDWinTextEdit)) {
             edit->GetTextString(thirdText);
             edit->Release();
             if (!(model->Text3() == thirdText))
                 textEdited = 1;
             model->Text3() = thirdText;
         }
-        if (auto* combo = QueryChildAs<cKXWinComboBoxInterface>(window, kChooserCategoryFieldID, kKXIIDWinComboBox)) {
+        if (auto* combo = ChooserChildFace<cKXWinComboBoxInterface>(window, kChooserCategoryFieldID, kKXIIDWinComboBox)) {
             const int32_t index = combo->GetSelection();
             combo->Release();
             if (index >= 0 && static_cast<size_t>(index) < categoryIds.size())
@@ -369,7 +360,7 @@ bool cBuildingFileChooser::OnTextChanged(cKXWin* window, uint32_t senderID)
         return true;
     if (senderID != kChooserFileNameFieldID && senderID != kChooserInfoField1ID)
         return false;
-    auto* field = QueryChildAs<cKXWinTextFieldInterface>(window, senderID, kKXIIDWinTextField);
+    auto* field = ChooserChildFace<cKXWinTextFieldInterface>(window, senderID, kKXIIDWinTextField);
     if (field == nullptr)
         return false;
     cWQString text;
@@ -424,7 +415,7 @@ bool cBuildingFileChooser::OnTextEnter(cKXWin* window, uint32_t senderID)
     if (senderID != kChooserFileNameFieldID)
         return false;
     typedFileName = cWQString();
-    if (auto* field = QueryChildAs<cKXWinTextFieldInterface>(window, senderID, kKXIIDWinTextField)) {
+    if (auto* field = ChooserChildFace<cKXWinTextFieldInterface>(window, senderID, kKXIIDWinTextField)) {
         field->GetText(typedFileName);
         field->Release();
     }

@@ -180,6 +180,16 @@ private:
     cConversionComponent* mComponent = nullptr;  // not counted
 };
 
+// A direct child's interface by window id (one reference), null without it.
+template <class T>
+T* ChooserChildFace(cKXWin* window, uint32_t id, KXIID iid)
+{
+    void* p = nullptr;
+    return window->QueryChild(id, iid, &p) ? static_cast<T*>(p) : nullptr;
+}
+// A control made through the COM library only (one reference), or null.
+void* CreateChooserControl(KXCLSID clsid, KXIID iid);
+
 // Whether the kind is one of the six.
 bool IsChooserKind(uint32_t kind);
 // Open kinds select a listed folder's first file and accept only listed names.

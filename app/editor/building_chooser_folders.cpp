@@ -95,13 +95,6 @@ const char* KindDefaultFolder(uint32_t kind)
     return IsBuildingChooserKind(kind) ? "Buildings" : "BuildingSets";
 }
 
-template <class T>
-T* QueryChildAs(cKXWin* window, uint32_t id, KXIID iid)
-{
-    void* p = nullptr;
-    return window->QueryChild(id, iid, &p) ? static_cast<T*>(p) : nullptr;
-}
-
 // The drive item whose letter is key's, ignoring case; -1 without one.
 int32_t FindDriveItem(cKXWinComboBoxInterface* combo, char key)
 {
@@ -153,13 +146,7 @@ bool cBuildingFileChooser::ScanBuildingFolder(cKXWin* window, cKXFont* font)
     const char key = FirstChar(currentFolder);
     folderWithoutDrive = currentFolder.Length() > 2 ? currentFolder.Mid(2, 0xFFFFFFFF) : cWQString();
 
-    auto* combo = [] {
-        cKXCOMLibrary* library = KXGetCOMLibrary();
-        void* p = nullptr;
-        if (library == nullptr || !library->GetClassObject(kKXCLSIDWinComboBox, kKXIIDWinComboBox, &p))
-            return static_cast<cKXWinComboBoxInterface*>(nullptr);
-        return static_cast<cKXWinComboBoxInterface*>(p);
-    }();
+    auto* combo = static_cast<cKXWinComboBoxInterface*>(CreateChooserControl(kKXCLSIDWinComboBox, kKXIIDWinComboBox));
     if (combo == nullptr)
         return false;
     cKXWin* comboWindow = combo->GetWindow();
@@ -211,8 +198,8 @@ bool cBuildingFileChooser::LoadFolderEntries(cKXWin* window)
     if (listingBusy != 0)
         return false;
     listingBusy = 1;
-    auto* combo = QueryChildAs<cKXWinComboBoxInterface>(window, kChooserLocationComboID, kKXIIDWinComboBox);
-    auto* list = QueryChildAs<cKXWinListBoxInterface>(window, kChooserFileListID, kKXIIDWinListBox);
+    auto* combo = ChooserChildFace<cKXWinComboBoxInterface>(window, kChooserLocationComboID, kKXIIDWinComboBox);
+    auto* list = ChooserChildFace<cKXWinListBoxInterface>(window, kChooserFileListID, kKXIIDWinListBox);
     if (combo == nullptr || list == nullptr) {
         if (combo != nullptr)
             combo->Release();
@@ -319,7 +306,7 @@ bool cBuildingFileChooser::OnComboSelect(cKXWin* window)
     if (comboSelectGuard != 0)
         return false;
     comboSelectGuard = 1;
-    auto* combo = QueryChildAs<cKXWinComboBoxInterface>(window, kChooserLocationComboID, kKXIIDWinComboBox);
+    auto* combo = ChooserChildFace<cKXWinComboBoxInterface>(window, kChooserLocationComboID, kKXIIDWinComboBox);
     if (combo == nullptr) {
         comboSelectGuard = 0;
         return false;
@@ -366,7 +353,7 @@ const cWQString* cBuildingFileChooser::EntryAt(int32_t index)
 
 const cWQString* cBuildingFileChooser::SelectedEntry(cKXWin* window)
 {
-    auto* list = QueryChildAs<cKXWinListBoxInterface>(window, kChooserFileListID, kKXIIDWinListBox);
+    auto* list = ChooserChildFace<cKXWinListBoxInterface>(window, kChooserFileListID, kKXIIDWinListBox);
     if (list == nullptr)
         return nullptr;
     const int32_t index = list->GetSelection();
@@ -402,8 +389,8 @@ bool cBuildingFileChooser::OpenListEntry(cKXWin* window, bool setName)
     if (comboSelectGuard != 0)
         return false;
     comboSelectGuard = 1;
-    auto* list = QueryChildAs<cKXWinListBoxInterface>(window, kChooserFileListID, kKXIIDWinListBox);
-    auto* field = QueryChildAs<cKXWinTextFieldInterface>(window, kChooserFileNameFieldID, kKXIIDWinTextField);
+    auto* list = ChooserChildFace<cKXWinListBoxInterface>(window, kChooserFileListID, kKXIIDWinListBox);
+    auto* field = ChooserChildFace<cKXWinTextFieldInterface>(window, kChooserFileNameFieldID, kKXIIDWinTextField);
     if (list == nullptr || field == nullptr) {
         if (list != nullptr)
             list->Release();
@@ -501,19 +488,19 @@ void cBuildingFileChooser::ShowBuildingPreview(cKXWin* window)
         cKXScopedCursor wait(kKXCursorWait);
         ReadBuildingSummary(buildingPath, &name, &first, &third, &numberA, &numberB, &picture, &lotSize);
     }
-    if (auto* image = QueryChildAs<cKXWinImageInterface>(window, kChooserPreviewImageID, kKXIIDWinImage)) {
+    if (auto* image = ChooserChildFace<cKXWinImageInterface>(window, kChooserPreviewImageID, kKXIIDWinImage)) {
         image->SetImage(picture);
         image->Release();
     }
-    if (auto* field = QueryChildAs<cKXWinTextFieldInterface>(window, kChooserInfoField1ID, kKXIIDWinTextField)) {
+    if (auto* field = ChooserChildFace<cKXWinTextFieldInterface>(window, kChooserInfoField1ID, kKXIIDWinTextField)) {
         field->SetTextString(first);
         field->Release();
     }
-    if (auto* edit = QueryChildAs<cKXWinTextEditInterface>(window, kChooserInfoField3ID, kKXIIDWinTextEdit)) {
+    if (auto* edit = ChooserChildFace<cKXWinTextEditInterface>(window, kChooserInfoField3ID, kKXIIDWinTextEdit)) {
         edit->SetTextString(third);
         edit->Release();
     }
-    if (auto* field = QueryChildAs<cKXWinTextFieldInterface>(window, kChooserCategoryFieldID, kKXIIDWinTextField)) {
+    if (auto* field = ChooserChildFace<cKXWinTextFieldInterface>(window, kChooserCategoryFieldID, kKXIIDWinTextField)) {
         field->SetTextString(numberA != 0 ? LoadGameString(kEditorStringGroup, numberA) : cWQString());
         field->Release();
     }

@@ -69,11 +69,7 @@ constexpr cKindTitle kTitles[] = {
 template <class T>
 T* MakeControl(KXCLSID clsid, KXIID iid)
 {
-    cKXCOMLibrary* library = KXGetCOMLibrary();
-    void* p = nullptr;
-    if (library == nullptr || !library->GetClassObject(clsid, iid, &p))
-        return nullptr;
-    return static_cast<T*>(p);
+    return static_cast<T*>(CreateChooserControl(clsid, iid));
 }
 
 // Adds the control's window; a window that will not go in is shut down.
@@ -112,6 +108,15 @@ int32_t ChildWidth(cKXWin* window, uint32_t id)
 }
 
 }  // namespace
+
+void* CreateChooserControl(KXCLSID clsid, KXIID iid)
+{
+    cKXCOMLibrary* library = KXGetCOMLibrary();
+    void* p = nullptr;
+    if (library == nullptr || !library->GetClassObject(clsid, iid, &p))
+        return nullptr;
+    return p;
+}
 
 cWQString cBuildingFileChooser::EditorString(uint32_t instance, bool* exists)
 {

@@ -37,16 +37,10 @@ protected:
         return out;
     }
     static std::string E(char code, const std::string& name) { return std::string(1, code) + " " + name; }
-    template <class T>
-    static T* Child(cKXWin* window, uint32_t id, KXIID iid)
-    {
-        void* p = nullptr;
-        return window->QueryChild(id, iid, &p) ? static_cast<T*>(p) : nullptr;
-    }
     std::vector<std::string> ComboItems(cKXWin* window)
     {
         std::vector<std::string> items;
-        auto* combo = Child<cKXWinComboBoxInterface>(window, kChooserLocationComboID, kKXIIDWinComboBox);
+        auto* combo = ChooserChildFace<cKXWinComboBoxInterface>(window, kChooserLocationComboID, kKXIIDWinComboBox);
         if (combo == nullptr)
             return items;
         cWQString item;
@@ -57,7 +51,7 @@ protected:
     }
     std::string ListItem(cKXWin* window, int32_t row)
     {
-        auto* list = Child<cKXWinListBoxInterface>(window, kChooserFileListID, kKXIIDWinListBox);
+        auto* list = ChooserChildFace<cKXWinListBoxInterface>(window, kChooserFileListID, kKXIIDWinListBox);
         cWQString item;
         list->GetItemText(row, item);
         list->Release();
@@ -65,7 +59,7 @@ protected:
     }
     int32_t ListSelection(cKXWin* window)
     {
-        auto* list = Child<cKXWinListBoxInterface>(window, kChooserFileListID, kKXIIDWinListBox);
+        auto* list = ChooserChildFace<cKXWinListBoxInterface>(window, kChooserFileListID, kKXIIDWinListBox);
         const int32_t row = list->GetSelection();
         list->Release();
         return row;
@@ -147,7 +141,7 @@ TEST_F(BuildingChooserFoldersTest, EnteringAndLeavingFoldersInAnOpenKind)
     EXPECT_EQ(FieldText(w, kChooserFileNameFieldID), "X");
 
     // A level item lists its folder and drops the levels under it.
-    auto* combo = Child<cKXWinComboBoxInterface>(w, kChooserLocationComboID, kKXIIDWinComboBox);
+    auto* combo = ChooserChildFace<cKXWinComboBoxInterface>(w, kChooserLocationComboID, kKXIIDWinComboBox);
     ASSERT_NE(combo, nullptr);
     combo->SetSelection(static_cast<int32_t>(items.size()) - 3, true);
     combo->Release();
@@ -156,7 +150,7 @@ TEST_F(BuildingChooserFoldersTest, EnteringAndLeavingFoldersInAnOpenKind)
     EXPECT_GE(RowOf(kEntryFolder, "Tree"), 0);
 
     // The drive item lists the drive's root, which has no parent entry.
-    combo = Child<cKXWinComboBoxInterface>(w, kChooserLocationComboID, kKXIIDWinComboBox);
+    combo = ChooserChildFace<cKXWinComboBoxInterface>(w, kChooserLocationComboID, kKXIIDWinComboBox);
     combo->SetSelection(0, true);
     combo->Release();
     EXPECT_EQ(mChooser->GetCurrentFolder().Std(), "c:\\");
