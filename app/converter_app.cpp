@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/converter_controller.h"
 #include "app/converter_dir_manager.h"
 #include "app/frame_window.h"
 #include "app/game_folder.h"
 #include "app/registry_values.h"
 #include "app/string_table.h"
 #include "app/timed_popup.h"
+#include "building/converter_core.h"
 #include "foundation/debug_stream_w95.h"
 #include "foundation/directory.h"
 #include "foundation/framework.h"
@@ -59,6 +61,9 @@ cConverterApp::~cConverterApp()
 {
     if (mNotice != nullptr)
         mNotice->Release();
+    // The dialog has given its reference back by now.
+    if (mController != nullptr)
+        std::exchange(mController, nullptr)->Release();
     ReleaseDebugConsole();
     // The framework has dropped its systems by now.
     delete std::exchange(mResourceManager, nullptr);
@@ -165,6 +170,11 @@ bool cConverterApp::Init()
         mainWindow->SetTitle(title);
         mainWindow->Show();
     }
+    GetConverterCore().Init();
+    if (mController == nullptr) {
+        mController = new cConverterController();
+        mController->AddRef();
+    }
     // No frame window yet: this clears the keyboard focus.
     winMgr->SetFocus(mFrameWindow);
     return true;
@@ -193,6 +203,9 @@ bool cConverterApp::PostFrameWorkStart()
     if (mNotice != nullptr)
         mNotice->Release();
     mNotice = notice;
+    // The controller owns the notice from here on.
+    if (mController != nullptr)
+        mController->SetNoticePopup(TakeNoticePopup());
     return loaders;
 }
 
@@ -226,8 +239,13 @@ bool cConverterApp::DestroyFrameWindow()
 
 void cConverterApp::RunConverterDialog()
 {
-    // The converter dialog's controller joins here; without a dialog the
-    // program ends right after start-up.
+    cKXWin* dialog = nullptr;
+    if (mController != nullptr && mController->CreateDialogWindow(&dialog)) {
+        if (cKXWinMgr* winMgr = KXGetWinMgr())
+            winMgr->RunModal(dialog);
+        dialog->Shutdown();
+        dialog->Release();
+    }
     QuitIfConfirmed(0, 0);
 }
 
@@ -245,6 +263,8 @@ bool cConverterApp::PreFrameWorkShutdown()
     // A notice nobody took goes while its window manager is still there.
     if (mNotice != nullptr)
         std::exchange(mNotice, nullptr)->Release();
+    if (mController != nullptr)
+        mController->DropNoticePopup();
     ReleaseCursors();
     HookAfterReleaseCursors();
     return true;
@@ -267,6 +287,7 @@ bool cConverterApp::Shutdown()
     DestroyFrameWindow();
     if (cKXFontManager* fonts = KXGetFontManager())
         fonts->Shutdown();
+    GetConverterCore().Shutdown();
     return true;
 }
 

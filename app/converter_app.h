@@ -12,6 +12,7 @@
 class cKXWin;
 class cAppFrameWindow;
 class cSupportNoticePopup;
+class cConverterController;
 class cConverterDirManager;
 class cKXDebugStreamW95;
 class cKXResourceManager;
@@ -64,6 +65,8 @@ public:
     // reference to the caller and forgets it here.
     cSupportNoticePopup* TakeNoticePopup();
     cAppFrameWindow* GetFrameWindow() const { return mFrameWindow; }
+    // The converter dialog's handler, made by Init.
+    cConverterController* GetController() const { return mController; }
     const cWQString& GetAppFolder() const { return mAppFolder; }
 
     // The language folder: gameFolder + "Res\Text\" + the English name of
@@ -82,6 +85,7 @@ private:
     cWQString mGameFolder;
     cWQString mExtraText;
     cSupportNoticePopup* mNotice = nullptr;  // one reference until taken
+    cConverterController* mController = nullptr;  // one reference
     cConverterDirManager* mDirManager = nullptr;  // the framework holds it
     cKXDebugStreamW95* mConsole = nullptr;  // owned
     cKXResourceManager* mResourceManager = nullptr;  // owned once the framework is done with it

@@ -1,21 +1,14 @@
 #include "app/game_folder.h"
 
-namespace {
+#include "building/converter_core.h"
 
-cWQString& Folder()
-{
-    static cWQString folder;
-    return folder;
-}
-
-}  // namespace
-
+// The converter core keeps the folder: it builds the plug-in paths from it.
 const cWQString& GetGameFolder()
 {
-    return Folder();
+    return GetConverterCore().GameFolder();
 }
 
 void SetGameFolder(const cWQString& folder)
 {
-    Folder() = folder;
+    GetConverterCore().GameFolder() = folder;
 }

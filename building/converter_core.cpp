@@ -113,6 +113,8 @@ bool cConverterCore::Shutdown()
         return false;
     std::exchange(mComponent, nullptr)->Release();
     std::exchange(mModel, nullptr)->Release();
+    // A later start-up in the same process sets the core up again.
+    mReady = false;
     return true;
 }
 

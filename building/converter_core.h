@@ -81,7 +81,7 @@ public:
     // Creates the component and the application's empty model; false when
     // done already (once per core).
     virtual bool Init();
-    // Releases both; false when Init never ran. The core stays ready.
+    // Releases both; false when Init never ran. Init may then run again.
     virtual bool Shutdown();
 
     cBlockModel* GetModel() const { return mModel; }
@@ -144,6 +144,11 @@ void AssignPluginIdsFrom(ConversionJob& job, uint32_t groupID, uint32_t draw);
 cConverterCore& GetConverterCore();
 // The core's component (no reference), null before Init.
 cConversionComponent* GetConversionComponent();
+// The same under the name the editor's windows use.
+inline cConversionComponent* GetConversionComponentGlobal()
+{
+    return GetConversionComponent();
+}
 // The component's image library, image-file component and current model;
 // null when there is no component.
 cImageLibrary* GetImageLibrary();

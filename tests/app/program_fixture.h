@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,11 +20,14 @@
 #include "graphics/graphics_director.h"
 #include "resources/resource_module.h"
 #include "windows/win_class_factory.h"
+#include "windows/win_messages.h"
+#include "windows/win_mgr.h"
 #include "platform/host/keyboard.h"
 #include "platform/host/message_box.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
 #include "platform/surfaces/surfaces.h"
+#include "tests/support/framework_fixture.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 
@@ -55,6 +59,7 @@ protected:
     void TearDown() override
     {
         KXDestroyFrameWork();
+        mTicker = nullptr;  // the framework held it
         // The next start-up finds the test program's director as this one did.
         for (cKXCOMDirector* director : {static_cast<cKXCOMDirector*>(GetResourceModule2()),
                                          static_cast<cKXCOMDirector*>(GetResourceModule()), KXGetWinClassFactory(),
@@ -84,6 +89,32 @@ protected:
         return mFolder.Windows("Game") + "\\";
     }
 
+    // Runs fn on every tick of the started framework from now on; the modal
+    // loop ticks it while it waits for input.
+    void OnEachTick(std::function<void()> fn)
+    {
+        if (mTicker == nullptr) {
+            mTicker = new cTestSystem("ticker", 0x7E57, 0);
+            mTicker->mOnTick = [this](uint32_t) {
+                if (mTick)
+                    mTick();
+            };
+            KXGetFrameWork()->AddTickSystem(mTicker);
+        }
+        mTick = std::move(fn);
+    }
+
+    // Escape to the modal window on each tick: the converter dialog ends as
+    // when the user presses it.
+    void EscapeTheDialog()
+    {
+        OnEachTick([] {
+            cKXWinMgr* manager = KXGetWinMgr();
+            if (manager != nullptr && manager->GetModalWindow() != nullptr)
+                manager->SendWindowMessage(manager->GetModalWindow(), kKXWinMsgKeyDown, 0x1B, 0, 0);
+        });
+    }
+
     std::string Read(const std::string& relative)
     {
         std::ifstream in(mFolder.Host(relative), std::ios::binary);
@@ -100,6 +131,8 @@ protected:
     travonel_test::cScopedEnv mEnv;
     std::vector<plat::MessageBoxRequest> mBoxes;
     plat::MessageBoxScript mPrevious;
+    cTestSystem* mTicker = nullptr;
+    std::function<void()> mTick;
 };
 
 }  // namespace travonel_test

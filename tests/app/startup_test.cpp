@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/converter_app.h"
+#include "app/converter_controller.h"
 #include "app/converter_director.h"
 #include "app/frame_window.h"
 #include "app/game_folder.h"
@@ -73,7 +74,11 @@ TEST_F(StartupTest, WithoutTheGameOnlyTheBoxShowsAndStartUpFails)
 TEST_F(StartupTest, TheGameFolderIsRecordedAndEveryOtherLineKept)
 {
     const std::string game = MakeGameFolder();
-    EXPECT_EQ(KXFrameWorkMain(cWQCommandLine(""), false), 0);
+    ASSERT_TRUE(KXFrameWorkInit(cWQCommandLine(""), false));
+    EscapeTheDialog();
+    KXFrameWorkRun();
+    EXPECT_EQ(KXGetExitCode(), 0);
+    KXFrameWorkShutdown();
     EXPECT_TRUE(mBoxes.empty());
     EXPECT_EQ(GetGameFolder(), game);
     EXPECT_EQ(Read("Game/orbz.ini"),
@@ -113,14 +118,17 @@ TEST_F(StartupTest, TheFrameWindowCoversTheDisplayAndTheProgramQuitsAfterIt)
     EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{0x30, 0x37, 0x7F}));
     EXPECT_FALSE(frame->IsFlagSet(kKXWinFlagZOrder));
 
-    // The notice is made and handed over once.
-    cSupportNoticePopup* notice = app->TakeNoticePopup();
+    // The notice is made and handed to the controller; the application
+    // keeps no pointer to it.
+    ASSERT_NE(app->GetController(), nullptr);
+    cSupportNoticePopup* notice = app->GetController()->GetNoticePopup();
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(*notice->GetAreaRect(), (cKXRect{0, 0, 400, 202}));
     EXPECT_EQ(app->TakeNoticePopup(), nullptr);
-    notice->Release();
 
-    // The frame's start message ends the program with 0 (no dialog yet).
+    // The frame's start message runs the dialog; its end ends the program
+    // with 0.
+    EscapeTheDialog();
     KXFrameWorkRun();
     EXPECT_EQ(KXGetExitCode(), 0);
     KXFrameWorkShutdown();
