@@ -34,6 +34,7 @@
 #include "windows/cursor_mgr.h"
 #include "windows/win_mgr.h"
 #include "windows/win_style.h"
+#include "windows/win_text.h"
 
 namespace {
 
@@ -218,6 +219,37 @@ TEST_F(SampleStartupTest, StartUpReadsEveryFileAndReportsNoneMissing)
         image->Release();
     }
     loader->Release();
+}
+
+// The font's reference count, read by adding one and taking it off.
+uint32_t Count(cKXFont* font)
+{
+    const uint32_t n = font->AddRef() - 1;
+    font->Release();
+    return n;
+}
+
+TEST_F(SampleStartupTest, AWindowLeftOnTheRootKeepsItsFontThroughTheShutDown)
+{
+    Start();
+    cKXWinStyle* style = KXGetWinStyle();
+    cKXFont* font = style->GetFont(15);
+    ASSERT_NE(font, nullptr);
+    // The style's reference and the one the font manager gives back.
+    EXPECT_EQ(Count(font), 2u);
+    // Rows 2 and 6 share nothing, so each keeps one of its own load too.
+    EXPECT_EQ(Count(style->GetFont(2)), 4u);  // ids 2, 1, 14 and the manager
+    // A label on the root, as the converter dialog leaves its footer lines:
+    // it outlives the style service and the font manager and lets go of
+    // its font last.
+    auto* label = static_cast<cKXWinTextInterface*>(style->CreateStaticText(0x7E5D0041, "footer"));
+    ASSERT_NE(label, nullptr);
+    label->SetFont(font);
+    ASSERT_TRUE(KXGetWinMgr()->GetRootWindow()->AddChild(label->GetWindow()));
+    label->Release();
+    EXPECT_EQ(Count(font), 3u);
+    mStarted = false;
+    EXPECT_TRUE(KXFrameWorkShutdown());
 }
 
 TEST_F(SampleStartupTest, EveryRunWritesTheSameBytes)
