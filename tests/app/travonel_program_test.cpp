@@ -35,9 +35,10 @@ TEST(TravonelProgram, TheDialogShowsOnTheSampleAndEscapeEndsTheProgram)
     const std::string shot = folder.Host("shot.bmp");
     const std::string out = folder.Host("out.txt");
     // SDL's X libraries keep memory to the end: leak checks stay with the headless tests.
-    const std::string command = std::string("env -u TRAVONEL_HEADLESS TRAVONEL_WINDOWED=1 ASAN_OPTIONS=detect_leaks=0 ") +
-                                "TRAVONEL_REGISTRY='" + layout.registryFile + "' " + travonel_test::VirtualXCommand() +
-                                "'" + TRAVONEL_SELFTEST + "' '" + shot + "' > '" + out + "'";
+    std::string command = "env -u TRAVONEL_HEADLESS TRAVONEL_WINDOWED=1 ASAN_OPTIONS=detect_leaks=0 ";
+    command += "TRAVONEL_REGISTRY='" + layout.registryFile + "' ";
+    command += travonel_test::VirtualXCommand();
+    command += "'" TRAVONEL_SELFTEST "' '" + shot + "' > '" + out + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     std::ifstream text(out);
