@@ -130,7 +130,8 @@ bool cConverterController::CreateDialogWindow(cKXWin** out)
     dialog->SetStyleFlag(kDialogNoFramePanel, true);
 
     cKXWin* window = dialog->GetWindow();
-    window->SetBuffered(true);
+    // Its own pixel buffer: made once the window has a size.
+    window->SetFlag(kKXWinFlagBuffered, true);
     dialog->SetHandler(this);
     window->SetID(kConverterDialogID);
     *out = window;  // carries the reference of the creation

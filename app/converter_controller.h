@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/handler_dialog.h"
-#include "app/string_table.h"
 #include "foundation/string_object.h"
 #include "windows/win.h"
 
@@ -179,6 +178,23 @@ public:
     const std::vector<cFileKindEntry>& GetFileKinds() const { return mFileKinds; }
     const std::list<cWQString>& GetEntries() const { return mEntries; }
 
+    // The dialog's child with the id by the interface (one reference), null
+    // when there is none or it does not answer.
+    template <class T>
+    static T* QueryChildAs(cKXWin* window, uint32_t id, KXIID iid)
+    {
+        void* p = nullptr;
+        if (window == nullptr || !window->QueryChild(id, iid, &p))
+            return nullptr;
+        return static_cast<T*>(p);
+    }
+    // The same, held: released when the holder goes.
+    template <class T>
+    static cKXCounted<T> QueryChildFace(cKXWin* window, uint32_t id, KXIID iid)
+    {
+        return cKXCounted<T>::Adopt(QueryChildAs<T>(window, id, iid));
+    }
+
 private:
     // Parts of BuildDialog: the preview picture and the lot size.
     void AddPreviewImage(cKXWin* window);
@@ -189,15 +205,6 @@ private:
     static cWQString LotSizeText(uint32_t lotSize);
 
     // Helpers of the building list and the save flow (converter_list.cpp, converter_save.cpp).
-    // The direct child's interface with one reference, or none.
-    template <class T>
-    static cKXCounted<T> QueryChildFace(cKXWin* window, uint32_t id, KXIID iid)
-    {
-        void* p = nullptr;
-        if (window == nullptr || !window->QueryChild(id, iid, &p) || p == nullptr)
-            return {};
-        return cKXCounted<T>::Adopt(static_cast<T*>(p));
-    }
     // Entry index of the list, walked with mEntryCursor; null past the end or below 0.
     const cWQString* EntryAt(int32_t index);
     const cWQString* SelectedEntry(cKXWin* window);

@@ -98,8 +98,8 @@ const cWQString* cConverterController::EntryAt(int32_t index)
 
 const cWQString* cConverterController::SelectedEntry(cKXWin* window)
 {
-    cKXCounted<cKXWinListBoxInterface> list = QueryChildFace<cKXWinListBoxInterface>(window, kBuildingListID,
-                                                                                       kKXIIDWinListBox);
+    cKXCounted<cKXWinListBoxInterface> list =
+        QueryChildFace<cKXWinListBoxInterface>(window, kBuildingListID, kKXIIDWinListBox);
     return list ? EntryAt(list->GetSelection()) : nullptr;
 }
 

@@ -1,0 +1,396 @@
+// The save flow of the converter dialog on the running program: every box
+// with its text and buttons, the name and file-name checks, ".bld"
+// appended, success answered Yes or No, each failure code with what stays on
+// disk, the exit ids, and the bytes written through the dialog against the
+// converter core called directly with the same clocks.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "building/block_model.h"
+#include "building/building_file.h"
+#include "building/building_info.h"
+#include "building/render_context.h"
+#include "tests/app/converter_dialog_fixture.h"
+
+namespace travonel_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kBoxFailure = 0x10000;
+constexpr uint32_t kBoxConfirm = 0x20001;
+constexpr uint32_t kBoxSuccess = 0x30003;
+constexpr uint32_t kBoxFileName = 0x40000;
+
+const std::string kFailureCaption = "Failed to convert to landmark";
+const std::string kRefusedNameText =
+    "Building names cannot contain any of the following characters:  <>\":|?*\\/";
+
+std::string ReadFile(const std::string& host)
+{
+    std::ifstream in(host, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string Confirmation(const std::string& name)
+{
+    return "Travonel will now begin saving '" + name + "' as a landmark.  This may take a few minutes.";
+}
+
+// Renders through the construct view and notes whether the wait cursor was
+// up meanwhile.
+class cCursorWatchRenderer : public cPluginSpriteRenderer {
+public:
+    bool RenderViews(cConversionComponent* component, cBlockModel* model, ViewSpriteResult* views) override
+    {
+        cKXCursorMgr* cursors = KXGetWinMgr()->GetCursorManager();
+        mWaitShown = cursors->GetStackDepth() == 1 && cursors->GetCurrentCursor() == cursors->GetCursor(kKXCursorWait);
+        return DefaultPluginSpriteRenderer()->RenderViews(component, model, views);
+    }
+    bool mWaitShown = false;
+};
+
+class ConverterSaveTest : public cConverterDialogTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        cConverterDialogTest::SetUpTestSuite();
+        // A building whose info and preview read but whose model does not.
+        cBuildingFile* file = new cBuildingFile();
+        file->AddRef();
+        ASSERT_TRUE(file->Create(cWQString(Windows("Buildings\\nomodel.bld"))));
+        cBlockModel* model = new cBlockModel(KXGetDisplaySystem());
+        model->AddRef();
+        ASSERT_TRUE(model->Resize(8, 28));
+        cBuildingInfo info;
+        info.SetLotSize(1);
+        ASSERT_TRUE(file->WriteInfo(kBuildingInfoKey, &info));
+        ASSERT_TRUE(file->WritePreview(kBuildingPreviewKey, model->GetPreview()));
+        model->Release();
+        file->Close();
+        file->Release();
+        GetConverterCore().SetIdSources([] { return 4242u; }, [] { return 0x01020304u; });
+    }
+    static void TearDownTestSuite()
+    {
+        GetConverterCore().SetIdSources(nullptr, nullptr);
+        cConverterDialogTest::TearDownTestSuite();
+    }
+    void TearDown() override
+    {
+        GetConverterCore().SetSpriteRenderer(nullptr);
+        cConverterDialogTest::TearDown();
+    }
+
+    // Chooses a listed building and names the landmark.
+    void Choose(const std::string& building, const std::string& name, const std::string& second = "")
+    {
+        Select(IndexOf(Coded(kEntryKindBuilding, building)));
+        ASSERT_EQ(UpperDrive(mController->GetBuildingPath()), Windows("Buildings\\" + building + ".bld"));
+        Type(kLandmarkNameFieldID, name);
+        Type(kSecondTextFieldID, second);
+        ASSERT_TRUE(SaveEnabled());
+    }
+    bool Click() { return mController->OnButtonClick(mDialog, kConverterSaveButtonID); }
+    std::string Plugin(const std::string& relative) const { return Host("Game/Plugin/" + relative); }
+    std::vector<uint32_t> Styles() const
+    {
+        std::vector<uint32_t> styles;
+        for (const plat::MessageBoxRequest& box : Boxes())
+            styles.push_back(box.style);
+        return styles;
+    }
+};
+
+TEST_F(ConverterSaveTest, CancelOnTheConfirmationWritesNothing)
+{
+    Choose("plain_class1", "Tower");
+    Answer({plat::kIdCancel});
+    EXPECT_TRUE(Click());
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].caption, "Save as Landmark");
+    EXPECT_EQ(Boxes()[0].text, Confirmation("Tower"));
+    EXPECT_EQ(Boxes()[0].style, kBoxConfirm);
+    EXPECT_FALSE(fs::exists(Plugin("")));
+    EXPECT_TRUE(mDialog->IsVisible());
+}
+
+TEST_F(ConverterSaveTest, SuccessAnsweredYesKeepsTheDialogAndNoEndsIt)
+{
+    Choose("plain_class1", "Tower", "Second");
+    cCursorWatchRenderer watch;
+    GetConverterCore().SetSpriteRenderer(&watch);
+    Answer({plat::kIdOk, plat::kIdYes});
+    EXPECT_TRUE(Click());
+    EXPECT_EQ(Styles(), (std::vector<uint32_t>{kBoxConfirm, kBoxSuccess}));
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[1].caption, "Conversion successful!");
+    EXPECT_EQ(Boxes()[1].text,
+              "Travonel has saved 'Tower' as a landmark.  Would you like to convert another building?");
+    EXPECT_TRUE(fs::exists(Plugin("Tower/Tower.DAT")));
+    EXPECT_TRUE(fs::exists(Plugin("Tower/Tower.PIN")));
+    // The wait cursor is up for the conversion only, never under a box.
+    EXPECT_TRUE(watch.mWaitShown);
+    EXPECT_EQ(sState->cursorDepths, (std::vector<size_t>{0, 0}));
+    EXPECT_TRUE(mDialog->IsVisible());
+    EXPECT_EQ(SelectedItem(), Coded(kEntryKindBuilding, "plain_class1"));
+    EXPECT_EQ(FieldText(kLandmarkNameFieldID), "Tower");
+
+    fs::remove_all(Plugin(""));
+    Boxes().clear();
+    Answer({plat::kIdOk, plat::kIdNo});
+    EXPECT_TRUE(Click());
+    EXPECT_EQ(Styles(), (std::vector<uint32_t>{kBoxConfirm, kBoxSuccess}));
+    EXPECT_TRUE(fs::exists(Plugin("Tower/Tower.PIN")));
+    EXPECT_FALSE(mDialog->IsVisible());
+}
+
+TEST_F(ConverterSaveTest, RefusedLandmarkNamesShowTheCharactersAndWriteNothing)
+{
+    const std::string refused[] = {"a<b", "a>b", "a\"b", "a:b", "a|b", "a?b", "a*b", "a\\b", "a/b",
+                                   "",    ".",   "..",   " . ", "   ", "end.", "end "};
+    for (const std::string& name : refused) {
+        SCOPED_TRACE("'" + name + "'");
+        Boxes().clear();
+        Type(kLandmarkNameFieldID, name);
+        EXPECT_TRUE(mController->SaveAsLandmark());
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].caption, kFailureCaption);
+        EXPECT_EQ(Boxes()[0].text, kRefusedNameText);
+        EXPECT_EQ(Boxes()[0].style, kBoxFailure);
+        EXPECT_FALSE(fs::exists(Plugin("")));
+        EXPECT_TRUE(fs::exists(Host("Game/orbz.ini")));
+    }
+    // Inner dots and blanks, a per cent sign and a leading full stop pass to
+    // the confirmation.
+    for (const std::string& name : {"St. Mary's Tower", "100% tall", ".hidden"}) {
+        SCOPED_TRACE(name);
+        Boxes().clear();
+        Answer({plat::kIdCancel});
+        Type(kLandmarkNameFieldID, name);
+        EXPECT_TRUE(mController->SaveAsLandmark());
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, Confirmation(name));
+    }
+}
+
+TEST_F(ConverterSaveTest, TypedFileNamesWithRefusedCharactersOrNoFolderAreReportedBeforeAnything)
+{
+    struct Case {
+        std::string typed;
+        std::string text;  // empty: no box
+    };
+    const std::string badName = " holds a character that a file name cannot hold. 100%";
+    const Case cases[] = {
+        {"a<b", "The name a<b" + badName},   {"a>b", "The name a>b" + badName},   {"a:b", "The name a:b" + badName},
+        {"a\"b", "The name a\"b" + badName}, {"a|b", "The name a|b" + badName},   {"a*b", "The name a*b" + badName},
+        {"a?b", "The name a?b" + badName},
+        // Separators name a folder that is not there.
+        {"a/b", "The folder of a/b does not exist."}, {"a\\b", "The folder of a\\b does not exist."},
+        // A full stop passes; the button stays off for an unlisted name.
+        {"a.b", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Boxes().clear();
+        Type(kFileNameFieldID, c.typed);
+        EXPECT_FALSE(SaveEnabled());
+        EXPECT_TRUE(Click());
+        if (c.text.empty()) {
+            EXPECT_TRUE(Boxes().empty());
+            continue;
+        }
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].caption, "Bad file name");
+        EXPECT_EQ(Boxes()[0].text, c.text);
+        EXPECT_EQ(Boxes()[0].style, kBoxFileName);
+    }
+    EXPECT_FALSE(fs::exists(Plugin("")));
+}
+
+TEST_F(ConverterSaveTest, TheBuildingPathGainsBldUnlessItEndsExactlyInIt)
+{
+    const std::string folder = Windows("Buildings\\");
+    struct Case {
+        std::string path, after;
+    };
+    const Case cases[] = {
+        {folder + "plain_class1", folder + "plain_class1.bld"},
+        {folder + "plain_class1.bld", folder + "plain_class1.bld"},
+        {folder + "plain_class1.BLD", folder + "plain_class1.BLD.bld"},
+        {"bld", "bld.bld"},
+        {".bld", ".bld"},
+    };
+    // Nothing more than the checks: the button is off.
+    cConverterController::SetChildEnabled(mDialog, kConverterSaveButtonID, false);
+    for (const Case& c : cases) {
+        mController->SetBuildingPath(cWQString(c.path));
+        EXPECT_TRUE(Click());
+        EXPECT_EQ(UpperDrive(mController->GetBuildingPath()), UpperDrive(cWQString(c.after)));
+    }
+    EXPECT_FALSE(fs::exists(Plugin("")));
+}
+
+TEST_F(ConverterSaveTest, WithoutABuildingSaveDoesNothing)
+{
+    Type(kLandmarkNameFieldID, "Tower");
+    ASSERT_TRUE(SaveEnabled());
+    mController->SetBuildingPath(cWQString(""));
+    EXPECT_TRUE(Click());
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(mController->GetBuildingPath(), "");
+}
+
+TEST_F(ConverterSaveTest, EachFailureCodeIsReportedAndOnlyWhatTheConversionMadeIsRemoved)
+{
+    struct Case {
+        const char* what;
+        std::string building, name;
+        std::function<void()> before;
+        std::string text;
+        bool staysOpen;
+        std::function<void()> after;
+    };
+    const std::string game = Windows("Game\\");
+    const Case cases[] = {
+        {"1: the model does not read", "nomodel", "Kept",
+         [this] {
+             fs::create_directories(Plugin("Kept"));
+             std::ofstream(Plugin("Kept/notes.txt")) << "mine";
+         },
+         "Landmark conversion failed.  Make sure that all other Civoran applications are closed.  If the problem "
+         "persists, then the Domivex file may be corrupted.",
+         true,
+         [this] {
+             EXPECT_EQ(ReadFile(Plugin("Kept/notes.txt")), "mine");
+             EXPECT_FALSE(fs::exists(Plugin("Kept/Kept.DAT")));
+         }},
+        {"1: a name the core refuses", "plain_class1", " Lead", [] {},
+         "Landmark conversion failed.  Make sure that all other Civoran applications are closed.  If the problem "
+         "persists, then the Domivex file may be corrupted.",
+         true, [this] { EXPECT_FALSE(fs::exists(Plugin(""))); }},
+        {"2: the landmark exists", "plain_class1", "Old",
+         [this] {
+             fs::create_directories(Plugin("Old"));
+             std::ofstream(Plugin("Old/Old.DAT")) << "old bytes";
+         },
+         "The landmark 'Old' already exists.  Please enter a different building name.", true,
+         [this] { EXPECT_EQ(ReadFile(Plugin("Old/Old.DAT")), "old bytes"); }},
+        {"4: the .DAT cannot be made", "plain_class1", "Nowhere",
+         [] { std::ofstream(Host("Game/Plugin")) << "not a folder"; },
+         "Fatal error.  Please contact Quarn Technical Support.", false,
+         [this] { EXPECT_EQ(ReadFile(Host("Game/Plugin")), "not a folder"); }},
+        {"5: the .PIN exists", "plain_class1", "Pinned",
+         [this] {
+             fs::create_directories(Plugin("Pinned"));
+             std::ofstream(Plugin("Pinned/Pinned.PIN")) << "old key file";
+         },
+         "Please ensure that the file " + game + "Plugin\\Pinned\\Pinned.PIN does not exist or is in use.", true,
+         [this] {
+             EXPECT_EQ(ReadFile(Plugin("Pinned/Pinned.PIN")), "old key file");
+             EXPECT_FALSE(fs::exists(Plugin("Pinned/Pinned.DAT")));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Host("Game/Plugin"));
+        mDialog->Show();
+        Boxes().clear();
+        c.before();
+        Choose(c.building, c.name);
+        Answer({plat::kIdOk, plat::kIdOk});
+        EXPECT_TRUE(Click());
+        EXPECT_EQ(Styles(), (std::vector<uint32_t>{kBoxConfirm, kBoxFailure}));
+        ASSERT_EQ(Boxes().size(), 2u);
+        EXPECT_EQ(Boxes()[1].caption, kFailureCaption);
+        EXPECT_EQ(Boxes()[1].text, c.text);
+        EXPECT_EQ(mDialog->IsVisible(), c.staysOpen);
+        c.after();
+        EXPECT_TRUE(fs::exists(Host("Game/orbz.ini")));
+        EXPECT_TRUE(fs::exists(Host("Buildings/plain_class1.bld")));
+    }
+    fs::remove_all(Host("Game/Plugin"));
+}
+
+TEST_F(ConverterSaveTest, EveryCodeHasItsTextAndGameTextsAreNeverFormats)
+{
+    // A run that stops at an existing .DAT sets the output base.
+    fs::create_directories(Plugin("Base"));
+    std::ofstream(Plugin("Base/Base.DAT")) << "x";
+    ASSERT_EQ(GetConverterCore().WritePlugin(cWQString(Windows("Buildings\\plain_class1.bld")), cWQString("Base"),
+                                             cWQString("")),
+              kPluginDatExists);
+    const std::string base = Windows("Game\\Plugin\\Base\\Base");
+    Type(kLandmarkNameFieldID, "100%s%d%%");
+    struct Case {
+        uint32_t code;
+        std::string text;
+    };
+    const Case cases[] = {
+        {1, "Landmark conversion failed.  Make sure that all other Civoran applications are closed.  If the problem "
+            "persists, then the Domivex file may be corrupted."},
+        {2, "The landmark '100%s%d%%' already exists.  Please enter a different building name."},
+        {3, "Landmark conversion failed.  Make sure that all other Civoran applications are closed."},
+        {4, "Fatal error.  Please contact Quarn Technical Support."},
+        {5, "Please ensure that the file " + base + ".PIN does not exist or is in use."},
+        {6, "Civoran not found!"},
+        {7, "Civoran not found!  You must have Civoran installed in order to convert buildings to landmarks."},
+        {8, "Building names cannot contain any of the following characters:  <>\":|?*\\/"},
+        {9, ""},
+        {0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mController->ShowConversionError(c.code).Std(), c.text) << c.code;
+    fs::remove_all(Plugin(""));
+}
+
+TEST_F(ConverterSaveTest, TheExitIdsEndTheDialogAndUnknownIdsAreNotHandled)
+{
+    struct Case {
+        uint32_t id;
+        bool handled;
+    };
+    for (const Case& c : {Case{kConverterExitButtonID, true}, Case{kConverterCloseID, true},
+                          Case{kFrameCloseButtonID, true}, Case{kConverterDialogID, false}, Case{0, false}}) {
+        mDialog->Show();
+        EXPECT_EQ(mController->OnButtonClick(mDialog, c.id), c.handled) << std::hex << c.id;
+        EXPECT_EQ(mDialog->IsVisible(), !c.handled) << std::hex << c.id;
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ConverterSaveTest, SavingThroughTheDialogWritesWhatTheCoreWritesWithTheSameClocks)
+{
+    for (const char* building : {"plain_class1", "textured_class2"}) {
+        SCOPED_TRACE(building);
+        fs::remove_all(Plugin(""));
+        mDialog->Show();
+        Choose(building, "Landmark", "A second text");
+        Answer({plat::kIdOk, plat::kIdYes});
+        ASSERT_TRUE(Click());
+        const std::string dat = ReadFile(Plugin("Landmark/Landmark.DAT"));
+        const std::string pin = ReadFile(Plugin("Landmark/Landmark.PIN"));
+        ASSERT_FALSE(dat.empty());
+        ASSERT_FALSE(pin.empty());
+
+        fs::remove_all(Plugin(""));
+        ASSERT_EQ(GetConverterCore().WritePlugin(cWQString(Windows("Buildings\\" + std::string(building) + ".bld")),
+                                                 cWQString("Landmark"), cWQString("A second text")),
+                  kPluginWritten);
+        EXPECT_TRUE(ReadFile(Plugin("Landmark/Landmark.DAT")) == dat);
+        EXPECT_TRUE(ReadFile(Plugin("Landmark/Landmark.PIN")) == pin);
+    }
+    fs::remove_all(Plugin(""));
+}
+
+}  // namespace
+}  // namespace travonel_test
