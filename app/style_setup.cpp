@@ -1,7 +1,9 @@
 // The window style service and the cursor manager filled from the game's
 // fonts, images, cursors and strings, by the current language.
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "app/converter_app.h"
 #include "app/game_folder.h"
@@ -140,6 +142,16 @@ bool cConverterApp::SetUpFonts()
     const size_t column = FontColumn(language);
 
     if (fonts != nullptr) {
+        // Each font keeps the one reference of its first load: the one the
+        // font manager gives back when it shuts down, after the windows that
+        // use it hold their own. A font answered again gives back the extra.
+        std::vector<cKXFont*> held;
+        auto keep = [&](cKXFont* font) {
+            if (std::find(held.begin(), held.end(), font) != held.end())
+                fonts->ReleaseFont(font);
+            else
+                held.push_back(font);
+        };
         cKXFont* firstRow = nullptr;
         for (size_t row = 0; row < std::size(kFontRows); ++row) {
             cKXFont* font = LoadFont(*fonts, languageFolder, kFontRows[row].files[column]);
@@ -153,27 +165,24 @@ bool cConverterApp::SetUpFonts()
             if (row != kTitleRow)
                 font->SetColor(fontColour);
             StoreFont(*style, kFontRows[row].ids, 3, font);
+            keep(font);
             if (row == 0)
                 firstRow = font;
-            else
-                fonts->ReleaseFont(font);
         }
         if (column != 5) {
             if (cKXFont* font = LoadFont(*fonts, languageFolder, kDoubleByteExtraFile)) {
                 font->SetColor(fontColour);
                 style->SetFont(kDoubleByteExtraId, font);
-                fonts->ReleaseFont(font);
+                keep(font);
             }
         }
-        if (firstRow != nullptr)
-            fonts->ReleaseFont(firstRow);
 
         fonts->SetFace(4, cWQString("Arial Bold"));
         const uint32_t headline = native(212, 122, 69);
         if (cKXFont* font = fonts->CreateFont(4, 21, 0x11, headline)) {
             font->SetColor(headline);
             style->SetFont(kHeadlineFontId, font);
-            fonts->ReleaseFont(font);
+            keep(font);
         }
     }
 

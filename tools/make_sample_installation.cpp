@@ -1,10 +1,11 @@
-// Writes the sample installation into the folder given on the command line.
+// Writes the sample installation into the folder given on the command line
+// (tools/sample_layout.h says what goes where).
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
-#include "tools/sample_buildings.h"
-#include "tools/sample_installation.h"
+#include "tools/sample_layout.h"
 
 int main(int argc, char** argv)
 {
@@ -12,19 +13,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
+    // The pictures and fonts are made under a framework of the tool's own,
+    // on a memory display.
+    ::setenv("TRAVONEL_HEADLESS", "1", 1);
+    SampleLayout layout;
     std::string error;
-    SampleInstallationCounts counts;
-    if (!WriteSampleInstallation(argv[1], &error, &counts)) {
+    if (!WriteSampleLayout(argv[1], &layout, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    // The buildings and a registry file that points at this game folder.
-    const std::string registry = std::string(argv[1]) + "/registry.ini";
-    if (!WriteSampleBuildings(argv[1], &error) || !WriteSampleRegistry(registry, argv[1], &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    std::printf("%d pictures, %d sheets and %zu buildings written to %s; registry file %s\n", counts.pictures,
-                counts.sheets, SampleBuildingList().size(), argv[1], registry.c_str());
+    std::printf("%s\n", layout.summary.c_str());
     return 0;
 }

@@ -170,9 +170,11 @@ bool WriteSampleRegistry(const std::string& registryFile, const std::string& gam
     const fs::path parent = fs::path(registryFile).parent_path();
     if (!parent.empty())
         fs::create_directories(parent, ec);
+    // As the game stores it: without a final backslash, which the programs
+    // add themselves.
     std::string game = plat::HostToWindowsPath(fs::absolute(gameFolder, ec).lexically_normal().string());
-    if (game.empty() || game.back() != '\\')
-        game += '\\';
+    while (game.size() > 3 && game.back() == '\\')
+        game.pop_back();
     const std::string text = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostrelle\\Quarn\\Civoran]\n"
                              "InstalledPath = REG_SZ:" + game + "\n"
                              "Language = REG_DWORD:1\n"

@@ -24,6 +24,6 @@ const std::vector<SampleBuilding>& SampleBuildingList();
 bool WriteSampleBuildings(const std::string& gameFolder, std::string* error);
 
 // The registry file at registryFile: InstalledPath (the game folder in the
-// program's path text, ending with a backslash), Language 1 and a sample
+// program's path text, without a final backslash), Language 1 and a sample
 // registration code under the game's key.
 bool WriteSampleRegistry(const std::string& registryFile, const std::string& gameFolder, std::string* error);

@@ -64,8 +64,10 @@ protected:
         const cWQString key("HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostrelle\\Quarn\\Civoran\\InstalledPath");
         cWQString installed;
         ASSERT_TRUE(ReadRegistryString(&key, &installed));
-        // The stored terminator is not part of the folder.
+        // The stored terminator is not part of the folder; the game folder
+        // ends in a backslash, as the application makes it.
         mCore->GameFolder() = cWQString(installed.Data(), installed.Length() - 1);
+        mCore->GameFolder().AppendCString("\\");
         ASSERT_EQ(mCore->GameFolder().Std(), mFolder.Windows());
         mCore->SetSpriteRenderer(nullptr);
     }

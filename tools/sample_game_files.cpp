@@ -1,0 +1,978 @@
+#include "tools/sample_game_files.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+#include "building/segment_record.h"
+#include "foundation/app.h"
+#include "foundation/byte_order.h"
+#include "foundation/command_line.h"
+#include "foundation/framework.h"
+#include "graphics/buffer_w95.h"
+#include "graphics/display_system.h"
+#include "graphics/ddraw_surface.h"
+#include "graphics/font_manager.h"
+#include "graphics/pixel_format.h"
+#include "graphics/scalable_font.h"
+#include "platform/fs/file_system.h"
+#include "platform/glyphs/glyphs.h"
+#include "resources/db_segment_indexed_file.h"
+#include "resources/image_resource.h"
+#include "resources/string_resource.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// --- Pictures ----------------------------------------------------------------------------
+
+constexpr uint32_t kMagenta = 0xFF00FF;
+
+// 0xRRGGBB values, top row first.
+struct Picture {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> rgb;
+
+    Picture(int32_t w, int32_t h, uint32_t fill) : width(w), height(h), rgb(size_t(w) * size_t(h), fill) {}
+    void Put(int32_t x, int32_t y, uint32_t c)
+    {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            rgb[size_t(y) * size_t(width) + size_t(x)] = c;
+    }
+    uint32_t At(int32_t x, int32_t y) const { return rgb[size_t(y) * size_t(width) + size_t(x)]; }
+    void Fill(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t c)
+    {
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x)
+                Put(x, y, c);
+    }
+};
+
+uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b)
+{
+    return (r & 255) << 16 | (g & 255) << 8 | (b & 255);
+}
+
+uint32_t Mix(uint32_t a, uint32_t b, int32_t step, int32_t steps)
+{
+    auto ch = [&](int shift) {
+        const int32_t x = int32_t((a >> shift) & 255), y = int32_t((b >> shift) & 255);
+        return uint32_t(x + (y - x) * step / steps);
+    };
+    return ch(16) << 16 | ch(8) << 8 | ch(0);
+}
+
+// The interface's colours (those the style set-up gives its bevels).
+const uint32_t kFace = Rgb(124, 144, 255);
+const uint32_t kLight = Rgb(218, 221, 255);
+const uint32_t kEdge = Rgb(168, 180, 255);
+const uint32_t kDark = Rgb(49, 54, 124);
+const uint32_t kDeep = Rgb(26, 32, 107);
+const uint32_t kGrey = Rgb(160, 160, 160);
+const uint32_t kGreyDark = Rgb(96, 96, 96);
+const uint32_t kWhite = Rgb(255, 255, 255);
+const uint32_t kBlack = 0;
+
+// The four looks of a control part, in the order the buttons cut their
+// strips: disabled, normal, pressed, hover.
+enum class Look { kDisabled, kNormal, kPressed, kHover };
+constexpr Look kLooks[] = {Look::kDisabled, Look::kNormal, Look::kPressed, Look::kHover};
+
+uint32_t FaceOf(Look look)
+{
+    switch (look) {
+    case Look::kDisabled: return kGrey;
+    case Look::kPressed: return Rgb(96, 112, 214);
+    case Look::kHover: return Rgb(150, 166, 255);
+    case Look::kNormal: break;
+    }
+    return kFace;
+}
+
+// A raised (or, pressed, sunk) box with a one-pixel dark border.
+void Bevel(Picture& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1, Look look)
+{
+    const bool sunk = look == Look::kPressed;
+    const uint32_t light = look == Look::kDisabled ? Rgb(200, 200, 200) : kLight;
+    const uint32_t shade = look == Look::kDisabled ? kGreyDark : kDark;
+    p.Fill(x0, y0, x1, y1, FaceOf(look));
+    for (int32_t x = x0; x < x1; ++x) {
+        p.Put(x, y0, kBlack);
+        p.Put(x, y1 - 1, kBlack);
+        p.Put(x, y0 + 1, sunk ? shade : light);
+        p.Put(x, y1 - 2, sunk ? light : shade);
+    }
+    for (int32_t y = y0; y < y1; ++y) {
+        p.Put(x0, y, kBlack);
+        p.Put(x1 - 1, y, kBlack);
+        if (y > y0 && y < y1 - 1) {
+            p.Put(x0 + 1, y, sunk ? shade : light);
+            p.Put(x1 - 2, y, sunk ? light : shade);
+        }
+    }
+}
+
+enum class Arrow { kUp, kDown, kLeft, kRight };
+
+// A filled triangle pointing its way, centred in the box.
+void DrawArrow(Picture& p, int32_t x0, int32_t y0, int32_t w, int32_t h, Arrow arrow, uint32_t c)
+{
+    const int32_t half = std::max(1, std::min(w, h) / 4);
+    const int32_t cx = x0 + w / 2, cy = y0 + h / 2;
+    for (int32_t i = 0; i < half; ++i) {
+        for (int32_t k = -i; k <= i; ++k) {
+            switch (arrow) {
+            case Arrow::kUp: p.Put(cx + k, cy - half / 2 + i, c); break;
+            case Arrow::kDown: p.Put(cx + k, cy + half / 2 - i, c); break;
+            case Arrow::kLeft: p.Put(cx - half / 2 + i, cy + k, c); break;
+            case Arrow::kRight: p.Put(cx + half / 2 - i, cy + k, c); break;
+            }
+        }
+    }
+}
+
+uint32_t InkOf(Look look)
+{
+    return look == Look::kDisabled ? kGreyDark : kDark;
+}
+
+// The dialog background: a deep blue with a fine grid, lighter to the top.
+Picture DialogBackground()
+{
+    Picture p(640, 480, 0);
+    for (int32_t y = 0; y < p.height; ++y)
+        for (int32_t x = 0; x < p.width; ++x) {
+            const uint32_t base = Mix(kDark, kDeep, y, p.height);
+            p.Put(x, y, (x % 16 == 0 || y % 16 == 0) ? Mix(base, kFace, 1, 6) : base);
+        }
+    return p;
+}
+
+// The caption buttons: four strips (close, second, third, unused), each the
+// four looks side by side.
+Picture CaptionButtons()
+{
+    constexpr int32_t side = 12;
+    Picture p(4 * side, 4 * side, kMagenta);
+    for (int32_t strip = 0; strip < 4; ++strip) {
+        for (int32_t i = 0; i < 4; ++i) {
+            const Look look = kLooks[i];
+            const int32_t x0 = i * side, y0 = strip * side;
+            Bevel(p, x0, y0, x0 + side, y0 + side, look);
+            const uint32_t ink = InkOf(look);
+            const int32_t o = look == Look::kPressed ? 1 : 0;
+            for (int32_t k = 3; k < side - 3; ++k) {
+                if (strip == 0) {  // a cross
+                    p.Put(x0 + k + o, y0 + k + o, ink);
+                    p.Put(x0 + side - 1 - k + o, y0 + k + o, ink);
+                } else if (strip == 1) {  // a bar
+                    p.Put(x0 + k + o, y0 + side - 4 + o, ink);
+                } else if (strip == 2) {  // a box
+                    p.Put(x0 + k + o, y0 + 3 + o, ink);
+                    p.Put(x0 + k + o, y0 + side - 4 + o, ink);
+                    p.Put(x0 + 3 + o, y0 + k + o, ink);
+                    p.Put(x0 + side - 4 + o, y0 + k + o, ink);
+                }
+            }
+        }
+    }
+    return p;
+}
+
+// The push button: the four looks of 48 x 20, each cut in thirds (the
+// middle third is tiled).
+Picture PushButton()
+{
+    Picture p(4 * 48, 20, kMagenta);
+    for (int32_t i = 0; i < 4; ++i)
+        Bevel(p, i * 48, 0, i * 48 + 48, 20, kLooks[i]);
+    return p;
+}
+
+// A slider skin: start, track, end and thumb frames of 16 x 16, in a row
+// (horizontal) or a column (vertical).
+Picture SliderSkin(bool horizontal)
+{
+    constexpr int32_t side = 16;
+    Picture p(horizontal ? 4 * side : side, horizontal ? side : 4 * side, kMagenta);
+    for (int32_t i = 0; i < 4; ++i) {
+        const int32_t x0 = horizontal ? i * side : 0, y0 = horizontal ? 0 : i * side;
+        if (i == 3) {
+            Bevel(p, x0 + 2, y0 + 2, x0 + side - 2, y0 + side - 2, Look::kNormal);
+            continue;
+        }
+        p.Fill(x0, y0, x0 + side, y0 + side, kDeep);
+        // The groove along the track; the ends close it.
+        for (int32_t k = 0; k < side; ++k) {
+            const bool open = (i == 0 && k < 3) || (i == 2 && k >= side - 3);
+            if (open)
+                continue;
+            if (horizontal) {
+                p.Put(x0 + k, y0 + 7, kBlack);
+                p.Put(x0 + k, y0 + 8, kEdge);
+            } else {
+                p.Put(x0 + 7, y0 + k, kBlack);
+                p.Put(x0 + 8, y0 + k, kEdge);
+            }
+        }
+    }
+    return p;
+}
+
+// The scroll bar skin: twelve frames of 16 x 16; six for the horizontal bar
+// (arrow, arrow pressed, thumb, track, arrow, arrow pressed) and the same
+// six for the vertical one.
+Picture ScrollBarSkin()
+{
+    constexpr int32_t side = 16;
+    Picture p(12 * side, side, kMagenta);
+    for (int32_t bar = 0; bar < 2; ++bar) {
+        const Arrow first = bar == 0 ? Arrow::kLeft : Arrow::kUp;
+        const Arrow last = bar == 0 ? Arrow::kRight : Arrow::kDown;
+        for (int32_t i = 0; i < 6; ++i) {
+            const int32_t x0 = (bar * 6 + i) * side;
+            const Look look = (i == 1 || i == 5) ? Look::kPressed : Look::kNormal;
+            if (i == 3) {
+                p.Fill(x0, 0, x0 + side, side, kDeep);
+                continue;
+            }
+            Bevel(p, x0, 0, x0 + side, side, look);
+            if (i != 2)
+                DrawArrow(p, x0, 0, side, side, i < 2 ? first : last, kDark);
+        }
+    }
+    return p;
+}
+
+// The spinner's arrows: up in the top row, down in the bottom one, the
+// four looks across; the rest is keyed out.
+Picture SpinnerArrows()
+{
+    constexpr int32_t w = 16, h = 10;
+    Picture p(4 * w, 2 * h, kMagenta);
+    for (int32_t row = 0; row < 2; ++row)
+        for (int32_t i = 0; i < 4; ++i) {
+            Bevel(p, i * w, row * h, i * w + w, row * h + h, kLooks[i]);
+            DrawArrow(p, i * w, row * h, w, h + 6, row == 0 ? Arrow::kUp : Arrow::kDown, InkOf(kLooks[i]));
+        }
+    return p;
+}
+
+// The combo box's drop button: disabled, normal, pressed, hover.
+Picture ComboButton()
+{
+    constexpr int32_t side = 18;
+    Picture p(4 * side, side, kMagenta);
+    for (int32_t i = 0; i < 4; ++i) {
+        Bevel(p, i * side, 0, i * side + side, side, kLooks[i]);
+        DrawArrow(p, i * side, 0, side, side, Arrow::kDown, InkOf(kLooks[i]));
+    }
+    return p;
+}
+
+// A toggle's eight frames of 16 x 16: (on, off) for normal, hover,
+// pressed and disabled; round marks when radio, square ones otherwise.
+Picture ToggleMarks(bool radio)
+{
+    constexpr int32_t side = 16;
+    constexpr Look kOrder[] = {Look::kNormal, Look::kHover, Look::kPressed, Look::kDisabled};
+    Picture p(8 * side, side, kMagenta);
+    for (int32_t i = 0; i < 8; ++i) {
+        const bool on = i % 2 == 0;
+        const Look look = kOrder[i / 2];
+        const int32_t x0 = i * side;
+        for (int32_t y = 1; y < side - 1; ++y)
+            for (int32_t x = 1; x < side - 1; ++x) {
+                const int32_t dx = 2 * x - (side - 1), dy = 2 * y - (side - 1);
+                const int32_t d2 = dx * dx + dy * dy;
+                const int32_t r = side - 3;
+                const bool inside = radio ? d2 <= r * r : true;
+                const bool rim = radio ? d2 > (r - 3) * (r - 3) : (x == 1 || y == 1 || x == side - 2 || y == side - 2);
+                if (!inside)
+                    continue;
+                p.Put(x0 + x, y, rim ? kBlack : (look == Look::kDisabled ? kGrey : kWhite));
+                const bool mark = radio ? d2 <= (r - 7) * (r - 7) : (x >= 5 && x < side - 5 && y >= 5 && y < side - 5);
+                if (on && mark)
+                    p.Put(x0 + x, y, InkOf(look));
+                else if (!rim && look == Look::kHover)
+                    p.Put(x0 + x, y, kLight);
+                else if (!rim && look == Look::kPressed)
+                    p.Put(x0 + x, y, kEdge);
+            }
+    }
+    return p;
+}
+
+struct ImagePlan {
+    uint32_t instance;
+    const char* file;  // the interface file below the game folder
+    Picture (*draw)();
+};
+
+Picture HorizontalSlider() { return SliderSkin(true); }
+Picture VerticalSlider() { return SliderSkin(false); }
+Picture CheckMarks() { return ToggleMarks(false); }
+Picture RadioMarks() { return ToggleMarks(true); }
+
+constexpr uint32_t kInterfaceImageGroup = 0x82B9B75B;
+constexpr const char* kDialogFile = "Res/UI/Shared/DLG.ixf";
+constexpr const char* kControlsFile = "42DEC7D2_KestrixCtrls.ixf";
+constexpr const char* kSystemFile = "Res/UI/Shared/SYS.ixf";
+
+const ImagePlan kImages[] = {
+    {0xE2B14588, kDialogFile, &DialogBackground}, {0x62B19CE9, kSystemFile, &CaptionButtons},
+    {0xE2B66DB8, kControlsFile, &PushButton},     {0xC2B99E09, kControlsFile, &HorizontalSlider},
+    {0x02B99F6F, kControlsFile, &VerticalSlider}, {0xE2B99E01, kControlsFile, &ScrollBarSkin},
+    {0x82B99D9D, kControlsFile, &SpinnerArrows},  {0x62B99D31, kControlsFile, &ComboButton},
+    {0xC2D6E93A, kControlsFile, &CheckMarks},     {0x0000000A, kControlsFile, &RadioMarks},
+};
+
+const char* const kInterfaceFiles[] = {
+    "Res/UI/Shared/00640480_MainUI.ixf", "Res/UI/Shared/MAIN.ixf", kDialogFile, kSystemFile, kControlsFile,
+    "02F78C6D_MainUI.ixf",
+};
+
+// --- Strings -----------------------------------------------------------------------------
+
+constexpr uint32_t kDialogStrings = 0x63DE4715;
+constexpr uint32_t kQueryStrings = 0x82E0074C;
+constexpr uint32_t kAppStrings = 0x9A0884AD;
+constexpr uint32_t kButtonStrings = 0x209E6378;
+
+const SampleGameString kStrings[] = {
+    {kDialogStrings, 0x17, "Pick a building, name the landmark and save it."},
+    {kDialogStrings, 0x18, "Landmarks go into the game's Plugin folder."},
+    {kDialogStrings, 0x1CC, "Location:"},
+    {kDialogStrings, 0x1CD, "File name:"},
+    {kDialogStrings, 0x1D0, "Landmark name:"},
+    {kDialogStrings, 0x25C, "Exit"},
+    {kDialogStrings, 0x2BC, "Save"},
+    {kDialogStrings, 0x2CC, "The file name %s holds a character that file names cannot hold."},
+    {kDialogStrings, 0x2CE, "The folder for %s does not exist."},
+    {kQueryStrings, 0x132, "Description:"},
+    {kAppStrings, 0x37, "Lot size:"},
+    {kButtonStrings, 0xC0, "Yes"},
+    {kButtonStrings, 0xC2, "No"},
+    {kButtonStrings, 0xB4, "OK"},
+    {kButtonStrings, 0xB6, "Cancel"},
+    {kButtonStrings, 0x114, "Abort"},
+    {kButtonStrings, 0x118, "Ignore"},
+    {kButtonStrings, 0x116, "Retry"},
+    {kButtonStrings, 0x646, "..."},
+};
+
+struct StringTablePlan {
+    const char* file;  // in the English text folder
+    uint32_t group;    // the group it holds; 0 for none
+};
+const StringTablePlan kStringTables[] = {
+    {"DVXStringsMain.ixf", kDialogStrings},
+    {"QuobeStringsMain.ixf", kButtonStrings},
+    {"ORBStringsApp.IXF", kAppStrings},
+    {"ORBStringsQuery.IXF", kQueryStrings},
+};
+constexpr const char* kTextFolder = "Res/Text/English/";
+
+// --- Fonts -------------------------------------------------------------------------------
+
+struct FontPlan {
+    const char* file;
+    int32_t face;  // 0 sans, 1 serif
+    int32_t height;
+    bool bold;
+    uint32_t ink;  // the colour a font keeps when nobody recolours it
+};
+constexpr int32_t kSansFaceIndex = 0;
+constexpr int32_t kSerifFaceIndex = 1;
+const FontPlan kFonts[] = {
+    {"system9.fbf", kSansFaceIndex, 12, false, Rgb(49, 54, 124)},
+    {"main10.fbf", kSansFaceIndex, 13, false, Rgb(49, 54, 124)},
+    {"Serif17.fbf", kSerifFaceIndex, 20, false, Rgb(49, 54, 124)},
+    {"main9.fbf", kSansFaceIndex, 12, false, Rgb(49, 54, 124)},
+    {"title9.fbf", kSansFaceIndex, 12, true, Rgb(49, 54, 124)},
+    {"systemloadsave.fbf", kSansFaceIndex, 14, false, Rgb(49, 54, 124)},
+    // Shown as it is: the captions' white.
+    {"title12.fbf", kSansFaceIndex, 16, true, Rgb(255, 255, 255)},
+};
+
+// --- Cursors -----------------------------------------------------------------------------
+
+struct CursorPlan {
+    const char* file;  // stem in the cursor folder
+    int32_t hotX, hotY;
+    void (*draw)(Picture&);
+};
+constexpr const char* kCursorFolder = "Res/UI/Shared/Cursors/";
+constexpr int32_t kCursorSide = 32;
+
+// Even-odd test of the pixel centre against a polygon.
+bool InsidePolygon(const std::vector<std::pair<int32_t, int32_t>>& poly, int32_t x, int32_t y)
+{
+    bool inside = false;
+    const int64_t px = 2 * x + 1, py = 2 * y + 1;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const int64_t xi = 2 * poly[i].first, yi = 2 * poly[i].second;
+        const int64_t xj = 2 * poly[j].first, yj = 2 * poly[j].second;
+        if ((yi > py) != (yj > py) && px * (yj - yi) < (xj - xi) * (py - yi) + xi * (yj - yi))
+            inside = !inside;
+    }
+    return inside;
+}
+
+// White inside, a black rim where a pixel has an outside neighbour.
+void FillOutlined(Picture& p, const std::vector<std::pair<int32_t, int32_t>>& poly)
+{
+    for (int32_t y = 0; y < p.height; ++y)
+        for (int32_t x = 0; x < p.width; ++x) {
+            if (!InsidePolygon(poly, x, y))
+                continue;
+            const bool rim = !InsidePolygon(poly, x - 1, y) || !InsidePolygon(poly, x + 1, y) ||
+                             !InsidePolygon(poly, x, y - 1) || !InsidePolygon(poly, x, y + 1);
+            p.Put(x, y, rim ? kBlack : kWhite);
+        }
+}
+
+void ArrowCursor(Picture& p)
+{
+    FillOutlined(p, {{0, 0}, {0, 18}, {5, 14}, {8, 21}, {11, 20}, {8, 13}, {14, 13}});
+}
+
+void WaitCursor(Picture& p)
+{
+    FillOutlined(p, {{2, 0}, {16, 0}, {16, 3}, {11, 10}, {16, 17}, {16, 20}, {2, 20}, {2, 17}, {7, 10}, {2, 3}});
+    // The sand.
+    p.Fill(6, 4, 13, 6, kDark);
+    p.Fill(8, 14, 11, 18, kDark);
+}
+
+void TextEditCursor(Picture& p)
+{
+    p.Fill(3, 0, 12, 2, kBlack);
+    p.Fill(3, 18, 12, 20, kBlack);
+    p.Fill(6, 0, 9, 20, kBlack);
+    p.Fill(7, 1, 8, 19, kWhite);
+}
+
+void HelpArrowCursor(Picture& p)
+{
+    ArrowCursor(p);
+    // A question mark beside the arrow.
+    const char* rows[] = {"0110", "1001", "0001", "0010", "0100", "0000", "0100"};
+    for (int32_t y = 0; y < 7; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+            if (rows[y][x] == '1') {
+                p.Fill(17 + 2 * x, 4 + 2 * y, 19 + 2 * x, 6 + 2 * y, kBlack);
+            }
+}
+
+void HandCursor(Picture& p)
+{
+    FillOutlined(p, {{6, 0}, {9, 0}, {9, 8}, {19, 9}, {20, 18}, {17, 24}, {8, 24}, {2, 14}, {4, 12}, {6, 14}});
+}
+
+const CursorPlan kCursors[] = {
+    {"arrow", 0, 0, &ArrowCursor},
+    {"wait cursor", 9, 10, &WaitCursor},
+    {"text edit cursor", 7, 10, &TextEditCursor},
+    {"help arrow cursor", 0, 0, &HelpArrowCursor},
+    {"hand cursor", 7, 0, &HandCursor},
+};
+
+// --- Writers -----------------------------------------------------------------------------
+
+bool MakeParent(const fs::path& file, std::string* error)
+{
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) {
+        *error = "cannot make " + file.parent_path().string();
+        return false;
+    }
+    return true;
+}
+
+bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes, std::string* error)
+{
+    if (!MakeParent(path, error))
+        return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        *error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+void PutLE16(std::vector<uint8_t>& out, uint16_t v)
+{
+    out.resize(out.size() + 2);
+    KXStoreLE16(out.data() + out.size() - 2, v);
+}
+
+void PutLE32(std::vector<uint8_t>& out, uint32_t v)
+{
+    out.resize(out.size() + 4);
+    KXStoreLE32(out.data() + out.size() - 4, v);
+}
+
+uint16_t To565(uint32_t c)
+{
+    return static_cast<uint16_t>(((c >> 19) & 0x1F) << 11 | ((c >> 10) & 0x3F) << 5 | ((c >> 3) & 0x1F));
+}
+
+// An interface picture as the image resource stores it (a 24-bit BMP made
+// from a 5:6:5 buffer, which is what the program loads it into).
+bool WriteImageRecord(cKXDBSegment* segment, uint32_t instance, const Picture& picture)
+{
+    cKXBufferW95* buffer = new cKXBufferW95();
+    buffer->AddRef();
+    bool ok = buffer->Init(uint32_t(picture.width), uint32_t(picture.height), cKXPixelFormat(kKXPixelFormat565),
+                           nullptr, 0, kKXMemorySystem, 0) &&
+              buffer->Lock(kKXLockPixels);
+    if (ok) {
+        uint8_t* bits = static_cast<uint8_t*>(buffer->GetBits());
+        const uint32_t pitch = buffer->GetPitch();
+        ok = bits != nullptr;
+        for (int32_t y = 0; ok && y < picture.height; ++y)
+            for (int32_t x = 0; x < picture.width; ++x)
+                KXStoreLE16(bits + size_t(y) * pitch + size_t(x) * 2, To565(picture.At(x, y)));
+        buffer->Unlock(kKXLockPixels);
+    }
+    if (ok) {
+        cKXImageResource* image = new cKXImageResource();
+        image->AddRef();
+        image->SetBuffer(buffer);
+        cSegmentRecord record(segment, cKXResKey{kORBResTypeBuffer, kInterfaceImageGroup, instance},
+                              cSegmentRecord::Mode::kCreate);
+        ok = record && image->Write(record.Record(), kKXImageFormBMP24) && record.Commit();
+        image->Release();
+    }
+    buffer->Release();
+    return ok;
+}
+
+// A fresh indexed file at the path (an older one is replaced), open for
+// writing; null when it cannot be made.
+cKXDBSegmentIndexedFile* CreateIndexedFile(const fs::path& path, std::string* error)
+{
+    if (!MakeParent(path, error))
+        return nullptr;
+    std::error_code ec;
+    fs::remove(path, ec);
+    cKXDBSegmentIndexedFile* file = new cKXDBSegmentIndexedFile();
+    file->AddRef();
+    if (!file->CreateFile(cWQString(plat::HostToWindowsPath(path.string())))) {
+        file->Release();
+        *error = "cannot make " + path.string();
+        return nullptr;
+    }
+    return file;
+}
+
+bool CloseIndexedFile(cKXDBSegmentIndexedFile* file, bool ok, const fs::path& path, std::string* error)
+{
+    file->Shutdown();
+    file->Release();
+    if (!ok)
+        *error = "cannot write " + path.string();
+    return ok;
+}
+
+bool WriteInterfaceFiles(const fs::path& root, SampleGameFileCounts& n, std::string* error)
+{
+    for (const char* name : kInterfaceFiles) {
+        const fs::path path = root / name;
+        cKXDBSegmentIndexedFile* file = CreateIndexedFile(path, error);
+        if (file == nullptr)
+            return false;
+        bool ok = true;
+        for (const ImagePlan& plan : kImages) {
+            if (std::string(plan.file) != name)
+                continue;
+            ok = ok && WriteImageRecord(file, plan.instance, plan.draw());
+            n.images += ok ? 1 : 0;
+        }
+        if (!CloseIndexedFile(file, ok, path, error))
+            return false;
+        ++n.interfaceFiles;
+    }
+    return true;
+}
+
+bool WriteStringTables(const fs::path& root, SampleGameFileCounts& n, std::string* error)
+{
+    for (const StringTablePlan& table : kStringTables) {
+        const fs::path path = root / kTextFolder / table.file;
+        cKXDBSegmentIndexedFile* file = CreateIndexedFile(path, error);
+        if (file == nullptr)
+            return false;
+        bool ok = true;
+        for (const SampleGameString& s : kStrings) {
+            if (s.group != table.group)
+                continue;
+            cSegmentRecord record(file, cKXResKey{kKXResTypeString, s.group, s.instance},
+                                  cSegmentRecord::Mode::kCreate);
+            ok = ok && record && record->WriteString(cWQString(s.text)) && record.Commit();
+            n.strings += ok ? 1 : 0;
+        }
+        if (!CloseIndexedFile(file, ok, path, error))
+            return false;
+        ++n.stringTables;
+    }
+    return true;
+}
+
+// --- Sheet fonts -------------------------------------------------------------------------
+
+// The smallest application that gives the pixel buffers their display
+// (a memory one without a window system) and the font code its font manager.
+class cSampleToolApp : public cKXApp {
+public:
+    cSampleToolApp() : cKXApp("make_sample_installation") {}
+    void AddSystems() override
+    {
+        Add(new (std::nothrow) cKXDisplaySystemW95());
+        Add(new (std::nothrow) cKXFontManager());
+    }
+
+private:
+    static void Add(cKXSystem* system)
+    {
+        if (system == nullptr)
+            return;
+        system->AddRef();
+        KXGetFrameWork()->AddSystem(system);
+        system->Release();
+    }
+};
+
+cKXApp* CreateSampleToolApp()
+{
+    return new (std::nothrow) cSampleToolApp();
+}
+
+void ReleaseSampleToolApp(cKXSystem* app)
+{
+    delete app;
+}
+
+// Runs that framework for one scope, unless one is running already; the
+// program's application factory is put back after.
+class cToolFramework {
+public:
+    cToolFramework()
+    {
+        if (KXGetFrameWork() != nullptr)
+            return;
+        mFactory = gKXAppFactory;
+        mRelease = gKXAppReleaseCallback;
+        gKXAppFactory = &CreateSampleToolApp;
+        gKXAppReleaseCallback = &ReleaseSampleToolApp;
+        mOwn = true;
+        mStarted = KXFrameWorkInit(cWQCommandLine(""), false);
+    }
+    ~cToolFramework()
+    {
+        if (!mOwn)
+            return;
+        if (mStarted)
+            KXFrameWorkShutdown();
+        KXDestroyFrameWork();
+        gKXAppFactory = mFactory;
+        gKXAppReleaseCallback = mRelease;
+    }
+    cToolFramework(const cToolFramework&) = delete;
+    cToolFramework& operator=(const cToolFramework&) = delete;
+
+private:
+    bool mOwn = false;
+    bool mStarted = false;
+    KXAppFactory mFactory = nullptr;
+    KXAppReleaseCallback mRelease = nullptr;
+};
+
+bool CheckFace(const char* face, bool bold, std::string* error)
+{
+    plat::GlyphFaceFile file;
+    if (plat::FindFaceFile(face, bold ? plat::kGlyphWeightBold : plat::kGlyphWeightNormal, false, file) &&
+        file.family == face && file.bold == bold)
+        return true;
+    *error = std::string("the face \"") + face + (bold ? " Bold" : "") +
+             "\" is not installed (scripts/setup installs it with fonts-liberation2)";
+    return false;
+}
+
+// The sheet file of a font rasterised by the font code: its glyphs become
+// colour-table indices (0 the key, 1 the ink), so the program can recolour
+// them; the control characters are left blank.
+bool WriteSheetFont(const fs::path& path, const FontPlan& plan, std::string* error)
+{
+    cKXScalableFont* font = new cKXScalableFont(plan.face, plan.height, plan.bold ? kKXFontBold : 0, 0);
+    font->AddRef();
+    bool ok = font->Init() && font->GetSheet() != nullptr && font->GetGlyphs() != nullptr;
+    std::vector<uint8_t> out;
+    if (ok) {
+        cKXBuffer* sheet = font->GetSheet();
+        const int32_t w = int32_t(sheet->GetWidth()), h = int32_t(sheet->GetHeight());
+        std::vector<uint8_t> indices(size_t(w) * size_t(h), 0);
+        ok = sheet->Lock(kKXLockPixels);
+        if (ok) {
+            const uint8_t* bits = static_cast<const uint8_t*>(sheet->GetBits());
+            const uint32_t pitch = sheet->GetPitch();
+            ok = bits != nullptr;
+            for (int32_t y = 0; ok && y < h; ++y)
+                for (int32_t x = 0; x < w; ++x)
+                    indices[size_t(y) * size_t(w) + size_t(x)] = KXLoadLE16(bits + size_t(y) * pitch + size_t(x) * 2) == 0;
+            sheet->Unlock(kKXLockPixels);
+        }
+        const cKXGlyphRecord* glyphs = font->GetGlyphs();
+        for (uint32_t c = 0; ok && c < 0x20; ++c) {
+            const cKXGlyphRecord& g = glyphs[c];
+            for (int32_t y = g.top; y < g.bottom; ++y)
+                for (int32_t x = g.left; x < g.right; ++x)
+                    indices[size_t(y) * size_t(w) + size_t(x)] = 0;
+        }
+        if (ok) {
+            PutLE32(out, 0);
+            PutLE32(out, uint32_t(w));
+            PutLE32(out, uint32_t(h));
+            PutLE32(out, kKXGlyphSheetIndexed);
+            out.insert(out.end(), indices.begin(), indices.end());
+            // Entry 0 the key; 1 to 15 the ink fading to the white of 16.
+            PutLE16(out, To565(kMagenta));
+            for (int32_t i = 0; i < 15; ++i)
+                PutLE16(out, To565(Mix(plan.ink, kWhite, i, 16)));
+            for (int32_t i = 16; i < 256; ++i)
+                PutLE16(out, To565(kWhite));
+            for (uint32_t c = 0; c < 256; ++c) {
+                const cKXGlyphRecord& g = glyphs[c];
+                for (int32_t v : {g.left, g.top, g.right, g.bottom, g.advance})
+                    PutLE32(out, uint32_t(v));
+            }
+        }
+    }
+    font->Release();
+    if (!ok) {
+        *error = "cannot rasterise " + path.filename().string();
+        return false;
+    }
+    return WriteBytes(path, out, error);
+}
+
+bool WriteFonts(const fs::path& root, SampleGameFileCounts& n, std::string* error)
+{
+    if (!CheckFace(kSampleSansFace, false, error) || !CheckFace(kSampleSansFace, true, error) ||
+        !CheckFace(kSampleSerifFace, false, error))
+        return false;
+    cKXFontManager* fonts = KXGetFontManager();
+    if (fonts == nullptr) {
+        *error = "no font manager to rasterise the fonts with";
+        return false;
+    }
+    // The faces are put back as they were: a running program keeps its own.
+    cWQString oldSans, oldSerif;
+    const bool hadSans = fonts->GetFace(kSansFaceIndex, oldSans);
+    const bool hadSerif = fonts->GetFace(kSerifFaceIndex, oldSerif);
+    fonts->SetFace(kSansFaceIndex, cWQString(kSampleSansFace));
+    fonts->SetFace(kSerifFaceIndex, cWQString(kSampleSerifFace));
+    bool ok = true;
+    for (const FontPlan& plan : kFonts) {
+        ok = WriteSheetFont(root / kTextFolder / plan.file, plan, error);
+        if (!ok)
+            break;
+        ++n.fonts;
+    }
+    fonts->SetFace(kSansFaceIndex, hadSans ? oldSans : cWQString(""));
+    fonts->SetFace(kSerifFaceIndex, hadSerif ? oldSerif : cWQString(""));
+    return ok;
+}
+
+// --- Cursor files ------------------------------------------------------------------------
+
+// Bottom-up 24-bit rows, padded to four bytes.
+void PutRows24(std::vector<uint8_t>& out, const Picture& p)
+{
+    const size_t pad = size_t(4 - (p.width * 3) % 4) % 4;
+    for (int32_t y = p.height - 1; y >= 0; --y) {
+        for (int32_t x = 0; x < p.width; ++x) {
+            const uint32_t c = p.At(x, y);
+            out.push_back(uint8_t(c));
+            out.push_back(uint8_t(c >> 8));
+            out.push_back(uint8_t(c >> 16));
+        }
+        out.insert(out.end(), pad, 0);
+    }
+}
+
+void PutInfoHeader(std::vector<uint8_t>& out, int32_t width, int32_t height, uint16_t bits, uint32_t imageSize)
+{
+    PutLE32(out, 40);
+    PutLE32(out, uint32_t(width));
+    PutLE32(out, uint32_t(height));
+    PutLE16(out, 1);
+    PutLE16(out, bits);
+    PutLE32(out, 0);
+    PutLE32(out, imageSize);
+    for (int i = 0; i < 4; ++i)
+        PutLE32(out, 0);
+}
+
+// The system cursor: an icon directory of type 2 with one 32-bit entry and
+// its mask; magenta pixels are the transparent ones.
+std::vector<uint8_t> CursorFile(const Picture& p, int32_t hotX, int32_t hotY)
+{
+    const uint32_t maskStride = uint32_t((p.width + 31) / 32 * 4);
+    const uint32_t imageSize = uint32_t(p.width * p.height * 4) + maskStride * uint32_t(p.height);
+    std::vector<uint8_t> out;
+    PutLE16(out, 0);
+    PutLE16(out, 2);
+    PutLE16(out, 1);
+    out.push_back(uint8_t(p.width));
+    out.push_back(uint8_t(p.height));
+    out.push_back(0);
+    out.push_back(0);
+    PutLE16(out, uint16_t(hotX));
+    PutLE16(out, uint16_t(hotY));
+    PutLE32(out, 40 + imageSize);
+    PutLE32(out, 22);
+    PutInfoHeader(out, p.width, p.height * 2, 32, imageSize);
+    for (int32_t y = p.height - 1; y >= 0; --y)
+        for (int32_t x = 0; x < p.width; ++x) {
+            const uint32_t c = p.At(x, y);
+            const bool clear = c == kMagenta;
+            out.push_back(clear ? 0 : uint8_t(c));
+            out.push_back(clear ? 0 : uint8_t(c >> 8));
+            out.push_back(clear ? 0 : uint8_t(c >> 16));
+            out.push_back(clear ? 0 : 255);
+        }
+    for (int32_t y = p.height - 1; y >= 0; --y) {
+        std::vector<uint8_t> row(maskStride, 0);
+        for (int32_t x = 0; x < p.width; ++x)
+            if (p.At(x, y) == kMagenta)
+                row[size_t(x) / 8] |= uint8_t(0x80 >> (x % 8));
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
+// The software cursor: a 24-bit BMP (magenta keyed) followed by its hot
+// spot, at the offset the file-size field gives.
+std::vector<uint8_t> CursorPicture(const Picture& p, int32_t hotX, int32_t hotY)
+{
+    const uint32_t rows = uint32_t((p.width * 3 + 3) / 4 * 4) * uint32_t(p.height);
+    std::vector<uint8_t> out;
+    out.push_back('B');
+    out.push_back('M');
+    PutLE32(out, 54 + rows);
+    PutLE32(out, 0);
+    PutLE32(out, 54);
+    PutInfoHeader(out, p.width, p.height, 24, rows);
+    PutRows24(out, p);
+    PutLE32(out, uint32_t(hotX));
+    PutLE32(out, uint32_t(hotY));
+    return out;
+}
+
+bool WriteCursors(const fs::path& root, SampleGameFileCounts& n, std::string* error)
+{
+    for (const CursorPlan& plan : kCursors) {
+        Picture picture(kCursorSide, kCursorSide, kMagenta);
+        plan.draw(picture);
+        const fs::path stem = root / kCursorFolder / plan.file;
+        if (!WriteBytes(fs::path(stem.string() + ".cur"), CursorFile(picture, plan.hotX, plan.hotY), error) ||
+            !WriteBytes(fs::path(stem.string() + ".bmp"), CursorPicture(picture, plan.hotX, plan.hotY), error))
+            return false;
+        ++n.cursors;
+    }
+    return true;
+}
+
+bool WriteSettingsFile(const fs::path& root, std::string* error)
+{
+    // The program records the Plugin folder here and keeps the rest.
+    const std::string text = "; Civoran settings of the sample installation\r\n[Options]\r\nSound=0\r\n\r\n"
+                             "[Directories]\r\nPlugin=\r\n";
+    return WriteBytes(root / "orbz.ini", std::vector<uint8_t>(text.begin(), text.end()), error);
+}
+
+template <class T, size_t N>
+std::vector<std::string> Paths(const T (&plans)[N], std::string (*path)(const T&))
+{
+    std::vector<std::string> out;
+    for (const T& plan : plans)
+        out.push_back(path(plan));
+    return out;
+}
+
+}  // namespace
+
+const std::vector<std::string>& SampleInterfaceFilePaths()
+{
+    static const std::vector<std::string> paths(std::begin(kInterfaceFiles), std::end(kInterfaceFiles));
+    return paths;
+}
+
+const std::vector<std::string>& SampleStringTablePaths()
+{
+    static const std::vector<std::string> paths = Paths<StringTablePlan>(
+        kStringTables, [](const StringTablePlan& t) { return std::string(kTextFolder) + t.file; });
+    return paths;
+}
+
+const std::vector<std::string>& SampleFontPaths()
+{
+    static const std::vector<std::string> paths =
+        Paths<FontPlan>(kFonts, [](const FontPlan& f) { return std::string(kTextFolder) + f.file; });
+    return paths;
+}
+
+const std::vector<std::string>& SampleCursorPaths()
+{
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> out;
+        for (const CursorPlan& plan : kCursors)
+            for (const char* extension : {".cur", ".bmp"})
+                out.push_back(std::string(kCursorFolder) + plan.file + extension);
+        return out;
+    }();
+    return paths;
+}
+
+const std::vector<SampleGameString>& SampleGameStrings()
+{
+    static const std::vector<SampleGameString> strings(std::begin(kStrings), std::end(kStrings));
+    return strings;
+}
+
+const std::vector<SampleInterfaceImage>& SampleInterfaceImages()
+{
+    static const std::vector<SampleInterfaceImage> images = [] {
+        std::vector<SampleInterfaceImage> out;
+        for (const ImagePlan& plan : kImages) {
+            const Picture p = plan.draw();
+            out.push_back({plan.instance, p.width, p.height});
+        }
+        return out;
+    }();
+    return images;
+}
+
+bool WriteSampleGameFiles(const std::string& gameFolder, std::string* error, SampleGameFileCounts* counts)
+{
+    SampleGameFileCounts local;
+    SampleGameFileCounts& n = counts != nullptr ? *counts : local;
+    n = SampleGameFileCounts();
+    const fs::path root(gameFolder);
+    const cToolFramework framework;
+    if (KXGetDisplaySystem() == nullptr) {
+        *error = "no display system to draw the pictures with";
+        return false;
+    }
+    return WriteInterfaceFiles(root, n, error) && WriteStringTables(root, n, error) && WriteFonts(root, n, error) &&
+           WriteCursors(root, n, error) && WriteSettingsFile(root, error);
+}

@@ -1,0 +1,34 @@
+#include "tools/sample_layout.h"
+
+#include "tools/sample_buildings.h"
+#include "tools/sample_game_files.h"
+#include "tools/sample_installation.h"
+
+SampleLayout SampleLayoutAt(const std::string& root)
+{
+    SampleLayout layout;
+    layout.gameFolder = root + "/Civoran";
+    layout.buildingsFolder = root + "/Buildings";
+    layout.registryFile = root + "/registry.ini";
+    return layout;
+}
+
+bool WriteSampleLayout(const std::string& root, SampleLayout* layout, std::string* error)
+{
+    *layout = SampleLayoutAt(root);
+    SampleInstallationCounts library;
+    SampleGameFileCounts files;
+    // The buildings' folder is the one WriteSampleBuildings makes below root.
+    if (!WriteSampleInstallation(layout->gameFolder, error, &library) ||
+        !WriteSampleGameFiles(layout->gameFolder, error, &files) || !WriteSampleBuildings(root, error) ||
+        !WriteSampleRegistry(layout->registryFile, layout->gameFolder, error))
+        return false;
+    layout->summary = std::to_string(library.pictures) + " pictures and " + std::to_string(library.sheets) +
+                      " sheets of the part library, " + std::to_string(files.interfaceFiles) + " interface files with " +
+                      std::to_string(files.images) + " pictures, " + std::to_string(files.stringTables) +
+                      " string tables with " + std::to_string(files.strings) + " strings, " +
+                      std::to_string(files.fonts) + " fonts and " + std::to_string(files.cursors) +
+                      " cursors in " + layout->gameFolder + "; " + std::to_string(SampleBuildingList().size()) +
+                      " buildings in " + layout->buildingsFolder + "; registry file " + layout->registryFile;
+    return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The whole sample installation as scripts/run and the program's tests use
+// it: the game folder root/Civoran (the editor's part library and the
+// game's own files), the buildings in root/Buildings beside it, where the
+// converter lists them, and the registry file root/registry.ini pointing at
+// the game folder.
+
+#include <string>
+
+struct SampleLayout {
+    std::string gameFolder;    // host paths
+    std::string buildingsFolder;
+    std::string registryFile;
+    std::string summary;       // what was written, for people
+};
+
+// The paths below root, without writing anything.
+SampleLayout SampleLayoutAt(const std::string& root);
+
+// Writes everything below root (made when missing). False with a message in
+// error when something could not be written.
+bool WriteSampleLayout(const std::string& root, SampleLayout* layout, std::string* error);
