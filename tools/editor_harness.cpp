@@ -107,7 +107,8 @@ public:
     bool PostFrameWorkStart() override
     {
         cConverterApp::PostFrameWorkStart();
-        if (!GetConverterCore().Init() || GetConversionComponent() == nullptr)
+        // The application's Init starts the converter core.
+        if (GetConversionComponent() == nullptr)
             return Fail("no conversion component");
         StandInFonts();
         if (!ShowMainWindow())
@@ -130,7 +131,6 @@ public:
         }
         if (mModel != nullptr)
             std::exchange(mModel, nullptr)->Release();
-        GetConverterCore().Shutdown();
         return cConverterApp::PreFrameWorkShutdown();
     }
 
