@@ -353,9 +353,10 @@ TEST_F(BlockFacesTest, EveryShapeInEveryRotationStaysInsideItsBlock)
                     for (uint32_t i = 0; i < image.width; ++i) {
                         const bool drawn = Pixel32(image, i, j) != kBackground;
                         covered[pass].push_back(drawn);
-                        if (drawn)
+                        if (drawn) {
                             EXPECT_TRUE(InHexagon(Relative(i, j, image, origin, origin), pass == kOutlined ? s + 1 : s))
                                 << shape << "/" << rotation << " pass " << pass << " at " << i << "," << j;
+                        }
                     }
             }
             EXPECT_GT(std::count(covered[kShaded].begin(), covered[kShaded].end(), true), 0)

@@ -119,7 +119,7 @@ protected:
         bool info = true;
         bool model = true;
         int storedClass = -1;  // the model record's class when not the grid's
-        std::string text2, text3, registration;
+        std::string text2{}, text3{}, registration{};
         uint32_t buildingID = 0;
         bool preview = true;
     };
@@ -144,9 +144,10 @@ protected:
             block.SetLevel(level);
             EXPECT_TRUE(model->InsertBlock({1, 1, static_cast<int32_t>(level)}, block));
         }
-        if (spec.model)
+        if (spec.model) {
             EXPECT_TRUE(file->WriteModel({kBuildingModelRecordType, kBuildingRecordGroup, kBuildingModelInstance},
                                          model));
+        }
         if (spec.info) {
             cBuildingInfo info;
             info.SetLotSize(spec.plotClass);
@@ -162,8 +163,9 @@ protected:
             info.SetFlags(1, 2, 3, 4);
             EXPECT_TRUE(file->WriteInfo(kBuildingInfoKey, &info));
         }
-        if (spec.preview)
+        if (spec.preview) {
             EXPECT_TRUE(file->WritePreview(kBuildingPreviewKey, model->GetPreview()));
+        }
         model->Release();
         file->Close();
         file->Release();

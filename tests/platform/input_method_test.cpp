@@ -61,8 +61,9 @@ TEST_F(InputMethod, CompositionStartsChangesAndEndsWithMessages)
     for (const plat::Message& m : Drain()) {
         EXPECT_EQ(m.window, mWindow);
         kinds.push_back(m.message);
-        if (m.message == plat::kWmImeComposition)
+        if (m.message == plat::kWmImeComposition) {
             EXPECT_EQ(m.lParam, static_cast<intptr_t>(plat::kGcsCompStr | plat::kGcsCompAttr));
+        }
     }
     EXPECT_EQ(kinds, (std::vector<uint32_t>{plat::kWmImeStartComposition, plat::kWmImeComposition,
                                             plat::kWmImeComposition, plat::kWmImeEndComposition}));

@@ -65,8 +65,9 @@ TEST_F(cSlider, VerticalHasTheMinimumAtTheBottom)
         SCOPED_TRACE(c.y);
         int32_t v = 99;
         s->PointToValue(&v, 0, c.y);
-        if (c.y == 96)
+        if (c.y == 96) {
             EXPECT_EQ(v, -8);  // beyond the range: SetPosition clamps it
+        }
         Mouse(s, kKXWinMsgLeftButtonDown, 0, c.y);
         Mouse(s, kKXWinMsgLeftButtonUp, 0, c.y);
         EXPECT_EQ(s->GetPosition(), c.value);

@@ -192,8 +192,9 @@ TEST_F(cSpinner, HitTestByStyle)
         SCOPED_TRACE(testing::Message() << c.style << " " << c.x << "," << c.y);
         s->SetStyle(c.style);
         s->SetArea(0, 0, 60, 20);
-        if (c.style != 0)
+        if (c.style != 0) {
             ASSERT_EQ(s->GetArrowWidth(), 10);
+        }
         uint32_t part = 99;
         EXPECT_TRUE(s->HitTest(&part, c.x, c.y));
         EXPECT_EQ(part, c.part);
