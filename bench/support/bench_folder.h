@@ -28,6 +28,7 @@ public:
     BenchFolder& operator=(const BenchFolder&) = delete;
 
     const cWQString& Path() const { return mPath; }
+    const std::string& Host() const { return mHost; }
     void RemoveFile() const
     {
         std::error_code ec;
