@@ -44,11 +44,7 @@ uint32_t cConverterController::AddRef()
 
 uint32_t cConverterController::Release()
 {
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return mRefCount--;
+    return ReleaseHandler(this, mRefCount);
 }
 
 bool cConverterController::DoMessage(cKXWin* window, uint32_t type, uintptr_t param1, uintptr_t param2, uintptr_t)

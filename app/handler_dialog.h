@@ -66,6 +66,18 @@ protected:
     ~cHandlerDialogLoader() = default;
 };
 
+// Release as the handlers answer it: the count as it was before the call;
+// a handler whose count was 1 or less is destroyed and 0 answered.
+template <class T>
+uint32_t ReleaseHandler(T* handler, uint32_t& count)
+{
+    if (count <= 1) {
+        delete handler;
+        return 0;
+    }
+    return count--;
+}
+
 class cHandlerDialogInterface : public cKXInterface {
 public:
     virtual cKXWin* GetWindow() = 0;

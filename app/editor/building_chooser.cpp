@@ -152,11 +152,7 @@ uint32_t cBuildingFileChooser::AddRef()
 uint32_t cBuildingFileChooser::Release()
 {
     KXCOMDirectorRelease();
-    if (refCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return refCount--;
+    return ReleaseHandler(this, refCount);
 }
 
 cConversionComponent* cBuildingFileChooser::Component() const

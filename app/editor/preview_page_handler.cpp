@@ -64,14 +64,7 @@ uint32_t cTabPageHandlerB::AddRef()
 
 uint32_t cTabPageHandlerB::Release()
 {
-    const uint32_t before = mRefCount;
-    if (mRefCount > 0)
-        --mRefCount;
-    if (mRefCount == 0) {
-        delete this;
-        return 0;
-    }
-    return before;
+    return ReleaseHandler(this, mRefCount);
 }
 
 bool cTabPageHandlerB::CreatePageDialog(cKXWin** out)

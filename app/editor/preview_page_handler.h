@@ -62,6 +62,9 @@ public:
 
 private:
     virtual ~cTabPageHandlerB();
+    // Release destroys through it.
+    template <class T>
+    friend uint32_t ReleaseHandler(T* handler, uint32_t& count);
     bool Build(cKXWin* window);
     bool Destroy(cKXWin* window);
     void Register(bool on);

@@ -172,14 +172,7 @@ uint32_t cTabPageHandlerA::AddRef()
 
 uint32_t cTabPageHandlerA::Release()
 {
-    const uint32_t before = mRefCount;
-    if (mRefCount > 0)
-        --mRefCount;
-    if (mRefCount == 0) {
-        delete this;
-        return 0;
-    }
-    return before;
+    return ReleaseHandler(this, mRefCount);
 }
 
 bool cTabPageHandlerA::CreatePageDialog(cKXWin** out, uint32_t kind)

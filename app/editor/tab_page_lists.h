@@ -72,6 +72,9 @@ public:
 
 private:
     virtual ~cTabPageHandlerA();
+    // Release destroys through it.
+    template <class T>
+    friend uint32_t ReleaseHandler(T* handler, uint32_t& count);
     bool BuildPage(cKXWin* window);
     bool Destroy();
     void Register(bool on);

@@ -132,14 +132,7 @@ uint32_t cTabPanel::AddRef()
 
 uint32_t cTabPanel::Release()
 {
-    const uint32_t before = mRefCount;
-    if (mRefCount > 0)
-        --mRefCount;
-    if (mRefCount == 0) {
-        delete this;
-        return 0;
-    }
-    return before;
+    return ReleaseHandler(this, mRefCount);
 }
 
 bool cTabPanel::CreateDialogWindow(cKXWin** out)

@@ -130,6 +130,9 @@ public:
 
 private:
     virtual ~cTabPanel();
+    // Release destroys through it.
+    template <class T>
+    friend uint32_t ReleaseHandler(T* handler, uint32_t& count);
     void Register(bool on);
     bool OnButtonClick(cKXWin* window, uint32_t id);
     void SwitchTab(cKXWin* window, uint32_t index);
