@@ -6,38 +6,16 @@
 
 #include <sys/wait.h>
 
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "tests/support/bmp_shot.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_x.h"
 
 namespace {
 
-struct sShot {
-    std::vector<uint8_t> bytes;
-    // Within a few steps of the colour after the 16-bit display is widened.
-    bool Near(int x, int y, int r, int g, int b) const
-    {
-        const size_t at = 54 + (static_cast<size_t>(599 - y) * 800 + static_cast<size_t>(x)) * 3;
-        return std::abs(bytes[at + 2] - r) <= 8 && std::abs(bytes[at + 1] - g) <= 8 && std::abs(bytes[at] - b) <= 8;
-    }
-    // Pixels of the area that are not near the colour.
-    int CountOther(int left, int top, int right, int bottom, int r, int g, int b) const
-    {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                n += !Near(x, y, r, g, b);
-        return n;
-    }
-};
+using travonel_test::cDisplayShot;
 
 TEST(EditorHarnessProgram, TheTabPanelStandsBesideAConstructViewOfASampleBuilding)
 {
@@ -50,30 +28,19 @@ TEST(EditorHarnessProgram, TheTabPanelStandsBesideAConstructViewOfASampleBuildin
     ASSERT_TRUE(folder.Ok());
     const std::string shot = folder.Host("shot.bmp");
     const std::string out = folder.Host("out.txt");
-    // SDL's X libraries keep memory to the end: leak checks stay with the headless tests.
-    const std::string command = std::string("env -u TRAVONEL_HEADLESS ASAN_OPTIONS=detect_leaks=0 ") +
-                                travonel_test::VirtualXCommand() + "'" + TRAVONEL_EDITOR_HARNESS + "' '" +
-                                folder.Host() + "' '" + shot + "' > '" + out + "'";
-    const int status = std::system(command.c_str());
+    const int status = travonel_test::RunUnderVirtualX(
+        std::string("'") + TRAVONEL_EDITOR_HARNESS + "' '" + folder.Host() + "' '" + shot + "'", out);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    std::ifstream text(out);
-    std::map<std::string, std::vector<int>> areas;
-    std::string word;
-    while (text >> word) {
-        std::vector<int> area(4, -1);
-        if (text >> area[0] >> area[1] >> area[2] >> area[3])
-            areas[word] = area;
-    }
+    auto areas = travonel_test::ReadPrintedNumbers(out);
     // The view left of the panel, the panel 202 wide at the right edge, the
     // 171 x 171 building preview in its bottom right corner.
     EXPECT_EQ(areas["view:"], (std::vector<int>{0, 0, 598, 600}));
     EXPECT_EQ(areas["panel:"], (std::vector<int>{598, 0, 800, 600}));
     EXPECT_EQ(areas["preview:"], (std::vector<int>{617, 416, 788, 587}));
 
-    std::ifstream in(shot, std::ios::binary);
-    sShot picture{std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
-    ASSERT_EQ(picture.bytes.size(), 54u + 800u * 600u * 3u);
+    const cDisplayShot picture = cDisplayShot::Load(shot);
+    ASSERT_TRUE(picture.IsWhole());
     // Tab 1 open: its page from below the (empty) tab column down to the
     // preview page, in the tab's colour; the panel's background shows only
     // in the row above it.
@@ -90,15 +57,15 @@ TEST(EditorHarnessProgram, TheTabPanelStandsBesideAConstructViewOfASampleBuildin
             SCOPED_TRACE(testing::Message() << "icon " << column << ", " << row);
             const int x = listLeft + 5 + 37 * column, y = listTop + 5 + 37 * row;
             EXPECT_TRUE(picture.Near(x + 1, y + 1, 0x5F, 0x5F, 0x7F));
-            EXPECT_GT(picture.CountOther(x + 3, y + 3, x + 29, y + 29, 0x5F, 0x5F, 0x7F), 20);
+            EXPECT_GT(picture.Count(x + 3, y + 3, x + 29, y + 29, 0x5F, 0x5F, 0x7F, false), 20);
         }
     // The view's background (the sample colour file's) beside it, and the
     // building drawn in its middle.
     EXPECT_TRUE(picture.Near(20, 20, 222, 214, 232));
     EXPECT_TRUE(picture.Near(590, 300, 222, 214, 232));
-    EXPECT_GT(picture.CountOther(100, 100, 500, 500, 222, 214, 232), 5000);
+    EXPECT_GT(picture.Count(100, 100, 500, 500, 222, 214, 232, false), 5000);
     // The preview shows the building too, on its black picture.
-    EXPECT_GT(picture.CountOther(617, 416, 788, 587, 0, 0, 0), 1000);
+    EXPECT_GT(picture.Count(617, 416, 788, 587, 0, 0, 0, false), 1000);
     EXPECT_TRUE(picture.Near(620, 420, 0, 0, 0));
 #endif
 }

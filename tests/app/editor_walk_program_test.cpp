@@ -8,8 +8,6 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -32,27 +30,12 @@ TEST(EditorWalkProgram, StartPresetEditorChooserAndTheOpenedBuilding)
     ASSERT_TRUE(folder.Ok());
     const std::string prefix = folder.Host("shot-");
     const std::string out = folder.Host("out.txt");
-    // SDL's X libraries keep memory to the end: leak checks stay with the headless tests.
-    const std::string command = std::string("env -u TRAVONEL_HEADLESS ASAN_OPTIONS=detect_leaks=0 ") +
-                                travonel_test::VirtualXCommand() + "'" + TRAVONEL_EDITOR_HARNESS + "' '" +
-                                folder.Host() + "' walk '" + prefix + "' > '" + out + "'";
-    const int status = std::system(command.c_str());
+    const int status = travonel_test::RunUnderVirtualX(
+        std::string("'") + TRAVONEL_EDITOR_HARNESS + "' '" + folder.Host() + "' walk '" + prefix + "'", out);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    std::ifstream text(out);
-    std::map<std::string, std::vector<int>> areas;
-    int mode = -1;
-    std::string word;
-    while (text >> word) {
-        if (word == "mode:") {
-            text >> mode;
-            continue;
-        }
-        std::vector<int> area(4, -1);
-        if (text >> area[0] >> area[1] >> area[2] >> area[3])
-            areas[word] = area;
-    }
-    EXPECT_EQ(mode, 2);  // the editor
+    auto areas = travonel_test::ReadPrintedNumbers(out);
+    EXPECT_EQ(areas["mode:"], (std::vector<int>{2}));  // the editor
     EXPECT_EQ(areas["start:"], (std::vector<int>{0, 0, 800, 600}));
     EXPECT_EQ(areas["editor:"], (std::vector<int>{0, 0, 598, 600}));
     EXPECT_EQ(areas["opened:"], (std::vector<int>{0, 0, 598, 600}));

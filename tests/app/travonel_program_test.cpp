@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bmp_shot.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_x.h"
 #include "tools/sample_layout.h"
@@ -34,12 +35,9 @@ TEST(TravonelProgram, TheDialogShowsOnTheSampleAndEscapeEndsTheProgram)
     ASSERT_TRUE(WriteSampleLayout(folder.Host("sample"), &layout, &error)) << error;
     const std::string shot = folder.Host("shot.bmp");
     const std::string out = folder.Host("out.txt");
-    // SDL's X libraries keep memory to the end: leak checks stay with the headless tests.
-    std::string command = "env -u TRAVONEL_HEADLESS TRAVONEL_WINDOWED=1 ASAN_OPTIONS=detect_leaks=0 ";
-    command += "TRAVONEL_REGISTRY='" + layout.registryFile + "' ";
-    command += travonel_test::VirtualXCommand();
-    command += "'" TRAVONEL_SELFTEST "' '" + shot + "' > '" + out + "'";
-    const int status = std::system(command.c_str());
+    const int status = travonel_test::RunUnderVirtualX("'" TRAVONEL_SELFTEST "' '" + shot + "'", out,
+                                                       "TRAVONEL_WINDOWED=1 TRAVONEL_REGISTRY='" +
+                                                           layout.registryFile + "'");
     ASSERT_TRUE(WIFEXITED(status));
     std::ifstream text(out);
     int left = -1, top = -1, right = -1, bottom = -1;
@@ -56,15 +54,9 @@ TEST(TravonelProgram, TheDialogShowsOnTheSampleAndEscapeEndsTheProgram)
     EXPECT_EQ(notice, (std::vector<int>{1, 0})) << "the notice shows until the click";
     EXPECT_EQ((std::vector<int>{left, top, right, bottom}), (std::vector<int>{98, 76, 98 + 603, 76 + 448}));
 
-    std::ifstream in(shot, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(bytes.size(), 54u + 800u * 600u * 3u);
-    // Bottom-up rows of blue, green, red, within a few steps of the colour
-    // asked for after the 16-bit display is widened.
-    auto near = [&bytes](int x, int y, int r, int g, int b) {
-        const size_t at = 54 + (static_cast<size_t>(599 - y) * 800 + static_cast<size_t>(x)) * 3;
-        return std::abs(bytes[at + 2] - r) <= 8 && std::abs(bytes[at + 1] - g) <= 8 && std::abs(bytes[at] - b) <= 8;
-    };
+    const travonel_test::cDisplayShot picture = travonel_test::cDisplayShot::Load(shot);
+    ASSERT_TRUE(picture.IsWhole());
+    auto near = [&picture](int x, int y, int r, int g, int b) { return picture.Near(x, y, r, g, b); };
     // The frame window's colour all round the dialog (the footer lines lie
     // below it, between x 96 and 712).
     const int frame[][2] = {{90, 300}, {40, 76}, {720, 300}, {780, 520}, {400, 40}, {300, 70}, {60, 560}, {760, 580}};
