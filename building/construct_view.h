@@ -211,8 +211,9 @@ public:
     uint32_t GetFrameTime() const { return mFrameTime; }
     uint32_t GetPreviousFrameTime() const { return mPreviousFrameTime; }
     uint32_t GetLastFrameDelta() const { return mLastDelta; }
-    // Milliseconds a held drag has waited for its next auto-scroll step;
-    // per view, so that two views never speed up each other's drags.
+    // Milliseconds a held drag has waited for its next repeated step and
+    // auto-scroll; per view, so that two views never speed up each other's
+    // drags.
     uint32_t& DragAccumulator() { return mDragAccumulator; }
 
 private:
@@ -373,6 +374,10 @@ private:
     void WalkFacePaint(const cKXPoint& current);
     void WalkProjection(const cKXPoint& current);
     void DragHandle(int32_t x, int32_t y);
+    // The drag part of a mouse move to (x, y), by the drag record's code.
+    void DragStep(int32_t x, int32_t y);
+    // The paint loop's repeat of the drag step while the pointer is held still.
+    void RepeatDragStep();
     void InvalidateHoverChanges();
     std::shared_ptr<cConstructFacePainter> mFacePainter;
 };

@@ -497,6 +497,28 @@ void cConstructView::InvalidateHoverChanges()
     }
 }
 
+void cConstructView::DragStep(int32_t x, int32_t y)
+{
+    const cKXPoint current = ToFixed(x, y);
+    if ((mViewMode == 1 || mViewMode == 2) && !(mViewMode == 1 && mActiveTool == 9))
+        WalkFacePaint(current);
+    if (mViewMode == 0) {
+        if (IsHandle(mDrag.faceCode))
+            DragHandle(x, y);
+        else if (IsProjection(mDrag.faceCode))
+            WalkProjection(current);
+    }
+}
+
+void cConstructView::RepeatDragStep()
+{
+    // The pointer has not moved since the last step: the walk from it to
+    // itself is the one point under the pointer, so painting tools paint
+    // on and a handle or projection drag past the view box follows the
+    // scroll.
+    DragStep(mPreviousFixed.x >> 8, mPreviousFixed.y >> 8);
+}
+
 bool cConstructView::OnMouseMove(int32_t x, int32_t y, uint32_t flags)
 {
     x = std::clamp(x, -kMaxPointer, kMaxPointer);
@@ -514,14 +536,8 @@ bool cConstructView::OnMouseMove(int32_t x, int32_t y, uint32_t flags)
         mAxisLock = -1;
     }
     ApplyToolModifiers(flags);
-    if (held && (mViewMode == 1 || mViewMode == 2) && !(mViewMode == 1 && mActiveTool == 9))
-        WalkFacePaint(current);
-    if (held && mViewMode == 0) {
-        if (IsHandle(mDrag.faceCode))
-            DragHandle(x, y);
-        else if (IsProjection(mDrag.faceCode))
-            WalkProjection(current);
-    }
+    if (held)
+        DragStep(x, y);
     InvalidateHoverChanges();
     mPreviousFixed = current;
     // The ghost brush over an empty cursor cell shows no face texture.

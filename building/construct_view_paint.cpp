@@ -431,6 +431,9 @@ void cConstructView::PaintFrame()
     if (mLeftHeld == 0 && mRightHeld == 0) {
         mAutoScroll = {};
     } else if (accumulator > kDragRepeatMs) {
+        // A held drag keeps working; only a scroll restarts the wait, so
+        // without one the step runs at every paint until the button is let go.
+        RepeatDragStep();
         if (mAutoScroll.x != 0 || mAutoScroll.y != 0 || mAutoScroll.z != 0) {
             ScrollBy(mAutoScroll);
             InvalidateLayer(1);

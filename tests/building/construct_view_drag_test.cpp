@@ -1,7 +1,8 @@
 // The construct view dragged headless with scripted window messages on the
 // sample generator's buildings: the walk between two mouse moves, the
 // Shift axis lock, the plane handles, the right button's erase and pick
-// variants, the brush's face byte and the redraws a move asks for.
+// variants, the brush's face byte, the redraws a move asks for and the
+// paint loop's repeat of a drag held still.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +10,7 @@
 #include <tuple>
 
 #include "building/image_library.h"
+#include "building/texture_table.h"
 #include "foundation/message.h"
 #include "tests/building/construct_view_support.h"
 #include "windows/win.h"
@@ -19,6 +21,12 @@ namespace {
 using Cell = std::tuple<int32_t, int32_t, int32_t>;
 
 constexpr uint32_t kLeft = 0x10, kRight = 0x20, kShift = 1, kControl = 2;
+
+uint32_t gNow = 0;
+uint32_t TestClock()
+{
+    return gNow;
+}
 
 class ConstructDragTest : public cConstructViewTest {
 protected:
@@ -369,6 +377,201 @@ TEST_F(ConstructDragTest, TwoViewsKeepTheirOwnDrags)
     other->Shutdown();
     EXPECT_EQ(other->Release(), 0u);
     canvas->Release();
+}
+
+// A view attached for the screen too, so that it paints, on the test clock.
+class ConstructHeldDragTest : public ConstructDragTest {
+protected:
+    void SetUp() override
+    {
+        ConstructDragTest::SetUp();
+        ASSERT_TRUE(mView->SetModel(mModel));
+        ASSERT_NE(mView->GetOwnPicture(), nullptr);
+        mView->SetClock(TestClock);
+        gNow = 1000;
+        mView->PaintFrame();
+        mView->DragAccumulator() = 0;
+    }
+    void Paint(uint32_t milliseconds)
+    {
+        gNow += milliseconds;
+        mView->PaintFrame();
+    }
+    uint32_t AddImage(const char* name, uint32_t argb)
+    {
+        cKXBuffer* picture = Filled32(16, 16, argb);
+        const cKXRect rect{0, 0, 16, 16};
+        EXPECT_TRUE(SampleLibrary().CreateImage(cWQString(name), kImageKindSwatch, cWQString(), 0, picture, &rect,
+                                                nullptr));
+        picture->Release();
+        cImageEntry* entry = nullptr;
+        EXPECT_TRUE(SampleLibrary().FindImageByName(cWQString(name), &entry));
+        return entry != nullptr ? entry->mID : 0;
+    }
+    // The id of the image on a face of the block at a cell; 0 for none.
+    uint32_t FaceImage(const GridPos& cell, uint8_t face)
+    {
+        const uint32_t index = mModel->FindBlockAt(cell, false, false);
+        if (index == 0)
+            return 0;
+        const uint32_t slot = mModel->GetRecord(index).faces[face][0];
+        cTextureTable* table = nullptr;
+        mModel->GetTextureTable(&table);
+        if (table == nullptr)
+            return 0;
+        cImageEntry* entry = nullptr;
+        const bool found = slot != 0 && table->GetSlot(slot, &entry) && entry != nullptr;
+        table->Release();
+        return found ? entry->mID : 0;
+    }
+};
+
+TEST_F(ConstructHeldDragTest, APaintingToolHeldStillKeepsPaintingAfter135Milliseconds)
+{
+    const uint32_t green = AddImage("green", 0xFF00FF00), blue = AddImage("blue", 0xFF0000FF),
+                   red = AddImage("red", 0xFFFF0000), grey = AddImage("grey", 0xFF808080);
+    mModel->SetImageLibrary(&SampleLibrary());
+    mView->SetViewMode(1);
+    mView->SetTool(8);
+    // A point of the picture over a block face.
+    const int32_t y = mView->GetAnchor().y;
+    cKXPoint at{-1, y};
+    for (int32_t x = 0; x < 800 && at.x < 0; ++x) {
+        ConstructHoverRecord h;
+        if (mView->PickIsoBlock({x + 4, y}, h) && mView->PickIsoBlock({x, y}, h))
+            at.x = x + 2;
+    }
+    ASSERT_GE(at.x, 0);
+    mView->SetFaceImage(green);
+    ASSERT_TRUE(Send(kKXWinMsgLeftButtonDown, at.x, at.y, kLeft));
+    const ConstructHoverRecord drag = mView->Drag();
+    ASSERT_EQ(drag.faceCode, kFaceCodeModel);
+    ASSERT_EQ(FaceImage(drag.cell, drag.faceIndex), green);
+    // Each paint with the image the tool then holds: the step is repeated
+    // once the drag has waited more than 135 ms and, with nothing to
+    // scroll, at every paint after.
+    struct Step {
+        uint32_t milliseconds;
+        uint32_t image;
+        uint32_t painted;
+        uint32_t waited;
+    };
+    const Step steps[] = {
+        {100, blue, green, 100},
+        {35, blue, green, 135},
+        {5, blue, blue, 140},
+        {1, red, red, 141},
+        {0, grey, grey, 141},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.waited);
+        mView->SetFaceImage(s.image);
+        Paint(s.milliseconds);
+        EXPECT_EQ(FaceImage(drag.cell, drag.faceIndex), s.painted);
+        EXPECT_EQ(mView->DragAccumulator(), s.waited);
+        EXPECT_EQ(mView->AutoScroll(), (GridPos{0, 0, 0}));
+    }
+    // Released: nothing is repeated and the wait is kept.
+    Send(kKXWinMsgLeftButtonUp, at.x, at.y, 0);
+    mView->SetFaceImage(red);
+    Paint(200);
+    EXPECT_EQ(FaceImage(drag.cell, drag.faceIndex), grey);
+    EXPECT_EQ(mView->DragAccumulator(), 341u);
+    // The press and its repeats are one step of the history.
+    EXPECT_TRUE(mModel->Undo());
+    EXPECT_EQ(FaceImage(drag.cell, drag.faceIndex), 0u);
+}
+
+TEST_F(ConstructHeldDragTest, AHandleHeldPastTheBoxScrollsOncePer135Milliseconds)
+{
+    cKXBuffer* picture = Filled32(9, 9, 0xFF808080);
+    for (int32_t n = 0; n < 4; ++n)
+        mView->SetHandleImage(n, picture);
+    picture->Release();
+    Construct();
+    mView->SetViewBox({2, 2, 1, 8, 8, 8});
+    mView->SetCursorCell({4, 4, 1});
+    mView->LayoutHandles();
+    const cKXRect r = mView->GetHandleRect(2);  // plane y
+    ASSERT_NE(r.left, -1);
+    const cKXPoint at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ASSERT_TRUE(Send(kKXWinMsgLeftButtonDown, at.x, at.y, kLeft));
+    ASSERT_EQ(mView->Drag().faceCode, kFaceCodePlaneYHandle);
+    Move({at.x, mView->GetAnchor().y + 3000}, kLeft);
+    ASSERT_EQ(mView->AutoScroll(), (GridPos{0, 1, 0}));
+    ASSERT_EQ(mView->GetCursorCell().y, 9);
+    // With the vector cleared only the repeated step can bring it back.
+    mView->AutoScroll() = {};
+    struct Step {
+        uint32_t milliseconds;
+        int32_t boxY;
+        uint32_t waited;
+    };
+    const Step steps[] = {
+        {100, 2, 100}, {40, 3, 0}, {100, 3, 100}, {35, 3, 135}, {1, 4, 0}, {134, 4, 134}, {2, 5, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.boxY * 1000 + static_cast<int32_t>(s.waited));
+        Paint(s.milliseconds);
+        EXPECT_EQ(mView->GetViewBox().y, s.boxY);
+        EXPECT_EQ(mView->DragAccumulator(), s.waited);
+        // The handle's cell follows the box: always its last row.
+        EXPECT_EQ(mView->GetCursorCell().y, mView->GetViewBox().y + 7);
+    }
+    // Released: the vector is dropped, the wait kept and nothing scrolls.
+    Send(kKXWinMsgLeftButtonUp, at.x, at.y, 0);
+    Paint(300);
+    EXPECT_EQ(mView->AutoScroll(), (GridPos{0, 0, 0}));
+    EXPECT_EQ(mView->DragAccumulator(), 300u);
+    EXPECT_EQ(mView->GetViewBox().y, 5);
+}
+
+TEST_F(ConstructHeldDragTest, ALineHeldPastTheFloorPlanFollowsTheScroll)
+{
+    Construct();
+    mView->SetViewBox({2, 2, 1, 8, 8, 8});
+    mView->SetCursorCell({4, 4, 1});
+    mView->SetTool(6);
+    const GridPos far{10, 4, 1};
+    ASSERT_EQ(mModel->FindBlockAt(far, true, false), 0u);
+    const cKXPoint press = FloorPoint(4, 4);
+    ASSERT_TRUE(Send(kKXWinMsgLeftButtonDown, press.x, press.y, kLeft));
+    ASSERT_EQ(mView->Drag().faceCode, kFaceCodeFloor);
+    const cKXPoint past = FloorPoint(12, 4);
+    Move(past, kLeft);
+    ASSERT_EQ(mView->AutoScroll(), (GridPos{1, 0, 0}));
+    uint8_t* const* floor = mView->GetMarkTable(2);
+    auto lastMarked = [&] {
+        int32_t last = -1;
+        for (int32_t x = 0; x < 16; ++x)
+            if (floor[x][4] != 0)
+                last = x;
+        return last;
+    };
+    ASSERT_EQ(lastMarked(), 11);
+    // Each paint scrolls one cell and takes the cursor along; the step
+    // repeated before it hit-tests the still pointer in the box scrolled by
+    // the paint before, so the line's marks follow one paint behind, up to
+    // the model's last cell.
+    struct Step {
+        int32_t boxX;
+        int32_t marked;
+        int32_t cursorX;
+    };
+    const Step steps[] = {{3, 11, 5}, {4, 12, 6}, {5, 13, 7}, {6, 14, 8}, {7, 14, 9}, {8, 14, 10}, {8, 14, 10}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.boxX);
+        Paint(140);
+        EXPECT_EQ(mView->GetViewBox().x, s.boxX);
+        EXPECT_EQ(lastMarked(), s.marked);
+        EXPECT_EQ(mView->GetCursorCell().x, s.cursorX);
+        EXPECT_EQ(mView->DragAccumulator(), 0u);
+    }
+    // The release fills the line to the cursor, as one undo step.
+    Send(kKXWinMsgLeftButtonUp, past.x, past.y, 0);
+    EXPECT_NE(mModel->FindBlockAt(far, true, false), 0u);
+    EXPECT_TRUE(mModel->Undo());
+    EXPECT_EQ(mModel->FindBlockAt(far, true, false), 0u);
 }
 
 }  // namespace
