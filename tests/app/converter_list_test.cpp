@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/converter_dialog_fixture.h"
+#include "tests/app/converter_fixture.h"
 
 namespace travonel_test {
 namespace {
@@ -106,7 +106,7 @@ TEST_F(ConverterListTest, ListsParentThenFoldersThenBuildingsEachInUnsignedByteO
     std::vector<std::string> whole = expected;
     whole[4] = Coded(kBuilding, kLongName);
     EXPECT_EQ(entries, whole);
-    EXPECT_LE(sState->font->GetTextWidth(fitted.c_str(), static_cast<uint32_t>(fitted.size())), 168);
+    EXPECT_LE(sState->look.font->GetTextWidth(fitted.c_str(), static_cast<uint32_t>(fitted.size())), 168);
 }
 
 TEST_F(ConverterListTest, TheComboShowsTheDriveAndEveryLevelWithTheLastSelected)

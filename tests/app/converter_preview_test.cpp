@@ -25,25 +25,6 @@ protected:
     }
     cKXBuffer* ShownImage() { return static_cast<cKXWinImage*>(Child(kPreviewImageID))->GetImage(); }
     std::string LotSize() { return Child(kLotSizeTextID)->GetCaption().Std(); }
-    bool SaveEnabled() { return Child(kConverterSaveButtonID)->IsFlagSet(kKXWinFlagEnabled); }
-    // Types into a field: the field tells the dialog at once.
-    void Type(uint32_t id, const std::string& text)
-    {
-        cKXWinTextFieldInterface* field = nullptr;
-        ASSERT_TRUE(mDialog->QueryChild(id, kKXIIDWinTextField, reinterpret_cast<void**>(&field)));
-        field->SetTextString(cWQString(text));
-        field->Release();
-    }
-    std::string FieldText(uint32_t id)
-    {
-        cKXWinTextFieldInterface* field = nullptr;
-        if (!mDialog->QueryChild(id, kKXIIDWinTextField, reinterpret_cast<void**>(&field)))
-            return "<none>";
-        cWQString text;
-        field->GetText(text);
-        field->Release();
-        return text.Std();
-    }
     void Preview(const std::string& path)
     {
         mController->SetBuildingPath(cWQString(path));

@@ -17,7 +17,7 @@
 #include "building/building_file.h"
 #include "building/building_info.h"
 #include "building/render_context.h"
-#include "tests/app/converter_dialog_fixture.h"
+#include "tests/app/converter_fixture.h"
 
 namespace travonel_test {
 namespace {

@@ -20,8 +20,8 @@
 #include "app/game_folder.h"
 #include "building/block_model.h"
 #include "building/conversion_component.h"
-#include "foundation/variant.h"
 #include "tests/app/editor_screen_fixture.h"
+#include "tests/app/scripted_msg_box_command.h"
 #include "tests/support/temp_folder.h"
 #include "tools/sample_buildings.h"
 #include "windows/win_list_box.h"
@@ -29,12 +29,6 @@
 #include "windows/win_text_field.h"
 
 namespace travonel_test {
-
-// One message box the chooser showed.
-struct cShownBox {
-    std::string text, caption;
-    uint32_t buttons = 0;
-};
 
 // The boxes shown and the answers still to give (OK once they run out).
 struct cBoxScript {
@@ -44,53 +38,19 @@ struct cBoxScript {
 inline cBoxScript gChooserBoxes;
 
 // Answers the window manager's message boxes from gChooserBoxes.
-class cScriptedBoxCommand final : public cKXMsgBoxCommand {
-public:
-    bool QueryInterface(KXIID iid, void** out) override
+class cScriptedBoxCommand final : public cScriptedMsgBoxCommandBase {
+protected:
+    bool Answer(const cShownBox& box, size_t, uint32_t* result) override
     {
-        if (iid != kKXIIDMsgBoxCommand && iid != kKXIIDUnknown)
-            return false;
-        *out = static_cast<cKXMsgBoxCommand*>(this);
-        AddRef();
-        return true;
-    }
-    uint32_t AddRef() override { return ++mRefs; }
-    uint32_t Release() override
-    {
-        if (--mRefs != 0)
-            return mRefs;
-        delete this;
-        return 0;
-    }
-    bool AddParameter(cWQVariant* value) override
-    {
-        cWQString text;
-        uint32_t number = 0;
-        if (value->GetType() == kWQVarString && value->GetString(text))
-            (mStrings++ == 0 ? mBox.text : mBox.caption) = text.Std();
-        else if (value->GetType() == kWQVarU32 && value->GetValue(number))
-            mBox.buttons = number;
-        return true;
-    }
-    bool Execute() override
-    {
-        gChooserBoxes.shown.push_back(mBox);
-        return true;
-    }
-    bool GetResult(cWQVariant* out) override
-    {
+        gChooserBoxes.shown.push_back(box);
         int32_t answer = kKXMsgBoxOK;
         if (!gChooserBoxes.answers.empty()) {
             answer = gChooserBoxes.answers.front();
             gChooserBoxes.answers.pop_front();
         }
-        return out->SetValue(static_cast<uint32_t>(answer));
+        *result = static_cast<uint32_t>(answer);
+        return true;
     }
-
-private:
-    uint32_t mRefs = 0;
-    int mStrings = 0;
-    cShownBox mBox;
 };
 
 class cBuildingChooserTest : public cEditorScreenTest {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,9 +61,12 @@ protected:
         }();
         (void)added;
         cWinProgramTest::SetUp();
-        // The framework holds the manager; its systems are shut down with it.
-        if (GetResourceManager() == nullptr)
-            ASSERT_TRUE(KXGetFrameWork()->AddSystem(new cKXResourceManager));
+        // The framework serves the manager and shuts it down with its
+        // systems, but only counts its references: the fixture owns it.
+        if (GetResourceManager() == nullptr) {
+            mOwnManager = std::make_unique<cKXResourceManager>();
+            ASSERT_TRUE(KXGetFrameWork()->AddSystem(mOwnManager.get()));
+        }
         mManager = GetResourceManager();
         ASSERT_NE(mManager, nullptr);
         ASSERT_TRUE(mManager->RegisterLoader(kKXCLSIDImageBufferLoader, kORBResTypeBuffer));
@@ -83,6 +87,7 @@ protected:
         if (mFont != nullptr)
             mFont->Release();
         cWinProgramTest::TearDown();
+        mOwnManager.reset();  // after the framework let go of it
     }
 
     // A game string in the segment.
@@ -138,6 +143,7 @@ protected:
 
     static constexpr uint16_t kMagenta = 0xF81F;  // (255, 0, 255) as 5:6:5
 
+    std::unique_ptr<cKXResourceManager> mOwnManager;
     cKXResourceManagerInterface* mManager = nullptr;
     cTestSegment* mSegment = nullptr;  // held by the manager
     cSyntheticFace mFace;

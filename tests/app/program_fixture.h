@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/converter_app.h"
@@ -33,51 +34,74 @@
 
 namespace travonel_test {
 
+// Readies a headless start of the converter program: the platform and the
+// display statics reset, the program's classes reached through the test
+// program's director as through the program's, the platform's message boxes
+// answered by the script and the program registered. Answers the script it
+// replaced.
+inline plat::MessageBoxScript PrepareConverterProgram(plat::MessageBoxScript script)
+{
+    plat::ResetWindows();
+    plat::ResetKeyStates();
+    plat::ResetSurfaceMachine();
+    plat::ClearMessageQueue();
+    KXResetDisplaySettings();
+    KXBufferResetStaticSetup();
+    static const bool added = (GetAppCOMDirector()->AddDirector(GetConverterCOMDirector()), true);
+    (void)added;
+    plat::MessageBoxScript previous = plat::SetMessageBoxScript(std::move(script));
+    RegisterConverterApp();
+    return previous;
+}
+
+// Ends what PrepareConverterProgram began, the framework too, and puts the
+// previous script back.
+inline void EndConverterProgram(plat::MessageBoxScript previous)
+{
+    KXDestroyFrameWork();
+    // The next start-up finds the test program's director as this one did.
+    for (cKXCOMDirector* director : {static_cast<cKXCOMDirector*>(GetResourceModule2()),
+                                     static_cast<cKXCOMDirector*>(GetResourceModule()), KXGetWinClassFactory(),
+                                     static_cast<cKXCOMDirector*>(GetGraphicsDirector())})
+        GetAppCOMDirector()->RemoveDirectorTree(director);
+    plat::SetMessageBoxScript(std::move(previous));
+    gKXAppFactory = nullptr;
+    gKXAppReleaseCallback = nullptr;
+    plat::ClearMessageQueue();
+    KXResetDisplaySettings();
+    KXBufferResetStaticSetup();
+    plat::ResetWindows();
+}
+
+// The registry file of a test folder: the game's key with these lines.
+inline void WriteConverterRegistry(cTestTempFolder& folder, const std::string& installedPath,
+                                   const std::string& language = "REG_DWORD:1")
+{
+    folder.Write("registry.ini", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostrelle\\Quarn\\Civoran]\n" + installedPath +
+                                     "Language = " + language + "\n");
+}
+
 class cConverterProgramTest : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(mFolder.Ok());
         mEnv.Set("TRAVONEL_REGISTRY", mFolder.Host("registry.ini").c_str());
-        plat::ResetWindows();
-        plat::ResetKeyStates();
-        plat::ResetSurfaceMachine();
-        plat::ClearMessageQueue();
-        KXResetDisplaySettings();
-        KXBufferResetStaticSetup();
-        // The program's own classes, reached through the test program's
-        // director as through the program's.
-        static const bool added = (GetAppCOMDirector()->AddDirector(GetConverterCOMDirector()), true);
-        (void)added;
-        mPrevious = plat::SetMessageBoxScript([this](const plat::MessageBoxRequest& request) {
+        mPrevious = PrepareConverterProgram([this](const plat::MessageBoxRequest& request) {
             mBoxes.push_back(request);
             return plat::kIdOk;
         });
-        RegisterConverterApp();
     }
 
     void TearDown() override
     {
-        KXDestroyFrameWork();
+        EndConverterProgram(std::move(mPrevious));
         mTicker = nullptr;  // the framework held it
-        // The next start-up finds the test program's director as this one did.
-        for (cKXCOMDirector* director : {static_cast<cKXCOMDirector*>(GetResourceModule2()),
-                                         static_cast<cKXCOMDirector*>(GetResourceModule()), KXGetWinClassFactory(),
-                                         static_cast<cKXCOMDirector*>(GetGraphicsDirector())})
-            GetAppCOMDirector()->RemoveDirectorTree(director);
-        plat::SetMessageBoxScript(mPrevious);
-        gKXAppFactory = nullptr;
-        gKXAppReleaseCallback = nullptr;
-        plat::ClearMessageQueue();
-        KXResetDisplaySettings();
-        KXBufferResetStaticSetup();
-        plat::ResetWindows();
     }
 
     void WriteRegistry(const std::string& installedPath, const std::string& language = "REG_DWORD:1")
     {
-        mFolder.Write("registry.ini", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostrelle\\Quarn\\Civoran]\n" + installedPath +
-                                          "Language = " + language + "\n");
+        WriteConverterRegistry(mFolder, installedPath, language);
     }
 
     // A game folder of the test's: its settings file with lines of its own.
