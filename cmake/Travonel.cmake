@@ -39,7 +39,39 @@ function(travonel_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${TRAVONEL_COMPILE_OPTIONS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(TRAVONEL_LEAN)
+    # A lean build compiles a library's sources in batches: the common
+    # headers are read once a batch instead of once a source.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    foreach(src ${sources})
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+      if(rel IN_LIST TRAVONEL_UNITY_ALONE)
+        set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
 endfunction()
+
+# Sources whose file-local names clash with a neighbour's in a batch: they
+# are compiled alone.
+set(TRAVONEL_UNITY_ALONE
+  app/editor/building_chooser_folders.cpp
+  app/editor/building_chooser_layout.cpp
+  app/editor/building_preview_window.cpp
+  app/style_setup.cpp
+  building/construct_view_input.cpp
+  building/construct_view_paint.cpp
+  building/texture_surface.cpp
+  graphics/buffer_draw.cpp
+  graphics/display_system.cpp
+  resources/db_segment_qiff.cpp
+  windows/win_column_list.cpp
+  windows/win_combo_box.cpp
+  windows/win_list_box.cpp
+  windows/win_msg_box.cpp
+  windows/win_spinner.cpp
+  windows/win_text_field.cpp
+  windows/win_text_view.cpp)
 
 # Compile options of every test program (and of the precompiled header they
 # share, which must be built with the same ones).

@@ -15,9 +15,9 @@
 #include "foundation/system.h"
 #include "foundation/threads.h"
 #include "resources/image_info_file.h"
+#include "resources/resource_accessors.h"
 #include "resources/sprite_segment.h"
 
-inline constexpr KXIID kORBIIDCitySpriteImageMgr{0x24111122};
 inline constexpr KXSID kORBCLSIDCitySpriteImageMgr{0x64111139};
 inline constexpr int32_t kORBCitySpriteImageMgrPriority = -3000000;
 
