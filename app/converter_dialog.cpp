@@ -403,6 +403,24 @@ bool cConverterController::AddSunkenFrame(cKXWin* window, int32_t x, int32_t y, 
     return added;
 }
 
+namespace {
+
+// A text field's window joins the dialog: white when editable, the style's
+// read-only colour when not; shut down when it cannot be added.
+bool AddFieldWindow(cKXWin* window, cKXWin* fieldWindow, bool editable, cKXWinStyle* style)
+{
+    const bool added = window->AddChild(fieldWindow);
+    if (editable)
+        fieldWindow->SetBackColor(255, 255, 255);
+    else
+        fieldWindow->SetBackColorNative(style->GetColorNative(kStyleColorReadOnlyField));
+    if (!added)
+        fieldWindow->Shutdown();
+    return added;
+}
+
+}  // namespace
+
 bool cConverterController::AddTextField(cKXWin* window, uint32_t id, int32_t x, int32_t y, int32_t width,
                                         int32_t height, const cWQStringInterface& text, bool editable)
 {
@@ -422,13 +440,7 @@ bool cConverterController::AddTextField(cKXWin* window, uint32_t id, int32_t x, 
     field->SetBorder(false);
     field->SetMaxLength(kFieldMaxLength);
     field->SetEditable(editable);
-    const bool added = window->AddChild(fieldWindow);
-    if (editable)
-        fieldWindow->SetBackColor(255, 255, 255);
-    else
-        fieldWindow->SetBackColorNative(style->GetColorNative(kStyleColorReadOnlyField));
-    if (!added)
-        fieldWindow->Shutdown();
+    const bool added = AddFieldWindow(window, fieldWindow, editable, style);
     field->Release();
     return added;
 }
@@ -455,13 +467,7 @@ bool cConverterController::AddMultiLineField(cKXWin* window, uint32_t id, int32_
         editor->SetOptionBits(kEditEditable);
     else
         editor->ClearOptionBits(kEditEditable);
-    const bool added = window->AddChild(editorWindow);
-    if (editable)
-        editorWindow->SetBackColor(255, 255, 255);
-    else
-        editorWindow->SetBackColorNative(style->GetColorNative(kStyleColorReadOnlyField));
-    if (!added)
-        editorWindow->Shutdown();
+    const bool added = AddFieldWindow(window, editorWindow, editable, style);
     editor->Release();
     return added;
 }
