@@ -682,6 +682,9 @@ void cConstructView::SetBrushShape(int32_t shape, int32_t rotation)
 {
     mBrushShape = shape;
     mBrushRotation = rotation;
+    // The ghost drawn at the hover column shows the block the tools place.
+    mBrushBlock.SetKind(static_cast<uint32_t>(shape) & 0xF);
+    mBrushBlock.SetRotation(static_cast<uint32_t>(rotation));
 }
 
 void cConstructView::SelectTextureSlot(uint32_t slot, const GridPos& cell)

@@ -198,6 +198,9 @@ TEST_F(ConstructToolsTest, SingleBlocksEraseAndPick)
     const BlockRecord& placed = mModel->GetRecord(mModel->FindBlockAt({5, 5, 1}, true, false));
     EXPECT_EQ(placed.Kind(), 2u);
     EXPECT_EQ(placed.Rotation(), 1u);
+    // The ghost at the hover column is the same block.
+    EXPECT_EQ(mView->BrushBlock().Kind(), 2u);
+    EXPECT_EQ(mView->BrushBlock().Rotation(), 1u);
     ASSERT_TRUE(mModel->Undo());
     EXPECT_FALSE(Has({5, 5, 1}));
 
