@@ -79,6 +79,12 @@ cHandlerDialog::cHandlerDialog()
 cHandlerDialog::~cHandlerDialog()
 {
     Shutdown();
+    // A dialog that never ran its Init still holds what it was given.
+    SetBackground(0, nullptr);
+    if (mFramePanel != nullptr)
+        std::exchange(mFramePanel, nullptr)->Release();
+    if (mHandler != nullptr)
+        std::exchange(mHandler, nullptr)->Release();
 }
 
 bool cHandlerDialog::QueryInterface(KXIID iid, void** out)

@@ -123,8 +123,7 @@ TEST_F(ConverterControllerTest, MakesTheDialogWindow)
     ASSERT_TRUE(KXQuery(mDialog, kIIDHandlerDialog, &dialog));
     cHandlerDialogLoader* handler = nullptr;
     ASSERT_TRUE(dialog->GetHandler(&handler));
-    EXPECT_EQ(handler, static_cast<cHandlerDialogLoader*>(mController));
-    handler->Release();
+    EXPECT_EQ(handler, static_cast<cHandlerDialogLoader*>(mController));  // borrowed
     struct Flag {
         uint32_t mask;
         bool on;
