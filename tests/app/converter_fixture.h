@@ -34,6 +34,7 @@
 #include "foundation/framework.h"
 #include "foundation/service_accessors.h"
 #include "foundation/variant.h"
+#include "graphics/font_manager.h"
 #include "graphics/scalable_font.h"
 #include "platform/host/message_box.h"
 #include "platform/host/message_queue.h"
@@ -83,24 +84,23 @@ struct cConverterLook {
     // The font, drawn in colour, as each of these style fonts.
     testing::AssertionResult MakeFont(uint32_t colour, std::initializer_list<uint32_t> styleIds)
     {
-        font = new cKXScalableFont(0, 12, 0, colour);
-        font->AddRef();
-        if (!font->Init())
+        // Made by the font manager, so that the style gives it back there.
+        cKXFontManager* fonts = KXGetFontManager();
+        font = fonts != nullptr ? fonts->CreateFont(0, 12, 0, colour) : nullptr;
+        if (font == nullptr)
             return testing::AssertionFailure() << "the drawn font did not start";
         for (uint32_t id : styleIds)
             KXGetWinStyle()->SetFont(id, font);
         return testing::AssertionSuccess();
     }
-    void ReleaseFont()
-    {
-        if (font != nullptr)
-            std::exchange(font, nullptr)->Release();
-    }
+    // The font manager gives the creator's reference back when it shuts
+    // down.
+    void ReleaseFont() { font = nullptr; }
 
     cTestSegment* strings = nullptr;  // the resource manager holds it
     cSyntheticFace face;
     cSyntheticGlyphs glyphs{face};
-    cKXScalableFont* font = nullptr;
+    cKXFont* font = nullptr;
 };
 
 // The dialog of a controller, built by joining the root window as the modal
