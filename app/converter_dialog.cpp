@@ -264,6 +264,23 @@ void cConverterController::AddLotSize(cKXWin* window)
     }
 }
 
+namespace {
+
+// A static text of the style with its window id and style font, the
+// builders' option cleared; one reference for the caller, or null.
+cKXWinTextInterface* MakeStaticText(cKXWinStyle* style, uint32_t id, const char* text, uint32_t fontId)
+{
+    auto* label = static_cast<cKXWinTextInterface*>(style->CreateStaticText(id, text));
+    if (label == nullptr)
+        return nullptr;
+    label->GetWindow()->SetID(id);
+    label->SetFont(style->GetFont(fontId));
+    label->SetFlags(kTextBuilderCleared, false);
+    return label;
+}
+
+}  // namespace
+
 bool cConverterController::AddTextLabel(cKXWin* window, uint32_t id, int32_t x, int32_t y, int32_t width,
                                         int32_t height, const cWQStringInterface& text, uint32_t alignment,
                                         uint32_t fontId, bool styleColor)
@@ -271,13 +288,10 @@ bool cConverterController::AddTextLabel(cKXWin* window, uint32_t id, int32_t x, 
     cKXWinStyle* style = KXGetWinStyle();
     if (style == nullptr || window == nullptr)
         return false;
-    auto* label = static_cast<cKXWinTextInterface*>(style->CreateStaticText(id, text.CStr()));
+    cKXWinTextInterface* label = MakeStaticText(style, id, text.CStr(), fontId);
     if (label == nullptr)
         return false;
     cKXWin* labelWindow = label->GetWindow();
-    labelWindow->SetID(id);
-    label->SetFont(style->GetFont(fontId));
-    label->SetFlags(kTextBuilderCleared, false);
     if (styleColor) {
         label->SetColor(0, style->GetColorNative(kStyleColorLabelText));
     } else {
@@ -311,13 +325,10 @@ bool cConverterController::AddLabel(cKXWin* window, uint32_t id, const cWQString
         caption.AssignString(text);
     else
         LoadStringByLanguage(caption, stringId);
-    auto* label = static_cast<cKXWinTextInterface*>(style->CreateStaticText(id, caption.CStr()));
+    cKXWinTextInterface* label = MakeStaticText(style, id, caption.CStr(), kLabelFont);
     if (label == nullptr)
         return false;
     cKXWin* labelWindow = label->GetWindow();
-    labelWindow->SetID(id);
-    label->SetFont(style->GetFont(kLabelFont));
-    label->SetFlags(kTextBuilderCleared, false);
     label->SetColor(0, Native(window, 217, 219, 255));
     label->SetColor(1, Native(window, 49, 56, 132));
     labelWindow->SetAreaRect(cKXRect{0, 0, 300, 50});
@@ -335,13 +346,10 @@ bool cConverterController::SetTitle(cKXWin* window)
         return false;
     cWQString caption;
     LoadStringByLanguage(caption, kStrDialogTitle);
-    auto* label = static_cast<cKXWinTextInterface*>(style->CreateStaticText(kConverterTitleID, caption.CStr()));
+    cKXWinTextInterface* label = MakeStaticText(style, kConverterTitleID, caption.CStr(), kTitleFont);
     if (label == nullptr)
         return false;
     cKXWin* labelWindow = label->GetWindow();
-    labelWindow->SetID(kConverterTitleID);
-    label->SetFont(style->GetFont(kTitleFont));
-    label->SetFlags(kTextBuilderCleared, false);
     label->SetColor(0, Native(window, 0, 0, 0));
     label->SetColor(1, Native(window, 180, 180, 210));
     labelWindow->SetAreaRect(cKXRect{0, 0, 400, 40});
@@ -357,13 +365,10 @@ bool cConverterController::AddRightAlignedLabel(cKXWin* window, uint32_t id, int
     cKXWinStyle* style = KXGetWinStyle();
     if (style == nullptr || window == nullptr)
         return false;
-    auto* label = static_cast<cKXWinTextInterface*>(style->CreateStaticText(id, text.CStr()));
+    cKXWinTextInterface* label = MakeStaticText(style, id, text.CStr(), kLabelFont);
     if (label == nullptr)
         return false;
     cKXWin* labelWindow = label->GetWindow();
-    labelWindow->SetID(id);
-    label->SetFont(style->GetFont(kLabelFont));
-    label->SetFlags(kTextBuilderCleared, false);
     label->SetColor(0, style->GetColorNative(kStyleColorLabelText));
     label->SizeToText();
     label->SetAlignment(alignment);
