@@ -331,3 +331,16 @@ cKXMessageServerInterface* KXGetMessageServer()
 {
     return KXCachedService<cKXMessageServerInterface, kKXSIDMessageServer, kKXIIDMessageServer>(gMessageServerCache);
 }
+
+void KXSetMessageTargets(cKXMessageTarget* target, std::span<const uint32_t> types, bool on)
+{
+    cKXMessageServerInterface* server = KXGetMessageServer();
+    if (server == nullptr)
+        return;
+    for (const uint32_t type : types) {
+        if (on)
+            server->AddTarget(target, type);
+        else
+            server->RemoveTarget(target, type);
+    }
+}

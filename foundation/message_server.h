@@ -5,7 +5,9 @@
 // that answer requests for command objects.
 
 #include <cstddef>
+#include <initializer_list>
 #include <list>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -38,6 +40,14 @@ public:
 protected:
     ~cKXMessageServerInterface() = default;
 };
+
+// Adds the target to the framework's message server for each of the types,
+// or removes it (on false); nothing without a message server.
+void KXSetMessageTargets(cKXMessageTarget* target, std::span<const uint32_t> types, bool on);
+inline void KXSetMessageTargets(cKXMessageTarget* target, std::initializer_list<uint32_t> types, bool on)
+{
+    KXSetMessageTargets(target, std::span<const uint32_t>(types.begin(), types.size()), on);
+}
 
 class cKXMessageServer : public cKXSystem, public cKXMessageServerInterface {
 public:

@@ -185,15 +185,7 @@ bool cConstructMainWindow::Shutdown()
 
 void cConstructMainWindow::Register(bool on)
 {
-    cKXMessageServerInterface* server = KXGetMessageServer();
-    if (server == nullptr)
-        return;
-    for (uint32_t type : mMessageTypes) {
-        if (on)
-            server->AddTarget(this, type);
-        else
-            server->RemoveTarget(this, type);
-    }
+    KXSetMessageTargets(this, mMessageTypes, on);
 }
 
 void cConstructMainWindow::FocusView()

@@ -184,15 +184,7 @@ bool cTabPageHandlerB::Destroy(cKXWin*)
 
 void cTabPageHandlerB::Register(bool on)
 {
-    cKXMessageServerInterface* server = KXGetMessageServer();
-    if (server == nullptr)
-        return;
-    for (const uint32_t type : kPreviewMessages) {
-        if (on)
-            server->AddTarget(static_cast<cKXMessageTarget*>(this), type);
-        else
-            server->RemoveTarget(static_cast<cKXMessageTarget*>(this), type);
-    }
+    KXSetMessageTargets(static_cast<cKXMessageTarget*>(this), kPreviewMessages, on);
 }
 
 bool cTabPageHandlerB::AddButton(cKXWin* window, uint32_t id, const char* caption, int32_t x, int32_t y,

@@ -229,15 +229,7 @@ bool cTabPageHandlerA::DoMessage(cKXWin* window, uint32_t type, uintptr_t param1
 
 void cTabPageHandlerA::Register(bool on)
 {
-    cKXMessageServerInterface* server = KXGetMessageServer();
-    if (server == nullptr)
-        return;
-    for (const uint32_t type : {kMsgPageListFill, kMsgConstructForward}) {
-        if (on)
-            server->AddTarget(static_cast<cKXMessageTarget*>(this), type);
-        else
-            server->RemoveTarget(static_cast<cKXMessageTarget*>(this), type);
-    }
+    KXSetMessageTargets(static_cast<cKXMessageTarget*>(this), {kMsgPageListFill, kMsgConstructForward}, on);
 }
 
 bool cTabPageHandlerA::BuildPage(cKXWin* window)

@@ -174,15 +174,7 @@ bool cTabPanel::DoMessage(cKXWin* window, uint32_t type, uintptr_t param1, uintp
 
 void cTabPanel::Register(bool on)
 {
-    cKXMessageServerInterface* server = KXGetMessageServer();
-    if (server == nullptr)
-        return;
-    for (const uint32_t type : {kMsgConstructPicked, kMsgTabPanelSelectTab}) {
-        if (on)
-            server->AddTarget(static_cast<cKXMessageTarget*>(this), type);
-        else
-            server->RemoveTarget(static_cast<cKXMessageTarget*>(this), type);
-    }
+    KXSetMessageTargets(static_cast<cKXMessageTarget*>(this), {kMsgConstructPicked, kMsgTabPanelSelectTab}, on);
 }
 
 void cTabPanel::Post(uint32_t type, uintptr_t p1, uintptr_t p2, uintptr_t p3)
