@@ -515,7 +515,7 @@ bool cKXDBSegmentMemory::Load(const cKXResKey& key, cKXDBRecord* record)
     // Sizes against what the record holds and what the codecs can give,
     // before anything is allocated.
     if (!record->GetBytesLeft(&left) || compressed > left || size > kMaxBlockSize ||
-        size < kKXMemoryBlockHeaderSize)
+        size < kKXMemoryBlockHeaderSize || size > WQLZMostDecodedSize(compressed))
         return false;
     if (kind != kKXMemoryKindLZ && kind != kKXMemoryKindCompressor)
         return false;

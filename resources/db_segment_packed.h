@@ -96,6 +96,9 @@ private:
         cKXCounted<cKXDBSegment> segment;
     };
 
+    // The directory record: a version the packs know (kept as the version)
+    // and the pack keys, appended to packs as they are read.
+    bool ReadDirectoryRecord(std::vector<cKXDBPackEntry>& packs);
     bool ReadVersion();
     bool ReadDirectory();
     bool LoadPacks();
