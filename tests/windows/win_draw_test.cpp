@@ -25,6 +25,14 @@ TEST_F(cWinDraw, ManagerMeetsTheDisplayAndTheMainWindow)
     EXPECT_FALSE(mRoot->IsCreated());
     EXPECT_EQ(mRoot->GetDrawBuffer(), mMgr->GetDisplayBuffer());
     EXPECT_NE(mMgr->GetDisplayBuffer(), nullptr);
+
+    // Slots 15 and 16 of the main interface relay to the main window's
+    // PausePainting and ResumePainting.
+    cKXWinMgrInterface* face = mMgr;
+    EXPECT_TRUE(face->GraphicsCall16(0, 0));
+    EXPECT_TRUE(main->IsPaintingPaused());
+    EXPECT_TRUE(face->GraphicsCall17(0, 0));
+    EXPECT_FALSE(main->IsPaintingPaused());
 }
 
 TEST_F(cWinDraw, UnbufferedWindowsDrawEveryPassBufferedOnlyAfterInvalidate)
