@@ -386,20 +386,7 @@ TEST_F(cColumnList, DrawsTheSelectedRowOverTheHighlight)
 
 TEST_F(cColumnList, BevelFrameLiesInsideTheWindow)
 {
-    cKXWinColumnList* list = Make({0, 0, 120, 60});
-    list->SetFillBackground(1);
-    list->SetBackColorNative(0x0101);
-    list->SetFrameBevel(1);
-    list->SetBevelColors(0x07E0, 0xF800);
-    ASSERT_TRUE(list->SetBuffered(true));
-    ASSERT_TRUE(list->Draw());
-    const std::vector<uint32_t> px = ReadPixels(list->GetOwnBuffer());
-    auto at = [&](int32_t x, int32_t y) { return px[static_cast<size_t>(y * 120 + x)]; };
-    EXPECT_EQ(at(60, 0), 0x07E0u);
-    EXPECT_EQ(at(0, 30), 0x07E0u);
-    EXPECT_EQ(at(60, 59), 0xF800u);
-    EXPECT_EQ(at(119, 30), 0xF800u);
-    EXPECT_EQ(at(118, 30), 0x0101u);
+    ExpectBevelInside(Make({0, 0, 120, 60}));
 }
 
 TEST_F(cColumnList, TheInterfacePartComesFirstInSlotOrder)

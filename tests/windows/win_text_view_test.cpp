@@ -231,20 +231,7 @@ TEST_F(cTextView, DrawsImagesAndTextAtTheirOffsets)
 
 TEST_F(cTextView, BevelFrameLiesInsideTheWindow)
 {
-    cKXWinTextView* view = Make({0, 0, 100, 60});
-    view->SetFillBackground(1);
-    view->SetBackColorNative(0x0101);
-    view->SetFrameBevel(1);
-    view->SetBevelColors(0x07E0, 0xF800);
-    ASSERT_TRUE(view->SetBuffered(true));
-    ASSERT_TRUE(view->Draw());
-    const std::vector<uint32_t> px = ReadPixels(view->GetOwnBuffer());
-    auto at = [&](int32_t x, int32_t y) { return px[static_cast<size_t>(y * 100 + x)]; };
-    EXPECT_EQ(at(50, 0), 0x07E0u);
-    EXPECT_EQ(at(0, 30), 0x07E0u);
-    EXPECT_EQ(at(50, 59), 0xF800u);
-    EXPECT_EQ(at(99, 30), 0xF800u);
-    EXPECT_EQ(at(98, 30), 0x0101u);
+    ExpectBevelInside(Make({0, 0, 100, 60}));
 }
 
 TEST_F(cTextView, TheInterfacePartComesFirstInSlotOrder)
