@@ -167,6 +167,22 @@ bool cKXWinMgr::OnLeaveFullScreen()
     return true;
 }
 
+bool cKXWinMgr::GraphicsCall16(uintptr_t, uintptr_t)
+{
+    if (mMainWindow == nullptr)
+        return false;
+    mMainWindow->PausePainting();
+    return true;
+}
+
+bool cKXWinMgr::GraphicsCall17(uintptr_t, uintptr_t)
+{
+    if (mMainWindow == nullptr)
+        return false;
+    mMainWindow->ResumePainting();
+    return true;
+}
+
 // --- The input link -----------------------------------------------------------------
 
 cKXRootWindow* cKXWinMgr::cInputLink::GetRootWindow()

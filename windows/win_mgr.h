@@ -157,8 +157,10 @@ public:
     cKXWin* WindowFromPoint(int32_t x, int32_t y) override;
     bool InvalidateAll() override;
     bool Update() override;
-    bool GraphicsCall16(uintptr_t, uintptr_t) override { return false; }
-    bool GraphicsCall17(uintptr_t, uintptr_t) override { return false; }
+    // The main window's PausePainting and ResumePainting (their slots 16
+    // and 17, which take no arguments); false without a main window.
+    bool GraphicsCall16(uintptr_t, uintptr_t) override;
+    bool GraphicsCall17(uintptr_t, uintptr_t) override;
     bool PostOSMessage(uint32_t type, uintptr_t wParam, intptr_t lParam) override;
     bool PostMouseMessage(uint32_t type, int32_t x, int32_t y, uint32_t buttons) override;
     bool PostOSMessage2(uint32_t type, uintptr_t wParam, intptr_t lParam) override;
