@@ -227,6 +227,7 @@ TEST_F(ConverterSaveTest, TheBuildingPathGainsBldUnlessItEndsExactlyInIt)
         {folder + "plain_class1", folder + "plain_class1.bld"},
         {folder + "plain_class1.bld", folder + "plain_class1.bld"},
         {folder + "plain_class1.BLD", folder + "plain_class1.BLD.bld"},
+        {folder + "tower.bld.old", folder + "tower.bld.old.bld"},
         {"bld", "bld.bld"},
         {".bld", ".bld"},
     };

@@ -15,6 +15,7 @@
 #include "building/segment_record.h"
 #include "foundation/path.h"
 #include "foundation/variant.h"
+#include "platform/fs/file_system.h"
 #include "tests/building/converter_core_support.h"
 #include "tests/support/scoped_env.h"
 #include "tools/sample_buildings.h"
@@ -287,6 +288,58 @@ TEST_F(BatchConversionTest, EveryFailureLeavesThePreviousFileWhole)
     cBatchConversion batch(*mComponent, false, 0);
     EXPECT_FALSE(batch.Run(cWQString(mFolder.Windows("nowhere\\Rendered.IXF")), 1, buildings, 0, nullptr));
     EXPECT_FALSE(std::filesystem::exists(mFolder.Host("nowhere")));
+}
+
+// Looks at the target while the batch renders and can hold it open there
+// without delete sharing, so that the final rename fails.
+class cTargetWatchingBatch : public cBatchConversion {
+public:
+    cTargetWatchingBatch(cConversionComponent& component, std::string targetHost, std::string target, bool hold)
+        : cBatchConversion(component, false, 0), mTargetHost(std::move(targetHost)), mTarget(std::move(target)),
+          mHold(hold)
+    {
+    }
+    ~cTargetWatchingBatch() override
+    {
+        if (mHolder != plat::kInvalidFileHandle)
+            plat::CloseHandle(mHolder);
+    }
+    bool RenderBuildingToSet(cBuildingFile* file, const cWQStringInterface* path) override
+    {
+        seenWhileRendering = ReadHostFile(mTargetHost);
+        if (mHold && mHolder == plat::kInvalidFileHandle)
+            mHolder = plat::CreateFile(mTarget.c_str(), plat::kAccessRead, plat::kShareRead | plat::kShareWrite,
+                                       plat::kOpenExisting, 0);
+        return cBatchConversion::RenderBuildingToSet(file, path);
+    }
+    std::string seenWhileRendering;
+
+private:
+    std::string mTargetHost, mTarget;
+    bool mHold;
+    plat::FileHandle mHolder = plat::kInvalidFileHandle;
+};
+
+TEST_F(BatchConversionTest, TheTargetChangesOnlyByTheFinalRename)
+{
+    const std::string path = Building("plain_class2.bld");
+    for (bool renameFails : {false, true}) {
+        SCOPED_TRACE(renameFails ? "rename fails" : "rename succeeds");
+        RenderOne();
+        const std::string previous = ReadHostFile(TargetHost());
+        cTargetWatchingBatch batch(*mComponent, TargetHost(), Target(), renameFails);
+        EXPECT_EQ(Run(batch, {path.c_str()}), !renameFails);
+        EXPECT_EQ(batch.seenWhileRendering, previous);
+        if (renameFails) {
+            // The previous file and its backup are both still there.
+            EXPECT_EQ(ReadHostFile(TargetHost()), previous);
+            EXPECT_EQ(ReadHostFile(BackupHost()), previous);
+            EXPECT_EQ(OutFiles(), (std::set<std::string>{"Rendered.IXF"}));
+        } else {
+            EXPECT_NE(ReadHostFile(TargetHost()), previous);
+            EXPECT_FALSE(std::filesystem::exists(BackupHost()));
+        }
+    }
 }
 
 TEST_F(BatchConversionTest, TheFlaggedBatchKeepsTheConfigurationAndTheFlag)

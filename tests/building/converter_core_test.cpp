@@ -208,6 +208,10 @@ TEST_F(ConverterCoreTest, FailureKeepsAFolderAndFilesThatWereThere)
     // The application's removal goes through the same record: nothing more.
     EXPECT_TRUE(mCore->RemoveCreatedOutput());
     EXPECT_TRUE(mFolder.HostExists("game/Plugin/Kept/notes.txt"));
+    // An empty folder that was there stays too.
+    mFolder.MakeFolder("game/Plugin/Empty");
+    EXPECT_EQ(Write(noInfo, "Empty"), kPluginFailed);
+    EXPECT_TRUE(mFolder.HostExists("game/Plugin/Empty"));
 }
 
 TEST_F(ConverterCoreTest, RefusedNamesChangeNothingOnDisk)

@@ -193,6 +193,13 @@ TEST_F(cWinMgr, PostedMessagesForDeadWindowsAreDropped)
     mMgr->ProcessPostedMessages();
     EXPECT_TRUE(mLog.empty());
     EXPECT_EQ(mMgr->GetPostedCount(), 0u);
+    // The manager's own posting takes any pointer; a dead window's message
+    // waits in the queue and is dropped on delivery.
+    EXPECT_TRUE(mMgr->PostWindowMessage(b, kKXWinMsgNotify, 1, 4, 0));
+    EXPECT_EQ(mMgr->GetPostedCount(), 1u);
+    mMgr->ProcessPostedMessages();
+    EXPECT_TRUE(mLog.empty());
+    EXPECT_EQ(mMgr->GetPostedCount(), 0u);
 }
 
 TEST_F(cWinMgr, BroadcastReachesEveryLiveWindowAndDefersDestruction)

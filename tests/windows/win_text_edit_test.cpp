@@ -425,6 +425,13 @@ TEST_F(cTextEdit, EditsAtBothEndsAndOnEmptyTextStayInsideTheText)
     EXPECT_EQ(e->DeleteText(0, 3, nullptr), 3u);
     EXPECT_EQ(e->GetLineCount(), 0u);
     EXPECT_EQ(e->GetCaretState(), cKXTextEditCaret{});
+    // Past the end of double-byte text: the whole last character, no lead
+    // byte left behind.
+    e->SetLanguage(15);
+    Set(e, "a\x82\xA0");
+    EXPECT_TRUE(e->DeleteChar(99, 0, &out));
+    EXPECT_EQ(std::string(out.View()), "\x82\xA0");
+    EXPECT_EQ(e->Text(), "a");
 }
 
 TEST_F(cTextEdit, WithoutAFontTheTextIsOneLineOfSixteenPixels)
