@@ -24,6 +24,7 @@
 #include "tests/support/temp_folder.h"
 #include "tools/sample_installation.h"
 #include "windows/win_btn.h"
+#include "windows/win_combo_box.h"
 
 namespace travonel_test {
 namespace {

@@ -12,6 +12,7 @@
 #include "app/editor/preview_page_handler.h"
 #include "app/editor/tab_panel.h"
 #include "building/block_model.h"
+#include "building/construct_view.h"
 #include "building/conversion_component.h"
 #include "building/converter_core.h"
 #include "foundation/variant.h"
@@ -147,6 +148,22 @@ TEST_F(cTabWiringTest, FileButtonsWorkOnTheComponentsCurrentBuilding)
     EXPECT_EQ(reread->GetPlotClass(), model->GetPlotClass());
     reread->Release();
 
+    // The view's save command does the same, and its other file commands
+    // ask the main window.
+    cConstructView* view = component->GetConstructView();
+    ASSERT_EQ(view->GetModel(), model);
+    ListenFor({kMsgConstructOpen, kMsgConstructViewCommand});
+    folder.Write("Buildings/" + SampleBuildingList().front().file, "bad");
+    EXPECT_TRUE(view->DoCommand(0x57));
+    EXPECT_TRUE(TakeCommands().empty());
+    ASSERT_TRUE(component->LoadBuilding(path.c_str(), &reread));
+    reread->Release();
+    for (const auto& [code, sent] : {std::pair{0x49u, kMsgConstructSaveAs}, std::pair{0x59u, kMsgConstructOpen},
+                                     std::pair{0x4Bu, kMsgConstructViewCommand}}) {
+        EXPECT_TRUE(view->DoCommand(code));
+        EXPECT_EQ(TakeCommands(), (std::vector<uint32_t>{sent})) << std::hex << code;
+    }
+
     // The building and tab commands: no module offers them, so nothing
     // happens ...
     EXPECT_TRUE(Click(kBuildingCommandButton));
@@ -171,10 +188,12 @@ TEST_F(cTabWiringTest, FileButtonsWorkOnTheComponentsCurrentBuilding)
     EXPECT_TRUE(tabCommand.mTexts.empty() && tabCommand.mNumbers.empty());
     EXPECT_EQ(tabCommand.mRefs, 0u);
 
-    // Without a current file Save asks for a new name.
+    // Without a current file Save asks for a new name, in the view too.
     ASSERT_TRUE(component->ShowModel(model, true));
     TakeCommands();
     EXPECT_TRUE(Click(kSaveButton));
+    EXPECT_EQ(TakeCommands(), (std::vector<uint32_t>{kMsgConstructSaveAs}));
+    EXPECT_TRUE(view->DoCommand(0x48));
     EXPECT_EQ(TakeCommands(), (std::vector<uint32_t>{kMsgConstructSaveAs}));
 
     model->Release();
