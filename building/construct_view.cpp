@@ -130,22 +130,22 @@ void cConstructView::RegisterTypes(bool all, bool on)
     cKXMessageServerInterface* server = Server();
     if (server == nullptr)
         return;
-    if (!on) {
-        mRegistrations = 0;
-        for (uint32_t type : kScreenTypes)
+    for (size_t i = 0; i < std::size(kScreenTypes); ++i) {
+        const uint32_t type = kScreenTypes[i];
+        if (!on) {
             server->RemoveTarget(this, type);
-        return;
-    }
-    for (uint32_t type : kScreenTypes) {
-        if (!all && type != kMsgConstructForward)
             continue;
-        // A second registration for a type adds no reference.
-        if (type == kMsgConstructForward && mRegistrations > 0)
+        }
+        // Each type once: a second registration would hold a second reference.
+        if (mRegistered[i] || (!all && type != kMsgConstructForward))
             continue;
-        if (all && mRegistrations >= 17)
-            break;
         server->AddTarget(this, type);
+        mRegistered[i] = true;
         ++mRegistrations;
+    }
+    if (!on) {
+        mRegistered.reset();
+        mRegistrations = 0;
     }
 }
 

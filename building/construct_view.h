@@ -7,6 +7,7 @@
 // snapshot); in the window tree it paints its own picture layer by layer.
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -327,6 +328,7 @@ private:
     uint32_t (*mClock)() = nullptr;
     cKXMessageServerInterface* mServer = nullptr;  // not counted
     uint32_t mRegistrations = 0;                   // types the server holds us for
+    std::bitset<17> mRegistered;                   // which of them
     bool mDetaching = false;
 
 public:
