@@ -742,14 +742,18 @@ void cConstructView::DrawProjectionGrid(int32_t which)
     cBlockRenderer& r = *mRenderer;
     if (which == 2) {
         for (int32_t i = 0; i <= nx; ++i)
-            r.DrawLineAt(FloorNear({x0 + i, y0, 0}), FloorNear({x0 + i, y0 + ny, 0}), GridColour(x0 + i, mIsoGridColour));
+            r.DrawLineAt(FloorNear({x0 + i, y0, 0}), FloorNear({x0 + i, y0 + ny, 0}),
+                         GridColour(x0 + i, mIsoGridColour));
         for (int32_t j = 0; j <= ny; ++j)
-            r.DrawLineAt(FloorNear({x0, y0 + j, 0}), FloorNear({x0 + nx, y0 + j, 0}), GridColour(y0 + j, mIsoGridColour));
+            r.DrawLineAt(FloorNear({x0, y0 + j, 0}), FloorNear({x0 + nx, y0 + j, 0}),
+                         GridColour(y0 + j, mIsoGridColour));
         return;
     }
     const bool left = which == 0;
     const int32_t n = left ? nx : ny, o = left ? x0 : y0;
-    auto at = [&](int32_t k, int32_t level) { return left ? LeftWallNear({k, 0, level}) : RightWallNear({0, k, level}); };
+    auto at = [&](int32_t k, int32_t level) {
+        return left ? LeftWallNear({k, 0, level}) : RightWallNear({0, k, level});
+    };
     for (int32_t level = z0; level <= z0 + nz && level < modelTop; ++level)
         r.DrawLineAt(at(o, level), at(o + n, level), GridColour(level, mIsoGridColour));
     for (int32_t k = 0; k <= n; ++k)

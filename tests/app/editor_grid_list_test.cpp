@@ -290,7 +290,9 @@ TEST_F(cGridListTest, FrameStyle0TilesTheFrameImageOverTheWindow)
     cKXBuffer* image = nullptr;
     ASSERT_TRUE(KXGetDisplaySystem()->CreateBuffer(&image));
     ASSERT_TRUE(image->Init(30, 20, cKXPixelFormat(kKXPixelFormatDisplay16), nullptr, 0, 1, 0));
-    auto pixel = [&](int32_t x, int32_t y) { return Native(static_cast<uint8_t>(x * 8), static_cast<uint8_t>(y * 12), 99); };
+    auto pixel = [&](int32_t x, int32_t y) {
+        return Native(static_cast<uint8_t>(x * 8), static_cast<uint8_t>(y * 12), 99);
+    };
     ASSERT_TRUE(image->Lock(kKXLockPixels));
     for (int32_t y = 0; y < 20; ++y)
         for (int32_t x = 0; x < 30; ++x)

@@ -126,11 +126,12 @@ TEST_F(ConstructInitTest, OnTheScreenTheViewHearsEachOfItsTypesOnce)
         Attach();
         // A second model: no type is taken twice.
         ASSERT_TRUE(mView->SetModel(Model(16, 28)));
-        for (uint32_t type : {kMsgConstructCommand, kMsgConstructZoomIn, kMsgConstructZoomOut, kMsgConstructTurnModelNeg,
-                              kMsgConstructTurnModelPos, kMsgConstructSetTool, kMsgConstructSetImage,
-                              kMsgConstructSetBrush, kMsgConstructPan, kMsgConstructTurnViewNeg,
-                              kMsgConstructTurnViewPos, kMsgConstructForward, kMsgConstructModelChanged,
-                              kMsgConstructModelEdited, 0x63CC69AEu, 0x63CC69AFu, kMsgConstructViewBoxChanged})
+        for (uint32_t type :
+             {kMsgConstructCommand, kMsgConstructZoomIn, kMsgConstructZoomOut, kMsgConstructTurnModelNeg,
+              kMsgConstructTurnModelPos, kMsgConstructSetTool, kMsgConstructSetImage, kMsgConstructSetBrush,
+              kMsgConstructPan, kMsgConstructTurnViewNeg, kMsgConstructTurnViewPos, kMsgConstructForward,
+              kMsgConstructModelChanged, kMsgConstructModelEdited, 0x63CC69AEu, 0x63CC69AFu,
+              kMsgConstructViewBoxChanged})
             EXPECT_EQ(server->TargetCount(type), 1u) << std::hex << type;
         // What the editor's windows relay reaches it: the edit mode, then the tool.
         ASSERT_EQ(mView->GetViewMode(), 4);

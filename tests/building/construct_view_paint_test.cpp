@@ -189,8 +189,10 @@ TEST_F(ConstructPaintTest, TheProjectionsAreFramedByBevels)
         uint32_t light, middle, dark;
     };
     const Wall walls[2] = {
-        {mView->GetLeftCorner(), -1, nx * c, Native(0xA4, 0xB7, 0xC1), Native(0x78, 0x89, 0x9E), Native(0x54, 0x6A, 0x84)},
-        {mView->GetRightCorner(), 1, ny * c, Native(0xD2, 0x93, 0x9D), Native(0xA3, 0x6B, 0x72), Native(0x8B, 0x45, 0x4A)},
+        {mView->GetLeftCorner(), -1, nx * c, Native(0xA4, 0xB7, 0xC1), Native(0x78, 0x89, 0x9E),
+         Native(0x54, 0x6A, 0x84)},
+        {mView->GetRightCorner(), 1, ny * c, Native(0xD2, 0x93, 0x9D), Native(0xA3, 0x6B, 0x72),
+         Native(0x8B, 0x45, 0x4A)},
     };
     const int32_t height = nz * c;
     for (const Wall& w : walls) {
