@@ -17,6 +17,7 @@
 #include "foundation/variant.h"
 #include "resources/resource_accessors.h"
 #include "tests/app/editor_widget_fixture.h"
+#include "tests/app/recording_command.h"
 #include "tests/app/scripted_msg_box_command.h"
 #include "windows/win_msg_box.h"
 #include "windows/win_messages.h"
@@ -221,15 +222,13 @@ TEST_F(cTabPanelTest, SaveWithoutACurrentFileAsksForANewName)
 }
 
 // The building command's world: the current file and model the hooks
-// give, the boxes asked and their answers, and a module offering the
-// command that records its runs.
+// give, the boxes asked and their answers.
 struct sBuildingCommandWorld {
     std::string path;  // empty: no current file
     cBlockModel* model = nullptr;
     std::string savedAs;  // what the save dialog makes current when asked
     std::vector<uint32_t> boxes;  // the button words of the boxes asked
     std::deque<int32_t> answers;
-    std::vector<std::string> runs;  // the path each run was given
 };
 sBuildingCommandWorld gWorld;
 
@@ -243,41 +242,6 @@ protected:
             gWorld.answers.pop_front();
         return true;
     }
-};
-
-class cWorldCommand : public cKXMsgBoxCommand {
-public:
-    bool QueryInterface(KXIID, void**) override { return false; }
-    uint32_t AddRef() override { return ++mRefs; }
-    uint32_t Release() override { return --mRefs; }
-    bool AddParameter(cWQVariant* value) override
-    {
-        cWQString text;
-        if (value->GetString(text))
-            mPath = text.Std();
-        return true;
-    }
-    bool GetResult(cWQVariant*) override { return false; }
-    bool Execute() override { return gWorld.runs.push_back(mPath), true; }
-
-    uint32_t mRefs = 0;
-    std::string mPath;
-};
-
-class cWorldModule : public cKXRequestHandler {
-public:
-    bool QueryInterface(KXIID, void**) override { return false; }
-    uint32_t AddRef() override { return 1; }
-    uint32_t Release() override { return 1; }
-    bool HandleRequest(uintptr_t classID, uintptr_t iid, uintptr_t out) override
-    {
-        if (classID != kCmdBuildingCommand || iid != KXValue(kKXIIDMsgBoxCommand))
-            return false;
-        mCommand.AddRef();
-        *reinterpret_cast<void**>(out) = static_cast<cKXMsgBoxCommand*>(&mCommand);
-        return true;
-    }
-    cWorldCommand mCommand;
 };
 
 // The save dialog the save-as command runs: it makes its file current.
@@ -306,7 +270,9 @@ TEST_F(cTabPanelTest, TheBuildingCommandAsksFirstForAModifiedOrUnsavedBuilding)
     ASSERT_TRUE(mMgr->SetMessageBoxCommand(kBoxClass, 1, true));
     auto* targets = new cKXMessageTargetSystem();
     ASSERT_TRUE(KXGetFrameWork()->AddSystem(targets));
-    static cWorldModule module;  // the composite keeps it to the framework's end
+    // A module offering the command; the composite keeps it to the framework's end.
+    static cRecordingCommand command, tabCommand;
+    static cCommandModule module(&command, &tabCommand);
     GetMessageTargetService()->AddChild(&module);
     cWorldSaveDialog saveDialog;
     mServer->AddTarget(&saveDialog, kMsgConstructSaveAs);
@@ -334,7 +300,7 @@ TEST_F(cTabPanelTest, TheBuildingCommandAsksFirstForAModifiedOrUnsavedBuilding)
         const char* savedAs;
         std::vector<uint32_t> boxes;      // asked
         bool saveAsSent;
-        std::vector<std::string> runs;    // the command's runs
+        std::vector<std::string> runs;    // the path of each of the command's runs
     };
     const Case cases[] = {
         {"saved and unchanged", "C:\\a.bld", true, false, {}, "", {}, false, {"C:\\a.bld"}},
@@ -351,6 +317,7 @@ TEST_F(cTabPanelTest, TheBuildingCommandAsksFirstForAModifiedOrUnsavedBuilding)
         gWorld.model = c.withModel ? model : nullptr;
         gWorld.savedAs = c.savedAs;
         gWorld.answers.assign(c.answers.begin(), c.answers.end());
+        command.mTexts.clear();
         model->ClearModified();
         if (c.modified) {
             BlockRecord cube;
@@ -368,8 +335,8 @@ TEST_F(cTabPanelTest, TheBuildingCommandAsksFirstForAModifiedOrUnsavedBuilding)
         for (const cKXMessage& m : TakeQueued())
             saveAs = saveAs || m.type == kMsgConstructSaveAs;
         EXPECT_EQ(saveAs, c.saveAsSent);
-        EXPECT_EQ(gWorld.runs, c.runs);
-        EXPECT_EQ(module.mCommand.mRefs, 0u);
+        EXPECT_EQ(command.mTexts, c.runs);
+        EXPECT_EQ(command.mRefs, 0u);
     }
     mServer->RemoveTarget(&saveDialog, kMsgConstructSaveAs);
     model->Release();

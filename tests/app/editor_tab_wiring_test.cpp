@@ -17,6 +17,7 @@
 #include "building/converter_core.h"
 #include "foundation/variant.h"
 #include "tests/app/editor_screen_fixture.h"
+#include "tests/app/recording_command.h"
 #include "tests/support/temp_folder.h"
 #include "tools/sample_buildings.h"
 #include "tools/sample_installation.h"
@@ -26,54 +27,6 @@ namespace travonel_test {
 namespace {
 
 constexpr uint32_t kSaveButton = 0xE4161B0D, kBuildingCommandButton = 0x45C78D0A;
-
-// A building command that keeps what it was given.
-class cRecordingCommand : public cKXMsgBoxCommand {
-public:
-    bool QueryInterface(KXIID, void**) override { return false; }
-    uint32_t AddRef() override { return ++mRefs; }
-    uint32_t Release() override { return --mRefs; }
-    bool AddParameter(cWQVariant* value) override
-    {
-        cWQString text;
-        uint32_t number = 0;
-        if (value->GetString(text))
-            mTexts.push_back(text.Std());
-        else if (value->GetValue(number))
-            mNumbers.push_back(number);
-        return true;
-    }
-    bool GetResult(cWQVariant*) override { return false; }
-    bool Execute() override { return ++mRuns, true; }
-
-    uint32_t mRefs = 0;
-    int mRuns = 0;
-    std::vector<std::string> mTexts;
-    std::vector<uint32_t> mNumbers;
-};
-
-// A module's request handler offering the two commands by class id.
-class cCommandModule : public cKXRequestHandler {
-public:
-    cCommandModule(cRecordingCommand* building, cRecordingCommand* tab) : mBuilding(building), mTab(tab) {}
-    bool QueryInterface(KXIID, void**) override { return false; }
-    uint32_t AddRef() override { return 1; }
-    uint32_t Release() override { return 1; }
-    bool HandleRequest(uintptr_t classID, uintptr_t iid, uintptr_t out) override
-    {
-        cRecordingCommand* command =
-            classID == kCmdBuildingCommand ? mBuilding : classID == kCmdTabCommand ? mTab : nullptr;
-        if (command == nullptr || iid != KXValue(kKXIIDMsgBoxCommand))
-            return false;
-        command->AddRef();
-        *reinterpret_cast<void**>(out) = static_cast<cKXMsgBoxCommand*>(command);
-        return true;
-    }
-
-private:
-    cRecordingCommand* mBuilding;
-    cRecordingCommand* mTab;
-};
 
 class cTabWiringTest : public cEditorScreenTest {
 protected:

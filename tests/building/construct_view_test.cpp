@@ -15,6 +15,7 @@
 #include "building/converter_core.h"
 #include "foundation/message_server.h"
 #include "tests/building/construct_view_support.h"
+#include "tests/support/message_recorder.h"
 
 namespace travonel_test {
 namespace {
@@ -440,17 +441,6 @@ TEST_F(ConstructNavigationTest, ToolsRememberedPerMode)
 // The view on a message server of its own: what it sends is recorded.
 class ConstructCommandTest : public ConstructNavigationTest {
 protected:
-    struct cSent : cKXMessageTarget {
-        bool QueryInterface(KXIID, void**) override { return false; }
-        uint32_t AddRef() override { return 1; }
-        uint32_t Release() override { return 1; }
-        bool DoMessage(const cKXMessage& message) override
-        {
-            types.push_back(message.type);
-            return true;
-        }
-        std::vector<uint32_t> types;
-    };
     static constexpr uint32_t kRecorded[] = {kMsgConstructSaveBuildingAs, kMsgConstructOpenBuilding,
                                              kMsgConstructFileCommand, kMsgConstructModelEdited};
 
@@ -478,7 +468,7 @@ protected:
     std::vector<uint32_t> TakeSent()
     {
         mServer->ProcessMessages(0);
-        return std::exchange(mSent.types, {});
+        return std::exchange(mSent.mTypes, {});
     }
     // A fresh model with a cube at (6, 6, 3), placed as one undo step, in
     // the construct mode on the box (4, 4, 1) of 8 at zoom 3, the cursor on
@@ -511,7 +501,7 @@ protected:
         void operator()(cBlockModel* model) const { model->Release(); }
     };
     cKXMessageServer* mServer = nullptr;
-    cSent mSent;
+    cMessageTypeRecorder mSent;
     std::unique_ptr<cBlockModel, cReleaseModel> mFresh;
 };
 
