@@ -40,7 +40,7 @@ protected:
                 a.AddSystem(new cKXWinStyle());
                 mDisplay = new cKXDisplaySystemW95();
                 mDisplay->SetRequestedMode({800, 600, 16, {}});
-                mMgr = new cKXWinMgr();
+                mMgr = MakeWinMgr();
                 mDisplay->AddDisplayHook(mMgr);
                 a.AddSystem(mDisplay);
                 a.AddSystem(mMgr);
@@ -62,6 +62,9 @@ protected:
         plat::ResetWindows();
         plat::ClearMessageQueue();
     }
+
+    // The window manager the program runs; a fixture may give its own.
+    virtual cKXWinMgr* MakeWinMgr() { return new cKXWinMgr(); }
 
     cKXWin* Root() { return mMgr->GetRootWindow(); }
     cKXBuffer& Buffer() { return *mMgr->GetDisplayBuffer(); }
