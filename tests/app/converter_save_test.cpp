@@ -172,7 +172,7 @@ TEST_F(ConverterSaveTest, RefusedLandmarkNamesShowTheCharactersAndWriteNothing)
     }
     // Inner dots and blanks, a per cent sign and a leading full stop pass to
     // the confirmation.
-    for (const std::string& name : {"St. Mary's Tower", "100% tall", ".hidden"}) {
+    for (const char* name : {"St. Mary's Tower", "100% tall", ".hidden"}) {
         SCOPED_TRACE(name);
         Boxes().clear();
         Answer({plat::kIdCancel});

@@ -144,9 +144,11 @@ TEST_F(cTabPagesTest, ListsAreFilledOnlyWhenFirstShown)
     EXPECT_EQ(List(kShapeListID)->GetItemCount(), 56u);
     for (uint32_t list : {kWalls, 0x644BB2B4u, 0x644BB2B7u, 0x644BB2BCu, kCustomDetails})
         EXPECT_EQ(List(list)->GetItemCount(), 0u) << std::hex << list;
-    for (const cImageEntry* entry : mLibrary->GetImages())
-        if (entry->mKind != kImageKindSwatch && !entry->IsCustomKind())
+    for (const cImageEntry* entry : mLibrary->GetImages()) {
+        if (entry->mKind != kImageKindSwatch && !entry->IsCustomKind()) {
             ASSERT_EQ(entry->PeekTexture(), nullptr) << entry->mName.Std();
+        }
+    }
     // Opening tab 2 relays mode 1, which asks for the page's first list.
     mPanel->ClickTab(2);
     TakeCommands();
