@@ -31,6 +31,9 @@ inline constexpr KXSID kConversionServiceID{0xF9F699CE};
 
 // The info record of a building file, without a component.
 bool ReadBuildingInfoFile(cKXDisplaySystem* display, const char* path, cBuildingInfo& info);
+// The same, false as well when the info record is missing or cut short
+// (cBuildingFile::ReadWholeInfo): what a conversion builds on.
+bool ReadWholeBuildingInfoFile(cKXDisplaySystem* display, const char* path, cBuildingInfo& info);
 
 // The part of the construct editor's main window that the component
 // reaches: the window and the field that holds the one construct view. The

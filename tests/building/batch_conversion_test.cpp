@@ -209,6 +209,28 @@ TEST_F(BatchConversionTest, BuildingsRenderByPlotClassInTheirGivenOrder)
     EXPECT_FALSE(std::filesystem::exists(BackupHost()));
 }
 
+TEST_F(BatchConversionTest, DescriptionsHoldTheInfosTextsInTheirOrder)
+{
+    // The model keeps the info's first two texts crossed over; the
+    // description stores them as the info has them.
+    const std::string path =
+        WriteBuilding("texts.bld", {.plotClass = 1, .text2 = "second", .text3 = "third", .registration = "code"});
+    cBatchConversion batch(*mComponent, false, 0);
+    ASSERT_TRUE(Run(batch, {path.c_str()}));
+    std::string description;
+    for (const DatEntry& e : TargetIndex())
+        if (e.type == kBuildingDescriptionRecordType)
+            description = e.data;
+    const auto text = [](const std::string& t) {
+        std::string s(4, '\0');
+        KXStoreLE32(reinterpret_cast<uint8_t*>(s.data()), static_cast<uint32_t>(t.size()));
+        return s + t;
+    };
+    ASSERT_GE(description.size(), 13u);
+    EXPECT_EQ(description.substr(13, description.size() - 13 - 4),
+              text("Sample texts.bld") + text("second") + text("third") + text("code"));
+}
+
 TEST_F(BatchConversionTest, KeptDescriptionsComeOverWithTheirSpriteSets)
 {
     const cKXResKey kept = RenderOne();

@@ -34,6 +34,7 @@ protected:
         KXResetDisplaySettings();
         KXBufferResetStaticSetup();
         mFramework = std::make_unique<cFrameworkTest>([this](cTestApp& app) {
+            app.mQuery = [this](KXIID iid, void** out) { return mAppQuery && mAppQuery(iid, out); };
             app.mAddSystems = [this](cTestApp& a) {
                 a.AddSystem(new cKXURLRegistry());
                 a.AddSystem(new cKXMessageServer());
@@ -112,6 +113,8 @@ protected:
     cKXWinMgr* mMgr = nullptr;
     cTestSystem* mTicker = nullptr;
     std::function<void()> mTick;
+    // What the application answers beyond its own interfaces.
+    std::function<bool(KXIID, void**)> mAppQuery;
     bool mRunning = false;
 };
 
