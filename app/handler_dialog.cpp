@@ -509,7 +509,8 @@ bool cHandlerDialog::Draw()
             cKXRect whole;
             mBackground->GetRect(&whole);
             if (mBackgroundKind == 0) {
-                buffer->Blit(mBackground, &whole, &area, &area);
+                // The whole picture repeated over the window from its corner.
+                buffer->TileBlit(mBackground, &whole, &area, 0, 0, nullptr);
             } else if (mBackgroundKind == 1) {
                 buffer->Blit(mBackground, &whole, &area, nullptr);
             } else if (mBackgroundKind == 2) {

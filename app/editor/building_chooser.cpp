@@ -145,14 +145,12 @@ bool cBuildingFileChooser::QueryInterface(KXIID iid, void** out)
 
 uint32_t cBuildingFileChooser::AddRef()
 {
-    KXCOMDirectorAddRef();
-    return refCount++;
+    return AddRefLockedHandler(refCount);
 }
 
 uint32_t cBuildingFileChooser::Release()
 {
-    KXCOMDirectorRelease();
-    return ReleaseHandler(this, refCount);
+    return ReleaseLockedHandler(this, refCount);
 }
 
 cConversionComponent* cBuildingFileChooser::Component() const

@@ -40,6 +40,24 @@ TEST_F(BuildingChooserTest, CountsAnswerTheirCountBeforeTheCallAndTheLoaderIdsAn
     EXPECT_EQ(chooser->Release(), 0u);
 }
 
+TEST_F(BuildingChooserTest, EveryReferenceLocksTheModuleAndOnlyAReferenceUnlocksIt)
+{
+    cKXCOMDirector* director = GetAppCOMDirector();
+    const uint32_t start = director->GetRefCount();
+    auto* chooser = new cBuildingFileChooser();
+    chooser->AddRef();
+    void* out = nullptr;
+    ASSERT_TRUE(chooser->QueryInterface(kKXIIDWinLoader, &out));
+    EXPECT_EQ(director->GetRefCount(), start + 2);
+    chooser->Release();
+    EXPECT_EQ(director->GetRefCount(), start + 1);
+    chooser->Release();
+    EXPECT_EQ(director->GetRefCount(), start);
+    // One never counted goes without taking a lock it did not add.
+    EXPECT_EQ((new cBuildingFileChooser())->Release(), 0u);
+    EXPECT_EQ(director->GetRefCount(), start);
+}
+
 TEST_F(BuildingChooserTest, MessagesRouteAsTheirTableSays)
 {
     cKXWin* window = OpenDialog(kPickBuildingSetChooserKind);

@@ -74,7 +74,15 @@ protected:
         if (modal == nullptr || modal == mAnswered)
             return;
         mAnswered = modal;
-        mMainVisibleUnderDialog = mWindow->IsVisible();
+        if (mDestroyUnderDialog) {
+            // The whole editor goes while its dialog is open: the tree lets
+            // the window go, then the component.
+            mDestroyUnderDialog = false;
+            mMgr->DestroyWindow(mWindow);
+            mComponent->Shutdown();
+            mWindow = nullptr;
+        }
+        mMainVisibleUnderDialog = mWindow != nullptr && mWindow->IsVisible();
         int32_t result = 0;
         if (auto* box = dynamic_cast<cKXWinMsgBox*>(modal)) {
             mBoxes.push_back(box->GetText().Std() + "|" + box->GetCaption().Std());
@@ -161,6 +169,7 @@ protected:
     uint32_t mPresetShown = 0;
     int mOtherDialogs = 0;
     bool mMainVisibleUnderDialog = true;
+    bool mDestroyUnderDialog = false;
     std::vector<std::pair<uint32_t, uint32_t>> mQuits;
 };
 
@@ -530,6 +539,43 @@ TEST_F(MainWindowTest, TheCentredScreenRunsWithTheMainWindowHidden)
     EXPECT_TRUE(mWindow->IsVisible());
     EXPECT_EQ(mMgr->GetFocus(), mWindow->GetView());
     EXPECT_EQ(mMgr->GetModalWindow(), nullptr);
+}
+
+TEST_F(MainWindowTest, DestroyedUnderItsDialogTheCommandEndsSafely)
+{
+    // Each command runs a dialog modally; a handler inside the loop destroys
+    // the main window. What the command does after the loop reaches no
+    // freed memory (the sanitizers see it).
+    struct Case {
+        uint32_t command;
+        bool editorWithChanges;  // in the editor with a modified model: the question first
+    };
+    const Case cases[] = {{kMsgConstructShowCenteredScreen, false}, {kMsgConstructOpen, false},
+                          {kMsgConstructSaveAs, false},             {kMsgConstructNewFromPreset, false},
+                          {kMsgConstructNewFromPreset, true},       {kMsgConstructOpen, true},
+                          {kMsgConstructClose, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.command << (c.editorWithChanges ? " modified" : ""));
+        if (mWindow == nullptr) {
+            mComponent->Release();
+            mComponent = new cConversionComponent();
+            mComponent->AddRef();
+            mWindow = dynamic_cast<cConstructMainWindow*>(mComponent->GetMainWindow());
+            ASSERT_NE(mWindow, nullptr);
+            ASSERT_TRUE(Root()->AddChild(mWindow));
+        }
+        if (c.editorWithChanges) {
+            ShowModel(true);
+            Command(kMsgConstructShowEditor);
+            mAnswers = {kKXMsgBoxNo};
+        }
+        mPresetAnswer = kDefaultSizePreset;
+        mDestroyUnderDialog = true;
+        Command(c.command);
+        EXPECT_EQ(mWindow, nullptr);
+        EXPECT_EQ(mMgr->GetModalWindow(), nullptr);
+    }
+    mQuits.clear();
 }
 
 TEST_F(MainWindowTest, EachPaintMovesTheFrameTimerOn)

@@ -258,6 +258,45 @@ TEST_F(HandlerDialogTest, BevelChildrenAndSeparators)
     EXPECT_FALSE(dialog->DestroyChildByID(5));
 }
 
+TEST_F(HandlerDialogTest, BackgroundKindsTileOrDrawOnce)
+{
+    // A 30 x 20 picture whose every pixel tells its place.
+    auto tone = [&](int32_t x, int32_t y) {
+        return Native(static_cast<uint8_t>(x * 8), static_cast<uint8_t>(y * 12), 99);
+    };
+    cKXBuffer* image = nullptr;
+    ASSERT_TRUE(KXGetDisplaySystem()->CreateBuffer(&image));
+    ASSERT_TRUE(image->Init(30, 20, cKXPixelFormat(kKXPixelFormatDisplay16), nullptr, 0, 1, 0));
+    ASSERT_TRUE(image->Lock(kKXLockPixels));
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 30; ++x)
+            image->SetPixel(x, y, tone(x, y));
+    image->Unlock(kKXLockPixels);
+    const uint32_t clear = Native(255, 255, 255);
+    // Kind 0 repeats the picture from the dialog's corner to its far edges;
+    // kind 1 stretches it once over the dialog.
+    struct Case {
+        uint32_t kind;
+        cKXPoint at, from;  // a dialog pixel, the picture's pixel it shows
+    };
+    const Case cases[] = {{0, {1, 1}, {1, 1}},       {0, {29, 19}, {29, 19}}, {0, {31, 2}, {1, 2}},
+                          {0, {62, 21}, {2, 1}},     {0, {97, 47}, {7, 7}},   {0, {45, 447}, {15, 7}},
+                          {0, {602, 447}, {2, 7}},   {1, {0, 0}, {0, 0}},     {1, {602, 447}, {29, 19}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << ": " << c.at.x << "," << c.at.y);
+        cHandlerDialogInterface* dialog = Shown(kDialogNoFramePanel | kDialogNoOutline);
+        ASSERT_TRUE(dialog->SetBackground(c.kind, image));
+        const cKXRect area = *dialog->GetWindow()->GetAreaRect();
+        Paint(clear);
+        EXPECT_EQ(Pixel(area.left + c.at.x, area.top + c.at.y), tone(c.from.x, c.from.y));
+        // Nothing outside the dialog.
+        EXPECT_EQ(Pixel(area.right, area.top), clear);
+        EXPECT_EQ(Pixel(area.left, area.bottom), clear);
+        Root()->DestroyChild(dialog->GetWindow());
+    }
+    image->Release();
+}
+
 TEST_F(HandlerDialogTest, HitZonesFollowTheBandsAndTheClientEdges)
 {
     cHandlerDialogInterface* dialog = Shown(kDialogNoFramePanel | kDialogResizable);
