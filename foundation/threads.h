@@ -119,7 +119,26 @@ public:
     uint32_t mValid;
 };
 
-class cWQEvent : public cWQLock {
+// The event's own table. cWQLock comes second among the event's bases, so
+// its destructor does not lead the table.
+class cWQEventInterface {
+public:
+    // Deletes the object (made with new).
+    virtual uint32_t Destroy() = 0;
+    // Manual reset: set; automatic reset: pulse, so nobody waiting means
+    // nothing happens.
+    virtual void Set() = 0;
+    virtual void Pulse() = 0;
+    // Under the event's own lock, so one waiter at a time; 0 waits without
+    // limit.
+    virtual uint32_t Wait(uint32_t microseconds) = 0;
+    virtual bool IsValid() = 0;
+    virtual void Reset() = 0;
+    virtual bool GetHandle(plat::EventHandle& out) = 0;
+    virtual ~cWQEventInterface() = default;
+};
+
+class cWQEvent : public cWQEventInterface, public cWQLock {
 public:
     // Wait results.
     static constexpr uint32_t kWaitFailed = 0;
@@ -128,18 +147,13 @@ public:
 
     explicit cWQEvent(bool manualReset);
 
-    // Deletes the object (made with new).
-    virtual uint32_t Destroy();
-    // Manual reset: set; automatic reset: pulse, so nobody waiting means
-    // nothing happens.
-    virtual void Set();
-    virtual void Pulse();
-    // Under the event's own lock, so one waiter at a time; 0 waits without
-    // limit.
-    virtual uint32_t Wait(uint32_t microseconds);
-    virtual bool IsValid() { return mEventValid != 0; }
-    virtual void Reset();
-    virtual bool GetHandle(plat::EventHandle& out);
+    uint32_t Destroy() override;
+    void Set() override;
+    void Pulse() override;
+    uint32_t Wait(uint32_t microseconds) override;
+    bool IsValid() override { return mEventValid != 0; }
+    void Reset() override;
+    bool GetHandle(plat::EventHandle& out) override;
     ~cWQEvent() override;
 
 private:
