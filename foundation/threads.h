@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "foundation/deleting_destructor.h"
 #include "platform/threads/threads.h"
 
 // Atomically sets bit 0 of the word, yielding while it was already set.
@@ -109,14 +110,31 @@ private:
     cWQCriticalSection& mSection;
 };
 
-// The lockable base of several objects.
+// The lockable base of several objects. Its one table entry is the object's
+// deleting destructor; it has no virtual destructor, so a class deriving
+// from it names its own type in its constructor (DestroyAs).
 class cWQLock {
 public:
     cWQLock();
-    virtual ~cWQLock() = default;
+    ~cWQLock() = default;
+    cWQLock(const cWQLock&) = delete;
+    cWQLock& operator=(const cWQLock&) = delete;
+
+    // Destroys the object the lock is part of; bit 0 of flags frees it too.
+    virtual void DeletingDestructor(uint32_t flags) { mDestroy.Destroy(this, flags); }
 
     cWQCriticalSection mCriticalSection;
     uint32_t mValid;
+
+protected:
+    template <class Object>
+    void DestroyAs()
+    {
+        mDestroy.template Set<Object>();
+    }
+
+private:
+    cKXDestroyAs<cWQLock> mDestroy;
 };
 
 // The event's own table. cWQLock comes second among the event's bases, so
@@ -146,6 +164,8 @@ public:
     static constexpr uint32_t kWaitTimedOut = 2;
 
     explicit cWQEvent(bool manualReset);
+    cWQEvent(const cWQEvent&) = delete;
+    cWQEvent& operator=(const cWQEvent&) = delete;
 
     uint32_t Destroy() override;
     void Set() override;
