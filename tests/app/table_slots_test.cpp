@@ -18,17 +18,10 @@
 namespace travonel_test {
 namespace {
 
-#define SYSTEM_SLOTS(Face)                                                                                   \
-    TRAVONEL_SLOT(Face, 0, QueryInterface), TRAVONEL_SLOT(Face, 1, AddRef), TRAVONEL_SLOT(Face, 2, Release),   \
-        TRAVONEL_SLOT(Face, 3, GetServiceID), TRAVONEL_SLOT(Face, 4, SetServiceID),                          \
-        TRAVONEL_SLOT(Face, 5, GetPriority), TRAVONEL_SLOT(Face, 6, IsRunning),                              \
-        TRAVONEL_SLOT(Face, 7, SetRunning), TRAVONEL_SLOT(Face, 8, Init), TRAVONEL_SLOT(Face, 9, Shutdown), \
-        TRAVONEL_SLOT(Face, 10, OnSlowTick), TRAVONEL_SLOT(Face, 11, OnTick), TRAVONEL_SLOT(Face, 12, Install)
-
 // cConverterApp's system table (0x6c): the system's thirteen, then its nine.
 using AppSystem = cConverterAppSystemInterface;
 const tSlotPin<AppSystem> kConverterAppSystemSlots[] = {
-    SYSTEM_SLOTS(AppSystem),
+    TRAVONEL_SYSTEM_SLOTS(AppSystem),
     TRAVONEL_SLOT(AppSystem, 13, CreateFrameWindow),
     TRAVONEL_SLOT(AppSystem, 14, DestroyFrameWindow),
     TRAVONEL_SLOT(AppSystem, 15, HookBeforeCommandLine),
@@ -57,7 +50,7 @@ TEST(AppTableSlots, ConverterAppSystem)
 // sixteen, then the three folder setters.
 using DirSystem = cConverterDirManagerSystemInterface;
 const tSlotPin<DirSystem> kConverterDirManagerSystemSlots[] = {
-    SYSTEM_SLOTS(DirSystem),
+    TRAVONEL_SYSTEM_SLOTS(DirSystem),
     TRAVONEL_SLOT(DirSystem, 13, SetDataDirectory),
     TRAVONEL_SLOT(DirSystem, 14, ResolveModulePaths),
     TRAVONEL_SLOT(DirSystem, 15, CheckMediaDrive),
@@ -70,9 +63,8 @@ TEST(AppTableSlots, ConverterDirManagerSystem)
 {
     auto* dirs = new cConverterDirManager();
     dirs->AddRef();
-    void* face = Face(static_cast<cKXSystem*>(dirs), kKXIIDSystem);
-    ExpectTable(face, static_cast<DirSystem*>(dirs), kConverterDirManagerSystemSlots);
-    static_cast<DirSystem*>(face)->Release();
+    void* face = ExpectFaceTable(static_cast<cKXSystem*>(dirs), kKXIIDSystem, static_cast<DirSystem*>(dirs),
+                                 kConverterDirManagerSystemSlots);
     const cWQString folder("C:\\Game\\");
     CallEntry<void>(face, 16, static_cast<const cWQStringInterface*>(&folder));  // SetDataFolder
     EXPECT_STREQ(dirs->GetDataDirectory(), "C:\\Game\\");
@@ -85,7 +77,7 @@ TEST(AppTableSlots, ConverterDirManagerSystem)
 // The screens' handler tables (0x22E85D8E): the handler's four, the screen's
 // own operations, then the destructor.
 #define HANDLER_SLOTS(Class)                                                                                 \
-    TRAVONEL_SLOT(Class, 0, QueryInterface), TRAVONEL_SLOT(Class, 1, AddRef), TRAVONEL_SLOT(Class, 2, Release), \
+    TRAVONEL_INTERFACE_SLOTS(Class), \
         TRAVONEL_SLOT_OF(Class, 3, DoMessage, bool (Class::*)(cKXWin*, uint32_t, uintptr_t, uintptr_t, uintptr_t))
 
 const tSlotPin<cPresetChoiceScreen> kPresetChoiceScreenSlots[] = {
@@ -103,9 +95,7 @@ template <class Handler, size_t N>
 void ExpectHandlerTable(Handler* handler, const tSlotPin<Handler> (&pins)[N])
 {
     handler->AddRef();
-    void* face = Face(handler, kKXIIDWinLoader);
-    ExpectTable(face, handler, pins);
-    handler->Release();
+    void* face = ExpectFaceTable(handler, kKXIIDWinLoader, handler, pins);
     EXPECT_EQ(CallEntry<uint32_t>(face, 2), 0u) << "2 Release destroys the handler";
 }
 

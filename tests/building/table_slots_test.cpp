@@ -16,8 +16,7 @@ namespace {
 // FinalRelease, then the destructor.
 using Base = cInterlockedUnknown;
 const tSlotPin<Base> kComponentBaseSlots[] = {
-    TRAVONEL_SLOT(Base, 0, QueryInterface), TRAVONEL_SLOT(Base, 1, AddRef),
-    TRAVONEL_SLOT(Base, 2, Release),        TRAVONEL_SLOT(Base, 3, FinalRelease),
+    TRAVONEL_INTERFACE_SLOTS(Base),        TRAVONEL_SLOT(Base, 3, FinalRelease),
 };
 
 TEST(BuildingTableSlots, ConversionComponentBase)
@@ -34,9 +33,7 @@ TEST(BuildingTableSlots, ConversionComponentBase)
 // then the file's ten.
 using File = cSpriteSegmentFile;
 const tSlotPin<File> kSpriteSegmentFileSlots[] = {
-    TRAVONEL_SLOT(File, 0, QueryInterface),
-    TRAVONEL_SLOT(File, 1, AddRef),
-    TRAVONEL_SLOT(File, 2, Release),
+    TRAVONEL_INTERFACE_SLOTS(File),
     TRAVONEL_SLOT(File, 3, Init),
     TRAVONEL_SLOT(File, 4, Shutdown),
     TRAVONEL_SLOT(File, 5, ReadImage),
@@ -54,22 +51,26 @@ const tSlotPin<File> kSpriteSegmentFileSlots[] = {
     TRAVONEL_SLOT(File, 17, ReadImageRecord),
 };
 
-TEST(BuildingTableSlots, SpriteSegmentFile)
+// The sprite interface (0x0248AA4A) is the object's own table.
+template <class File, size_t N>
+void ExpectSpriteTable(File* file, const tSlotPin<File> (&pins)[N])
 {
-    auto* file = new cSpriteSegmentFile();
     file->AddRef();
     void* face = Face(file, kORBIIDDBSegmentSprite);
-    ExpectTable(face, file, kSpriteSegmentFileSlots);
+    ExpectTable(face, file, pins);
     static_cast<cORBDBSegmentSpriteInterface*>(face)->Release();
     file->Release();
+}
+
+TEST(BuildingTableSlots, SpriteSegmentFile)
+{
+    ExpectSpriteTable(new cSpriteSegmentFile(), kSpriteSegmentFileSlots);
 }
 
 // cBuildingFile goes on with the same table after ReadImageRecord.
 using Building = cBuildingFile;
 const tSlotPin<Building> kBuildingFileSlots[] = {
-    TRAVONEL_SLOT(Building, 0, QueryInterface),
-    TRAVONEL_SLOT(Building, 1, AddRef),
-    TRAVONEL_SLOT(Building, 2, Release),
+    TRAVONEL_INTERFACE_SLOTS(Building),
     TRAVONEL_SLOT(Building, 3, Init),
     TRAVONEL_SLOT(Building, 4, Shutdown),
     TRAVONEL_SLOT(Building, 5, ReadImage),
@@ -108,12 +109,7 @@ const tSlotPin<Building> kBuildingFileSlots[] = {
 
 TEST(BuildingTableSlots, BuildingFile)
 {
-    auto* file = new cBuildingFile();
-    file->AddRef();
-    void* face = Face(file, kORBIIDDBSegmentSprite);
-    ExpectTable(face, file, kBuildingFileSlots);
-    static_cast<cORBDBSegmentSpriteInterface*>(face)->Release();
-    file->Release();
+    ExpectSpriteTable(new cBuildingFile(), kBuildingFileSlots);
 }
 
 }  // namespace

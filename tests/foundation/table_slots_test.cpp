@@ -42,13 +42,8 @@ TEST(FoundationTableSlots, Event)
 // cKXDebugStream's system table: the thirteen system entries, then its two.
 using DebugSystem = cKXDebugStreamSystemInterface;
 const tSlotPin<DebugSystem> kDebugStreamSystemSlots[] = {
-    TRAVONEL_SLOT(DebugSystem, 0, QueryInterface), TRAVONEL_SLOT(DebugSystem, 1, AddRef),
-    TRAVONEL_SLOT(DebugSystem, 2, Release),        TRAVONEL_SLOT(DebugSystem, 3, GetServiceID),
-    TRAVONEL_SLOT(DebugSystem, 4, SetServiceID),   TRAVONEL_SLOT(DebugSystem, 5, GetPriority),
-    TRAVONEL_SLOT(DebugSystem, 6, IsRunning),      TRAVONEL_SLOT(DebugSystem, 7, SetRunning),
-    TRAVONEL_SLOT(DebugSystem, 8, Init),           TRAVONEL_SLOT(DebugSystem, 9, Shutdown),
-    TRAVONEL_SLOT(DebugSystem, 10, OnSlowTick),    TRAVONEL_SLOT(DebugSystem, 11, OnTick),
-    TRAVONEL_SLOT(DebugSystem, 12, Install),       TRAVONEL_SLOT(DebugSystem, 13, ShowHelp),
+    TRAVONEL_SYSTEM_SLOTS(DebugSystem),
+    TRAVONEL_SLOT(DebugSystem, 13, ShowHelp),
     TRAVONEL_SLOT(DebugSystem, 14, SplitWords),
 };
 
@@ -82,9 +77,7 @@ using VariantSet = bool (cWQVariant::*)(T);
     TRAVONEL_SLOT(cWQVariant, entry, SetArray##Name), TRAVONEL_SLOT(cWQVariant, entry + 1, GetArrayData##Name)
 
 const tSlotPin<cWQVariant> kVariantSlots[] = {
-    TRAVONEL_SLOT(cWQVariant, 0, QueryInterface),
-    TRAVONEL_SLOT(cWQVariant, 1, AddRef),
-    TRAVONEL_SLOT(cWQVariant, 2, Release),
+    TRAVONEL_INTERFACE_SLOTS(cWQVariant),
     TRAVONEL_SLOT(cWQVariant, 3, GetType),
     TRAVONEL_SLOT(cWQVariant, 4, GetCount),
     TRAVONEL_SLOT(cWQVariant, 5, Reset),

@@ -23,9 +23,7 @@ using travonel_test::tSlotPin;
 // system's ten (the design's 123 to 132, one further for the destructor).
 using Graphics = cKXGraphicsSystemW95;
 const tSlotPin<Graphics> kGraphicsSystemBufferSlots[] = {
-    TRAVONEL_SLOT(Graphics, 0, QueryInterface),
-    TRAVONEL_SLOT(Graphics, 1, AddRef),
-    TRAVONEL_SLOT(Graphics, 2, Release),
+    TRAVONEL_INTERFACE_SLOTS(Graphics),
     TRAVONEL_SLOT(Graphics, 3, Init),
     TRAVONEL_SLOT(Graphics, 4, Shutdown),
     TRAVONEL_SLOT(Graphics, 5, RestoreContents),

@@ -25,8 +25,7 @@ namespace {
 // cKXResKeyList (0x00199656): its operations, then the destructor.
 using KeyList = cKXResKeyList;
 const tSlotPin<KeyList> kKeyListSlots[] = {
-    TRAVONEL_SLOT(KeyList, 0, QueryInterface), TRAVONEL_SLOT(KeyList, 1, AddRef),
-    TRAVONEL_SLOT(KeyList, 2, Release),        TRAVONEL_SLOT(KeyList, 3, AddKeys),
+    TRAVONEL_INTERFACE_SLOTS(KeyList),         TRAVONEL_SLOT(KeyList, 3, AddKeys),
     TRAVONEL_SLOT(KeyList, 4, AddKey),         TRAVONEL_SLOT(KeyList, 5, RemoveKey),
     TRAVONEL_SLOT(KeyList, 6, Clear),          TRAVONEL_SLOT(KeyList, 7, ForEach),
     TRAVONEL_SLOT(KeyList, 8, Contains),       TRAVONEL_SLOT(KeyList, 9, GetCount),
@@ -37,9 +36,7 @@ TEST(ResourcesTableSlots, KeyList)
 {
     cKXResKeyList* list = new cKXResKeyList();
     list->AddRef();
-    void* face = Face(list, kKXIIDResKeyList);
-    ExpectTable(face, list, kKeyListSlots);
-    list->Release();
+    void* face = ExpectFaceTable(list, kKXIIDResKeyList, list, kKeyListSlots);
     const cKXResKey key{1, 2, 3};
     EXPECT_TRUE(CallEntry<bool>(face, 4, &key)) << "4 AddKey";
     EXPECT_EQ(CallEntry<uint32_t>(face, 9), 1u) << "9 GetCount";
@@ -51,8 +48,7 @@ TEST(ResourcesTableSlots, KeyList)
 // 22 slots, then the file's own seven.
 using IndexedFile = cKXDBSegmentIndexedFile;
 const tSlotPin<IndexedFile> kIndexedFileSegmentSlots[] = {
-    TRAVONEL_SLOT(IndexedFile, 0, QueryInterface), TRAVONEL_SLOT(IndexedFile, 1, AddRef),
-    TRAVONEL_SLOT(IndexedFile, 2, Release),
+    TRAVONEL_INTERFACE_SLOTS(IndexedFile),
     TRAVONEL_SLOT(IndexedFile, 3, Init),
     TRAVONEL_SLOT(IndexedFile, 4, Shutdown),
     TRAVONEL_SLOT(IndexedFile, 5, GetSegmentID),
@@ -85,9 +81,7 @@ TEST(ResourcesTableSlots, IndexedFileSegment)
 {
     auto* file = new cKXDBSegmentIndexedFile();
     file->AddRef();
-    void* face = Face(file, kKXIIDDBSegment);
-    ExpectTable(face, file, kIndexedFileSegmentSlots);
-    file->Release();
+    void* face = ExpectFaceTable(file, kKXIIDDBSegment, file, kIndexedFileSegmentSlots);
     const cKXResKey key{1, 2, 3};
     EXPECT_EQ(CallEntry<uint32_t>(face, 25, &key), 0u) << "25 GetRecordSize of a key not stored";
     file->Release();
@@ -99,9 +93,8 @@ TEST(ResourcesTableSlots, SpriteSegmentIndexedFile)
 {
     auto* sprites = new cORBDBSegmentSprite();
     sprites->AddRef();
-    void* face = Face(static_cast<cKXDBSegment*>(sprites), kKXIIDDBSegment);
-    ExpectTable(face, static_cast<IndexedFile*>(sprites), kIndexedFileSegmentSlots);
-    static_cast<cKXDBSegment*>(sprites)->Release();
+    ExpectFaceTable(static_cast<cKXDBSegment*>(sprites), kKXIIDDBSegment, static_cast<IndexedFile*>(sprites),
+                    kIndexedFileSegmentSlots);
     sprites->Release();
 }
 
@@ -119,7 +112,7 @@ TEST(ResourcesTableSlots, SegmentLock)
 // three; Compact (of its second base) after them.
 using QIFF = cKXDBSegmentQIFF;
 const tSlotPin<QIFF> kQIFFSegmentSlots[] = {
-    TRAVONEL_SLOT(QIFF, 0, QueryInterface), TRAVONEL_SLOT(QIFF, 1, AddRef), TRAVONEL_SLOT(QIFF, 2, Release),
+    TRAVONEL_INTERFACE_SLOTS(QIFF),
     TRAVONEL_SLOT(QIFF, 3, Init),
     TRAVONEL_SLOT(QIFF, 4, Shutdown),
     TRAVONEL_SLOT(QIFF, 5, GetSegmentID),
@@ -146,9 +139,7 @@ TEST(ResourcesTableSlots, QIFFSegment)
 {
     auto* segment = new cKXDBSegmentQIFF();
     segment->AddRef();
-    void* face = Face(segment, kKXIIDDBSegment);
-    ExpectTable(face, segment, kQIFFSegmentSlots);
-    segment->Release();
+    void* face = ExpectFaceTable(segment, kKXIIDDBSegment, segment, kQIFFSegmentSlots);
     char byte = 0;
     EXPECT_FALSE(CallEntry<bool>(face, 22, static_cast<void*>(&byte), 1u)) << "22 ReadData without a file";
     segment->Release();
@@ -158,7 +149,7 @@ TEST(ResourcesTableSlots, QIFFSegment)
 // then its own two.
 using Stream = cKXDBRecordStream;
 const tSlotPin<Stream> kRecordStreamSlots[] = {
-    TRAVONEL_SLOT(Stream, 0, QueryInterface), TRAVONEL_SLOT(Stream, 1, AddRef), TRAVONEL_SLOT(Stream, 2, Release),
+    TRAVONEL_INTERFACE_SLOTS(Stream),
     TRAVONEL_SLOT(Stream, 3, GetKey),
     TRAVONEL_SLOT(Stream, 4, GetSize),
     TRAVONEL_SLOT(Stream, 5, ReadU8Array),
@@ -211,9 +202,7 @@ TEST(ResourcesTableSlots, RecordStream)
 {
     auto* stream = new cKXDBRecordStream(nullptr, cKXResKey{1, 2, 3});
     stream->AddRef();
-    void* face = Face(stream, kKXIIDDBRecord);
-    ExpectTable(face, stream, kRecordStreamSlots);
-    stream->Release();
+    void* face = ExpectFaceTable(stream, kKXIIDDBRecord, stream, kRecordStreamSlots);
     EXPECT_TRUE(CallEntry<bool>(face, 34, 7u)) << "34 WriteU32";
     EXPECT_EQ(CallEntry<uint32_t>(face, 49), 4u) << "49 GetWrittenSize";
     stream->Release();
@@ -222,8 +211,7 @@ TEST(ResourcesTableSlots, RecordStream)
 // The record base (0x4019960A): the deleting destructor is one slot, 5.
 using RecordBase = cKXDBRecordBase;
 const tSlotPin<RecordBase> kRecordBaseSlots[] = {
-    TRAVONEL_SLOT(RecordBase, 0, QueryInterface), TRAVONEL_SLOT(RecordBase, 1, AddRef),
-    TRAVONEL_SLOT(RecordBase, 2, Release),        TRAVONEL_SLOT(RecordBase, 3, GetKey),
+    TRAVONEL_INTERFACE_SLOTS(RecordBase),        TRAVONEL_SLOT(RecordBase, 3, GetKey),
     TRAVONEL_SLOT(RecordBase, 4, GetRefCount),    TRAVONEL_SLOT(RecordBase, 5, DeletingDestructor),
     TRAVONEL_SLOT(RecordBase, 6, SetKey),
 };
@@ -232,9 +220,7 @@ TEST(ResourcesTableSlots, RecordBase)
 {
     auto* record = new cMemoryRecord();
     record->AddRef();
-    void* face = Face(record, kKXIIDDBRecordBase);
-    ExpectTable(face, static_cast<RecordBase*>(record), kRecordBaseSlots);
-    static_cast<RecordBase*>(face)->Release();
+    void* face = ExpectFaceTable(record, kKXIIDDBRecordBase, static_cast<RecordBase*>(record), kRecordBaseSlots);
     const cKXResKey key{4, 5, 6};
     CallEntry<void>(face, 6, &key);  // SetKey
     EXPECT_EQ(*record->GetKey(), key);
@@ -328,8 +314,7 @@ TEST(ResourcesTableSlots, TokenEntryTypedOperations)
 // GetRecordFormat.
 using Loader = cKXTokenLoader;
 const tSlotPin<Loader> kTokenLoaderSlots[] = {
-    TRAVONEL_SLOT(Loader, 0, QueryInterface),      TRAVONEL_SLOT(Loader, 1, AddRef),
-    TRAVONEL_SLOT(Loader, 2, Release),             TRAVONEL_SLOT(Loader, 3, LoadResource),
+    TRAVONEL_INTERFACE_SLOTS(Loader),             TRAVONEL_SLOT(Loader, 3, LoadResource),
     TRAVONEL_SLOT(Loader, 4, CreateResourceObject), TRAVONEL_SLOT(Loader, 5, ReadResource),
     TRAVONEL_SLOT(Loader, 6, WriteResource),       TRAVONEL_SLOT(Loader, 7, ReservedCall7),
     TRAVONEL_SLOT(Loader, 8, DoReadResource),      TRAVONEL_SLOT(Loader, 9, DoWriteResource),
@@ -340,9 +325,7 @@ TEST(ResourcesTableSlots, TokenLoader)
 {
     auto* loader = new cKXTokenLoader();
     loader->AddRef();
-    void* face = Face(loader, kKXIIDResourceLoader);
-    ExpectTable(face, loader, kTokenLoaderSlots);
-    loader->Release();
+    void* face = ExpectFaceTable(loader, kKXIIDResourceLoader, loader, kTokenLoaderSlots);
     cMemoryRecord record({0x78, 0x56, 0x34, 0x12});
     EXPECT_EQ(CallEntry<uint32_t>(face, 10, static_cast<cKXDBRecord*>(&record)), 0x12345678u) << "10 GetRecordFormat";
     loader->Release();

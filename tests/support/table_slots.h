@@ -103,6 +103,16 @@ struct tSlotPin {
         }                                                                               \
     }
 
+// The three entries every interface starts with, on Face.
+#define TRAVONEL_INTERFACE_SLOTS(Face) \
+    TRAVONEL_SLOT(Face, 0, QueryInterface), TRAVONEL_SLOT(Face, 1, AddRef), TRAVONEL_SLOT(Face, 2, Release)
+// The thirteen entries a system table starts with (0x6c), on Face.
+#define TRAVONEL_SYSTEM_SLOTS(Face)                                                                         \
+    TRAVONEL_INTERFACE_SLOTS(Face), TRAVONEL_SLOT(Face, 3, GetServiceID), TRAVONEL_SLOT(Face, 4, SetServiceID), \
+        TRAVONEL_SLOT(Face, 5, GetPriority), TRAVONEL_SLOT(Face, 6, IsRunning),                             \
+        TRAVONEL_SLOT(Face, 7, SetRunning), TRAVONEL_SLOT(Face, 8, Init), TRAVONEL_SLOT(Face, 9, Shutdown),      \
+        TRAVONEL_SLOT(Face, 10, OnSlowTick), TRAVONEL_SLOT(Face, 11, OnTick), TRAVONEL_SLOT(Face, 12, Install)
+
 // Checks that the pointer an id handed out is the interface `face` and that
 // each pinned entry of its table holds the operation pinned there.
 template <class Interface, size_t N>
@@ -112,6 +122,18 @@ void ExpectTable(const void* handedOut, Interface* face, const tSlotPin<Interfac
     for (const tSlotPin<Interface>& pin : pins)
         EXPECT_EQ(TableEntry(handedOut, pin.entry), pin.reached(face))
             << "entry " << pin.entry << " is not " << pin.operation;
+}
+
+// ExpectTable on the face the id gives object; the reference the query
+// added is given back, the face returned for calls through it.
+template <class Object, class Id, class Interface, size_t N>
+void* ExpectFaceTable(Object* object, Id iid, Interface* face, const tSlotPin<Interface> (&pins)[N])
+{
+    void* handedOut = Face(object, iid);
+    ExpectTable(handedOut, face, pins);
+    if (handedOut != nullptr)
+        object->Release();
+    return handedOut;
 }
 
 }  // namespace travonel_test

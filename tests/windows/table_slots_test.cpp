@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/table_slots.h"
+#include "tests/windows/win_display_fixture.h"
 #include "tests/windows/win_fixture.h"
 #include "windows/win_combo_box.h"
 #include "windows/win_list_box.h"
@@ -24,23 +25,16 @@ namespace {
 class WindowsTableSlots : public cWinTest {};
 
 // The window operations a control overrides, at their window-table entries.
-#define WINDOW_SLOT(Class, entry, op) TRAVONEL_SLOT(Class, entry, op)
 #define WINDOW_SLOTS(Class)                                                                          \
-    WINDOW_SLOT(Class, 0, QueryInterface), WINDOW_SLOT(Class, 1, AddRef), WINDOW_SLOT(Class, 2, Release), \
-        WINDOW_SLOT(Class, 9, Init), WINDOW_SLOT(Class, 10, Shutdown), WINDOW_SLOT(Class, 50, SetArea),   \
-        WINDOW_SLOT(Class, 81, Draw), WINDOW_SLOT(Class, 107, OnKeyDown), WINDOW_SLOT(Class, 108, OnKeyUp), \
-        WINDOW_SLOT(Class, 111, OnLeftButtonDown)
+    TRAVONEL_INTERFACE_SLOTS(Class), \
+        TRAVONEL_SLOT(Class, 9, Init), TRAVONEL_SLOT(Class, 10, Shutdown), TRAVONEL_SLOT(Class, 50, SetArea),   \
+        TRAVONEL_SLOT(Class, 81, Draw), TRAVONEL_SLOT(Class, 107, OnKeyDown), TRAVONEL_SLOT(Class, 108, OnKeyUp), \
+        TRAVONEL_SLOT(Class, 111, OnLeftButtonDown)
 
 // cKXWinMgr's system table (0x6c): the system's thirteen, then its own.
 using WinMgrSystem = cKXWinMgrSystemInterface;
 const tSlotPin<WinMgrSystem> kWinMgrSystemSlots[] = {
-    TRAVONEL_SLOT(WinMgrSystem, 0, QueryInterface),   TRAVONEL_SLOT(WinMgrSystem, 1, AddRef),
-    TRAVONEL_SLOT(WinMgrSystem, 2, Release),          TRAVONEL_SLOT(WinMgrSystem, 3, GetServiceID),
-    TRAVONEL_SLOT(WinMgrSystem, 4, SetServiceID),     TRAVONEL_SLOT(WinMgrSystem, 5, GetPriority),
-    TRAVONEL_SLOT(WinMgrSystem, 6, IsRunning),        TRAVONEL_SLOT(WinMgrSystem, 7, SetRunning),
-    TRAVONEL_SLOT(WinMgrSystem, 8, Init),             TRAVONEL_SLOT(WinMgrSystem, 9, Shutdown),
-    TRAVONEL_SLOT(WinMgrSystem, 10, OnSlowTick),      TRAVONEL_SLOT(WinMgrSystem, 11, OnTick),
-    TRAVONEL_SLOT(WinMgrSystem, 12, Install),         TRAVONEL_SLOT(WinMgrSystem, 13, ReservedSystemCall),
+    TRAVONEL_SYSTEM_SLOTS(WinMgrSystem),              TRAVONEL_SLOT(WinMgrSystem, 13, ReservedSystemCall),
     TRAVONEL_SLOT(WinMgrSystem, 14, DestroyWindowNow), TRAVONEL_SLOT(WinMgrSystem, 15, DestroyPendingWindows),
     TRAVONEL_SLOT(WinMgrSystem, 16, IsDestroyPending), TRAVONEL_SLOT(WinMgrSystem, 17, Lock),
     TRAVONEL_SLOT(WinMgrSystem, 18, Unlock),
@@ -48,9 +42,8 @@ const tSlotPin<WinMgrSystem> kWinMgrSystemSlots[] = {
 
 TEST_F(WindowsTableSlots, WinMgrSystem)
 {
-    void* face = Face(static_cast<cKXSystem*>(mMgr), kKXIIDSystem);
-    ExpectTable(face, static_cast<WinMgrSystem*>(mMgr), kWinMgrSystemSlots);
-    static_cast<WinMgrSystem*>(face)->Release();
+    void* face = ExpectFaceTable(static_cast<cKXSystem*>(mMgr), kKXIIDSystem, static_cast<WinMgrSystem*>(mMgr),
+                                 kWinMgrSystemSlots);
     EXPECT_FALSE(CallEntry<bool>(face, 13, uintptr_t{1}, uintptr_t{2})) << "13 reserved";
     EXPECT_EQ(CallEntry<int32_t>(face, 17), 1) << "17 Lock";
     cRecordingWin* child = Add(7, {0, 0, 10, 10});
@@ -63,7 +56,7 @@ TEST_F(WindowsTableSlots, WinMgrSystem)
 // cKXWinMgr's main interface (0x5A4).
 using Main = cKXWinMgrInterface;
 const tSlotPin<Main> kWinMgrMainSlots[] = {
-    TRAVONEL_SLOT(Main, 0, QueryInterface), TRAVONEL_SLOT(Main, 1, AddRef), TRAVONEL_SLOT(Main, 2, Release),
+    TRAVONEL_INTERFACE_SLOTS(Main),
     TRAVONEL_SLOT(Main, 3, GetRootWindow),
     TRAVONEL_SLOT(Main, 4, SetRootWindow),
     TRAVONEL_SLOT(Main, 5, QueryRootWindow),
@@ -124,9 +117,8 @@ const tSlotPin<Main> kWinMgrMainSlots[] = {
 
 TEST_F(WindowsTableSlots, WinMgrMain)
 {
-    void* face = Face(static_cast<cKXSystem*>(mMgr), kKXIIDWinMgr);
-    ExpectTable(face, static_cast<Main*>(mMgr), kWinMgrMainSlots);
-    static_cast<Main*>(face)->Release();
+    void* face = ExpectFaceTable(static_cast<cKXSystem*>(mMgr), kKXIIDWinMgr, static_cast<Main*>(mMgr),
+                                 kWinMgrMainSlots);
     EXPECT_EQ(CallEntry<cKXWin*>(face, 3), static_cast<cKXWin*>(mRoot)) << "3 GetRootWindow";
     EXPECT_TRUE(CallEntry<bool>(face, 11, static_cast<cKXWin*>(mRoot))) << "11 IsWindow";
     EXPECT_EQ(CallEntry<cWQKeyboardState*>(face, 38), mMgr->GetKeyboardState()) << "38 GetKeyboardState";
@@ -136,8 +128,7 @@ TEST_F(WindowsTableSlots, WinMgrMain)
 // operations by the graphics system's names.
 using Client = cKXWinMgrGraphicsClient;
 const tSlotPin<Client> kWinMgrGraphicsClientSlots[] = {
-    TRAVONEL_SLOT(Client, 0, QueryInterface),  TRAVONEL_SLOT(Client, 1, AddRef),
-    TRAVONEL_SLOT(Client, 2, Release),         TRAVONEL_SLOT(Client, 3, OnGraphicsStart),
+    TRAVONEL_INTERFACE_SLOTS(Client),         TRAVONEL_SLOT(Client, 3, OnGraphicsStart),
     TRAVONEL_SLOT(Client, 4, ReservedGraphicsCall), TRAVONEL_SLOT(Client, 5, OnGraphicsCall5),
     TRAVONEL_SLOT(Client, 6, OnGraphicsPaint), TRAVONEL_SLOT(Client, 7, OnGraphicsCall7),
     TRAVONEL_SLOT(Client, 8, OnGraphicsCall8), TRAVONEL_SLOT(Client, 9, OnGraphicsCall9),
@@ -159,10 +150,35 @@ TEST_F(WindowsTableSlots, WinMgrGraphicsClient)
         EXPECT_TRUE(CallEntry<bool>(face, entry)) << entry;
 }
 
+// The start through the graphics-client table takes the display system from
+// the framework, as the display hook's start is given it: a second manager
+// gets the main window and a root window of its size.
+class WindowsGraphicsClient : public cWinDisplayTest {};
+
+TEST_F(WindowsGraphicsClient, StartTakesTheDisplayFromTheFramework)
+{
+    StartWindows();
+    cKXWinMgr* second = new cKXWinMgr();
+    second->AddRef();
+    void* face = Face(static_cast<cKXSystem*>(second), kKXIIDWinMgrGraphicsClient);
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(CallEntry<bool>(face, 3)) << "3 OnGraphicsStart";
+    ASSERT_NE(second->GetGraphicsSystem(), nullptr);
+    EXPECT_EQ(second->GetGraphicsSystem(), mMgr->GetGraphicsSystem());
+    ASSERT_NE(second->GetRootWindow(), nullptr);
+    EXPECT_EQ(second->GetRootWindow()->GetWidth(), mRoot->GetWidth());
+    EXPECT_GT(mRoot->GetWidth(), 0);
+    // The main window's input goes back to the framework's manager.
+    mMgr->GetGraphicsSystem()->SetInputTarget(mMgr->GetInputTarget());
+    static_cast<cKXWinMgrGraphicsClient*>(face)->Release();
+    second->Shutdown();
+    second->Release();
+}
+
 // cKXWinStyle's style interface (0x22C2EB1F).
 using Style = cKXWinStyleInterface;
 const tSlotPin<Style> kWinStyleSlots[] = {
-    TRAVONEL_SLOT(Style, 0, QueryInterface), TRAVONEL_SLOT(Style, 1, AddRef), TRAVONEL_SLOT(Style, 2, Release),
+    TRAVONEL_INTERFACE_SLOTS(Style),
     TRAVONEL_SLOT(Style, 3, Init),
     TRAVONEL_SLOT(Style, 4, Shutdown),
     TRAVONEL_SLOT(Style, 5, GetFont),
@@ -215,9 +231,9 @@ TEST_F(WindowsTableSlots, WinStyle)
 // then the slots each adds after the destructor.
 const tSlotPin<cKXWinListBox> kListBoxWindowSlots[] = {
     WINDOW_SLOTS(cKXWinListBox),
-    WINDOW_SLOT(cKXWinListBox, 61, SetFlag),
-    WINDOW_SLOT(cKXWinListBox, 113, OnLeftButtonUp),
-    WINDOW_SLOT(cKXWinListBox, 115, OnMouseMove),
+    TRAVONEL_SLOT(cKXWinListBox, 61, SetFlag),
+    TRAVONEL_SLOT(cKXWinListBox, 113, OnLeftButtonUp),
+    TRAVONEL_SLOT(cKXWinListBox, 115, OnMouseMove),
     TRAVONEL_SLOT(cKXWinListBox, 123, RemoveItemByText),
     TRAVONEL_SLOT(cKXWinListBox, 124, InsertItem),
     TRAVONEL_SLOT(cKXWinListBox, 125, TypeAheadChar),
@@ -239,9 +255,9 @@ const tSlotPin<cKXWinListBox> kListBoxWindowSlots[] = {
 
 const tSlotPin<cKXWinComboBox> kComboBoxWindowSlots[] = {
     WINDOW_SLOTS(cKXWinComboBox),
-    WINDOW_SLOT(cKXWinComboBox, 61, SetFlag),
-    WINDOW_SLOT(cKXWinComboBox, 94, SetBackColorNative),
-    WINDOW_SLOT(cKXWinComboBox, 120, OnNotify),
+    TRAVONEL_SLOT(cKXWinComboBox, 61, SetFlag),
+    TRAVONEL_SLOT(cKXWinComboBox, 94, SetBackColorNative),
+    TRAVONEL_SLOT(cKXWinComboBox, 120, OnNotify),
     TRAVONEL_SLOT(cKXWinComboBox, 123, GetTextFieldWindow),
     TRAVONEL_SLOT(cKXWinComboBox, 124, CreateTextField),
     TRAVONEL_SLOT(cKXWinComboBox, 125, GetItemPtr),
@@ -251,10 +267,10 @@ const tSlotPin<cKXWinComboBox> kComboBoxWindowSlots[] = {
 };
 
 #define SLIDER_SLOTS(Class)                                                                   \
-    WINDOW_SLOTS(Class), WINDOW_SLOT(Class, 113, OnLeftButtonUp), WINDOW_SLOT(Class, 115, OnMouseMove), \
-        WINDOW_SLOT(Class, 123, PointToValue), WINDOW_SLOT(Class, 124, PlaceThumb),              \
-        WINDOW_SLOT(Class, 125, UpdateTrack), WINDOW_SLOT(Class, 126, GetThumbWidth),            \
-        WINDOW_SLOT(Class, 127, GetThumbHeight)
+    WINDOW_SLOTS(Class), TRAVONEL_SLOT(Class, 113, OnLeftButtonUp), TRAVONEL_SLOT(Class, 115, OnMouseMove), \
+        TRAVONEL_SLOT(Class, 123, PointToValue), TRAVONEL_SLOT(Class, 124, PlaceThumb),              \
+        TRAVONEL_SLOT(Class, 125, UpdateTrack), TRAVONEL_SLOT(Class, 126, GetThumbWidth),            \
+        TRAVONEL_SLOT(Class, 127, GetThumbHeight)
 
 const tSlotPin<cKXWinSlider> kSliderWindowSlots[] = {
     SLIDER_SLOTS(cKXWinSlider),
@@ -279,9 +295,7 @@ template <class Control, size_t N>
 void ExpectWindowTable(Control* control, const tSlotPin<Control> (&pins)[N])
 {
     control->AddRef();
-    void* face = Face(control, kKXIIDWin);
-    ExpectTable(face, control, pins);
-    control->Release();
+    ExpectFaceTable(control, kKXIIDWin, control, pins);
     control->Release();
 }
 
