@@ -493,7 +493,8 @@ bool cKXDDrawSurfaceOffscreen::Create(uint32_t width, uint32_t height, cKXPixelF
         if (format.bitsPerPixel == 8)
             desc.pixelFormat.flags |= plat::kPfPaletteIndexed8;
     }
-    desc.caps = texture ? (plat::kCaps3DDevice | plat::kCapsTexture) : (plat::kCaps3DDevice | plat::kCapsOffscreenPlain);
+    desc.caps =
+        texture ? (plat::kCaps3DDevice | plat::kCapsTexture) : (plat::kCaps3DDevice | plat::kCapsOffscreenPlain);
     return CreateDescribed(desc, format, memoryMode);
 }
 
