@@ -65,8 +65,8 @@ class cBuildingFile : public cSpriteSegmentFile {
 public:
     using KeyCallback = void (*)(const cKXResKey* key, void* context);
 
-    cBuildingFile() = default;
-    explicit cBuildingFile(cKXDisplaySystem* display) : cSpriteSegmentFile(display) {}
+    cBuildingFile() { DestroyAs<cBuildingFile>(); }
+    explicit cBuildingFile(cKXDisplaySystem* display) : cSpriteSegmentFile(display) { DestroyAs<cBuildingFile>(); }
 
     // The model record (versions 4 to 8) into a new model with one
     // reference, wired to the file's image library; false, *out null, when
@@ -110,7 +110,7 @@ public:
     // record once; keeps nothing.
     virtual void SortRecordKeys();
 
-    ~cBuildingFile() override = default;
+    ~cBuildingFile() = default;
 
     // Not counted; the caller keeps it alive while the file is in use.
     void SetImageLibrary(cImageLibrary* library) { mLibrary = library; }

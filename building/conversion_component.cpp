@@ -148,10 +148,25 @@ bool cConversionComponent::QueryInterface(KXIID iid, void** out)
         AddRef();
         return true;
     }
-    if (iid == kKXIIDSystem || iid == kKXIIDUnknown)
+    if (iid == kKXIIDUnknown) {
+        *out = static_cast<cInterlockedUnknown*>(this);
+        AddRef();
+        return true;
+    }
+    if (iid == kKXIIDSystem)
         return cKXSystem::QueryInterface(iid, out);
     *out = nullptr;
     return false;
+}
+
+uint32_t cConversionComponent::Release()
+{
+    if (GetRefCount() == 0)
+        return 0;
+    const uint32_t count = DecRef();
+    if (count == 0)
+        FinalRelease();
+    return count;
 }
 
 cKXDisplayInterface* cConversionComponent::Display() const

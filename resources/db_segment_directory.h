@@ -94,11 +94,11 @@ protected:
     ~cKXDBRecordCommit() = default;
 };
 
-class cKXDBRecordStreamDirectory : public cKXDBRecordCommit, public cKXDBRecord {
+class cKXDBRecordStreamDirectory final : public cKXDBRecordCommit, public cKXDBRecord {
 public:
-    cKXDBRecordStreamDirectory() = default;
+    cKXDBRecordStreamDirectory() { DestroyAs<cKXDBRecordStreamDirectory>(); }
     // A record still open is aborted.
-    ~cKXDBRecordStreamDirectory() override;
+    ~cKXDBRecordStreamDirectory();
 
     // kKXIIDDBRecordCommit gives the file operations; other ids as the record.
     bool QueryInterface(KXIID iid, void** out) override;
@@ -166,8 +166,8 @@ protected:
 
 class cKXDBSegmentDirectory : public cKXDBDirectorySegment, public cKXDBSegment {
 public:
-    cKXDBSegmentDirectory() = default;
-    ~cKXDBSegmentDirectory() override;
+    cKXDBSegmentDirectory() { DestroyAs<cKXDBSegmentDirectory>(); }
+    ~cKXDBSegmentDirectory();
 
     // kKXIIDDBDirectorySegment gives the own interface; the rest as the segment.
     bool QueryInterface(KXIID iid, void** out) override;

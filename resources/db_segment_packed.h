@@ -54,8 +54,8 @@ struct cKXDBPackEntry {
 
 class cKXDBSegmentPacked : public cKXDBSegment, public cKXDBPackedFile {
 public:
-    cKXDBSegmentPacked() = default;
-    ~cKXDBSegmentPacked() override;
+    cKXDBSegmentPacked() { DestroyAs<cKXDBSegmentPacked>(); }
+    ~cKXDBSegmentPacked();
 
     // kKXIIDDBPackedFile gives the packed-file interface.
     bool QueryInterface(KXIID iid, void** out) override;

@@ -47,6 +47,7 @@ bool cKXDBRecordStreamQIFF::GetBytesLeft(uint32_t* out)
 cKXDBSegmentQIFF::cKXDBSegmentQIFF(const cWQStringInterface& path)
     : mPath(path), mFile(std::make_unique<cKXQIFFFile>(path))
 {
+    DestroyAs<cKXDBSegmentQIFF>();
 }
 
 cKXDBSegmentQIFF::~cKXDBSegmentQIFF()

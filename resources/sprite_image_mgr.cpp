@@ -45,7 +45,7 @@ bool cORBCitySpriteImageMgr::Init()
 
 bool cORBCitySpriteImageMgr::StyleKeyColor(uint16_t* out)
 {
-    cKXServiceHolder<cKXWinStyle, kKXSIDWinStyle, kKXIIDWinStyle> style;
+    cKXServiceHolder<cKXWinStyleInterface, kKXSIDWinStyle, kKXIIDWinStyle> style;
     if (!style)
         return false;
     *out = style->GetColorNative(kKXStyleColorKey);

@@ -19,6 +19,7 @@ cORBDBSegmentSprite::cORBDBSegmentSprite() : cORBDBSegmentSprite(nullptr) {}
 cORBDBSegmentSprite::cORBDBSegmentSprite(cKXDisplaySystem* display)
     : mDisplay(display), mRecord(kORBSpriteFixedReadSize)
 {
+    DestroyAs<cORBDBSegmentSprite>();
 }
 
 bool cORBDBSegmentSprite::QueryInterface(KXIID iid, void** out)

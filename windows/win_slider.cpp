@@ -133,7 +133,7 @@ void cKXWinSlider::NotifyMoved()
     SendWindowMessage(owner, kKXWinMsgNotify, kKXWinNotifySliderMoved, GetID(), 0);
 }
 
-bool cKXWinSlider::SetPosition(int32_t value)
+bool cKXWinSlider::SetSliderPosition(int32_t value)
 {
     // A change asked for from inside our own notification is refused.
     if (mBusy)
@@ -152,14 +152,14 @@ bool cKXWinSlider::SetPosition(int32_t value)
     return true;
 }
 
-void cKXWinSlider::SetMinimum(int32_t value)
+void cKXWinSlider::SetSliderMinimum(int32_t value)
 {
     mMinimum = value;
     UpdateTrack();
     Invalidate();
 }
 
-void cKXWinSlider::SetMaximum(int32_t value)
+void cKXWinSlider::SetSliderMaximum(int32_t value)
 {
     mMaximum = value;
     UpdateTrack();
@@ -175,7 +175,7 @@ void cKXWinSlider::HoldSkin(cKXBuffer* image)
     mSkin = image;
 }
 
-bool cKXWinSlider::SetSkin(cKXBuffer* image, const cKXRect* frame)
+bool cKXWinSlider::SetSliderSkin(cKXBuffer* image, const cKXRect* frame)
 {
     HoldSkin(image);
     if (image != nullptr) {

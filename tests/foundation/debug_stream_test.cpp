@@ -129,7 +129,7 @@ TEST_F(DebugStreamTest, EveryValueOfTheTextStreamEndsUpAsText)
     ASSERT_TRUE(console.QueryInterface(kKXIIDDebugCommandRegistry, &out));
     EXPECT_EQ(out, static_cast<cKXDebugCommandRegistry*>(&console));
     ASSERT_TRUE(console.QueryInterface(kKXIIDSystem, &out));
-    EXPECT_EQ(out, static_cast<cKXSystem*>(&console));
+    EXPECT_EQ(out, static_cast<cKXDebugStreamSystemInterface*>(&console)) << "the system table with its own two";
     EXPECT_EQ(console.GetRefCount(), 4u);
     for (int i = 0; i < 4; ++i)
         stream.Release();

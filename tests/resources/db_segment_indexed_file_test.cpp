@@ -448,7 +448,7 @@ TEST_F(IndexedFileTest, ARecordReleasedInsteadOfClosedIsForgotten)
     ASSERT_TRUE(doomed->OpenRecord(&Key(0), &handle));
     cKXDBRecord* record = nullptr;
     ASSERT_TRUE(KXQuery(handle, kKXIIDDBRecord, &record));
-    delete doomed;
+    doomed->Release();  // nobody holds it: destroyed
     char byte;
     EXPECT_FALSE(record->Read(&byte, 1));
     record->Release();

@@ -181,9 +181,9 @@ TEST_F(cWinStyle, DefaultColourTable)
         EXPECT_EQ(Rgb(*mStyle, c.id), c.rgb) << c.id;
     EXPECT_EQ(mStyle->GetColorCount(), 22u);
 
-    cKXWinStyle* found = nullptr;
+    cKXWinStyleInterface* found = nullptr;
     ASSERT_TRUE(KXQuery(static_cast<cKXSystem*>(mStyle), kKXIIDWinStyle, &found));
-    EXPECT_EQ(found, mStyle);
+    EXPECT_EQ(found, static_cast<cKXWinStyleInterface*>(mStyle));
     found->Release();
 }
 
