@@ -235,6 +235,11 @@ bool cBatchConversion::RenderBuildingToSet(cBuildingFile* file, const cWQStringI
     cBlockModel* model = nullptr;
     if (!mComponent.LoadBuilding(cWQString(*path).CStr(), &model) || model == nullptr)
         return false;
+    // A model record the reader skipped leaves an empty model: no building.
+    if (!model->IsAllocated()) {
+        model->Release();
+        return false;
+    }
     const uint32_t group = mComponent.NextRandom();
     uint32_t instance = model->GetBuildingID();
     if (instance == 0)

@@ -226,20 +226,20 @@ bool cBuildingFile::ReadModel(const cKXResKey& key, cBlockModel** out)
             return fail();
 
         if (v == 6) {
-            if (!Skip(record.Record(), 2))
-                return fail();
-            for (uint32_t slot = 0; slot < kTextureSlotCount; ++slot) {
+            // As in the later versions a list cut short keeps the model;
+            // the slots from the cut on stay empty.
+            const bool listed = Skip(record.Record(), 2);
+            for (uint32_t slot = 0; listed && slot < kTextureSlotCount; ++slot) {
                 uint32_t id = 0, uses = 0;
                 if (!record->ReadU32(&id) || !record->ReadU32(&uses))
-                    return fail();
+                    break;
                 cImageEntry* entry = nullptr;
                 if (slot >= 1 && mLibrary->FindImageByName(LowerCase(Version6TextureName(id)), &entry)) {
                     table->SetSlot(slot, entry);
                     table->SetUseCount(slot, uses);
                 }
             }
-            if (!Skip(record.Record(), 1))
-                return fail();
+            Skip(record.Record(), 1);
         } else if (v >= 7) {
             // A list cut short keeps the model: from the cut on every name
             // stays "null", so the walk ends with the record's bytes.

@@ -1060,6 +1060,13 @@ void cConstructView::SetCursorCell(const GridPos& cell)
     mCursorCell = cell;
     ClampPointToBox(mCursorCell, mViewBox);
     mModel->BuildSliceTables(mViewBox, mCursorCell);
+    if (mViewMode == 0) {
+        // The handles stand at the cursor's level, row and column: the
+        // picture gives up where they were and takes them where they go.
+        InvalidateLayer(1);
+        LayoutHandles();
+        InvalidateLayer(1);
+    }
     Notify(kMsgConstructCursorMoved, reinterpret_cast<uintptr_t>(&mCursorCell));
 }
 

@@ -248,12 +248,16 @@ bool cConstructMainWindow::DoMessage(const cKXMessage& message)
     }
 }
 
+// Each command that runs a dialog keeps the window alive through it: a
+// handler inside the modal loop may close the editor, which then only lets
+// go of the dialog.
 bool cConstructMainWindow::OnNewFromPreset()
 {
+    const cKXCounted<cKXWin> self(this);
     if (!ConfirmSaveChanges() || mPresetChoice == nullptr)
         return true;
     uint32_t choice = 0;
-    if (mPresetChoice->RunChoice(GetCurrentSizePreset(), &choice) == kPresetChoiceCancel)
+    if (mPresetChoice->RunChoice(GetCurrentSizePreset(), &choice) == kPresetChoiceCancel || !IsCreated())
         return true;
     NewModelFromPreset(AcceptSizePresetChoice(choice));
     ShowEditor();
@@ -264,11 +268,15 @@ bool cConstructMainWindow::OnNewFromPreset()
 
 bool cConstructMainWindow::OnOpen()
 {
+    const cKXCounted<cKXWin> self(this);
     if (!ConfirmSaveChanges())
         return true;
     int32_t result = 0;
     // Without the dialog the editor is shown all the same.
-    if (!RunFileChooser(kOpenBuildingChooserKind, &result) || result == 1)
+    const bool ran = RunFileChooser(kOpenBuildingChooserKind, &result);
+    if (!IsCreated())
+        return true;
+    if (!ran || result == 1)
         ShowEditor();
     FocusView();
     return true;
@@ -276,14 +284,17 @@ bool cConstructMainWindow::OnOpen()
 
 bool cConstructMainWindow::OnSaveAs()
 {
+    const cKXCounted<cKXWin> self(this);
     int32_t result = 0;
     const bool ran = RunFileChooser(kSaveBuildingChooserKind, &result);
-    FocusView();
+    if (IsCreated())
+        FocusView();
     return ran && result == 1;
 }
 
 bool cConstructMainWindow::OnShowCenteredScreen()
 {
+    const cKXCounted<cKXWin> self(this);
     auto* screen = new cCenteredScreen();
     screen->AddRef();
     cKXWin* window = nullptr;
@@ -291,7 +302,8 @@ bool cConstructMainWindow::OnShowCenteredScreen()
         Hide();
         if (cKXWinMgr* manager = window->GetWindowManager())
             manager->RunModal(window);
-        Show();
+        if (IsCreated())
+            Show();
         window->Shutdown();
         window->Release();
     } else if (window != nullptr) {
@@ -301,7 +313,8 @@ bool cConstructMainWindow::OnShowCenteredScreen()
     // The screen's pictures are needed no more.
     if (cKXResourceManagerInterface* resources = GetResourceManager())
         resources->PurgeUnused();
-    FocusView();
+    if (IsCreated())
+        FocusView();
     return true;
 }
 
@@ -333,9 +346,13 @@ bool cConstructMainWindow::ConfirmSaveChanges()
     cKXWinMgr* manager = GetWindowManager();
     if (manager == nullptr)
         return false;
+    const cKXCounted<cKXWin> self(this);
     const cWQString text = LoadGameString(kEditorStringGroup, kSaveChangesTextInstance);
     const cWQString caption = LoadGameString(kEditorStringGroup, kSaveChangesCaptionInstance);
     const int32_t answer = manager->MessageBox(text.CStr(), caption.CStr(), kYesNoCancel, true, 0);
+    // A window closed while the box was open goes on with nothing.
+    if (!IsCreated())
+        return false;
     if (answer == kKXMsgBoxNo)
         return true;
     if (answer != kKXMsgBoxYes)

@@ -70,6 +70,8 @@ uint32_t cPresetChoiceScreen::RunChoice(uint32_t current, uint32_t* choice)
 {
     if (!IsPresetID(current))
         current = kPresetFirst;
+    // The dialog's Shutdown lets go of its handler, perhaps the last reference.
+    const cKXCounted<cPresetChoiceScreen> self(this);
     cKXWin* window = nullptr;
     if (!CreateWindow(&window))
         return kPresetChoiceCancel;

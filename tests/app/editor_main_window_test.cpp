@@ -544,8 +544,9 @@ TEST_F(MainWindowTest, TheCentredScreenRunsWithTheMainWindowHidden)
 TEST_F(MainWindowTest, DestroyedUnderItsDialogTheCommandEndsSafely)
 {
     // Each command runs a dialog modally; a handler inside the loop destroys
-    // the main window. What the command does after the loop reaches no
-    // freed memory (the sanitizers see it).
+    // the main window. Released by all, the command after the loop reaches
+    // no freed memory (the sanitizers see it); still held by someone, the
+    // window is left as its Shutdown left it: hidden, in its mode.
     struct Case {
         uint32_t command;
         bool editorWithChanges;  // in the editor with a modified model: the question first
@@ -554,26 +555,36 @@ TEST_F(MainWindowTest, DestroyedUnderItsDialogTheCommandEndsSafely)
                           {kMsgConstructSaveAs, false},             {kMsgConstructNewFromPreset, false},
                           {kMsgConstructNewFromPreset, true},       {kMsgConstructOpen, true},
                           {kMsgConstructClose, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.command << (c.editorWithChanges ? " modified" : ""));
-        if (mWindow == nullptr) {
-            mComponent->Release();
-            mComponent = new cConversionComponent();
-            mComponent->AddRef();
-            mWindow = dynamic_cast<cConstructMainWindow*>(mComponent->GetMainWindow());
-            ASSERT_NE(mWindow, nullptr);
-            ASSERT_TRUE(Root()->AddChild(mWindow));
+    for (bool held : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << std::hex << c.command << (c.editorWithChanges ? " modified" : "")
+                                            << (held ? " held" : ""));
+            if (mWindow == nullptr) {
+                mComponent->Release();
+                mComponent = new cConversionComponent();
+                mComponent->AddRef();
+                mWindow = dynamic_cast<cConstructMainWindow*>(mComponent->GetMainWindow());
+                ASSERT_NE(mWindow, nullptr);
+                ASSERT_TRUE(Root()->AddChild(mWindow));
+            }
+            if (c.editorWithChanges) {
+                ShowModel(true);
+                Command(kMsgConstructShowEditor);
+                mAnswers = {kKXMsgBoxNo};
+            }
+            const cKXCounted<cConstructMainWindow> keep(held ? mWindow : nullptr);
+            const uint32_t mode = mWindow->GetMode();
+            mPresetAnswer = kDefaultSizePreset;
+            mDestroyUnderDialog = true;
+            Command(c.command);
+            EXPECT_EQ(mWindow, nullptr);
+            EXPECT_EQ(mMgr->GetModalWindow(), nullptr);
+            if (keep) {
+                EXPECT_FALSE(keep->IsCreated());
+                EXPECT_FALSE(keep->IsVisible());
+                EXPECT_EQ(keep->GetMode(), mode);
+            }
         }
-        if (c.editorWithChanges) {
-            ShowModel(true);
-            Command(kMsgConstructShowEditor);
-            mAnswers = {kKXMsgBoxNo};
-        }
-        mPresetAnswer = kDefaultSizePreset;
-        mDestroyUnderDialog = true;
-        Command(c.command);
-        EXPECT_EQ(mWindow, nullptr);
-        EXPECT_EQ(mMgr->GetModalWindow(), nullptr);
     }
     mQuits.clear();
 }

@@ -17,6 +17,8 @@
 #include "foundation/variant.h"
 #include "platform/fs/file_system.h"
 #include "tests/building/converter_core_support.h"
+#include "tests/building/segment_support.h"
+#include "tests/resources/dat_fixture.h"
 #include "tests/support/scoped_env.h"
 #include "tools/sample_buildings.h"
 #include "tools/sample_installation.h"
@@ -207,6 +209,33 @@ TEST_F(BatchConversionTest, BuildingsRenderByPlotClassInTheirGivenOrder)
     EXPECT_FALSE(mComponent->IsConfigLoaded());
     EXPECT_EQ(OutFiles(), (std::set<std::string>{"Rendered.IXF"}));
     EXPECT_FALSE(std::filesystem::exists(BackupHost()));
+}
+
+TEST_F(BatchConversionTest, ABuildingWhoseModelWasNotReadIsLeftOut)
+{
+    // The records of a good building with a model record the reader skips
+    // (a version it does not know): its info is read, its model is empty.
+    constexpr cKXResKey kModelKey{kBuildingModelRecordType, kBuildingRecordGroup, kBuildingModelInstance};
+    std::string info, preview;
+    {
+        cKXCounted<cBuildingFile> file(new cBuildingFile(&mDisplay));
+        ASSERT_TRUE(file->OpenExisting(cWQString(Building("plain_class1.bld"))));
+        info = ReadWholeRecord(*file.Get(), kBuildingInfoKey).value_or("");
+        preview = ReadWholeRecord(*file.Get(), kBuildingPreviewKey).value_or("");
+        file->Close();
+    }
+    ASSERT_FALSE(info.empty());
+    mFolder.Write("Buildings/unread.bld", MakeDatFile({{kModelKey, std::string(1, '\x09')},
+                                                       {kBuildingInfoKey, info},
+                                                       {kBuildingPreviewKey, preview}}));
+    const std::string unread = Building("unread.bld"), good = Building("plain_class3.bld");
+    cRecordingBatch batch(*mComponent, false, 0);
+    ASSERT_TRUE(Run(batch, {unread.c_str(), good.c_str()}));
+    EXPECT_EQ(batch.rendered, (std::vector<std::string>{unread, good}));
+    std::map<uint32_t, int> counts = CountByType(TargetIndex());
+    EXPECT_EQ(counts[kBuildingDescriptionRecordType], 1);
+    EXPECT_EQ(counts[kSpriteSetRecordType], 1);
+    EXPECT_EQ(counts[kSpriteImageRecordType], 16);
 }
 
 TEST_F(BatchConversionTest, DescriptionsHoldTheInfosTextsInTheirOrder)

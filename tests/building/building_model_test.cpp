@@ -201,13 +201,21 @@ TEST_F(BuildingModelTest, Version7AddsALevelAndRepairsTheBase)
     model->Release();
 }
 
-TEST_F(BuildingModelTest, Version6NamesTexturesByBuiltInIds)
+// A version-6 record whose blocks use texture slots 3 and 4; entry i of
+// the list is slots[i].
+ModelFixture Version6Fixture(std::vector<std::pair<uint32_t, uint32_t>> slots)
 {
     ModelFixture f;
     f.version = 6;
     f.blocks[1] = Block(PackBlockWord(0, 0, 0, 2), 0x3F, 3);
     f.blocks[2] = Block(PackBlockWord(1, 2, 3, 0), 0x3F, 4);
-    f.v6Slots = {{0, 0}, {0x0096FF59, 1}, {0, 0}, {0x0096FF59, 5}, {0x00123456, 1}};
+    f.v6Slots = std::move(slots);
+    return f;
+}
+
+TEST_F(BuildingModelTest, Version6NamesTexturesByBuiltInIds)
+{
+    const ModelFixture f = Version6Fixture({{0, 0}, {0x0096FF59, 1}, {0, 0}, {0x0096FF59, 5}, {0x00123456, 1}});
     cBlockModel* model = nullptr;
     ASSERT_TRUE(Read(f.Bytes(), &model));
     EXPECT_EQ(SlotName(model, 3), "brick 01.tga");
@@ -327,6 +335,37 @@ TEST_F(BuildingModelTest, ATextureListCutShortKeepsTheModel)
     ASSERT_TRUE(Read(huge, &model));
     EXPECT_EQ(SlotName(model, 1), "brick 01.tga");
     model->Release();
+}
+
+TEST_F(BuildingModelTest, AVersion6TextureListCutShortKeepsTheModel)
+{
+    // Two dropped words, 256 entries of 8 bytes, a closing word.
+    const std::string good = Version6Fixture({{0, 0}, {0, 0}, {0, 0}, {0x0096FF59, 5}, {0x00123456, 1}}).Bytes();
+    const size_t list = good.size() - 4 - 256 * 8 - 8;
+    const size_t entry4 = list + 8 + 4 * 8;
+    const struct {
+        const char* what;
+        size_t cut;
+        std::string slot3, slot4;
+    } kCases[] = {
+        {"right after the block data", list, "", ""},
+        {"in the dropped words", list + 6, "", ""},
+        {"in the id of entry 4", entry4 + 2, "brick 01.tga", ""},
+        {"before the use count of entry 4", entry4 + 4, "brick 01.tga", ""},
+        {"after entry 4", entry4 + 8, "brick 01.tga", "customv6textureid1193046"},
+        {"before the closing word", good.size() - 4, "brick 01.tga", "customv6textureid1193046"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        cBlockModel* model = nullptr;
+        ASSERT_TRUE(Read(good.substr(0, c.cut), &model));
+        EXPECT_TRUE(model->IsAllocated());
+        EXPECT_EQ(model->GetBlockCount(), 4u);
+        EXPECT_EQ(model->GetColumnHead(1, 1), 3u);
+        EXPECT_EQ(SlotName(model, 3), c.slot3);
+        EXPECT_EQ(SlotName(model, 4), c.slot4);
+        model->Release();
+    }
 }
 
 TEST_F(BuildingModelTest, FiveHundredTwelveLevelsAreRead)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "building/block_model.h"
 #include "building/block_renderer.h"
@@ -171,6 +172,44 @@ TEST_F(ConstructPaintTest, TheDragHandlesAreDrawnIntoThePicture)
         }
     }
     EXPECT_EQ(seen, 4);
+}
+
+TEST_F(ConstructPaintTest, TheHandlesFollowTheCursorCell)
+{
+    Open({20, 30, 660, 510});
+    for (int32_t n = 0; n < 4; ++n) {
+        cKXBuffer* image = nullptr;
+        ASSERT_TRUE(KXGetDisplaySystem()->CreateBuffer(&image));
+        ASSERT_TRUE(image->Init(10, 6, cKXPixelFormat(kKXPixelFormatDisplay16), nullptr, 0, 1, 0));
+        mView->SetHandleImage(n, image);
+        image->Release();
+    }
+    mView->SetViewMode(0);
+    const GridBox& box = mView->GetViewBox();
+    mView->SetCursorCell({box.x, box.y, box.z});
+    mView->LayoutHandles();
+    // Level, row and column each move the handles that stand on them, with
+    // no mouse move between: the rectangles are those of a fresh layout.
+    const GridPos moves[] = {{box.x, box.y, box.z + 2}, {box.x, box.y + 3, box.z + 2}, {box.x + 1, box.y + 3, box.z + 2}};
+    const bool moved[3][4] = {{true, true, false, false}, {false, false, true, false}, {false, false, false, true}};
+    for (int32_t m = 0; m < 3; ++m) {
+        SCOPED_TRACE(m);
+        cKXRect before[4];
+        for (int32_t n = 0; n < 4; ++n)
+            before[n] = mView->GetHandleRect(n);
+        mView->SetCursorCell(moves[m]);
+        cKXRect after[4];
+        for (int32_t n = 0; n < 4; ++n)
+            after[n] = mView->GetHandleRect(n);
+        mView->LayoutHandles();
+        for (int32_t n = 0; n < 4; ++n) {
+            SCOPED_TRACE(n);
+            const cKXRect& laid = mView->GetHandleRect(n);
+            EXPECT_EQ(std::tie(after[n].left, after[n].top, after[n].right, after[n].bottom),
+                      std::tie(laid.left, laid.top, laid.right, laid.bottom));
+            EXPECT_EQ(before[n].left != laid.left || before[n].top != laid.top, moved[m][n]);
+        }
+    }
 }
 
 TEST_F(ConstructPaintTest, TheProjectionsAreFramedByBevels)

@@ -267,6 +267,9 @@ std::vector<cBadCase> BadCases()
         {"run-length data ends before the last row", Cut(rle, rle.size() - 4)},
         {"run-length absolute run cut", File(40, 8, 1, 8, {0, 6, 1, 2}, Palette(2), 1, {}, 2).Build()},
         {"run-length delta cut", File(40, 8, 2, 8, {0, 2, 1}, Palette(2), 1, {}, 2).Build()},
+        {"4-bit run-length data ends before the last row", File(40, 4, 2, 4, {4, 0x12, 0, 0}, Palette(16), 2).Build()},
+        {"4-bit run-length absolute run cut", File(40, 8, 1, 4, {0, 6, 0x12, 0x34, 0x56}, Palette(16), 2).Build()},
+        {"4-bit run-length run without its value", File(40, 8, 1, 4, {4}, Palette(16), 2).Build()},
     };
 }
 

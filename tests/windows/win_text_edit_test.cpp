@@ -586,6 +586,25 @@ TEST_F(cTextEdit, DoubleByteTypingCompletesOnTheSecondByte)
     EXPECT_EQ(e->Text(), "-b") << "a refused character is replaced and its second byte dropped";
 }
 
+TEST_F(cTextEdit, ThaiCellsStayWholeInSetTextAndTyping)
+{
+    // A base byte and the marks after it are one cell: a cut inside it
+    // falls after it, and a typed mark waits for the byte after it.
+    cKXWinTextEdit* e = MakeEdit(kPlain, 19);
+    e->SetMaxLength(2);
+    Set(e, "\xA1\xD4\xE8\xA2");
+    EXPECT_EQ(e->Text(), "\xA1\xD4\xE8");
+    EXPECT_EQ(TakeSounds(), (std::vector<uint32_t>{kRefused}));
+    e->SetMaxLength(100);
+    Set(e, "");
+    Type(e, "\xA1");
+    EXPECT_TRUE(e->DoMessage({kKXWinMsgChar, 0xD4, 0, 0}));
+    EXPECT_EQ(e->Text(), "\xA1");
+    Type(e, "\xA2");
+    EXPECT_EQ(e->Text(), "\xA1\xD4\xA2");
+    EXPECT_EQ(e->GetCaretState().offset, 3u);
+}
+
 TEST_F(cTextEdit, TypedBytesThatAreNotInserted)
 {
     cKXWinTextEdit* e = MakeEdit();

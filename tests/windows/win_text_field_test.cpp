@@ -368,6 +368,25 @@ TEST_F(cTextField, ThaiBackspaceAndDeleteGoByTheKindOfTheByte)
     }
 }
 
+TEST_F(cTextField, ThaiHasNoLeadBytesToKeepWholeInSetTextAndTyping)
+{
+    // The two-byte guards do not touch Thai: a cut keeps a mark at its end,
+    // and a mark typed into the last free byte goes in without losing the
+    // byte typed after it.
+    cKXWinTextField* f = MakeField(true, 19);
+    f->SetMaxLength(2);
+    f->SetTextChars("\xA1\xD4\xA2");
+    EXPECT_EQ(f->Text(), "\xA1\xD4");
+    f->SetMaxLength(3);
+    f->SetTextChars("\xA1\xA2");
+    f->SetCaretPos(2);
+    Type(f, "\xD4");
+    EXPECT_EQ(f->Text(), "\xA1\xA2\xD4");
+    f->SetMaxLength(4);
+    Type(f, "\xA3");
+    EXPECT_EQ(f->Text(), "\xA1\xA2\xD4\xA3");
+}
+
 TEST_F(cTextField, LeadByteWithoutRoomForItsTrailIsRefused)
 {
     cKXWinTextField* f = MakeField(true, 15);
