@@ -19,7 +19,7 @@ class cKXFont;
 class cKXWinScrollBarInterface;
 
 inline constexpr KXCLSID kKXCLSIDWinListBox{0x598};
-inline constexpr KXIID kKXIIDWinListBox{0x4132242B};
+inline constexpr KXIID kKXIIDWinListBox{0x4132242B};  // cKXWinListBoxInterface*
 inline constexpr uint32_t kKXIDListBoxVScrollBar = 0x4377EA2C;
 inline constexpr uint32_t kKXIDListBoxHScrollBar = 0x4377EA2D;
 // The style font of leading blanks in East Asian and Thai lists.

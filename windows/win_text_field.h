@@ -19,7 +19,7 @@ class cKXFont;
 inline constexpr KXCLSID kKXCLSIDWinTextField{0x21335C5A};
 inline constexpr KXIID kKXIIDWinTextField{0x21335C59};  // cKXWinTextFieldInterface*
 // The combo box's interface, which a read-only field hands its presses to.
-inline constexpr KXIID kKXIIDWinComboBox{0x412CE496};
+inline constexpr KXIID kKXIIDWinComboBox{0x412CE496};  // cKXWinComboBoxInterface*
 
 inline constexpr uint32_t kKXTextFieldNoLimit = 0xFFFFFFFF;
 inline constexpr uint32_t kKXTextFieldColorUnset = 0xDEADBEEF;

@@ -67,8 +67,9 @@ TEST_F(ResourceManager, AnswersItsInterfaceAndReleaseNeverDestroys)
     EXPECT_EQ(face, static_cast<cKXResourceManagerInterface*>(&mManager));
     EXPECT_EQ(face->Release(), 0u);
     EXPECT_EQ(face->Release(), 0u);  // never below 0, never deleted
-    cKXSystem* system = nullptr;
+    cKXSystemInterface* system = nullptr;
     ASSERT_TRUE(KXQuery(&mManager, kKXIIDSystem, &system));
+    EXPECT_EQ(system, static_cast<cKXSystemInterface*>(&mManager));
     system->Release();
     EXPECT_EQ(mManager.GetServiceID(), kKXSIDResourceManager);
     EXPECT_EQ(mManager.GetPriority(), kKXResourceManagerPriority);
