@@ -192,9 +192,9 @@ void cSideCanvases::Release()
 
 bool cRenderContext::RenderViewsOnThreads(ViewSpriteResult* out)
 {
-    // Views 0 to 2 draw beside the held view, which draws view 3 and so
+    // Views 0 to 2 are drawn beside the held view, which draws view 3 and so
     // leaves the model turned as the serial order does. Everything they
-    // need is made before the model turns; without it the views go serially.
+    // need is made before the model turns; without it the views go in turn.
     cKXBuffer* sideCanvases[cSideCanvases::kCount] = {};
     cSideCanvases& kept = mSideCanvases != nullptr ? *mSideCanvases : mOwnSideCanvases;
     cKXDisplayInterface* display = mDisplay != nullptr ? mDisplay : KXGetDisplaySystem();
@@ -226,8 +226,10 @@ bool cRenderContext::RenderViewsOnThreads(ViewSpriteResult* out)
     for (uint32_t v = 0; v < 4; ++v)
         ok[v] = views[v]->PrepareViewSprites(static_cast<int32_t>(v), &canvases[v], &draws[v]);
 
-    std::thread threads[3];
-    for (uint32_t v = 0; v < 3; ++v) {
+    // One thread a view; each view is finished here as soon as it is drawn,
+    // while the later ones may still be drawing.
+    std::thread threads[4];
+    for (uint32_t v = 0; v < 4; ++v) {
         if (!ok[v])
             continue;
         try {
@@ -236,13 +238,10 @@ bool cRenderContext::RenderViewsOnThreads(ViewSpriteResult* out)
             ok[v] = views[v]->DrawViewSprites(draws[v]);
         }
     }
-    ok[3] = ok[3] && mView->DrawViewSprites(draws[3]);
-    for (std::thread& t : threads)
-        if (t.joinable())
-            t.join();
-
     bool all = true;
     for (uint32_t v = 0; v < 4; ++v) {
+        if (threads[v].joinable())
+            threads[v].join();
         SpriteSet set{};
         const bool rendered = ok[v] && views[v]->FinishViewSprites(draws[v], &set);
         TakeSprites(set, &out[v]);

@@ -87,13 +87,16 @@ public:
     // left any image out.
     bool RenderView(uint32_t view, ViewSpriteResult* out);
     // Renders views 0 to 3 into out[0] to out[3], as RenderView for each in
-    // turn would. Drawing on threads, views 0 to 2 are each drawn by a
-    // construct view of their own into a canvas of their own, from a copy of
-    // the model turned as the serial order turns it, while the held view
-    // draws view 3; the sprites are the same bytes. False when a view failed.
+    // turn would. Drawing on threads, one a view, views 0 to 2 are each drawn
+    // by a construct view of their own into a canvas of their own, from a
+    // copy of the model turned as the serial order turns it, and the held
+    // view draws view 3; the calling thread prepares them and finishes each
+    // as soon as it is drawn. The sprites are the same bytes. False when a
+    // view failed.
     bool RenderViews(ViewSpriteResult* out);
     // Whether RenderViews draws on threads (on where there is more than one
-    // core); everything but the drawing itself stays on the calling thread.
+    // core); everything but the drawing itself stays on the calling thread,
+    // which waits for the drawing.
     void SetDrawOnThreads(bool on) { mDrawOnThreads = on; }
     bool GetDrawOnThreads() const { return mDrawOnThreads; }
     static bool DrawOnThreadsByDefault();
