@@ -1,17 +1,28 @@
 // The whole conversion of the largest sample building (class 5, textured):
-// WritePlugin from the building file to the .PIN, and its stages done
-// again one by one with the same code: loading the building, the four
-// renders into sprites (draw, crop, the four scales, haze and 16-bit
-// conversion), run-length encoding and LZ packing of the sixteen sprites,
-// and writing the .DAT records. Beside them, in the same run and on the
-// same building, the block renderer's peer: the blocks of the four views as
-// the conversion hands them to the renderer, drawn again by our renderer
-// alone and by Mesa's off-screen OpenGL (where osmesa is built in).
+// WritePlugin from the building file to the .PIN, with the four views drawn
+// on threads of their own and in turn, and its stages done again one by one
+// with the same code: loading the building, the four renders into sprites
+// (draw, crop, the four scales, haze and 16-bit conversion), run-length
+// encoding and LZ packing of the sixteen sprites, and writing the .DAT
+// records. Beside them, in the same run and on the same building, the block
+// renderer's peer: the blocks of the four views as the conversion hands them
+// to the renderer, drawn again by our renderer alone and by Mesa's
+// off-screen OpenGL (where osmesa is built in), in one context kept and
+// warmed up before timing, with the processor time of all its threads; once
+// with its own thread count and once, in a child process, with
+// LP_NUM_THREADS=1. Each Mesa row gives our conversion's and our drawing's
+// wall time over Mesa's drawing.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +49,30 @@
 #include "tools/sample_installation.h"
 
 namespace {
+
+// Wall time summed over the timed rounds.
+class WallClock {
+public:
+    void Start() { mStart = std::chrono::steady_clock::now(); }
+    void Stop()
+    {
+        mTotal += std::chrono::steady_clock::now() - mStart;
+        ++mRounds;
+    }
+    double MsPerRound() const
+    {
+        return mRounds == 0 ? 0.0 : std::chrono::duration<double, std::milli>(mTotal).count() / mRounds;
+    }
+
+private:
+    std::chrono::steady_clock::time_point mStart;
+    std::chrono::steady_clock::duration mTotal{};
+    int64_t mRounds = 0;
+};
+
+// Our wall times per round, for the Mesa rows' ratios (0 when not run).
+enum { kConversionOnThreads, kConversionInTurn, kOurDrawing, kOurTimes };
+double gOurWallMs[kOurTimes] = {};
 
 class cBenchDisplay : public cKXDisplaySystem {
 public:
@@ -105,6 +140,7 @@ cConversionSetup& Setup()
     return setup;
 }
 
+// Argument 1: the four views drawn on threads of their own; 0: in turn.
 void BM_WholeConversion(benchmark::State& state)
 {
     cConversionSetup& s = Setup();
@@ -112,16 +148,25 @@ void BM_WholeConversion(benchmark::State& state)
         state.SkipWithError("sample installation not written");
         return;
     }
+    cRenderContextSpriteRenderer renderer;
+    renderer.SetDrawOnThreads(state.range(0) != 0);
+    s.mCore.SetSpriteRenderer(&renderer);
+    WallClock wall;
     for (auto _ : state) {
         state.PauseTiming();
         s.RemovePlugin();
         state.ResumeTiming();
+        wall.Start();
         const int result = s.mCore.WritePlugin(cWQString(s.mBuilding), cWQString("Bench Tower"), cWQString("t"));
+        wall.Stop();
         if (result != kPluginWritten)
             state.SkipWithError("conversion failed");
     }
+    s.mCore.SetSpriteRenderer(nullptr);
+    gOurWallMs[state.range(0) != 0 ? kConversionOnThreads : kConversionInTurn] = wall.MsPerRound();
+    state.SetLabel(state.range(0) != 0 ? "views on threads" : "views in turn");
 }
-BENCHMARK(BM_WholeConversion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeConversion)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_StageLoad(benchmark::State& state)
 {
@@ -339,9 +384,14 @@ void BM_PeerOursFourViews(benchmark::State& state)
         state.SkipWithError("peer views not recorded");
         return;
     }
-    for (auto _ : state)
+    WallClock wall;
+    for (auto _ : state) {
+        wall.Start();
         for (int32_t v = 0; v < 4; ++v)
             DrawOurs(peer, v);
+        wall.Stop();
+    }
+    gOurWallMs[kOurDrawing] = wall.MsPerRound();
     size_t blocks = 0;
     for (const auto& list : peer.blocks)
         blocks += list.size();
@@ -350,8 +400,133 @@ void BM_PeerOursFourViews(benchmark::State& state)
 BENCHMARK(BM_PeerOursFourViews)->Unit(benchmark::kMillisecond);
 
 #ifdef TRAVONEL_BENCH_OSMESA
-// Mesa's software OpenGL drawing the same faces and outlines into a canvas
-// of the same size, the textures of the building uploaded once.
+// The four views drawn by Mesa, each finished before the next as ours are.
+void DrawMesa(cMesaPeer& mesa, const PeerViews& peer)
+{
+    for (const auto& batches : peer.batches) {
+        mesa.Draw(batches);
+        mesa.Finish();
+    }
+}
+
+// A context of the canvas's size with the building's textures, warmed up:
+// llvmpipe compiles its pipelines on the first draws of each state.
+std::unique_ptr<cMesaPeer> MakeWarmMesa(const PeerViews& peer)
+{
+    cTextureTable* table = nullptr;
+    peer.model->GetTextureTable(&table);
+    auto mesa = std::make_unique<cMesaPeer>(640, 1792, peer.origin, *table);
+    table->Release();
+    if (!mesa->Ready())
+        return nullptr;
+    for (int round = 0; round < 3; ++round)
+        DrawMesa(*mesa, peer);
+    return mesa;
+}
+
+double ProcessCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Mesa's wall and processor time (all its threads) per four views.
+struct MesaTimes {
+    double wallMs = 0, cpuMs = 0;
+    bool ok = false;
+};
+
+MesaTimes TimeMesa(cMesaPeer& mesa, const PeerViews& peer)
+{
+    MesaTimes t;
+    WallClock wall;
+    const double cpu = ProcessCpuMs();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int rounds = 0;
+    while (rounds < 3 || std::chrono::steady_clock::now() < end) {
+        wall.Start();
+        DrawMesa(mesa, peer);
+        wall.Stop();
+        ++rounds;
+    }
+    t.wallMs = wall.MsPerRound();
+    t.cpuMs = (ProcessCpuMs() - cpu) / rounds;
+    t.ok = true;
+    return t;
+}
+
+// The times of a Mesa started with LP_NUM_THREADS=1, in a child process:
+// llvmpipe takes its thread count once a process. Called before this
+// process makes a context of its own.
+MesaTimes TimeSingleThreadMesa(const PeerViews& peer)
+{
+    MesaTimes t;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return t;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        setenv("LP_NUM_THREADS", "1", 1);
+        MesaTimes c;
+        if (std::unique_ptr<cMesaPeer> mesa = MakeWarmMesa(peer))
+            c = TimeMesa(*mesa, peer);
+        const ssize_t written = write(fds[1], &c, sizeof c);
+        _exit(written == static_cast<ssize_t>(sizeof c) ? 0 : 1);
+    }
+    close(fds[1]);
+    if (child > 0 && read(fds[0], &t, sizeof t) != static_cast<ssize_t>(sizeof t))
+        t = MesaTimes();
+    close(fds[0]);
+    int status = 0;
+    if (child > 0)
+        waitpid(child, &status, 0);
+    return t;
+}
+
+// Our wall times over Mesa's, as counters.
+void SetRatios(benchmark::State& state, double mesaWallMs)
+{
+    const char* const names[kOurTimes] = {"threads/mesa", "in_turn/mesa", "our_draw/mesa"};
+    for (int i = 0; i < kOurTimes; ++i)
+        if (gOurWallMs[i] > 0 && mesaWallMs > 0)
+            state.counters[names[i]] = gOurWallMs[i] / mesaWallMs;
+}
+
+bool gMesaInProcess = false;
+
+// LP_NUM_THREADS=1, timed in a child process; the counter holds the
+// child's processor time per four views.
+void BM_PeerMesaFourViewsOneThread(benchmark::State& state)
+{
+    PeerViews& peer = Peer();
+    if (!peer.ok) {
+        state.SkipWithError("peer views not recorded");
+        return;
+    }
+    if (gMesaInProcess) {
+        state.SkipWithError("a Mesa context already runs here; run this row first");
+        return;
+    }
+    const MesaTimes times = TimeSingleThreadMesa(peer);
+    if (!times.ok) {
+        state.SkipWithError("Mesa: no off-screen context");
+        return;
+    }
+    for (auto _ : state)
+        state.SetIterationTime(times.wallMs / 1e3);
+    state.counters["mesa_cpu_ms"] = times.cpuMs;
+    SetRatios(state, times.wallMs);
+    state.SetLabel("LP_NUM_THREADS=1, " + std::to_string(peer.triangles) + " triangles, " +
+                   std::to_string(peer.lines) + " lines");
+}
+BENCHMARK(BM_PeerMesaFourViewsOneThread)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Mesa with its own thread count, in one context kept across runs and
+// warmed up; the processor time is the whole process's, Mesa's threads
+// included.
 void BM_PeerMesaFourViews(benchmark::State& state)
 {
     PeerViews& peer = Peer();
@@ -359,19 +534,22 @@ void BM_PeerMesaFourViews(benchmark::State& state)
         state.SkipWithError("peer views not recorded");
         return;
     }
-    cTextureTable* table = nullptr;
-    peer.model->GetTextureTable(&table);
-    cMesaPeer mesa(640, 1792, peer.origin, *table);
-    table->Release();
-    if (!mesa.Ready()) {
+    static std::unique_ptr<cMesaPeer> mesa;
+    if (!mesa) {
+        gMesaInProcess = true;
+        mesa = MakeWarmMesa(peer);
+    }
+    if (!mesa) {
         state.SkipWithError("Mesa: no off-screen context");
         return;
     }
+    WallClock wall;
     for (auto _ : state) {
-        for (const auto& batches : peer.batches)
-            mesa.Draw(batches);
-        mesa.Finish();
+        wall.Start();
+        DrawMesa(*mesa, peer);
+        wall.Stop();
     }
+    SetRatios(state, wall.MsPerRound());
     // The last view from both, as a check that they drew the same picture.
     DrawOurs(peer, 3);
     size_t differ = 0, covered = 0;
@@ -380,7 +558,7 @@ void BM_PeerMesaFourViews(benchmark::State& state)
             const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(peer.canvas->GetBits()) +
                                                                 size_t{y} * peer.canvas->GetPitch());
             for (uint32_t x = 0; x < 640; ++x) {
-                const uint32_t a = row[x], b = mesa.Pixels()[size_t{y} * 640 + x];
+                const uint32_t a = row[x], b = mesa->Pixels()[size_t{y} * 640 + x];
                 int worst = 0;
                 for (int shift = 0; shift < 24; shift += 8)
                     worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
@@ -390,11 +568,11 @@ void BM_PeerMesaFourViews(benchmark::State& state)
         }
         peer.canvas->Unlock(kKXLockPixels);
     }
-    state.SetLabel(std::string(mesa.Renderer()) + ", " + std::to_string(peer.triangles) + " triangles, " +
+    state.SetLabel(std::string(mesa->Renderer()) + ", " + std::to_string(peer.triangles) + " triangles, " +
                    std::to_string(peer.lines) + " lines; last view " + std::to_string(covered) + " pixels, " +
                    std::to_string(differ) + " differ by more than 8");
 }
-BENCHMARK(BM_PeerMesaFourViews)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerMesaFourViews)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 #endif
 
 }  // namespace

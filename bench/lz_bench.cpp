@@ -1,16 +1,23 @@
 // The LZ codec against liblzo2 (lzo1x_1) and zlib (levels 1 and 6) on the same
 // sprite-like and text-like data: MB/s of uncompressed bytes and the
-// compressed size of each.
+// compressed size of each. The peers run first; each of our rows then gives
+// its speed over zlib level 1's and lzo1x's on the same data (processor time
+// of the running thread, as the MB/s column).
 #include <benchmark/benchmark.h>
 
 #include <lzo/lzo1x.h>
 #include <zlib.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <iterator>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "foundation/lz_codec.h"
@@ -96,6 +103,32 @@ const Bytes& Data(int kind)
 
 enum Codec { kOursQuick, kOursFull, kLzo1x1, kZlib1, kZlib6 };
 
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// MB/s by direction (0 compress, 1 decompress), data and codec, as measured.
+std::map<std::tuple<int, int, Codec>, double> gSpeed;
+
+// Records the row's speed; our rows also get their speed over the peers'.
+void NoteSpeed(benchmark::State& state, int direction, int kind, Codec codec, double seconds, size_t bytes)
+{
+    if (seconds <= 0)
+        return;
+    const double mbs = static_cast<double>(bytes) * static_cast<double>(state.iterations()) / seconds / 1e6;
+    gSpeed[{direction, kind, codec}] = mbs;
+    if (codec != kOursQuick && codec != kOursFull)
+        return;
+    for (const auto& [peer, name] : {std::pair{kZlib1, "vs_zlib1"}, std::pair{kLzo1x1, "vs_lzo1x"}}) {
+        const auto it = gSpeed.find({direction, kind, peer});
+        if (it != gSpeed.end() && it->second > 0)
+            state.counters[name] = mbs / it->second;
+    }
+}
+
 size_t CompressWith(Codec codec, const Bytes& in, Bytes& out)
 {
     out.resize(in.size() * 10 / 9 + 1000 + in.size() / 16 + 64);
@@ -153,11 +186,13 @@ void BM_Compress(benchmark::State& state, Codec codec, int kind)
     const Bytes& in = Data(kind);
     Bytes out;
     size_t size = 0;
+    const double start = ThreadSeconds();
     for (auto _ : state) {
         size = CompressWith(codec, in, out);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
+    NoteSpeed(state, 0, kind, codec, ThreadSeconds() - start, in.size());
     if (size == 0) {
         state.SkipWithError("compression failed");
         return;
@@ -177,10 +212,12 @@ void BM_Decompress(benchmark::State& state, Codec codec, int kind)
         state.SkipWithError("round trip failed");
         return;
     }
+    const double start = ThreadSeconds();
     for (auto _ : state) {
         benchmark::DoNotOptimize(DecompressWith(codec, packed.data(), packedSize, out));
         benchmark::ClobberMemory();
     }
+    NoteSpeed(state, 1, kind, codec, ThreadSeconds() - start, in.size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
     state.counters["compressed"] = static_cast<double>(packedSize);
 }
@@ -191,8 +228,9 @@ void RegisterAll()
         const char* name;
         Codec codec;
     };
-    const Named codecs[] = {{"wqlz_quick", kOursQuick}, {"wqlz_full", kOursFull}, {"lzo1x_1", kLzo1x1},
-                            {"zlib_1", kZlib1},         {"zlib_6", kZlib6}};
+    // The peers first: our rows compare with them.
+    const Named codecs[] = {{"lzo1x_1", kLzo1x1},       {"zlib_1", kZlib1},       {"zlib_6", kZlib6},
+                            {"wqlz_quick", kOursQuick}, {"wqlz_full", kOursFull}};
     for (int kind : {0, 1}) {
         const std::string data = kind == 0 ? "sprite" : "text";
         for (const Named& c : codecs)

@@ -206,6 +206,7 @@ void cBatchConversion::RenderAll(cBuildingFile* set, const std::vector<cWQString
             view->Init();
     }
     cRenderContext context(mComponent.GetDisplay());
+    context.SetSideCanvases(mComponent.GetSideCanvases());
     context.SetOwner(mComponent.GetImageLibrary());
     context.SetView(view);
     mContext = &context;
@@ -253,9 +254,7 @@ bool cBatchConversion::RenderBuildingToSet(cBuildingFile* file, const cWQStringI
     bool ok = true;
     if (mContext->SetModel(model)) {
         ViewSpriteResult views[4];
-        bool rendered = true;
-        for (uint32_t v = 0; v < 4; ++v)
-            rendered = mContext->RenderView(v, &views[v]) && rendered;
+        bool rendered = mContext->RenderViews(views);
         // A view that left images out writes nothing rather than null sprites.
         for (const ViewSpriteResult& view : views)
             rendered = rendered && view.IsComplete();

@@ -411,3 +411,57 @@ void cBlockModel::LimitHeight(uint32_t heightLimit)
     mHeightLimit = heightLimit;
     mBounds.sizeZ = std::min<int32_t>(mBounds.sizeZ, static_cast<int32_t>(heightLimit));
 }
+
+cBlockModel::cBlockModel(const cBlockModel& source, DrawingCopy)
+    : mDisplay(nullptr),
+      mAllocated(source.mAllocated),
+      mPlotClass(source.mPlotClass),
+      mText1(source.mText1),
+      mText2(source.mText2),
+      mText3(source.mText3),
+      mNumberA(source.mNumberA),
+      mSettings(source.mSettings),
+      mNumberB(source.mNumberB),
+      mGridSide(source.mGridSide),
+      mHeightLimit(source.mHeightLimit),
+      mMaxLevel(source.mMaxLevel),
+      mBlockCount(source.mBlockCount),
+      mBounds(source.mBounds),
+      mRotation(source.mRotation),
+      mColumns(source.mColumns),
+      mSliceAbove(source.mSliceAbove.size(), 0),
+      mSliceLevel(source.mSliceLevel.size(), 0),
+      mSliceAlongX(source.mSliceAlongX.size(), 0),
+      mSliceAlongY(source.mSliceAlongY.size(), 0),
+      mClipboard(source.mClipboard.size(), 0),
+      mDirty(source.mDirty),
+      mFaceCount(source.mFaceCount),
+      mHiddenFaceCount(source.mHiddenFaceCount),
+      mModified(source.mModified),
+      mRegistrationCode(source.mRegistrationCode),
+      mBuildingID(source.mBuildingID),
+      mTextureTable(source.mTextureTable),
+      // Turning records a step only when this is 0.
+      mApplyingHistory(1),
+      mImageLibrary(source.mImageLibrary)
+{
+    mTextureTable->AddRef();
+    std::memcpy(mFaceMasks, source.mFaceMasks, sizeof mFaceMasks);
+    // The records up to the highest one a column chains.
+    size_t used = 1;
+    for (uint32_t head : mColumns)
+        for (uint32_t i = head, steps = 0; i != 0 && i < source.mPool.size() && steps < kPoolSize;
+             i = source.mPool[i].Next(), ++steps)
+            used = std::max<size_t>(used, size_t{i} + 1);
+    if (!source.mPool.empty())
+        mPool.assign(source.mPool.begin(), source.mPool.begin() + static_cast<std::ptrdiff_t>(used));
+}
+
+cBlockModel* cBlockModel::MakeDrawingCopy() const
+{
+    try {
+        return new cBlockModel(*this, DrawingCopy{});
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}

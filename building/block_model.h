@@ -248,6 +248,14 @@ public:
     // A quarter turn of the whole building (positive direction: forward).
     bool Rotate(int32_t direction);
 
+    // A new model (no reference held yet) for drawing this one's building
+    // beside it: the columns and the records they chain, the grid and the
+    // settings, sharing the texture table (counted) and the image library.
+    // It may be turned and drawn, never edited: no preview, no free records,
+    // no clipboard, and it keeps no history. Null when the storage cannot be
+    // had.
+    cBlockModel* MakeDrawingCopy() const;
+
     // Per shape x 4 + rotation, three corner masks (table 0 to 2).
     void BuildShapeFaceMasks();
     uint8_t GetFaceMask(uint32_t table, uint32_t index) const { return mFaceMasks[table][index]; }
@@ -303,6 +311,8 @@ public:
     void SetBuildingID(uint32_t value) { mBuildingID = value; }
 
 private:
+    struct DrawingCopy {};
+    cBlockModel(const cBlockModel& source, DrawingCopy);
     ~cBlockModel();
     size_t Cell(uint32_t x, uint32_t y) const { return size_t{x} * mGridSide + y; }
     bool Inside(const GridPos& p) const

@@ -273,9 +273,9 @@ void cBlockRenderer::ApplyFlatStates(sPrimitiveStyle& style)
 void cBlockRenderer::BindTexture(int stage, cImageEntry* entry)
 {
     const plat::RasterTexture* view = nullptr;
-    cTexture* texture = nullptr;
-    if (entry != nullptr)
-        entry->GetTexture(&texture);
+    // Read only, without a reference: the entry keeps its own while the
+    // views of a conversion draw on threads of their own.
+    const cTexture* texture = entry != nullptr ? entry->PeekTexture() : nullptr;
     if (texture != nullptr) {
         plat::RasterTexture& t = mStageTexture[stage];
         t.texels = texture->GetBits();
@@ -288,8 +288,6 @@ void cBlockRenderer::BindTexture(int stage, cImageEntry* entry)
         t.hasKey = texture->IsColorKeyed();
         t.key = texture->GetColorKey();
         view = &t;
-        // The entry keeps its own reference while it is bound.
-        texture->Release();
     }
     if (mDevice) mDevice->SetTexture(stage, view);
 }

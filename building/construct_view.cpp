@@ -278,8 +278,17 @@ bool cConstructView::SetModel(cBlockModel* model)
 
 bool cConstructView::ChangeModel(cBlockModel* model, cKXBuffer* canvas)
 {
-    AttachModel(model, mTableSide, mTableHeight);
     SetID(gCanvasCounter++);
+    if (!AttachCanvas(model, canvas))
+        return false;
+    RegisterTypes(false, true);
+    Notify(kMsgConstructModelChanged);
+    return true;
+}
+
+bool cConstructView::AttachCanvas(cBlockModel* model, cKXBuffer* canvas)
+{
+    AttachModel(model, mTableSide, mTableHeight);
     SetFlag(kKXWinFlagZOrder, false);
     if (mModel != nullptr)
         mModel->BuildShapeFaceMasks();
@@ -307,11 +316,9 @@ bool cConstructView::ChangeModel(cBlockModel* model, cKXBuffer* canvas)
             table->Release();
     }
     mHover = {};
-    RegisterTypes(false, true);
     SetAnchor(origin.x, origin.y);
     FitGridToWindow();
     InvalidateLayer(0);
-    Notify(kMsgConstructModelChanged);
     return true;
 }
 

@@ -80,6 +80,15 @@ struct SpriteSet {
     int32_t placements[4][4] = {};
 };
 
+// One view of the snapshot between its steps: the canvas it is drawn into
+// (not counted), the anchor row its sprites are placed against, and their
+// 16-bit layout.
+struct ViewSpriteDraw {
+    cKXBuffer* canvas = nullptr;
+    int32_t anchorY = 0;
+    bool is565 = true;
+};
+
 // The picture under the pointer, or where a drag started.
 struct ConstructHoverRecord {
     uint8_t faceIndex = 0;
@@ -174,8 +183,20 @@ public:
     uint32_t GetBlockEdgeMask(const BlockRecord& block, const GridPos& cell) const;
     void ClearProjectionMarks();
 
-    // The snapshot.
+    // Attaches a model for drawing into the canvas off screen, as ChangeModel
+    // does but without a window id, the message server or a notification.
+    bool AttachCanvas(cBlockModel* model, cKXBuffer* canvas);
+
+    // The snapshot. RenderViewSprites runs its three steps, which let views
+    // be drawn on threads of their own: PrepareViewSprites turns the model
+    // and sets up the camera and the renderer; DrawViewSprites draws into
+    // the canvas, touching nothing but this view, its model, renderer and
+    // canvas, and reading the textures; FinishViewSprites crops, scales and
+    // packs the sprites, making their pictures through the display.
     bool RenderViewSprites(int32_t view, cKXBuffer* const* canvasHolder, SpriteSet* out);
+    bool PrepareViewSprites(int32_t view, cKXBuffer* const* canvasHolder, ViewSpriteDraw* draw);
+    bool DrawViewSprites(const ViewSpriteDraw& draw);
+    bool FinishViewSprites(const ViewSpriteDraw& draw, SpriteSet* out);
     void RenderPreview();
 
     // State, for the users of the view and its tests.

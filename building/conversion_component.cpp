@@ -11,6 +11,7 @@
 #include "building/colour_settings.h"
 #include "building/image_library.h"
 #include "building/registry_string.h"
+#include "building/render_context.h"
 #include "codecs/image_file.h"
 #include "foundation/com_director.h"
 #include "foundation/com_library.h"
@@ -216,8 +217,16 @@ bool cConversionComponent::Shutdown()
         std::exchange(mMainWindow, nullptr)->Release();
     }
     ReleaseImageLibrary();
+    mSideCanvases.reset();
     mConfigLoaded = false;
     return true;
+}
+
+cSideCanvases* cConversionComponent::GetSideCanvases()
+{
+    if (!mSideCanvases)
+        mSideCanvases = std::make_unique<cSideCanvases>();
+    return mSideCanvases.get();
 }
 
 bool cConversionComponent::MakeBuildingID(uint32_t* out)

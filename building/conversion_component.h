@@ -10,6 +10,7 @@
 // face (kKXIIDSystem) and the counted base (id 1).
 
 #include <cstdint>
+#include <memory>
 
 #include "building/building_info.h"
 #include "foundation/random.h"
@@ -25,6 +26,7 @@ class cKXBuffer;
 class cKXDisplayInterface;
 class cKXDisplaySystem;
 class cKXImageFile;
+class cSideCanvases;
 
 inline constexpr KXIID kIIDConversionComponent{0x19F4AABA};  // cConversionComponentInterface*
 inline constexpr KXSID kConversionServiceID{0xF9F699CE};
@@ -152,6 +154,9 @@ public:
     cKXDisplaySystem* GetDisplay() const { return mDisplay; }
     // The batch's sprite-set groups.
     uint32_t NextRandom() { return mRandom.Next(); }
+    // The canvases kept for the views a conversion draws beside its own
+    // (made on demand; Shutdown releases them).
+    cSideCanvases* GetSideCanvases();
 
 private:
     cKXDisplayInterface* Display() const;
@@ -166,4 +171,5 @@ private:
     cWQRandom mRandom;
     bool mKeepTextures = false;
     cKXDisplaySystem* mDisplay;  // not counted
+    std::unique_ptr<cSideCanvases> mSideCanvases;
 };

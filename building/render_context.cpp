@@ -1,9 +1,12 @@
 #include "building/render_context.h"
 
 #include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "building/block_model.h"
+#include "building/block_renderer.h"
 #include "building/construct_view.h"
 #include "building/conversion_component.h"
 #include "building/converter_core.h"
@@ -36,7 +39,47 @@ bool ViewSpriteResult::IsComplete() const
     return true;
 }
 
-cRenderContext::cRenderContext(cKXDisplaySystem* display) : mDisplay(display) {}
+namespace {
+
+// The set holds 1/16 first, the result 1/2 first; the references pass over.
+void TakeSprites(SpriteSet& set, ViewSpriteResult* out)
+{
+    for (int i = 0; i < 4; ++i) {
+        out->images[i] = set.images[3 - i];
+        for (int j = 0; j < 4; ++j)
+            out->placements[i][j] = set.placements[3 - i][j];
+    }
+}
+
+// A view drawn beside the held one: a copy of the model and a construct
+// view, one reference each.
+struct SideView {
+    SideView() = default;
+    SideView(const SideView&) = delete;
+    SideView& operator=(const SideView&) = delete;
+    ~SideView()
+    {
+        if (view != nullptr) {
+            view->Shutdown();
+            view->Release();
+        }
+        if (model != nullptr)
+            model->Release();
+    }
+    cBlockModel* model = nullptr;
+    cConstructView* view = nullptr;
+};
+
+}  // namespace
+
+cRenderContext::cRenderContext(cKXDisplaySystem* display) : mDisplay(display), mDrawOnThreads(DrawOnThreadsByDefault())
+{
+}
+
+bool cRenderContext::DrawOnThreadsByDefault()
+{
+    return std::thread::hardware_concurrency() > 1;
+}
 
 cRenderContext::~cRenderContext()
 {
@@ -96,13 +139,115 @@ bool cRenderContext::RenderView(uint32_t view, ViewSpriteResult* out)
         return false;
     SpriteSet set{};
     const bool rendered = mView->RenderViewSprites(view, &mCanvas, &set);
-    // The set holds 1/16 first; the result 1/2 first. References pass over.
-    for (int i = 0; i < 4; ++i) {
-        out->images[i] = set.images[3 - i];
-        for (int j = 0; j < 4; ++j)
-            out->placements[i][j] = set.placements[3 - i][j];
-    }
+    TakeSprites(set, out);
     return rendered && out->IsComplete();
+}
+
+bool cRenderContext::RenderViews(ViewSpriteResult* out)
+{
+    if (out == nullptr)
+        return false;
+    for (uint32_t v = 0; v < 4; ++v)
+        out[v].Reset();
+    // Only the plain view draws the same picture from a fresh view.
+    if (mDrawOnThreads && mView != nullptr && mCanvas != nullptr && mModel != nullptr &&
+        mView->GetModel() == mModel && mView->GetViewMode() == kConstructViewModePlain)
+        return RenderViewsOnThreads(out);
+    return RenderViewsInTurn(out);
+}
+
+bool cRenderContext::RenderViewsInTurn(ViewSpriteResult* out)
+{
+    bool ok = true;
+    for (uint32_t v = 0; v < 4; ++v)
+        ok = RenderView(v, &out[v]) && ok;
+    return ok;
+}
+
+bool cSideCanvases::Get(cKXDisplayInterface* display, uint32_t width, uint32_t height, cKXBuffer* (&out)[kCount])
+{
+    for (uint32_t i = 0; i < kCount; ++i) {
+        cKXBuffer*& canvas = mCanvases[i];
+        if (canvas != nullptr && (canvas->GetWidth() != width || canvas->GetHeight() != height))
+            std::exchange(canvas, nullptr)->Release();
+        if (canvas == nullptr) {
+            if (display == nullptr || !display->CreateBuffer(&canvas) || canvas == nullptr)
+                return false;
+            if (!canvas->Init(width, height, cKXPixelFormat(kKXPixelFormat32, 32), nullptr, 0, 1, 0)) {
+                std::exchange(canvas, nullptr)->Release();
+                return false;
+            }
+        }
+        out[i] = canvas;
+    }
+    return true;
+}
+
+void cSideCanvases::Release()
+{
+    for (cKXBuffer*& canvas : mCanvases)
+        if (canvas != nullptr)
+            std::exchange(canvas, nullptr)->Release();
+}
+
+bool cRenderContext::RenderViewsOnThreads(ViewSpriteResult* out)
+{
+    // Views 0 to 2 are drawn beside the held view, which draws view 3 and so
+    // leaves the model turned as the serial order does. Everything they
+    // need is made before the model turns; without it the views go in turn.
+    cKXBuffer* sideCanvases[cSideCanvases::kCount] = {};
+    cSideCanvases& kept = mSideCanvases != nullptr ? *mSideCanvases : mOwnSideCanvases;
+    cKXDisplayInterface* display = mDisplay != nullptr ? mDisplay : KXGetDisplaySystem();
+    cBlockRenderer* ownRenderer = mView->GetRenderer();
+    if (ownRenderer == nullptr || !kept.Get(display, mCanvas->GetWidth(), mCanvas->GetHeight(), sideCanvases))
+        return RenderViewsInTurn(out);
+    cKXBuffer* canvases[4] = {sideCanvases[0], sideCanvases[1], sideCanvases[2], mCanvas};
+    SideView side[3];
+    for (uint32_t v = 0; v < 3; ++v) {
+        SideView& s = side[v];
+        s.model = mModel->MakeDrawingCopy();
+        if (s.model != nullptr)
+            s.model->AddRef();
+        s.view = new (std::nothrow) cConstructView(mDisplay);
+        if (s.view != nullptr)
+            s.view->AddRef();
+        if (s.model == nullptr || s.view == nullptr || !s.view->AttachCanvas(s.model, canvases[v]))
+            return RenderViewsInTurn(out);
+        s.view->GetRenderer()->SetFullBlockFlag(ownRenderer->GetFullBlockFlag());
+    }
+    // Each view turns its model once more as it is prepared.
+    side[2].model->Rotate(128);
+    mModel->Rotate(128);
+    mModel->Rotate(128);
+
+    cConstructView* views[4] = {side[0].view, side[1].view, side[2].view, mView};
+    ViewSpriteDraw draws[4];
+    bool ok[4] = {};
+    for (uint32_t v = 0; v < 4; ++v)
+        ok[v] = views[v]->PrepareViewSprites(static_cast<int32_t>(v), &canvases[v], &draws[v]);
+
+    // One thread a view; each view is finished here as soon as it is drawn,
+    // while the later ones may still be drawing.
+    std::thread threads[4];
+    for (uint32_t v = 0; v < 4; ++v) {
+        if (!ok[v])
+            continue;
+        try {
+            threads[v] = std::thread([&, v] { ok[v] = views[v]->DrawViewSprites(draws[v]); });
+        } catch (const std::system_error&) {
+            ok[v] = views[v]->DrawViewSprites(draws[v]);
+        }
+    }
+    bool all = true;
+    for (uint32_t v = 0; v < 4; ++v) {
+        if (threads[v].joinable())
+            threads[v].join();
+        SpriteSet set{};
+        const bool rendered = ok[v] && views[v]->FinishViewSprites(draws[v], &set);
+        TakeSprites(set, &out[v]);
+        all = rendered && out[v].IsComplete() && all;
+    }
+    return all;
 }
 
 bool cRenderContext::Clear()
@@ -129,6 +274,8 @@ bool cRenderContextSpriteRenderer::RenderViews(cConversionComponent* component, 
         return false;
     view->AddRef();
     cRenderContext context(component->GetDisplay());
+    context.SetDrawOnThreads(mDrawOnThreads);
+    context.SetSideCanvases(component->GetSideCanvases());
     context.SetOwner(component->GetImageLibrary());
     context.SetView(view);
     // Views 0 to 3 turn the model on from its base rotation: one saved at a
@@ -137,9 +284,7 @@ bool cRenderContextSpriteRenderer::RenderViews(cConversionComponent* component, 
         model->Rotate(-1);
     else if (model->GetRotation() == 3)
         model->Rotate(1);
-    bool ok = context.SetModel(model);
-    for (uint32_t v = 0; v < 4 && ok; ++v)
-        ok = context.RenderView(v, &views[v]);
+    const bool ok = context.SetModel(model) && context.RenderViews(views);
     context.Clear();
     view->Release();
     return ok;
@@ -150,3 +295,4 @@ cPluginSpriteRenderer* DefaultPluginSpriteRenderer()
     static cRenderContextSpriteRenderer renderer;
     return &renderer;
 }
+

@@ -13,6 +13,7 @@ class cBlockModel;
 class cConstructView;
 class cImageLibrary;
 class cKXBuffer;
+class cKXDisplayInterface;
 class cKXDisplaySystem;
 
 // Canvas of plot size class 1 to 5 (width x height).
@@ -42,6 +43,26 @@ struct ViewSpriteResult {
     int32_t placements[4][4] = {};
 };
 
+// The canvases of the views drawn beside a context's own, kept from one
+// use to the next while their size stays: fresh memory for them can cost
+// more than the drawing. Made and released on the calling thread.
+class cSideCanvases {
+public:
+    cSideCanvases() = default;
+    cSideCanvases(const cSideCanvases&) = delete;
+    cSideCanvases& operator=(const cSideCanvases&) = delete;
+    ~cSideCanvases() { Release(); }
+
+    static constexpr uint32_t kCount = 3;
+    // kCount 32-bit canvases of the size, made through display when none of
+    // that size are kept; false when one cannot be made.
+    bool Get(cKXDisplayInterface* display, uint32_t width, uint32_t height, cKXBuffer* (&out)[kCount]);
+    void Release();
+
+private:
+    cKXBuffer* mCanvases[kCount] = {};  // one reference each
+};
+
 class cRenderContext {
 public:
     // display makes the canvas; null is the framework's display system.
@@ -65,6 +86,23 @@ public:
     // Renders view 0 to 3 into out. False when the view did not render or
     // left any image out.
     bool RenderView(uint32_t view, ViewSpriteResult* out);
+    // Renders views 0 to 3 into out[0] to out[3], as RenderView for each in
+    // turn would. Drawing on threads, one a view, views 0 to 2 are each drawn
+    // by a construct view of their own into a canvas of their own, from a
+    // copy of the model turned as the serial order turns it, and the held
+    // view draws view 3; the calling thread prepares them and finishes each
+    // as soon as it is drawn. The sprites are the same bytes. False when a
+    // view failed.
+    bool RenderViews(ViewSpriteResult* out);
+    // Whether RenderViews draws on threads (on where there is more than one
+    // core); everything but the drawing itself stays on the calling thread,
+    // which waits for the drawing.
+    void SetDrawOnThreads(bool on) { mDrawOnThreads = on; }
+    bool GetDrawOnThreads() const { return mDrawOnThreads; }
+    static bool DrawOnThreadsByDefault();
+    // Where the canvases of the views drawn beside come from (not counted;
+    // null: the context's own, kept while it lives).
+    void SetSideCanvases(cSideCanvases* canvases) { mSideCanvases = canvases; }
     // Drops view, model and canvas; the owner stays.
     bool Clear();
 
@@ -74,12 +112,18 @@ public:
     cKXBuffer* GetCanvas() const { return mCanvas; }
 
 private:
+    bool RenderViewsInTurn(ViewSpriteResult* out);
+    bool RenderViewsOnThreads(ViewSpriteResult* out);
+
     cImageLibrary* mOwner = nullptr;
     cBlockModel* mModel = nullptr;    // one reference
     cConstructView* mView = nullptr;  // one reference
     uint32_t mCanvasClass = 0;
     cKXBuffer* mCanvas = nullptr;     // one reference
     cKXDisplaySystem* mDisplay;       // not counted
+    bool mDrawOnThreads;
+    cSideCanvases mOwnSideCanvases;
+    cSideCanvases* mSideCanvases = nullptr;  // not counted
 };
 
 // The plug-in writer's renderer: a new construct view and a render context
@@ -87,6 +131,12 @@ private:
 class cRenderContextSpriteRenderer : public cPluginSpriteRenderer {
 public:
     bool RenderViews(cConversionComponent* component, cBlockModel* model, ViewSpriteResult* views) override;
+    // As the render context's (on where there is more than one core). The
+    // canvases of the views drawn beside are the component's.
+    void SetDrawOnThreads(bool on) { mDrawOnThreads = on; }
+
+private:
+    bool mDrawOnThreads = cRenderContext::DrawOnThreadsByDefault();
 };
 
 // The one the converter core uses unless it is given another.

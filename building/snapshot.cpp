@@ -353,16 +353,22 @@ bool MakeViewSprites(cKXBuffer* canvas, int32_t anchorY, bool is565, SpriteSet* 
 
 bool cConstructView::RenderViewSprites(int32_t view, cKXBuffer* const* canvasHolder, SpriteSet* out)
 {
+    ViewSpriteDraw draw;
+    return out != nullptr && PrepareViewSprites(view, canvasHolder, &draw) && DrawViewSprites(draw) &&
+           FinishViewSprites(draw, out);
+}
+
+bool cConstructView::PrepareViewSprites(int32_t view, cKXBuffer* const* canvasHolder, ViewSpriteDraw* draw)
+{
     cKXDisplayInterface* display = Display();
-    if (display == nullptr || out == nullptr)
+    if (display == nullptr || draw == nullptr)
         return false;
     cKXPixelFormat format;
     display->GetPixelFormat(&format);
-    bool is565;
     if (format.code == kKXPixelFormatDisplay16 || format.code == kKXPixelFormat565)
-        is565 = true;
+        draw->is565 = true;
     else if (format.code == kKXPixelFormat555 || format.code == kKXPixelFormat1555)
-        is565 = false;
+        draw->is565 = false;
     else
         return false;
     cKXBuffer* canvas = canvasHolder != nullptr ? *canvasHolder : nullptr;
@@ -389,14 +395,30 @@ bool cConstructView::RenderViewSprites(int32_t view, cKXBuffer* const* canvasHol
     SetRendererOrigin(anchor);
     renderer.SetSmoothTextures(true);
     renderer.SetOutlineFlag(true);
+    draw->canvas = canvas;
+    draw->anchorY = anchor.y;
+    return true;
+}
+
+bool cConstructView::DrawViewSprites(const ViewSpriteDraw& draw)
+{
+    if (draw.canvas == nullptr || !mRenderer || mRenderer->GetRenderTarget() != draw.canvas)
+        return false;
+    cBlockRenderer& renderer = *mRenderer;
     renderer.ClearTarget(kCanvasBackground);
     if (renderer.BeginScene() != 0)
         return false;
     DrawModel();
     renderer.EndScene();
-    canvas->SetColorKey(kCanvasBackground);
+    return true;
+}
 
-    return MakeViewSprites(canvas, anchor.y, is565, out, display);
+bool cConstructView::FinishViewSprites(const ViewSpriteDraw& draw, SpriteSet* out)
+{
+    if (draw.canvas == nullptr || out == nullptr)
+        return false;
+    draw.canvas->SetColorKey(kCanvasBackground);
+    return MakeViewSprites(draw.canvas, draw.anchorY, draw.is565, out, Display());
 }
 
 void cConstructView::RenderPreview()

@@ -146,13 +146,13 @@ inline uint32_t PeriodicLength(const uint8_t* p, uint32_t period, uint32_t limit
     return period + MatchLength(p, p + period, limit - period);
 }
 
-// The encoder's hash tables, kept per thread between calls. A head entry
+// The chain encoder's tables, kept per thread between calls. A head entry
 // holds base + position; everything below the current call's base is left
 // over from earlier calls and reads as empty, so the heads need no fill per
 // call. base stays a multiple of the chain size, so an entry's low bits are
 // its chain slot. Chain slots are only read for positions linked in the
 // current call, so they are never cleared.
-struct EncoderTables {
+struct ChainTables {
     std::unique_ptr<uint32_t[]> memory;
     uint32_t* head = nullptr;
     uint32_t* chain = nullptr;
@@ -188,7 +188,7 @@ struct EncoderTables {
     void Finish(uint32_t size) { base += (size + kChainMask) & ~kChainMask; }
 };
 
-thread_local EncoderTables tEncoderTables;
+thread_local ChainTables tChainTables;
 
 struct Match {
     uint32_t length = 2;
@@ -197,16 +197,91 @@ struct Match {
     uint32_t distance = 0;
 };
 
-class Encoder {
+// The codes of a stream: literal runs, matches carrying up to three
+// literals, and the stop code, written as the encoders decide them.
+class CodeWriter {
 public:
-    Encoder(const uint8_t* source, uint32_t size, uint8_t* out, EncoderTables& tables)
-        : mSource(source), mSize(size), mOut(out), mHead(tables.head), mChain(tables.chain),
+    CodeWriter(const uint8_t* source, uint8_t* out) : mSource(source), mOut(out) {}
+
+protected:
+    // The stop code with the last 0 to 3 literals; the end of the codes.
+    uint8_t* Finish(uint32_t size)
+    {
+        FlushLiteralRuns(size);
+        const uint32_t pending = size - mLiteralStart;
+        *mOut++ = static_cast<uint8_t>(0xFC + pending);
+        CopyLiterals(pending);
+        return mOut;
+    }
+
+    // The literals before pos, then a match of the cost's code there.
+    void Emit(uint32_t pos, const Match& match)
+    {
+        EmitMatch(pos, match.length, match.cost, match.distance);
+        mLiteralStart = pos + match.length;
+    }
+
+    const uint8_t* const mSource;
+
+private:
+    void CopyLiterals(uint32_t count)
+    {
+        if (count != 0)
+            std::memcpy(mOut, mSource + mLiteralStart, count);
+        mOut += count;
+        mLiteralStart += count;
+    }
+
+    // Literal-run codes while more than 3 literals wait before end.
+    void FlushLiteralRuns(uint32_t end)
+    {
+        while (end - mLiteralStart > 3) {
+            const uint32_t run = std::min((end - mLiteralStart) & ~3u, kMaxLiteralRun);
+            *mOut++ = static_cast<uint8_t>(0xE0 + run / 4 - 1);
+            CopyLiterals(run);
+        }
+    }
+
+    void EmitMatch(uint32_t pos, uint32_t length, uint32_t cost, uint32_t distance)
+    {
+        FlushLiteralRuns(pos);
+        const uint32_t literals = pos - mLiteralStart;
+        const uint32_t d = distance - 1;
+        uint8_t* out = mOut;
+        if (cost == 2) {
+            out[0] = static_cast<uint8_t>(((d >> 3) & 0x60) + ((length - 3) << 2) + literals);
+            out[1] = static_cast<uint8_t>(d);
+        } else if (cost == 3) {
+            out[0] = static_cast<uint8_t>(0x80 + (length - 4));
+            out[1] = static_cast<uint8_t>((d >> 8) + (literals << 6));
+            out[2] = static_cast<uint8_t>(d);
+        } else {
+            out[0] = static_cast<uint8_t>(0xC0 + ((d >> 16) << 4) + (((length - 5) >> 8) << 2) + literals);
+            out[1] = static_cast<uint8_t>(d >> 8);
+            out[2] = static_cast<uint8_t>(d);
+            out[3] = static_cast<uint8_t>(length - 5);
+        }
+        mOut = out + cost;
+        CopyLiterals(literals);
+    }
+
+
+    uint8_t* mOut;
+    uint32_t mLiteralStart = 0;
+};
+
+// Full matching: every position enters the chains, and the run shortcut
+// keeps runs from walking every earlier position of every run.
+class ChainEncoder : public CodeWriter {
+public:
+    ChainEncoder(const uint8_t* source, uint32_t size, uint8_t* out, ChainTables& tables)
+        : CodeWriter(source, out), mSize(size), mHead(tables.head), mChain(tables.chain),
           mLongHead(tables.longHead), mLongChain(tables.longChain), mTailHead(tables.tailHead),
           mTailChain(tables.tailChain), mBase(tables.base)
     {
     }
 
-    uint8_t* Run(bool quick)
+    uint8_t* Run()
     {
         const uint8_t* const src = mSource;
         const uint32_t size = mSize;
@@ -238,20 +313,13 @@ public:
                 continue;
             }
 
-            EmitMatch(pos, best.length, best.cost, best.distance);
-            if (!quick) {
-                const uint32_t end = std::min(pos + best.length, size - 2);
-                for (uint32_t p = pos + 1; p < end; ++p)
-                    Link(p, Hash3(src + p));
-            }
+            Emit(pos, best);
+            const uint32_t end = std::min(pos + best.length, size - 2);
+            for (uint32_t p = pos + 1; p < end; ++p)
+                Link(p, Hash3(src + p));
             pos += best.length;
-            mLiteralStart = pos;
         }
-        FlushLiteralRuns(size);
-        const uint32_t pending = size - mLiteralStart;
-        *mOut++ = static_cast<uint8_t>(0xFC + pending);
-        CopyLiterals(pending);
-        return mOut;
+        return Finish(size);
     }
 
 private:
@@ -432,50 +500,7 @@ private:
         mStretchBroken = broken;
     }
 
-    void CopyLiterals(uint32_t count)
-    {
-        if (count != 0)
-            std::memcpy(mOut, mSource + mLiteralStart, count);
-        mOut += count;
-        mLiteralStart += count;
-    }
-
-    // Literal-run codes while more than 3 literals wait before end.
-    void FlushLiteralRuns(uint32_t end)
-    {
-        while (end - mLiteralStart > 3) {
-            const uint32_t run = std::min((end - mLiteralStart) & ~3u, kMaxLiteralRun);
-            *mOut++ = static_cast<uint8_t>(0xE0 + run / 4 - 1);
-            CopyLiterals(run);
-        }
-    }
-
-    void EmitMatch(uint32_t pos, uint32_t length, uint32_t cost, uint32_t distance)
-    {
-        FlushLiteralRuns(pos);
-        const uint32_t literals = pos - mLiteralStart;
-        const uint32_t d = distance - 1;
-        uint8_t* out = mOut;
-        if (cost == 2) {
-            out[0] = static_cast<uint8_t>(((d >> 3) & 0x60) + ((length - 3) << 2) + literals);
-            out[1] = static_cast<uint8_t>(d);
-        } else if (cost == 3) {
-            out[0] = static_cast<uint8_t>(0x80 + (length - 4));
-            out[1] = static_cast<uint8_t>((d >> 8) + (literals << 6));
-            out[2] = static_cast<uint8_t>(d);
-        } else {
-            out[0] = static_cast<uint8_t>(0xC0 + ((d >> 16) << 4) + (((length - 5) >> 8) << 2) + literals);
-            out[1] = static_cast<uint8_t>(d >> 8);
-            out[2] = static_cast<uint8_t>(d);
-            out[3] = static_cast<uint8_t>(length - 5);
-        }
-        mOut = out + cost;
-        CopyLiterals(literals);
-    }
-
-    const uint8_t* mSource;
     uint32_t mSize;
-    uint8_t* mOut;
     uint32_t* mHead;
     uint32_t* mChain;
     uint32_t* mLongHead;
@@ -483,13 +508,204 @@ private:
     uint32_t* mTailHead;
     uint32_t* mTailChain;
     uint32_t mBase;
-    uint32_t mLiteralStart = 0;
     // The periodic stretch StretchAt measured last: [start, end), and
     // whether a byte breaking the period follows it.
     uint32_t mStretchStart = 0;
     uint32_t mStretchEnd = 0;
     uint32_t mStretchPeriod = 0;
     bool mStretchBroken = false;
+};
+
+// Quick matching links only the positions it searches, and keeps them in
+// binary trees, one per hash of their first three bytes: each node is
+// ordered by the bytes that follow it (up to the longest useful match), the
+// newest node at the root and every node newer than those below it. A new
+// position goes in at the root, and the walk that puts it there passes, for
+// every length, the newest earlier position sharing at least that many bytes
+// with it. The candidate the chain walk would take is among them: a newer
+// one sharing as many bytes gains at least as much (a nearer distance never
+// costs more, a longer match never gains less), so the newest of the highest
+// gain is the newest sharing its own length. Nodes older than the window
+// drop off where a walk meets them; a node sharing the longest useful match
+// with the new position gives it its place, as no later position could
+// prefer the older one.
+constexpr uint32_t kTreeHashBits = 16;
+constexpr uint32_t kTreeHeads = 1u << kTreeHashBits;
+constexpr uint32_t kNodeSlots = 131072;  // more than the window holds
+constexpr uint32_t kNodeMask = kNodeSlots - 1;
+
+inline uint32_t TreeHash(const uint8_t* p)
+{
+    const uint32_t v = p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
+    return (v * 2654435761u) >> (32 - kTreeHashBits);
+}
+
+// A node: its two subtrees, its position, and its first 8 bytes as a
+// big-endian number, so that a walk reaches the input only for nodes that
+// share 8 bytes or more with the new position.
+struct Node {
+    uint32_t child[2];  // smaller, larger
+    uint32_t position;
+    uint32_t unused;
+    uint64_t key;
+};
+
+inline uint64_t KeyAt(const uint8_t* p)
+{
+    const uint64_t v = Load64(p);
+    if constexpr (std::endian::native == std::endian::little)
+        return __builtin_bswap64(v);
+    else
+        return v;
+}
+
+// The tree encoder's tables, kept per thread between calls. Nodes are
+// numbered in the order they are linked, from base on, and a node's slot is
+// its number's low bits; a head or child entry holds a node's number. A
+// number below the current call's base reads as empty, so the heads need no
+// fill per call; a walk stops at the first node older than the window, and
+// no older node's slot is ever read.
+struct TreeTables {
+    std::unique_ptr<uint32_t[]> heads;
+    std::unique_ptr<Node[]> nodes;
+    uint32_t base = kNodeSlots;
+
+    bool Prepare(uint32_t size)
+    {
+        if (!heads || !nodes) {
+            heads.reset(new (std::nothrow) uint32_t[kTreeHeads]());
+            nodes.reset(new (std::nothrow) Node[kNodeSlots]());
+            if (!heads || !nodes) {
+                heads.reset();
+                nodes.reset();
+                return false;
+            }
+            base = kNodeSlots;
+        }
+        if (static_cast<uint64_t>(base) + size + kNodeSlots > UINT32_MAX) {
+            std::fill_n(heads.get(), kTreeHeads, 0u);
+            base = kNodeSlots;
+        }
+        return true;
+    }
+
+    void Finish(uint32_t linked) { base += (linked + kNodeMask) & ~kNodeMask; }
+};
+
+thread_local TreeTables tTreeTables;
+
+class TreeEncoder : public CodeWriter {
+public:
+    TreeEncoder(const uint8_t* source, uint32_t size, uint8_t* out, TreeTables& tables)
+        : CodeWriter(source, out), mSize(size), mHead(tables.heads.get()), mNodes(tables.nodes.get()),
+          mBase(tables.base), mNext(tables.base), mOldest(tables.base)
+    {
+    }
+
+    uint32_t Linked() const { return mNext - mBase; }
+
+    uint8_t* Run()
+    {
+        const uint32_t size = mSize;
+        uint32_t pos = 0;
+        while (size - pos >= 3) {
+            Match best;
+            if (size - pos >= 8)
+                Insert<true>(pos, best);
+            else
+                Insert<false>(pos, best);
+            if (best.gain == 0) {
+                ++pos;
+                continue;
+            }
+            Emit(pos, best);
+            pos += best.length;
+        }
+        return Finish(size);
+    }
+
+private:
+    // Takes the candidate when it gains more than the best so far. Without
+    // branches: the walk meets its nodes in no order a predictor could learn.
+    static void Consider(uint32_t distance, uint32_t length, Match& best)
+    {
+        const uint32_t d = distance - 1;
+        const uint32_t cost = 4 - static_cast<uint32_t>(d < 16384 && length <= 67) -
+                              static_cast<uint32_t>(d < 1024 && length <= 10);
+        const int32_t gain = static_cast<int32_t>(length) - static_cast<int32_t>(cost);
+        const bool better = gain > static_cast<int32_t>(best.gain);
+        best.length = better ? length : best.length;
+        best.gain = better ? static_cast<uint32_t>(gain) : best.gain;
+        best.cost = better ? cost : best.cost;
+        best.distance = better ? distance : best.distance;
+    }
+
+    // Links pos at the root of its tree, measuring each node the walk
+    // passes (newest first). kKeys: 8 bytes or more remain at pos.
+    template <bool kKeys>
+    void Insert(uint32_t pos, Match& best)
+    {
+        const uint8_t* const src = mSource;
+        const uint8_t* const cur = src + pos;
+        const uint32_t maxLength = std::min(mSize - pos, kMaxMatch);
+        Node* const nodes = mNodes;
+        // Positions only grow with numbers: the nodes older than the window
+        // are those below mOldest.
+        const uint32_t positionLimit = pos > kWindow ? pos - kWindow : 0;
+        const uint32_t number = mNext++;
+        while (mOldest < number && nodes[mOldest & kNodeMask].position < positionLimit)
+            ++mOldest;
+        Node& self = nodes[number & kNodeMask];
+        self.position = pos;
+        const uint64_t key = kKeys ? KeyAt(cur) : 0;
+        self.key = key;
+        uint32_t* const head = &mHead[TreeHash(cur)];
+        uint32_t entry = *head;
+        *head = number;
+        // Indexed by "the node is smaller than pos": where the next node of
+        // that side goes, and the bytes the side's last node shares with pos.
+        // Every node between the two shares at least the fewer of them.
+        uint32_t* side[2] = {&self.child[1], &self.child[0]};
+        uint32_t sideLength[2] = {0, 0};
+        while (entry >= mOldest) {
+            Node& node = nodes[entry & kNodeMask];
+            __builtin_prefetch(&nodes[node.child[0] & kNodeMask]);
+            __builtin_prefetch(&nodes[node.child[1] & kNodeMask]);
+            uint32_t length = std::min(sideLength[0], sideLength[1]);
+            bool less;
+            if (kKeys && node.key != key) {
+                length = static_cast<uint32_t>(std::countl_zero(node.key ^ key)) >> 3;
+                less = node.key < key;
+            } else {
+                const uint8_t* const other = src + node.position;
+                if (kKeys)
+                    length = std::max(length, 8u);
+                if (length < maxLength && other[length] == cur[length])
+                    length += 1 + MatchLength(other + length + 1, cur + length + 1, maxLength - length - 1);
+                if (length >= maxLength) {
+                    Consider(pos - node.position, maxLength, best);
+                    *side[1] = node.child[0];
+                    *side[0] = node.child[1];
+                    return;
+                }
+                less = other[length] < cur[length];
+            }
+            Consider(pos - node.position, length, best);
+            *side[less] = entry;
+            side[less] = &node.child[less];
+            sideLength[less] = length;
+            entry = node.child[less];
+        }
+        *side[0] = 0;
+        *side[1] = 0;
+    }
+
+    uint32_t mSize;
+    uint32_t* mHead;
+    Node* mNodes;
+    uint32_t mBase;
+    uint32_t mNext;    // the number of the next node linked
+    uint32_t mOldest;  // the oldest node in the window
 };
 
 // Bytes before the first code: 5 after the tag 10 FB, 8 after 11 FB (its
@@ -556,18 +772,25 @@ int32_t WQLZCompress(const void* source, int32_t size, void* destination, const 
     if (size < 0 || static_cast<uint32_t>(size) > kWQLZMaxSize || destination == nullptr ||
         (source == nullptr && size != 0))
         return 0;
-    EncoderTables& tables = tEncoderTables;
     const uint32_t n = static_cast<uint32_t>(size);
-    if (!tables.Prepare(n))
+    const bool quick = options != nullptr && *options != 0;
+    if (quick ? !tTreeTables.Prepare(n) : !tChainTables.Prepare(n))
         return 0;
 
     uint8_t* out = static_cast<uint8_t*>(destination);
     WQLZWriteBE(out, 0x10FB, 2);
     WQLZWriteBE(out + 2, n, 3);
-    const bool quick = options != nullptr && *options != 0;
-    Encoder encoder(static_cast<const uint8_t*>(source), n, out + kWQLZHeaderSize, tables);
-    uint8_t* end = encoder.Run(quick);
-    tables.Finish(n);
+    const auto* in = static_cast<const uint8_t*>(source);
+    uint8_t* end;
+    if (quick) {
+        TreeEncoder encoder(in, n, out + kWQLZHeaderSize, tTreeTables);
+        end = encoder.Run();
+        tTreeTables.Finish(encoder.Linked());
+    } else {
+        ChainEncoder encoder(in, n, out + kWQLZHeaderSize, tChainTables);
+        end = encoder.Run();
+        tChainTables.Finish(n);
+    }
     return static_cast<int32_t>(end - out);
 }
 

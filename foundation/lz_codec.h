@@ -23,8 +23,9 @@ inline constexpr uint32_t kWQLZHeaderSize = 5;
 constexpr uint64_t WQLZMostDecodedSize(uint32_t streamSize) { return uint64_t{streamSize} * 257; }
 
 // Compresses size bytes into destination, which must hold
-// size * 10 / 9 + 1000 bytes. Quick matching (only the first position of a
-// match enters the hash chains) when options is given and *options is not 0.
+// size * 10 / 9 + 1000 bytes. Quick matching (only the positions searched,
+// the first of each match, are candidates later) when options is given and
+// *options is not 0.
 // Returns the bytes written, header included; 0 and nothing written when size
 // is negative, 16 MiB or more, or the source is null while size is not 0, or
 // the encoder's tables cannot be had.

@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "building/block_model.h"
+#include "building/construct_view.h"
 #include "building/image_library.h"
 #include "building/registry_string.h"
 #include "tests/building/converter_core_support.h"
@@ -248,6 +250,114 @@ TEST_F(ConversionEndToEnd, SameBuildingAndClocksGiveByteIdenticalFiles)
             EXPECT_EQ(pin, first[1]);
         }
     }
+}
+
+// The sixteen sprites of four views as bytes: size, key and pixels of each
+// image, and its placement.
+std::string SpriteBytes(const ViewSpriteResult (&views)[4])
+{
+    std::string bytes;
+    for (const ViewSpriteResult& view : views)
+        for (int i = 0; i < 4; ++i) {
+            cKXBuffer* image = view.images[i];
+            if (image == nullptr) {
+                bytes += "<none>";
+                continue;
+            }
+            uint32_t key = 0;
+            const bool keyed = image->IsColorKeyed() && image->GetColorKeyValue(&key);
+            for (uint32_t v : {image->GetWidth(), image->GetHeight(), image->GetBitsPerPixel(), uint32_t{keyed}, key})
+                bytes += Le32(v);
+            for (int32_t n : view.placements[i])
+                bytes += Le32(static_cast<uint32_t>(n));
+            if (!image->Lock(kKXLockPixels))
+                return "<not locked>";
+            const auto* bits = static_cast<const char*>(image->GetBits());
+            for (uint32_t y = 0; y < image->GetHeight(); ++y)
+                bytes.append(bits + size_t{y} * image->GetPitch(), size_t{image->GetWidth()} * image->GetBitsPerPixel() / 8);
+            image->Unlock(kKXLockPixels);
+        }
+    return bytes;
+}
+
+// Drawing the four views on threads of their own gives the bytes of the
+// serial order: every sample building through the plug-in's renderer, and
+// the textured ones one after another through one context and view, as a
+// batch draws them; the model is left turned as the serial order leaves it. The
+// whole plug-in of the largest building comes out the same.
+TEST_F(ConversionEndToEnd, ViewsDrawnOnThreadsGiveTheSerialBytes)
+{
+    cConversionComponent* component = mCore->GetComponent();
+    component->EnsureConfig();
+    struct Drawn {
+        std::string sprites;
+        uint8_t rotation = 0;
+        uint32_t history = 0;
+    };
+    auto load = [&](const SampleBuilding& plan) {
+        cBlockModel* model = nullptr;
+        EXPECT_TRUE(component->LoadBuilding(mFolder.Windows("Buildings\\" + plan.file).c_str(), &model));
+        return model;
+    };
+    auto done = [&](cBlockModel* model, const ViewSpriteResult (&views)[4]) {
+        Drawn drawn{SpriteBytes(views), model->GetRotation(), model->GetHistoryCount()};
+        component->GetImageLibrary()->ReleaseTextures();
+        model->Release();
+        return drawn;
+    };
+    std::map<std::string, Drawn> byPlugin[2], byBatch[2];
+    for (int threads = 0; threads < 2; ++threads) {
+        cRenderContextSpriteRenderer renderer;
+        renderer.SetDrawOnThreads(threads != 0);
+        for (const SampleBuilding& plan : SampleBuildingList()) {
+            cBlockModel* model = load(plan);
+            ASSERT_NE(model, nullptr);
+            ViewSpriteResult views[4];
+            EXPECT_TRUE(renderer.RenderViews(component, model, views)) << plan.file;
+            byPlugin[threads][plan.file] = done(model, views);
+        }
+        cConstructView* view = new cConstructView(component->GetDisplay());
+        view->AddRef();
+        cRenderContext context(component->GetDisplay());
+        context.SetDrawOnThreads(threads != 0);
+        context.SetView(view);
+        for (const SampleBuilding& plan : SampleBuildingList()) {
+            if (!plan.textured)
+                continue;
+            cBlockModel* model = load(plan);
+            ASSERT_NE(model, nullptr);
+            ViewSpriteResult views[4];
+            EXPECT_TRUE(context.SetModel(model) && context.RenderViews(views)) << plan.file;
+            byBatch[threads][plan.file] = done(model, views);
+        }
+        context.Clear();
+        view->Shutdown();
+        view->Release();
+    }
+    for (const SampleBuilding& plan : SampleBuildingList()) {
+        SCOPED_TRACE(plan.file);
+        for (auto* drawn : {byPlugin, byBatch}) {
+            if (drawn == byBatch && !plan.textured)
+                continue;
+            EXPECT_GT(drawn[0][plan.file].sprites.size(), 16u * 36u);
+            EXPECT_TRUE(drawn[0][plan.file].sprites == drawn[1][plan.file].sprites);
+            EXPECT_EQ(drawn[0][plan.file].rotation, drawn[1][plan.file].rotation);
+            EXPECT_EQ(drawn[0][plan.file].history, drawn[1][plan.file].history);
+        }
+    }
+
+    std::string plugins[2];
+    for (int threads = 0; threads < 2; ++threads) {
+        cRenderContextSpriteRenderer renderer;
+        renderer.SetDrawOnThreads(threads != 0);
+        mCore->SetSpriteRenderer(&renderer);
+        std::filesystem::remove_all(mFolder.Host("Plugin"));
+        ASSERT_EQ(Write(mFolder.Windows("Buildings\\" + SampleBuildingList().back().file), "Threads"), kPluginWritten);
+        plugins[threads] = ReadHostFile(mFolder.Host("Plugin/Threads/Threads.DAT"));
+        mCore->SetSpriteRenderer(nullptr);
+    }
+    EXPECT_GT(plugins[0].size(), 1000u);
+    EXPECT_TRUE(plugins[0] == plugins[1]);
 }
 
 TEST_F(ConversionEndToEnd, PicturesOfTheBuildingFileServeEveryConversion)

@@ -816,6 +816,48 @@ TEST(LZCodec, LargestSizeIsWrittenAndLargerSizesAreRefused)
     EXPECT_TRUE(Decompress(out) == in);
 }
 
+// Inputs too large for the literal encoder keep the bytes they were first
+// encoded to: the size and a digest of each stream, in both modes.
+uint64_t Digest(const Bytes& b)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (uint8_t x : b)
+        h = (h ^ x) * 0x100000001B3ull;
+    return h;
+}
+
+TEST(LZCodec, LargeInputsKeepTheirBytes)
+{
+    struct Case {
+        const char* name;
+        Bytes input;
+        bool quick;
+        size_t size;
+        uint64_t digest;
+    };
+    const Bytes sprite = SpriteLike(3 << 20, 41);
+    const Bytes text = TextLike(3 << 20, 42);
+    const Bytes pieces = Pieces(1 << 20, 43);
+    const Bytes stretches = Stretches(1 << 20, 44, 9, {3, 9, 16, 40, 300, 1027, 1028, 1029, 2100});
+    const Case cases[] = {
+        {"sprite quick", sprite, true, 1387858, 0xECC36317244ED2AAull},
+        {"sprite full", sprite, false, 1313843, 0xFB055116ED063046ull},
+        {"text quick", text, true, 868486, 0xD352D4AD0B49DDEEull},
+        {"text full", text, false, 739468, 0xC6D6A068754BBD9Aull},
+        {"pieces quick", pieces, true, 80386, 0xB02FF023244A30D2ull},
+        {"pieces full", pieces, false, 64604, 0x17E13886C62F73D5ull},
+        {"stretches quick", stretches, true, 16078, 0xF71344D820194E85ull},
+        {"stretches full", stretches, false, 12598, 0xE08B279839050FE9ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes out = Compress(c.input, c.quick);
+        EXPECT_EQ(out.size(), c.size);
+        EXPECT_EQ(Digest(out), c.digest);
+        ASSERT_TRUE(Decompress(out) == c.input);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The decoder on hand-made streams.
 
