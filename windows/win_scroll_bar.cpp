@@ -286,6 +286,7 @@ bool cKXWinScrollBar::Draw()
             mRepeat.Restart();
         }
         Invalidate();
+        KXRequestNextFrame();
     }
     cKXBuffer* buffer = GetDrawBuffer();
     if (buffer == nullptr)

@@ -25,6 +25,9 @@ struct Queue {
     bool frameIdle = false;
     // Ends the wait under way.
     bool woken = false;
+    // A wake came while the main thread did not wait: its next wait ends
+    // at the frame boundary, whatever the frame in between showed.
+    bool wakePending = false;
     Clock::duration untimedLimit = Clock::duration::zero();
     WaitStats stats;
 };
@@ -61,7 +64,8 @@ bool PeekMessage(Message* out, bool remove)
     }
     std::unique_lock<std::mutex> lock(q.mutex);
     if (q.messages.empty() && q.idleRate != 0) {
-        const bool untimed = q.frameIdle;
+        const bool untimed = q.frameIdle && !q.wakePending;
+        q.wakePending = false;
         Clock::time_point deadline = NextFrameBoundary(q.idleRate);
         if (untimed && q.untimedLimit > Clock::duration::zero())
             deadline = Clock::now() + q.untimedLimit;
@@ -176,8 +180,13 @@ uint32_t GetIdleFrameRate()
 void NoteFrameShown(bool changed)
 {
     Queue& q = TheQueue();
-    std::lock_guard<std::mutex> lock(q.mutex);
-    q.frameIdle = !changed;
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        q.frameIdle = !changed;
+    }
+    const EventSource* source = gSource.load();
+    if (changed && source != nullptr && source->show != nullptr)
+        source->show();
 }
 
 void WakeMessageLoop()
@@ -189,6 +198,7 @@ void WakeMessageLoop()
         q.frameIdle = false;
         waking = q.stats.waiting;
         q.woken = q.woken || waking;
+        q.wakePending = q.wakePending || !waking;
     }
     if (!waking)
         return;
@@ -201,7 +211,9 @@ WaitStats GetWaitStats()
 {
     Queue& q = TheQueue();
     std::lock_guard<std::mutex> lock(q.mutex);
-    return q.stats;
+    WaitStats stats = q.stats;
+    stats.idleNext = q.frameIdle && !q.wakePending;
+    return stats;
 }
 
 void SetUntimedWaitLimit(std::chrono::milliseconds limit)
@@ -222,6 +234,7 @@ void ClearMessageQueue()
     std::lock_guard<std::mutex> lock(q.mutex);
     q.messages.clear();
     q.frameIdle = false;
+    q.wakePending = false;
 }
 
 uint32_t GetQueuedMessageCount()

@@ -354,7 +354,32 @@ void FakeWake()
     gWoken = true;
 }
 
-const plat::EventSource kFakeSource{&FakePump, &FakeWake};
+std::atomic<int> gShows{0};
+
+void FakeShow()
+{
+    ++gShows;
+}
+
+const plat::EventSource kFakeSource{&FakePump, &FakeWake, &FakeShow};
+
+TEST(MessageQueueSource, AFrameWithSomethingNewIsShownAtOnce)
+{
+    plat::ClearMessageQueue();
+    plat::SetEventSource(&kFakeSource);
+    gShows = 0;
+    plat::NoteFrameShown(false);
+    EXPECT_EQ(gShows.load(), 0);
+    plat::NoteFrameShown(true);
+    EXPECT_EQ(gShows.load(), 1);
+    // A source that shows frames itself when pumped.
+    const plat::EventSource pumpedOnly{&FakePump, &FakeWake, nullptr};
+    plat::SetEventSource(&pumpedOnly);
+    plat::NoteFrameShown(true);
+    plat::SetEventSource(nullptr);
+    plat::NoteFrameShown(true);
+    EXPECT_EQ(gShows.load(), 1);
+}
 
 TEST(MessageQueueSource, TheSourceIsPumpedAndWokenByPostsFromOtherThreads)
 {
@@ -448,6 +473,21 @@ TEST(IdleWait, OtherwiseAnEmptyQueueWaitsOnlyToTheFrameBoundary)
         EXPECT_FALSE(r.untimed);
         EXPECT_EQ(r.end, plat::WaitEnd::Deadline);
     }
+}
+
+TEST(IdleWait, AWakeDuringATickOutlastsThatTicksUnchangedFrame)
+{
+    // A timer's post, or a control that steps on a later frame, during the
+    // tick; the tick's frame then shows nothing new.
+    plat::ClearMessageQueue();
+    plat::WakeMessageLoop();
+    plat::NoteFrameShown(false);
+    const IdleWaitResult woken = PeekWithNothingHappening();
+    EXPECT_FALSE(woken.untimed);
+    EXPECT_EQ(woken.end, plat::WaitEnd::Deadline);
+    // One wait only: the next unchanged frame waits for input again.
+    plat::NoteFrameShown(false);
+    EXPECT_TRUE(PeekWhileWaiting([] { plat::WakeMessageLoop(); }).untimed);
 }
 
 TEST(IdleWait, TheEventSourceDoesTheUntimedWaitAndIsWoken)
