@@ -28,6 +28,9 @@ struct Queue {
     // A wake came while the main thread did not wait: its next wait ends
     // at the frame boundary, whatever the frame in between showed.
     bool wakePending = false;
+    // A message was removed since the queue was last found empty: the loop
+    // ticks for it before anything waits, so what it did shows at once.
+    bool tickDue = false;
     Clock::duration untimedLimit = Clock::duration::zero();
     WaitStats stats;
 };
@@ -63,6 +66,10 @@ bool PeekMessage(Message* out, bool remove)
             source->pump(false, Clock::time_point());
     }
     std::unique_lock<std::mutex> lock(q.mutex);
+    if (q.messages.empty() && q.tickDue) {
+        q.tickDue = false;
+        return false;
+    }
     if (q.messages.empty() && q.idleRate != 0) {
         const bool untimed = q.frameIdle && !q.wakePending;
         q.wakePending = false;
@@ -102,6 +109,7 @@ bool PeekMessage(Message* out, bool remove)
         q.messages.pop_front();
         // What the message does shows on the next frames.
         q.frameIdle = false;
+        q.tickDue = true;
     }
     return true;
 }
@@ -235,6 +243,7 @@ void ClearMessageQueue()
     q.messages.clear();
     q.frameIdle = false;
     q.wakePending = false;
+    q.tickDue = false;
 }
 
 uint32_t GetQueuedMessageCount()

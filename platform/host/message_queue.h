@@ -6,8 +6,10 @@
 // message at most up to the next frame boundary (SetIdleFrameRate), so an
 // idle loop that polls does not spin a core. After a frame that showed
 // nothing new (NoteFrameShown) it waits without a deadline, for the next
-// message or WakeMessageLoop, so an idle program costs nothing. Rate 0
-// never waits (tests).
+// message or WakeMessageLoop, so an idle program costs nothing. The first
+// time the queue is found empty after a message was removed it answers at
+// once, without waiting: the loop's tick then shows what the message did.
+// Rate 0 never waits (tests).
 
 #include <chrono>
 #include <cstdint>

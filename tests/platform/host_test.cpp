@@ -394,6 +394,8 @@ TEST(MessageQueueSource, TheSourceIsPumpedAndWokenByPostsFromOtherThreads)
     plat::PostMessage(1, 0x400, 0, 0);
     EXPECT_TRUE(plat::PeekMessage(&m, true));
     EXPECT_EQ(gPumps.load(), 1);
+    // Found empty after it, the queue answers at once: the loop ticks.
+    EXPECT_FALSE(plat::PeekMessage(&m, true));
 
     // With a frame rate the source waits, and a post from another thread
     // ends the wait.
@@ -451,11 +453,12 @@ TEST(IdleWait, OtherwiseAnEmptyQueueWaitsOnlyToTheFrameBoundary)
 {
     const TimedCase cases[] = {
         {"after a changed frame", [] { plat::NoteFrameShown(true); }},
-        {"after a removed message",
+        {"after a removed message and the tick for it",
          [] {
              plat::NoteFrameShown(false);
              plat::PostMessage(1, 0x400, 0, 0);
              plat::Message m;
+             plat::PeekMessage(&m, true);
              plat::PeekMessage(&m, true);
          }},
         {"after a wake from the loop's own thread",
@@ -473,6 +476,29 @@ TEST(IdleWait, OtherwiseAnEmptyQueueWaitsOnlyToTheFrameBoundary)
         EXPECT_FALSE(r.untimed);
         EXPECT_EQ(r.end, plat::WaitEnd::Deadline);
     }
+}
+
+TEST(IdleWait, TheQueueFoundEmptyAfterARemovedMessageAnswersAtOnceForTheTick)
+{
+    plat::ClearMessageQueue();
+    plat::SetIdleFrameRate(60);
+    plat::SetUntimedWaitLimit(std::chrono::seconds(30));
+    plat::NoteFrameShown(false);
+    plat::PostMessage(1, 0x400, 0, 0);
+    plat::PostMessage(1, 0x401, 0, 0);
+    plat::Message m;
+    ASSERT_TRUE(plat::PeekMessage(&m, true));
+    ASSERT_TRUE(plat::PeekMessage(&m, true));
+    const uint32_t waits = plat::GetWaitStats().waits;
+    // The loop's tick shows what the messages did before anything waits.
+    EXPECT_FALSE(plat::PeekMessage(&m, true));
+    EXPECT_EQ(plat::GetWaitStats().waits, waits);
+    plat::SetIdleFrameRate(0);
+    plat::SetUntimedWaitLimit(std::chrono::milliseconds(0));
+    // After the tick the wait comes, to the frame boundary.
+    const IdleWaitResult r = PeekWithNothingHappening();
+    EXPECT_FALSE(r.untimed);
+    EXPECT_EQ(r.end, plat::WaitEnd::Deadline);
 }
 
 TEST(IdleWait, AWakeDuringATickOutlastsThatTicksUnchangedFrame)
