@@ -28,8 +28,9 @@ struct Queue {
     // A wake came while the main thread did not wait: its next wait ends
     // at the frame boundary, whatever the frame in between showed.
     bool wakePending = false;
-    // A message was removed since the queue was last found empty: the loop
-    // ticks for it before anything waits, so what it did shows at once.
+    // A message (not the quit) was removed since the queue was last found
+    // empty: the loop ticks for it before anything waits, so what it did
+    // shows at once.
     bool tickDue = false;
     Clock::duration untimedLimit = Clock::duration::zero();
     WaitStats stats;
@@ -106,10 +107,11 @@ bool PeekMessage(Message* out, bool remove)
     if (out != nullptr)
         *out = q.messages.front();
     if (remove) {
+        // What the message does shows on the next frames; the loop that
+        // takes a quit ticks no more.
+        q.tickDue = q.messages.front().message != kWmQuit;
         q.messages.pop_front();
-        // What the message does shows on the next frames.
         q.frameIdle = false;
-        q.tickDue = true;
     }
     return true;
 }

@@ -499,6 +499,12 @@ TEST(IdleWait, TheQueueFoundEmptyAfterARemovedMessageAnswersAtOnceForTheTick)
     const IdleWaitResult r = PeekWithNothingHappening();
     EXPECT_FALSE(r.untimed);
     EXPECT_EQ(r.end, plat::WaitEnd::Deadline);
+    // A loop that took the quit ticks no more: nothing is due after it.
+    plat::PostQuitMessage(0);
+    ASSERT_TRUE(plat::PeekMessage(&m, true));
+    const uint32_t before = plat::GetWaitStats().waits;
+    PeekWithNothingHappening();
+    EXPECT_EQ(plat::GetWaitStats().waits, before + 1);
 }
 
 TEST(IdleWait, AWakeDuringATickOutlastsThatTicksUnchangedFrame)
