@@ -222,6 +222,7 @@ protected:
     // it, when mNoticeSeen is the time of the first shot that showed both.
     bool StartProgram()
     {
+        mStarted = Clock::now();
 #ifdef TRAVONEL_PROGRAM
         mProgram = mX->Start({TRAVONEL_PROGRAM}, {"TRAVONEL_WINDOWED=1", "TRAVONEL_REGISTRY=" + mLayout.registryFile},
                              mFolder.Host("program.log"));
@@ -276,6 +277,12 @@ protected:
     {
         return mX->WaitForShot([](const cXwdPicture& p) { return BoxButtons(p).empty(); }, 5s);
     }
+    // What the program printed, for failure messages.
+    std::string Log() const
+    {
+        std::ifstream in(mFolder.Host("program.log"));
+        return "program output:\n" + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     std::string Plugin(const std::string& relative) const { return mLayout.gameFolder + "/Plugin/" + relative; }
     bool PluginEmpty() const
     {
@@ -287,42 +294,47 @@ protected:
     SampleLayout mLayout;
     std::unique_ptr<cXSession> mX;
     pid_t mProgram = -1;
+    Clock::time_point mStarted;
     Clock::time_point mNoticeSeen;
 };
 
 TEST_F(TravonelXInput, TheNoticeClosesByItselfAfterFiveSeconds)
 {
-    ASSERT_TRUE(StartProgram());
-    // Still there just before five seconds (the notice went up before it
-    // was first seen) ...
-    std::this_thread::sleep_until(mNoticeSeen + 4600ms);
-    cXwdPicture shot = mX->Shot();
-    EXPECT_TRUE(NoticeShown(shot)) << "closed before five seconds";
-    // ... gone by 6.25 s without any input, and the dialog shows through.
-    ASSERT_TRUE(mX->WaitForShot([](const cXwdPicture& p) { return !NoticeShown(p); }, 3s, &shot));
+    ASSERT_TRUE(StartProgram()) << Log();
+    // Its time runs from a moment between the program's start and its first
+    // picture: still there just before five seconds after the start ...
+    cXwdPicture shot;
+    if (Clock::now() < mStarted + 4800ms) {
+        std::this_thread::sleep_until(mStarted + 4800ms);
+        shot = mX->Shot();
+        EXPECT_TRUE(NoticeShown(shot)) << "closed before five seconds";
+    }
+    // ... gone by 6.25 s after it was first seen, without any input, and
+    // the dialog shows through.
+    ASSERT_TRUE(mX->WaitForShot([](const cXwdPicture& p) { return !NoticeShown(p); }, 4s, &shot));
     const auto closedAfter = Clock::now() - mNoticeSeen;
     EXPECT_LT(closedAfter, 6250ms + 500ms) << "the notice's close reached the screen late";
     EXPECT_TRUE(DialogShown(shot));
     EXPECT_GE(ListSelection(shot), kListTop);
     ASSERT_TRUE(mX->Xdo("key Escape"));
-    EXPECT_EQ(ExitStatus(), 0);
+    EXPECT_EQ(ExitStatus(), 0) << Log();
 }
 
 TEST_F(TravonelXInput, APressClosesTheNoticeAtOnce)
 {
-    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(StartProgram()) << Log();
     ASSERT_TRUE(mX->Click(400, 300));
     cXwdPicture shot;
     ASSERT_TRUE(mX->WaitForShot([](const cXwdPicture& p) { return !NoticeShown(p); }, 3s, &shot));
     EXPECT_LT(Clock::now() - mNoticeSeen, 4500ms);
     EXPECT_TRUE(DialogShown(shot));
     ASSERT_TRUE(mX->Xdo("key Escape"));
-    EXPECT_EQ(ExitStatus(), 0);
+    EXPECT_EQ(ExitStatus(), 0) << Log();
 }
 
 TEST_F(TravonelXInput, ClicksKeysAndHoverShowOnTheScreen)
 {
-    ASSERT_TRUE(StartWithoutNotice());
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
     cXwdPicture shot = mX->Shot();
     const int first = ListSelection(shot);
     const int row = HighlightHeight(shot, 640, first);
@@ -373,13 +385,13 @@ TEST_F(TravonelXInput, ClicksKeysAndHoverShowOnTheScreen)
     EXPECT_TRUE(mX->WaitForShot([](const cXwdPicture& p) { return !LocationListOpen(p); }, 3s));
 
     ASSERT_TRUE(mX->Xdo("key Escape"));
-    EXPECT_EQ(ExitStatus(), 0);
+    EXPECT_EQ(ExitStatus(), 0) << Log();
     EXPECT_TRUE(PluginEmpty());
 }
 
 TEST_F(TravonelXInput, SavingWritesThePlugInAndNoEndsTheProgram)
 {
-    ASSERT_TRUE(StartWithoutNotice());
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
     TypeLandmarkName("Tower");
     ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
     std::vector<uint8_t> confirmation;
@@ -390,7 +402,7 @@ TEST_F(TravonelXInput, SavingWritesThePlugInAndNoEndsTheProgram)
     const auto success = WaitForBox(2, confirmation, nullptr, 60s);
     ASSERT_EQ(success.size(), 2u) << "no success question";
     ASSERT_TRUE(mX->Click(success[1].first, success[1].second));  // No
-    EXPECT_EQ(ExitStatus(), 0);
+    EXPECT_EQ(ExitStatus(), 0) << Log();
 
     ASSERT_TRUE(std::filesystem::exists(Plugin("Tower/Tower.PIN")));
     std::ifstream pin(Plugin("Tower/Tower.PIN"));
@@ -413,7 +425,7 @@ TEST_F(TravonelXInput, SavingWritesThePlugInAndNoEndsTheProgram)
 
 TEST_F(TravonelXInput, CancelOnTheConfirmationWritesNothingAndEscapeEndsTheProgram)
 {
-    ASSERT_TRUE(StartWithoutNotice());
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
     ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
     const auto confirm = WaitForBox(2);
     ASSERT_EQ(confirm.size(), 2u);
@@ -421,7 +433,7 @@ TEST_F(TravonelXInput, CancelOnTheConfirmationWritesNothingAndEscapeEndsTheProgr
     ASSERT_TRUE(BoxGone());
     EXPECT_TRUE(DialogShown(mX->Shot()));
     ASSERT_TRUE(mX->Xdo("key Escape"));
-    EXPECT_EQ(ExitStatus(), 0);
+    EXPECT_EQ(ExitStatus(), 0) << Log();
     EXPECT_TRUE(PluginEmpty());
 }
 
@@ -444,7 +456,7 @@ TEST_F(TravonelXInput, AnUnreadableBuildingGivesTheFailureBoxAndTheProgramGoesOn
         // First in the list, so selected at the start.
         const std::string path = mLayout.buildingsFolder + "/aaa_" + c.name + ".bld";
         std::ofstream(path, std::ios::binary) << c.bytes(good);
-        ASSERT_TRUE(StartWithoutNotice());
+        ASSERT_TRUE(StartWithoutNotice()) << Log();
         TypeLandmarkName("Broken");
         ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
         const auto confirm = WaitForBox(2);
@@ -463,7 +475,7 @@ TEST_F(TravonelXInput, AnUnreadableBuildingGivesTheFailureBoxAndTheProgramGoesOn
         ASSERT_TRUE(mX->Click(520, first + row + row / 2));
         EXPECT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return ListSelection(p) == first + row; }, 3s));
         ASSERT_TRUE(mX->Xdo("key Escape"));
-        EXPECT_EQ(ExitStatus(), 0);
+        EXPECT_EQ(ExitStatus(), 0) << Log();
         EXPECT_TRUE(PluginEmpty());
         std::filesystem::remove(path);
     }
