@@ -107,11 +107,9 @@ void cConverterApp::AddSystems()
     AddService<cKXDisplaySystemW95>(kKXCLSIDDisplaySystemW95);
     AddService<cKXFontManager>(kKXCLSIDFontManager);
     cKXSystem* winMgr = AddService<cKXWinMgr>(kKXCLSIDWinMgr);
-    cKXDisplayHook* hook = nullptr;
-    if (winMgr != nullptr && KXQuery(winMgr, kKXIIDWinMgrGraphicsClient, &hook)) {
+    if (auto* manager = dynamic_cast<cKXWinMgr*>(winMgr)) {
         if (cKXDisplayInterface* display = KXGetDisplaySystem())
-            display->AddDisplayHook(hook);
-        hook->Release();
+            display->AddDisplayHook(manager->GetDisplayHook());
     }
     AddService<cKXWinStyle>(kKXCLSIDWinStyle);
     AddService<cWQLocaleMgr>(kWQCLSIDLocaleMgrClass);

@@ -47,7 +47,7 @@ void RequestDisplayMode(uint32_t width, uint32_t height)
 
 }  // namespace
 
-cConverterApp::cConverterApp() : cKXApp(kConverterModuleName)
+cConverterApp::cConverterApp() : cKXSystemWithTable(kConverterModuleName)
 {
     cWQString folder;
     ReadInstalledPath(folder);

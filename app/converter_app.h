@@ -23,7 +23,24 @@ inline constexpr const char* kGameSettingsFile = "orbz.ini";
 // The answer of a message box's OK button, which also confirms quitting.
 inline constexpr uint32_t kConverterMsgBoxOK = 0x5301814A;
 
-class cConverterApp : public cKXApp {
+// The system table (0x6c) goes on with the application's own operations.
+class cConverterAppSystemInterface : public cKXSystemInterface {
+public:
+    virtual bool CreateFrameWindow() = 0;
+    virtual bool DestroyFrameWindow() = 0;
+    virtual void HookBeforeCommandLine() = 0;
+    virtual void HookAfterReleaseCursors() = 0;
+    virtual void ParseCommandLine() = 0;
+    virtual void Reserved18() = 0;
+    virtual bool SetUpFonts() = 0;
+    virtual void ReleaseCursors() = 0;
+    virtual bool QuitIfConfirmed(uint32_t answer, uint32_t ignored) = 0;
+
+protected:
+    ~cConverterAppSystemInterface() = default;
+};
+
+class cConverterApp : public cKXSystemWithTable<cConverterAppSystemInterface, cKXApp> {
 public:
     cConverterApp();
     ~cConverterApp() override;
@@ -32,15 +49,15 @@ public:
     bool Init() override;
     bool Shutdown() override;
     bool OnSlowTick(uint32_t) override { return false; }
-    virtual bool CreateFrameWindow();
-    virtual bool DestroyFrameWindow();
-    virtual void HookBeforeCommandLine() {}
-    virtual void HookAfterReleaseCursors() {}
-    virtual void ParseCommandLine();
-    virtual void Reserved18() {}
-    virtual bool SetUpFonts();
-    virtual void ReleaseCursors();
-    virtual bool QuitIfConfirmed(uint32_t answer, uint32_t ignored);
+    bool CreateFrameWindow() override;
+    bool DestroyFrameWindow() override;
+    void HookBeforeCommandLine() override {}
+    void HookAfterReleaseCursors() override {}
+    void ParseCommandLine() override;
+    void Reserved18() override {}
+    bool SetUpFonts() override;
+    void ReleaseCursors() override;
+    bool QuitIfConfirmed(uint32_t answer, uint32_t ignored) override;
 
     // Application interface operations.
     bool PreFrameWorkStart() override;

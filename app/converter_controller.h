@@ -24,6 +24,7 @@ class cKXWinComboBoxInterface;
 class cKXWinListBoxInterface;
 class cSupportNoticePopup;
 class cWQDirectory;
+enum class eLandmarkNameFault : uint8_t;
 
 // Window ids of the converter dialog; the building file chooser draws its
 // ids from the same series.
@@ -216,6 +217,10 @@ private:
     // One message box of the save flow through the window manager.
     static int32_t ShowMessage(const cWQString& text, const cWQString& caption, uint32_t buttons);
     void ShowFailureReport(uint32_t code);
+    // The failure box with the program's failure text and the reason.
+    static void ShowFailureText(const cWQString& reason);
+    // The box of a landmark name the core refuses, naming the cause.
+    void ShowNameRefusal(eLandmarkNameFault fault);
 
     cSupportNoticePopup* mNoticePopup = nullptr;  // one reference until the build hands it on
     uint32_t mRefCount = 0;

@@ -2,6 +2,7 @@
 // landmark name check, the confirmation, the conversion under the wait
 // cursor and its report. Texts of the game and of the program are filled by
 // FormatText, never used as printf formats.
+#include <string>
 #include <string_view>
 
 #include "app/converter_controller.h"
@@ -32,7 +33,6 @@ constexpr uint32_t kBoxFileName = 0x40000;
 
 constexpr uint32_t kRefusedNameCode = 8;
 constexpr std::string_view kRefusedFileChars = "<>:\"/\\|*?";
-constexpr std::string_view kRefusedNameChars = "<>\":|?*\\/";
 
 cWQString ProgramText(uint32_t id)
 {
@@ -44,18 +44,6 @@ cWQString ProgramText(uint32_t id)
 cWQString GameText(uint32_t instance)
 {
     return cKXStringResRef(instance, kGameStringGroup).GetText();
-}
-
-// A name that cannot be a folder and file name: a refused character, or
-// nothing but dots and blanks, or a dot or blank at its end (the file
-// system would drop it and the files would not be found again).
-bool IsRefusedLandmarkName(std::string_view name)
-{
-    if (name.find_first_of(kRefusedNameChars) != std::string_view::npos)
-        return true;
-    if (name.find_first_not_of(". ") == std::string_view::npos)
-        return true;
-    return name.back() == '.' || name.back() == ' ';
 }
 
 }  // namespace
@@ -77,16 +65,14 @@ bool cConverterController::OnButtonClick(cKXWin* window, uint32_t senderId)
     if (senderId != kConverterSaveButtonID)
         return false;
 
-    // No building chosen: nothing to save, whatever the button shows.
-    if (mBuildingPath.Length() == 0)
-        return true;
     if (!mBuildingPath.EndsWith(kBuildingSuffix, 4))
         mBuildingPath.AppendCString(kBuildingSuffix);
 
+    // A path without a folder (no building chosen) names no folder either.
     cWQPath path(mBuildingPath);
     cWQString folder(path.GetDrive());
     folder.AppendCString(path.GetDirectory().CStr());
-    if (!WQDirectoryExists(folder)) {
+    if (folder.Length() == 0 || !WQDirectoryExists(folder)) {
         ShowMessage(FormatText(GameText(kGameStrMissingFolder), mTypedFileName.View()),
                     GameText(kGameStrBadFileCaption), kBoxFileName);
         return true;
@@ -106,8 +92,11 @@ bool cConverterController::OnButtonClick(cKXWin* window, uint32_t senderId)
 
 bool cConverterController::SaveAsLandmark()
 {
-    if (IsRefusedLandmarkName(mLandmarkName.View())) {
-        ShowFailureReport(kRefusedNameCode);
+    // The core's own rule, before anything is asked: a name it refuses
+    // never reaches the conversion.
+    const eLandmarkNameFault fault = CheckLandmarkName(mLandmarkName);
+    if (fault != eLandmarkNameFault::kNone) {
+        ShowNameRefusal(fault);
         return true;
     }
     if (ShowMessage(FormatText(ProgramText(kStrSaveConfirm), mLandmarkName.View()), ProgramText(kStrSaveCaption),
@@ -135,9 +124,35 @@ bool cConverterController::SaveAsLandmark()
 
 void cConverterController::ShowFailureReport(uint32_t code)
 {
+    ShowFailureText(ShowConversionError(code));
+}
+
+void cConverterController::ShowFailureText(const cWQString& reason)
+{
     cWQString text = ProgramText(kStrFailureText);
-    text.AppendCString(ShowConversionError(code).CStr());
+    text.AppendCString(reason.CStr());
     ShowMessage(text, ProgramText(kStrFailureCaption), kBoxFailure);
+}
+
+void cConverterController::ShowNameRefusal(eLandmarkNameFault fault)
+{
+    switch (fault) {
+    case eLandmarkNameFault::kRefusedCharacter:
+        ShowFailureReport(kRefusedNameCode);
+        return;
+    case eLandmarkNameFault::kEmpty:
+        ShowFailureText(ProgramText(kStrNameEmpty));
+        return;
+    case eLandmarkNameFault::kOtherCharacter:
+        ShowFailureText(FormatText(ProgramText(kStrNameOtherCharacters), kLandmarkOtherRefusedChars));
+        return;
+    case eLandmarkNameFault::kTooLong:
+        ShowFailureText(FormatText(ProgramText(kStrNameTooLong), std::to_string(kLandmarkNameMaxBytes)));
+        return;
+    default:
+        ShowFailureText(ProgramText(kStrNameEdge));
+        return;
+    }
 }
 
 cWQString cConverterController::ShowConversionError(uint32_t code)
@@ -156,7 +171,7 @@ cWQString cConverterController::ShowConversionError(uint32_t code)
     case kRefusedNameCode: {
         cWQString refused(text);
         refused.AppendCString(" ");
-        refused.AppendCString(std::string(kRefusedNameChars).c_str());
+        refused.AppendCString(std::string(kLandmarkRefusedChars).c_str());
         return refused;
     }
     default:

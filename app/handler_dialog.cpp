@@ -388,10 +388,12 @@ bool cHandlerDialog::Shutdown()
     Ask(kMsgHandlerDialogDestroy, 0, 0, 0);
     if (mHandler != nullptr)
         std::exchange(mHandler, nullptr)->Release();
-    // The game's state object, when the application offers one, takes the
-    // focus back; this program has none.
+    // The game's state, when the application offers one, takes the focus
+    // back with the window of its value; this program has none.
     cKXWin* focusTarget = nullptr;
-    GetGameStateService();
+    if (GetGameStateService() != nullptr)
+        if (cORBGameStateInterface* value = GetGameStateValue())
+            focusTarget = value->GetWindow();
     const bool result = cKXWin::Shutdown();
     if (cKXWinMgr* manager = GetWindowManager(); manager != nullptr && focusTarget != nullptr)
         manager->SetFocus(focusTarget);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "foundation/unknown.h"
 #include "windows/script_win.h"
 #include "windows/win.h"
 
@@ -76,6 +77,21 @@ uint32_t ReleaseHandler(T* handler, uint32_t& count)
         return 0;
     }
     return count--;
+}
+
+// The same pair for handlers whose every reference also locks the program's
+// module (AddRef answers the count before the call too).
+inline uint32_t AddRefLockedHandler(uint32_t& count)
+{
+    KXCOMDirectorAddRef();
+    return count++;
+}
+template <class T>
+uint32_t ReleaseLockedHandler(T* handler, uint32_t& count)
+{
+    if (count > 0)
+        KXCOMDirectorRelease();
+    return ReleaseHandler(handler, count);
 }
 
 class cHandlerDialogInterface : public cKXInterface {

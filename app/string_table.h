@@ -19,6 +19,11 @@ inline constexpr uint32_t kStrSupportForumNotice = 101500;
 inline constexpr uint32_t kStrConversionErrorBase = 102000;  // + 100 n: error code n
 inline constexpr uint32_t kStrGameNotFoundCaption = 102600;
 inline constexpr uint32_t kStrGameNotFoundText = 102700;
+// Landmark names refused for other reasons than the characters of code 8.
+inline constexpr uint32_t kStrNameEmpty = 104100;
+inline constexpr uint32_t kStrNameOtherCharacters = 104200;  // %s: the characters
+inline constexpr uint32_t kStrNameTooLong = 104300;          // %d: the longest length
+inline constexpr uint32_t kStrNameEdge = 104400;
 
 // The module resource type of string entries.
 inline constexpr uint32_t kStringResourceType = 6;

@@ -262,9 +262,11 @@ bool cBatchConversion::RenderBuildingToSet(cBuildingFile* file, const cWQStringI
         }
         if (ok) {
             cBuildingInfo description;
+            // The info's texts in their own order: the model keeps the first
+            // two crossed over.
             description.SetLotSize(model->GetPlotClass());
-            description.SetString1(&model->Text1());
-            description.SetString2(&model->Text2());
+            description.SetString1(&model->Text2());
+            description.SetString2(&model->Text1());
             description.SetString3(&model->Text3());
             description.SetRegistrationCode(&model->RegistrationCode());
             const uint32_t id = model->GetBuildingID();

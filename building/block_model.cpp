@@ -5,9 +5,24 @@
 
 #include "building/image_library.h"
 #include "graphics/display_system.h"
+#include "resources/string_resource.h"
+
+namespace {
+
+// The game's strings that name a building until its info says otherwise.
+constexpr uint32_t kDefaultTextGroup = 0x63DE4715;
+constexpr uint32_t kDefaultText1 = 0x1D1;
+constexpr uint32_t kDefaultText2 = 0x1D2;
+
+}  // namespace
 
 cBlockModel::cBlockModel(cKXDisplayInterface* display)
-    : mDisplay(display), mTextureTable(new cTextureTable()), mHistory(kHistorySize), mRemovedBlocks(kHistorySize)
+    : mDisplay(display),
+      mText1(cKXStringResRef(kDefaultText1, kDefaultTextGroup).GetText()),
+      mText2(cKXStringResRef(kDefaultText2, kDefaultTextGroup).GetText()),
+      mTextureTable(new cTextureTable()),
+      mHistory(kHistorySize),
+      mRemovedBlocks(kHistorySize)
 {
     mTextureTable->AddRef();
 }
@@ -109,7 +124,7 @@ uint32_t cBlockModel::GetHeight() const
 {
     uint32_t height = 0;
     for (uint32_t head : mColumns)
-        for (uint32_t i = head; i != 0; i = mPool[i].Next())
+        for (uint32_t i = head, steps = 0; i != 0; i = NextInChain(i, steps))
             height = std::max(height, mPool[i].Level());
     static constexpr uint32_t kLimits[6] = {0, 28, 64, 108, 144, 144};
     if (mPlotClass >= 1 && mPlotClass <= 5)
@@ -149,9 +164,9 @@ bool cBlockModel::InsertBlock(const GridPos& p, const BlockRecord& block)
         b.SetRotation(mRotation);
     const size_t cell = Cell(p.x, p.y);
     uint32_t prev = 0, cur = mColumns[cell];
-    while (cur != 0 && mPool[cur].Level() < static_cast<uint32_t>(p.z)) {
+    for (uint32_t steps = 0; cur != 0 && mPool[cur].Level() < static_cast<uint32_t>(p.z);) {
         prev = cur;
-        cur = mPool[cur].Next();
+        cur = NextInChain(cur, steps);
     }
     if (cur != 0 && mPool[cur].Level() == static_cast<uint32_t>(p.z)) {
         b.SetNext(mPool[cur].Next());
@@ -204,8 +219,8 @@ void cBlockModel::FreeRecord(uint32_t index)
 
 void cBlockModel::FreeChain(uint32_t head)
 {
-    while (head != 0) {
-        const uint32_t next = mPool[head].Next();
+    for (uint32_t steps = 0; head != 0;) {
+        const uint32_t next = NextInChain(head, steps);
         FreeRecord(head);
         --mBlockCount;
         head = next;
@@ -227,10 +242,15 @@ void cBlockModel::CompactPool()
             uint32_t& head = mColumns[Cell(x, y)];
             if (head == 0)
                 continue;
+            // Never more records than the pool holds, however the links run.
+            if (next >= kPoolSize) {
+                head = 0;
+                continue;
+            }
             const uint32_t first = next;
-            for (uint32_t i = head; i != 0; i = mPool[i].Next()) {
+            for (uint32_t i = head, steps = 0; i != 0 && next < kPoolSize; i = NextInChain(i, steps)) {
                 compacted[next] = mPool[i];
-                compacted[next].SetNext(mPool[i].Next() != 0 ? next + 1 : 0);
+                compacted[next].SetNext(mPool[i].Next() != 0 && next + 1 < kPoolSize ? next + 1 : 0);
                 ++next;
             }
             head = first;
@@ -241,7 +261,8 @@ void cBlockModel::CompactPool()
         compacted[i].Init();
         compacted[i].SetNext(i + 1 < kPoolSize ? i + 1 : 0);
     }
-    mFreeHead = next;
+    // A full pool leaves no free record: head 0 reads as a short list.
+    mFreeHead = next < kPoolSize ? next : 0;
     mPool.swap(compacted);
     // Slice tables hold pool indices: they are rebuilt from dirty columns.
     std::fill(mSliceAbove.begin(), mSliceAbove.end(), 0);
@@ -283,7 +304,7 @@ void cBlockModel::ShiftContents(int32_t dx, int32_t dy, int32_t dz)
     }
     for (int32_t x = x0; x < x0 + sx; ++x) {
         for (int32_t y = y0; y < y0 + sy; ++y) {
-            for (uint32_t i = mColumns[Cell(x, y)]; i != 0; i = mPool[i].Next())
+            for (uint32_t i = mColumns[Cell(x, y)], steps = 0; i != 0; i = NextInChain(i, steps))
                 mPool[i].SetLevel(static_cast<uint32_t>(static_cast<int32_t>(mPool[i].Level()) - dz));
             mDirty[Cell(x, y)] = 1;
         }
@@ -301,8 +322,8 @@ void cBlockModel::FixOldBaseLayer()
             if (head == 0)
                 continue;
             uint32_t above = head;
-            while (above != 0 && mPool[above].Level() == 0)
-                above = mPool[above].Next();
+            for (uint32_t steps = 0; above != 0 && mPool[above].Level() == 0;)
+                above = NextInChain(above, steps);
             if (above == 0 || mPool[above].Kind() != BlockRecord::kKindBaseTile)
                 continue;
             std::memcpy(mPool[head].faces[0], mPool[above].faces[0], 4);
@@ -317,7 +338,7 @@ void cBlockModel::RecountTextureUses()
     if (!mPool.empty()) {
         for (int32_t x = mBounds.x; x < mBounds.x + mBounds.sizeX; ++x)
             for (int32_t y = mBounds.y; y < mBounds.y + mBounds.sizeY; ++y)
-                for (uint32_t i = mColumns[Cell(x, y)]; i != 0; i = mPool[i].Next())
+                for (uint32_t i = mColumns[Cell(x, y)], steps = 0; i != 0; i = NextInChain(i, steps))
                     for (const auto& face : mPool[i].faces) {
                         ++counts[face[0]];
                         ++counts[face[2]];
@@ -358,6 +379,10 @@ bool cBlockModel::LoadBlocks(const std::vector<uint32_t>& heads, const std::vect
         }
     }
     std::copy(records.begin(), records.end(), mPool.begin());
+    // Record 0 is the null index, never a block: whatever the file held
+    // there must not read as the head of the free list of a full pool.
+    mPool[0] = BlockRecord();
+    mPool[0].word0 = mPool[0].word1 = 0;
     for (size_t i = std::max<size_t>(count, 1); i < kPoolSize; ++i) {
         mPool[i].Init();
         mPool[i].SetNext(i + 1 < kPoolSize ? static_cast<uint32_t>(i + 1) : 0);
@@ -373,7 +398,7 @@ bool cBlockModel::LoadBlocks(const std::vector<uint32_t>& heads, const std::vect
     mFreeHead = count < kPoolSize ? mBlockCount : 0;
     mMaxLevel = 1;
     for (uint32_t head : heads)
-        for (uint32_t i = head; i != 0; i = mPool[i].Next())
+        for (uint32_t i = head, steps = 0; i != 0; i = NextInChain(i, steps))
             mMaxLevel = std::max(mMaxLevel, mPool[i].Level());
     std::fill(mDirty.begin(), mDirty.end(), 1);
     return true;

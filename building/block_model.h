@@ -132,9 +132,9 @@ struct HistoryStep {
 class cBlockModel {
 public:
     static constexpr uint32_t kPoolSize = 131072;
-    // Levels are 9 bits with 511 reserved, and the grid tables are n x n.
+    // Levels are 9 bits (0 to 511), and the grid tables are n x n.
     static constexpr uint32_t kMaxGridSide = 1024;
-    static constexpr uint32_t kMaxHeight = 511;
+    static constexpr uint32_t kMaxHeight = 512;
     static constexpr uint32_t kHistorySize = 32767;
     // Recording stops at these steps and stored copies.
     static constexpr uint32_t kHistoryStepLimit = 32766;
@@ -175,7 +175,8 @@ public:
 
     // Installs stored blocks into a sized model: the column heads (n x n,
     // row x first), records 0 to count - 1, and for old files the heads
-    // again in the second column table. The free list restarts at count.
+    // again in the second column table. The free list restarts at count;
+    // record 0, the null index, is cleared whatever the file held there.
     // False, and the model untouched, unless count fits the pool, every
     // head and link is below count, every level below the height, and each
     // chain rises strictly and shares no record with another.
@@ -314,6 +315,13 @@ private:
     void FreeRecord(uint32_t index);
     void FreeChain(uint32_t head);
     bool FreeListShort() const { return mPool[mFreeHead].Next() == 0; }
+    // One step along a column chain: the next record, or 0 once the walk
+    // has visited as many records as the pool holds, so that a damaged link
+    // cannot make it endless.
+    uint32_t NextInChain(uint32_t index, uint32_t& steps) const
+    {
+        return ++steps < kPoolSize ? mPool[index].Next() : 0;
+    }
     // The three passes that make room when the free list runs short.
     void MakeRoom();
     // The column walk: cur is the first block at or above z, prev the one
@@ -340,8 +348,8 @@ private:
     cKXDisplayInterface* mDisplay;  // not counted
     uint8_t mAllocated = 0;
     uint8_t mPlotClass = 2;
-    // The two default texts come from the game's string table (group
-    // 0x63DE4715, instances 0x1D1 and 0x1D2) where the caller sets them.
+    // The two default texts are the game's strings 0x1D1 and 0x1D2 of group
+    // 0x63DE4715 (empty without them), read by the constructor.
     cWQString mText1;
     cWQString mText2;
     cWQString mText3;

@@ -104,9 +104,9 @@ void cBlockModel::WalkColumn(const GridPos& p, uint32_t* prev, uint32_t* cur) co
 {
     *prev = 0;
     *cur = mColumns[Cell(p.x, p.y)];
-    while (*cur != 0 && mPool[*cur].Level() < static_cast<uint32_t>(p.z)) {
+    for (uint32_t steps = 0; *cur != 0 && mPool[*cur].Level() < static_cast<uint32_t>(p.z);) {
         *prev = *cur;
-        *cur = mPool[*cur].Next();
+        *cur = NextInChain(*cur, steps);
     }
 }
 
@@ -410,7 +410,7 @@ void cBlockModel::RecomputeFaceVisibility()
         return;
     const uint32_t n = mGridSide;
     auto visit = [&](uint32_t x, uint32_t y) {
-        for (uint32_t i = mColumns[Cell(x, y)]; i != 0; i = mPool[i].Next())
+        for (uint32_t i = mColumns[Cell(x, y)], steps = 0; i != 0; i = NextInChain(i, steps))
             UpdateFaceVisibility({static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(mPool[i].Level())},
                                  mPool[i]);
     };
@@ -441,7 +441,7 @@ void cBlockModel::RemoveHiddenBlocks()
     const int32_t y1 = std::min<int64_t>(int64_t{mBounds.y} + mBounds.sizeY, mGridSide);
     for (int32_t x = x0; x < x1; ++x) {
         for (int32_t y = y0; y < y1; ++y) {
-            for (uint32_t i = mColumns[Cell(x, y)]; i != 0; i = mPool[i].Next()) {
+            for (uint32_t i = mColumns[Cell(x, y)], steps = 0; i != 0; i = NextInChain(i, steps)) {
                 BlockRecord& b = mPool[i];
                 const uint32_t faces = ShapeFaceCount(b.Kind());
                 for (uint32_t j = 0; j < faces; ++j) {
@@ -468,7 +468,7 @@ void cBlockModel::UpgradeBaseStyle()
         return;
     bool raised = false;
     for (uint32_t head : mColumns)
-        for (uint32_t i = head; i != 0 && !raised; i = mPool[i].Next())
+        for (uint32_t i = head, steps = 0; i != 0 && !raised; i = NextInChain(i, steps))
             raised = mPool[i].Kind() > BlockRecord::kKindBaseTile;
     if (!raised)
         return;
@@ -489,13 +489,15 @@ void cBlockModel::UpgradeBaseStyle()
                 first = mPool[first].Next();
             }
             chain.clear();
-            for (uint32_t i = first; i != 0; i = mPool[i].Next())
+            for (uint32_t i = first, steps = 0; i != 0; i = NextInChain(i, steps))
                 chain.push_back(i);
             // From the top down, so that the chain stays ordered; a block
-            // that would leave the grid's levels is removed instead.
+            // that would leave the grid's levels, or reach the free records'
+            // level 511, is removed instead.
+            const uint32_t limit = std::min(mHeightLimit, BlockRecord::kFreeLevel);
             for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
                 const uint32_t level = mPool[*it].Level();
-                if (level + 1 >= mHeightLimit)
+                if (level + 1 >= limit)
                     RemoveBlockAt({static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(level)});
                 else
                     mPool[*it].SetLevel(level + 1);

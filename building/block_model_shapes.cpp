@@ -456,7 +456,7 @@ void cBlockModel::ClearAllFaceTextures()
         return;
     for (int32_t x = lo.x; x <= hi.x; ++x)
         for (int32_t y = lo.y; y <= hi.y; ++y)
-            for (uint32_t i = mColumns[Cell(x, y)]; i != 0; i = mPool[i].Next())
+            for (uint32_t i = mColumns[Cell(x, y)], steps = 0; i != 0; i = NextInChain(i, steps))
                 for (uint32_t face = 0; face < 6; ++face) {
                     SetFaceTexture(mPool[i], face, nullptr, 0);
                     SetFaceOverlayParam(mPool[i], face, nullptr, 0);
@@ -467,7 +467,7 @@ void cBlockModel::ClearAllFaceTextures()
 
 void cBlockModel::TurnColumn(uint32_t x, uint32_t y, uint32_t quarter)
 {
-    for (uint32_t i = mColumns[Cell(x, y)]; i != 0; i = mPool[i].Next())
+    for (uint32_t i = mColumns[Cell(x, y)], steps = 0; i != 0; i = NextInChain(i, steps))
         mPool[i].SetRotation((mPool[i].Rotation() + quarter) & 3);
 }
 
@@ -534,8 +534,8 @@ void cBlockModel::BuildSliceTables(const GridBox& box, const GridPos& cursor)
         return;
     // The first block at or above a level, walking on from a block.
     auto firstFrom = [&](uint32_t i, int64_t level) {
-        while (i != 0 && int64_t{mPool[i].Level()} < level)
-            i = mPool[i].Next();
+        for (uint32_t steps = 0; i != 0 && int64_t{mPool[i].Level()} < level;)
+            i = NextInChain(i, steps);
         return i;
     };
     for (int32_t x = lo.x; x <= hi.x; ++x)

@@ -77,9 +77,21 @@ bool cBuildingFile::WritePreview(const cKXResKey& key, cKXBuffer* image)
 
 bool cBuildingFile::ReadInfo(const cKXResKey& key, cBuildingInfo* info)
 {
+    return ReadInfoRecords(key, info, nullptr);
+}
+
+bool cBuildingFile::ReadWholeInfo(const cKXResKey& key, cBuildingInfo* info)
+{
+    bool whole = false;
+    return ReadInfoRecords(key, info, &whole) && whole;
+}
+
+bool cBuildingFile::ReadInfoRecords(const cKXResKey& key, cBuildingInfo* info, bool* whole)
+{
     if (info == nullptr)
         return false;
     bool opened = false;
+    bool complete = false;
     {
         cSegmentRecord record(this, key, Mode::kRead);
         if (record) {
@@ -90,14 +102,19 @@ bool cBuildingFile::ReadInfo(const cKXResKey& key, cBuildingInfo* info)
             if (record->ReadU8(&plotSize)) {
                 info->SetLotSize(plotSize);
                 if (record->ReadU8(&length)) {
-                    if (ReadShortText(record.Record(), &length, text))
+                    const bool first = ReadShortText(record.Record(), &length, text);
+                    if (first)
                         info->SetString1(&text);
-                    if (record->ReadU8(&length) && ReadShortText(record.Record(), &length, text))
+                    const bool second = record->ReadU8(&length) && ReadShortText(record.Record(), &length, text);
+                    if (second)
                         info->SetString2(&text);
+                    complete = first && second;
                 }
             }
         }
     }
+    if (whole != nullptr)
+        *whole = complete;
     {
         cSegmentRecord record(this, PropertyKey(key, 1), Mode::kRead);
         uint8_t length = 0;

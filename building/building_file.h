@@ -65,12 +65,14 @@ class cBuildingFile : public cSpriteSegmentFile {
 public:
     using KeyCallback = void (*)(const cKXResKey* key, void* context);
 
-    cBuildingFile() = default;
-    explicit cBuildingFile(cKXDisplaySystem* display) : cSpriteSegmentFile(display) {}
+    cBuildingFile() { DestroyAs<cBuildingFile>(); }
+    explicit cBuildingFile(cKXDisplaySystem* display) : cSpriteSegmentFile(display) { DestroyAs<cBuildingFile>(); }
 
     // The model record (versions 4 to 8) into a new model with one
-    // reference; false, *out null, when the record is missing, cut short or
-    // breaks the block pool's invariants. Needs the image library.
+    // reference, wired to the file's image library; false, *out null, when
+    // the record is missing, cut short before its texture list (a list cut
+    // short leaves the rest of its slots empty) or breaks the block pool's
+    // invariants. Needs the image library.
     virtual bool ReadModel(const cKXResKey& key, cBlockModel** out);
     // Version 8, then the custom-texture records of the textures in use;
     // false when the model record cannot be written.
@@ -108,7 +110,7 @@ public:
     // record once; keeps nothing.
     virtual void SortRecordKeys();
 
-    ~cBuildingFile() override = default;
+    ~cBuildingFile() = default;
 
     // Not counted; the caller keeps it alive while the file is in use.
     void SetImageLibrary(cImageLibrary* library) { mLibrary = library; }
@@ -123,9 +125,15 @@ public:
 
     // The key of property record n (1 to 5) of an info key.
     static cKXResKey PropertyKey(const cKXResKey& infoKey, int n);
+    // ReadInfo, true only when the info record itself holds all its fields
+    // (plot size and both texts); the property records may be missing.
+    bool ReadWholeInfo(const cKXResKey& key, cBuildingInfo* info);
 
 private:
     bool ForEachOfType(uint32_t type, KeyCallback callback, void* context);
+    // ReadInfo; *whole (when given) tells whether the info record was there
+    // with all its fields.
+    bool ReadInfoRecords(const cKXResKey& key, cBuildingInfo* info, bool* whole);
 
     cImageLibrary* mLibrary = nullptr;
 };

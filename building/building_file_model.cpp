@@ -148,6 +148,8 @@ bool cBuildingFile::ReadModel(const cKXResKey& key, cBlockModel** out)
         return false;
     cBlockModel* model = new cBlockModel(mLibrary->GetDisplay());
     model->AddRef();
+    // Span pictures and their palette entries come from the same library.
+    model->SetImageLibrary(mLibrary);
     cTextureTable* table = nullptr;
     model->GetTextureTable(&table);
     auto fail = [&] {
@@ -239,27 +241,30 @@ bool cBuildingFile::ReadModel(const cKXResKey& key, cBlockModel** out)
             if (!Skip(record.Record(), 1))
                 return fail();
         } else if (v >= 7) {
+            // A list cut short keeps the model: from the cut on every name
+            // stays "null", so the walk ends with the record's bytes.
             uint32_t entries = 0;
             if (!Skip(record.Record(), 1) || !record->ReadU32(&entries))
-                return fail();
+                entries = 0;
             for (uint32_t slot = 0; slot < entries; ++slot) {
                 cWQString name("null");
                 uint32_t word = 0;
-                if (!record->ReadString(name) || !record->ReadU32(&word))
-                    return fail();
-                if (slot == 0 || slot >= kTextureSlotCount)
-                    continue;
+                if (!record->ReadString(name))
+                    break;
+                const bool whole = record->ReadU32(&word);
                 StripIdSuffix(name);
                 const cWQString lower = LowerCase(name);
                 cImageEntry* entry = nullptr;
-                if (lower.Std() != "null" && mLibrary->FindImageByName(lower, &entry)) {
+                if (slot != 0 && slot < kTextureSlotCount && lower.Std() != "null" &&
+                    mLibrary->FindImageByName(lower, &entry)) {
                     table->SetSlot(slot, entry);
                     if (v == 7)
                         table->SetUseCount(slot, word);
                 }
+                if (!whole)
+                    break;
             }
-            if (!Skip(record.Record(), 1))
-                return fail();
+            Skip(record.Record(), 1);
             if (v == 7)
                 model->FixOldBaseLayer();
         }

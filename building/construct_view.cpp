@@ -6,6 +6,8 @@
 
 #include "building/block_renderer.h"
 #include "building/colour_settings.h"
+#include "building/construct_view_face_paint.h"
+#include "building/conversion_component.h"
 #include "building/converter_core.h"
 #include "foundation/com_director.h"
 #include "foundation/com_library.h"
@@ -128,22 +130,22 @@ void cConstructView::RegisterTypes(bool all, bool on)
     cKXMessageServerInterface* server = Server();
     if (server == nullptr)
         return;
-    if (!on) {
-        mRegistrations = 0;
-        for (uint32_t type : kScreenTypes)
+    for (size_t i = 0; i < std::size(kScreenTypes); ++i) {
+        const uint32_t type = kScreenTypes[i];
+        if (!on) {
             server->RemoveTarget(this, type);
-        return;
-    }
-    for (uint32_t type : kScreenTypes) {
-        if (!all && type != kMsgConstructForward)
             continue;
-        // A second registration for a type adds no reference.
-        if (type == kMsgConstructForward && mRegistrations > 0)
+        }
+        // Each type once: a second registration would hold a second reference.
+        if (mRegistered[i] || (!all && type != kMsgConstructForward))
             continue;
-        if (all && mRegistrations >= 17)
-            break;
         server->AddTarget(this, type);
+        mRegistered[i] = true;
         ++mRegistrations;
+    }
+    if (!on) {
+        mRegistered.reset();
+        mRegistrations = 0;
     }
 }
 
@@ -477,6 +479,10 @@ bool cConstructView::DoMessage(const cKXMessage& message)
     case kMsgConstructSetBrush:
         SetBrushShape(static_cast<int32_t>(message.param1), static_cast<int32_t>(message.param2));
         return false;
+    case kMsgConstructPan:
+        if (mViewMode >= 1 && mViewMode <= 4)
+            Pan(static_cast<int32_t>(message.param1), static_cast<int32_t>(message.param2));
+        return false;
     case kMsgConstructForward:
         if (message.param1 == 3)
             return OnNotify(static_cast<uint32_t>(message.param2), message.param3);
@@ -572,6 +578,51 @@ bool cConstructView::DoCommand(uint32_t code)
     }
     case 0x30: SetTool(3); return true;
     case 0x32: SetTool(4); return true;
+    case 0x34:
+    case 0x35:
+    case 0x36:
+    case 0x37:
+        if (mModel != nullptr && (code <= 0x35 ? mModel->Undo() : mModel->Redo())) {
+            InvalidateLayer(0);
+            Notify(kMsgConstructModelEdited);
+        }
+        return true;
+    case 0x3D:
+    case 0x3E:
+    case 0x3F:
+        if (mViewMode == 0 && mModel != nullptr) {
+            // The layer is the floor plan's: the view box's columns at the
+            // cursor's level, the level the model's slice tables are built for.
+            GridBox layer = mViewBox;
+            layer.z = mCursorCell.z;
+            mModel->BuildSliceTables(mViewBox, mCursorCell);
+            if (code == 0x3D) {
+                mModel->CopyLayer(layer);
+                return true;
+            }
+            if (code == 0x3E)
+                mModel->CutLayer(layer);
+            else
+                mModel->PasteLayer(layer);
+            mModel->BuildSliceTables(mViewBox, mCursorCell);
+            InvalidateLayer(0);
+        }
+        return true;
+    case 0x48:
+    case 0x57: {
+        cConversionComponent* component = GetConversionComponentGlobal();
+        cWQString path;
+        if (component == nullptr || mModel == nullptr || !component->GetCurrentPath(path) ||
+            !component->SaveBuilding(mModel, path.CStr()))
+            Notify(kMsgConstructSaveBuildingAs);
+        return true;
+    }
+    case 0x49:
+    case 0x58: Notify(kMsgConstructSaveBuildingAs); return true;
+    case 0x4A:
+    case 0x59: Notify(kMsgConstructOpenBuilding); return true;
+    case 0x4B:
+    case 0x5A: Notify(kMsgConstructFileCommand); return true;
     case 0x4C:
     case 0x5B:
     case 0x67:
@@ -976,8 +1027,15 @@ void cConstructView::MarkHoveredBlock(const cKXPoint& p, const BlockRecord& bloc
     if (face.code == kNoFace)
         return;
     mRenderer->ProjectCorners(p, hoveredBlock.Rotation());
-    mRenderer->DrawShadedFace(face, mHighlightColour, hoveredBlock.Rotation());
+    mRenderer->DrawShadedFace(face, HoveredFaceColour(), hoveredBlock.Rotation());
     mRenderer->DrawFaceOutline(face, 0);
+}
+
+uint32_t cConstructView::HoveredFaceColour()
+{
+    if (mViewMode == 3 && !FacePainter().CanLayRegion(mHover))
+        return kConstructRegionBlockedColour;
+    return mHighlightColour;
 }
 
 // --- Navigation ----------------------------------------------------------------
@@ -1134,6 +1192,8 @@ bool cConstructView::Zoom(int32_t step)
     }
     ClampPointToBox(mCursorCell, mViewBox);
     FitGridToWindow();
+    // The pointer now lies over another cell: the tools act on that one.
+    UpdateHover({-1, -1}, mHover);
     if (mModel != nullptr)
         mModel->BuildSliceTables(mViewBox, mCursorCell);
     InvalidateLayer(0);
@@ -1144,4 +1204,28 @@ bool cConstructView::Zoom(int32_t step)
                reinterpret_cast<uintptr_t>(&mLayerRects[0]));
     Notify(kMsgConstructZoomChanged, static_cast<uintptr_t>(mZoom));
     return true;
+}
+
+void cConstructView::Pan(int32_t x, int32_t y)
+{
+    // Shifts below zero at a plot class's lowest zooms halve the offset
+    // instead of shifting it by a negative count.
+    const int32_t c = PlotClass();
+    const int32_t shift = mZoom - (c == 1 ? 5 : c == 2 ? 4 : 3);
+    auto offset = [shift](int32_t value) {
+        const double f = static_cast<double>(int64_t{value} - kConstructPanOffset) * 0.00001;
+        const int64_t a = std::llabs(std::llround(f));
+        const int64_t scaled = shift >= 0 ? a << shift : a >> -shift;
+        return f > 0 ? scaled : -scaled;
+    };
+    const int32_t width = GetWidth(), height = GetHeight();
+    const int64_t ax = width / 2 - offset(x), ay = height / 2 - offset(y);
+    const bool picture = mPictureRect.left != -1;
+    mAnchor.x = static_cast<int32_t>(std::clamp<int64_t>(ax, 0, width));
+    mAnchor.y = static_cast<int32_t>(
+        std::clamp<int64_t>(ay, picture ? mPictureRect.top : 0, picture ? mPictureRect.bottom : height));
+    LayoutHandles();
+    Notify(kMsgConstructAnchorChanged, reinterpret_cast<uintptr_t>(&mAnchor),
+           reinterpret_cast<uintptr_t>(&mLayerRects[0]));
+    InvalidateLayer(0);
 }

@@ -7,6 +7,7 @@
 // snapshot); in the window tree it paints its own picture layer by layer.
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -29,6 +30,10 @@ inline constexpr uint32_t kMsgConstructCursorMoved = 0x63CC69B3;
 inline constexpr uint32_t kMsgConstructViewBoxChanged = 0x63CC69B4;
 inline constexpr uint32_t kMsgConstructAnchorChanged = 0x63CC69B5;
 inline constexpr uint32_t kMsgConstructPicked = 0x63CC69B6;
+// Commands for the editor's main window, sent by the file commands.
+inline constexpr uint32_t kMsgConstructFileCommand = 0x63CC6993;
+inline constexpr uint32_t kMsgConstructOpenBuilding = 0x63CC6995;
+inline constexpr uint32_t kMsgConstructSaveBuildingAs = 0x63CC6996;
 // Requests the view accepts.
 inline constexpr uint32_t kMsgConstructCommand = 0x22CCA9D3;
 inline constexpr uint32_t kMsgConstructZoomIn = 0x63CC699F;
@@ -41,6 +46,10 @@ inline constexpr uint32_t kMsgConstructSetImage = 0x63CC69A8;
 inline constexpr uint32_t kMsgConstructSetBrush = 0x63CC69A9;
 inline constexpr uint32_t kMsgConstructPan = 0x63CC69AB;
 inline constexpr uint32_t kMsgConstructForward = 0x63CC69B7;
+// The pan request's coordinates are offset by this.
+inline constexpr int64_t kConstructPanOffset = 1000000;
+// The hovered face's mark where a texture region cannot be laid.
+inline constexpr uint32_t kConstructRegionBlockedColour = 0xFF734040;
 
 // The first window id of each of the two attach counters.
 inline constexpr uint32_t kConstructViewFirstID = 0x6104489A;
@@ -129,6 +138,9 @@ public:
     bool ScrollBy(const GridPos& vector);
     void Rotate(int32_t direction, bool turnModel);
     bool Zoom(int32_t step);
+    // The pan request (modes 1 to 4): the anchor leaves the picture's centre
+    // by the offsets, each given plus kConstructPanOffset as a signed word.
+    void Pan(int32_t x, int32_t y);
 
     // Projections of a cell onto the picture.
     cKXPoint GridToScreen(const GridPos& cell) const;
@@ -143,6 +155,10 @@ public:
     // Block drawing.
     void DrawModel();
     void DrawColumn(int32_t x, int32_t y, uint32_t colour);
+    // The colour the hovered face is marked with: the tool's highlight, or
+    // in the texture-region mode kConstructRegionBlockedColour where no
+    // region can be laid in front of the face.
+    uint32_t HoveredFaceColour();
 
     // Painting (dirty layers, passes).
     void InvalidateLayer(int32_t n);
@@ -251,6 +267,8 @@ private:
     void DrawPlaneEdges(int32_t which, bool back);
     void DrawGhost(const cKXPoint& at, const BlockRecord* block);
     void DrawProjectionFrame(int32_t which, bool back);
+    void DrawProjectionGrid(int32_t which);
+    void DrawProjectionBevel(int32_t which, bool back);
     void DrawProjectionSection(int32_t which);
     void DrawProjectionShadow(int32_t which);
     void DrawFrame();
@@ -310,6 +328,7 @@ private:
     uint32_t (*mClock)() = nullptr;
     cKXMessageServerInterface* mServer = nullptr;  // not counted
     uint32_t mRegistrations = 0;                   // types the server holds us for
+    std::bitset<17> mRegistered;                   // which of them
     bool mDetaching = false;
 
 public:

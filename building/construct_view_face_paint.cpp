@@ -390,6 +390,12 @@ bool cConstructFacePainter::StepOutOfFace(const ConstructHoverRecord& record, Gr
     return true;
 }
 
+bool cConstructFacePainter::CanLayRegion(const ConstructHoverRecord& record) const
+{
+    GridPos p;
+    return StepOutOfFace(record, &p) && InsideGrid(*mView.GetModel(), p);
+}
+
 uint32_t cConstructFacePainter::TakeRegion(const ConstructHoverRecord& record)
 {
     cBlockModel* model = mView.GetModel();

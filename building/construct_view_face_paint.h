@@ -95,6 +95,10 @@ public:
     // Takes the region in front of the hovered face away; its image's id,
     // 0 when there was none.
     uint32_t TakeRegion(const ConstructHoverRecord& record);
+    // Whether a region could go in front of the hovered face: the step out
+    // of the face finds a direction and stays inside the grid (a base plate
+    // and a full block do not step).
+    bool CanLayRegion(const ConstructHoverRecord& record) const;
 
     // The parameter for a face at cell with the painted image's size and
     // the view's cursor cell.

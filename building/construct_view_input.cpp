@@ -54,9 +54,16 @@ int32_t ProjectionLayer(uint16_t code)
     return code == kFaceCodeLeftWall ? 2 : code == kFaceCodeRightWall ? 3 : code == kFaceCodeFloor ? 4 : -1;
 }
 
+void LimitPointer(int32_t& x, int32_t& y)
+{
+    x = std::clamp(x, -kMaxPointer, kMaxPointer);
+    y = std::clamp(y, -kMaxPointer, kMaxPointer);
+}
+
+// Of a pointer that LimitPointer held.
 cKXPoint ToFixed(int32_t x, int32_t y)
 {
-    return {std::clamp(x, -kMaxPointer, kMaxPointer) * 256, std::clamp(y, -kMaxPointer, kMaxPointer) * 256};
+    return {x * 256, y * 256};
 }
 
 uint64_t ISqrt(uint64_t v)
@@ -272,6 +279,7 @@ bool cConstructView::ButtonDown(bool left, int32_t x, int32_t y, uint32_t flags)
     if (left ? mRightHeld : mLeftHeld)
         return false;
     (left ? mLeftHeld : mRightHeld) = 1;
+    LimitPointer(x, y);
     SetCapture();
     if (mModel != nullptr)
         mModel->EndUndoGroup();
@@ -297,6 +305,7 @@ bool cConstructView::OnRightButtonDown(int32_t x, int32_t y, uint32_t flags)
 
 bool cConstructView::OnLeftButtonUp(int32_t x, int32_t y, uint32_t flags)
 {
+    LimitPointer(x, y);
     UpdateHover({x, y}, mHover);
     mReleasePoint = {x, y};
     const uint16_t d = mDrag.faceCode;
@@ -521,8 +530,7 @@ void cConstructView::RepeatDragStep()
 
 bool cConstructView::OnMouseMove(int32_t x, int32_t y, uint32_t flags)
 {
-    x = std::clamp(x, -kMaxPointer, kMaxPointer);
-    y = std::clamp(y, -kMaxPointer, kMaxPointer);
+    LimitPointer(x, y);
     UpdateHover({x, y}, mHover);
     const cKXPoint current = ToFixed(x, y);
     const bool held = mLeftHeld || mRightHeld;
@@ -550,6 +558,7 @@ bool cConstructView::OnMouseMove(int32_t x, int32_t y, uint32_t flags)
 
 bool cConstructView::OnMouseWheel(int32_t x, int32_t y, uint32_t flags, int32_t amount)
 {
+    LimitPointer(x, y);
     UpdateHover({x, y}, mHover);
     GridPos direction;
     switch (mHover.faceCode) {

@@ -382,13 +382,15 @@ void cConstructView::PaintFrame()
             DrawVolumeEdges(true);
             DrawIsoGrid();
             DrawGuidePlanes();
-            DrawHandles();
         }
     } else if (scene && (mask & 3) != 0) {
         DrawModel();
     }
     if (scene)
         mRenderer->EndScene();
+    // The scene holds the picture's pixels: the handles' blits come after it.
+    if (mViewMode == 0 && (mask & 3) != 0)
+        DrawHandles();
 
     if (screen != nullptr && screen->Lock(kKXLockBlit)) {
         auto copy = [&](int32_t layer) {
@@ -725,43 +727,92 @@ void cConstructView::DrawProjectionFrame(int32_t which, bool back)
 {
     if (!mRenderer || mModel == nullptr)
         return;
+    if (back)
+        DrawProjectionGrid(which);
+    DrawProjectionBevel(which, back);
+}
+
+// One line per level (below the model's top) and one per cell along the
+// other axis.
+void cConstructView::DrawProjectionGrid(int32_t which)
+{
     const int32_t x0 = mViewBox.x, y0 = mViewBox.y, z0 = mViewBox.z;
     const int32_t nx = mViewBox.sizeX, ny = mViewBox.sizeY, nz = mViewBox.sizeZ;
     const int32_t modelTop = mModel->GetBounds().z + mModel->GetBounds().sizeZ;
     cBlockRenderer& r = *mRenderer;
-    if (back) {
-        // The grid: one line per level (below the model's top) and one per
-        // cell along the other axis.
-        if (which == 2) {
-            for (int32_t i = 0; i <= nx; ++i)
-                r.DrawLineAt(FloorNear({x0 + i, y0, 0}), FloorNear({x0 + i, y0 + ny, 0}),
-                                          GridColour(x0 + i, mIsoGridColour));
-            for (int32_t j = 0; j <= ny; ++j)
-                r.DrawLineAt(FloorNear({x0, y0 + j, 0}), FloorNear({x0 + nx, y0 + j, 0}),
-                                          GridColour(y0 + j, mIsoGridColour));
-            return;
-        }
-        const bool left = which == 0;
-        const int32_t n = left ? nx : ny, o = left ? x0 : y0;
-        auto at = [&](int32_t k, int32_t level) {
-            return left ? LeftWallNear({k, 0, level}) : RightWallNear({0, k, level});
-        };
-        for (int32_t level = z0; level <= z0 + nz && level < modelTop; ++level)
-            r.DrawLineAt(at(o, level), at(o + n, level), GridColour(level, mIsoGridColour));
-        for (int32_t k = 0; k <= n; ++k)
-            r.DrawLineAt(at(o + k, z0), at(o + k, z0 + nz), GridColour(o + k, mIsoGridColour));
+    if (which == 2) {
+        for (int32_t i = 0; i <= nx; ++i)
+            r.DrawLineAt(FloorNear({x0 + i, y0, 0}), FloorNear({x0 + i, y0 + ny, 0}),
+                         GridColour(x0 + i, mIsoGridColour));
+        for (int32_t j = 0; j <= ny; ++j)
+            r.DrawLineAt(FloorNear({x0, y0 + j, 0}), FloorNear({x0 + nx, y0 + j, 0}),
+                         GridColour(y0 + j, mIsoGridColour));
         return;
     }
-    // The front half: the border of the projection in its plane's colours.
-    const cKXRect& rect = mLayerRects[which + 2];
-    if (IsUnset(rect))
-        return;
+    const bool left = which == 0;
+    const int32_t n = left ? nx : ny, o = left ? x0 : y0;
+    auto at = [&](int32_t k, int32_t level) {
+        return left ? LeftWallNear({k, 0, level}) : RightWallNear({0, k, level});
+    };
+    for (int32_t level = z0; level <= z0 + nz && level < modelTop; ++level)
+        r.DrawLineAt(at(o, level), at(o + n, level), GridColour(level, mIsoGridColour));
+    for (int32_t k = 0; k <= n; ++k)
+        r.DrawLineAt(at(o + k, z0), at(o + k, z0 + nz), GridColour(o + k, mIsoGridColour));
+}
+
+// The bevelled border a few pixels outside a projection, in its plane's
+// palette: light and middle on the back half (drawn with the grid), dark
+// and middle on the front half (drawn after the section). The walls' border
+// is quads, the floor's lines.
+void cConstructView::DrawProjectionBevel(int32_t which, bool back)
+{
+    cBlockRenderer& r = *mRenderer;
     const PlanePalette& pal = kPlanes[which];
-    const cKXRect in{rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2};
-    r.DrawLineAt({in.left, in.top}, {in.right, in.top}, pal.light);
-    r.DrawLineAt({in.left, in.top}, {in.left, in.bottom}, pal.light);
-    r.DrawLineAt({in.right, in.top}, {in.right, in.bottom}, pal.dark);
-    r.DrawLineAt({in.left, in.bottom}, {in.right + 1, in.bottom}, pal.dark);
+    const int32_t x0 = mViewBox.x, y0 = mViewBox.y, z0 = mViewBox.z;
+    const int32_t nx = mViewBox.sizeX, ny = mViewBox.sizeY, nz = mViewBox.sizeZ;
+    const uint32_t outer = back ? pal.light : pal.dark;
+    if (which == 2) {
+        const cKXPoint top = FloorNear({x0, y0, 0}), left = FloorNear({x0 + nx, y0, 0});
+        const cKXPoint right = FloorNear({x0, y0 + ny, 0}), bottom = FloorNear({x0 + nx, y0 + ny, 0});
+        // Each line is moved k pixels off its edge and reaches k cells of
+        // slope further at the side corners, so that the halves meet.
+        for (int32_t k = 1; k <= 2; ++k) {
+            const uint32_t colour = k == 1 ? pal.middle : outer;
+            const cKXPoint l{left.x - 2 * k, left.y}, rr{right.x + 2 * k, right.y};
+            if (back) {
+                r.DrawLineAt({top.x, top.y - k}, l, colour);
+                r.DrawLineAt({top.x, top.y - k}, rr, colour);
+            } else {
+                r.DrawLineAt(l, {bottom.x, bottom.y + k}, colour);
+                r.DrawLineAt(rr, {bottom.x, bottom.y + k}, colour);
+            }
+        }
+        return;
+    }
+    // A wall as seen: from its near bottom corner a runs t pixels across
+    // toward the far side (half as many down) and q pixels up.
+    const bool left = which == 0;
+    const cKXPoint a = left ? LeftWallNear({x0, 0, z0}) : RightWallNear({0, y0, z0});
+    const cKXPoint far = left ? LeftWallNear({x0 + nx, 0, z0}) : RightWallNear({0, y0 + ny, z0});
+    const cKXPoint up = left ? LeftWallNear({x0, 0, z0 + nz}) : RightWallNear({0, y0, z0 + nz});
+    const int32_t s = left ? -1 : 1, w = std::abs(far.x - a.x), h = a.y - up.y;
+    auto at = [&](int32_t t, int32_t q) { return cKXPoint{a.x + s * t, a.y + t / 2 - q}; };
+    // Opaque quads at p spanned by e and f, turned to face the screen.
+    auto quad = [&](const cKXPoint& p, cKXPoint e, cKXPoint f, uint32_t colour) {
+        if (int64_t{e.x} * f.y - int64_t{e.y} * f.x < 0)
+            std::swap(e, f);
+        r.DrawQuadAt(p, e.x, e.y, f.x, f.y, 1, colour);
+    };
+    const cKXPoint across{s * (w + 8), (w + 8) / 2}, side{2 * s, 1}, tall{0, -(h + 10)};
+    if (back) {
+        quad(at(-4, h + 1), across, {0, -1}, pal.middle);
+        quad(at(-4, h + 2), across, {0, -2}, outer);
+        quad(at(-4, -5), side, tall, outer);
+    } else {
+        quad(at(-4, -2), across, {0, 1}, pal.middle);
+        quad(at(-4, -3), across, {0, 2}, outer);
+        quad(at(w + 2, -5), side, tall, outer);
+    }
 }
 
 void cConstructView::DrawProjectionSection(int32_t which)

@@ -51,6 +51,7 @@ public:
     bool Open(const char* path) { return mFile != nullptr && mFile->OpenExisting(cWQString(path)); }
     bool Create(const char* path) { return mFile != nullptr && mFile->Create(cWQString(path)); }
     cBuildingFile* operator->() const { return mFile; }
+    cBuildingFile* Get() const { return mFile; }
 
 private:
     cBuildingFile* mFile;
@@ -147,10 +148,25 @@ bool cConversionComponent::QueryInterface(KXIID iid, void** out)
         AddRef();
         return true;
     }
-    if (iid == kKXIIDSystem || iid == kKXIIDUnknown)
+    if (iid == kKXIIDUnknown) {
+        *out = static_cast<cInterlockedUnknown*>(this);
+        AddRef();
+        return true;
+    }
+    if (iid == kKXIIDSystem)
         return cKXSystem::QueryInterface(iid, out);
     *out = nullptr;
     return false;
+}
+
+uint32_t cConversionComponent::Release()
+{
+    if (GetRefCount() == 0)
+        return 0;
+    const uint32_t count = DecRef();
+    if (count == 0)
+        FinalRelease();
+    return count;
 }
 
 cKXDisplayInterface* cConversionComponent::Display() const
@@ -266,6 +282,10 @@ bool cConversionComponent::ShowModel(cBlockModel* model, bool forgetPath)
     EnsureConfig();
     if (forgetPath || model == nullptr)
         mCurrentPath = cWQString();
+    // A model made elsewhere (a new building) takes its span pictures from
+    // the library the view draws with.
+    if (model != nullptr && model->GetImageLibrary() == nullptr)
+        model->SetImageLibrary(mImageLibrary);
     if (cConstructView* view = GetConstructView())
         view->SetModel(model);
     if (cKXMessageServerInterface* server = KXGetMessageServer())
@@ -329,7 +349,13 @@ bool cConversionComponent::SaveBuilding(cBlockModel* model, const char* path)
     cOpenBuildingFile file(mDisplay, mImageLibrary);
     if (!file.Create(path))
         return false;
+    // The model's own preparation: a whole base layer, the blocks without
+    // a visible face dropped, the old tile style upgraded; then the live
+    // records packed below the block count, the only ones the writer
+    // stores.
     model->BuildBaseLayer();
+    model->RemoveHiddenBlocks();
+    model->UpgradeBaseStyle();
     model->CompactPool();
     model->RecountTextureUses();
     const bool modelWritten = file->WriteModel(kModelKey, model);
@@ -373,14 +399,29 @@ bool cConversionComponent::WriteBuildingSummary(uint32_t, uint32_t, const char* 
     return file->WritePreview(kBuildingPreviewKey, model->GetPreview());
 }
 
-bool ReadBuildingInfoFile(cKXDisplaySystem* display, const char* path, cBuildingInfo& info)
+namespace {
+
+bool ReadInfoOfFile(cKXDisplaySystem* display, const char* path, cBuildingInfo& info,
+                    bool (cBuildingFile::*read)(const cKXResKey&, cBuildingInfo*))
 {
     if (path == nullptr)
         return false;
     cOpenBuildingFile file(display, nullptr);
     if (!file.Open(path))
         return false;
-    return file->ReadInfo(kBuildingInfoKey, &info);
+    return (file.Get()->*read)(kBuildingInfoKey, &info);
+}
+
+}  // namespace
+
+bool ReadBuildingInfoFile(cKXDisplaySystem* display, const char* path, cBuildingInfo& info)
+{
+    return ReadInfoOfFile(display, path, info, &cBuildingFile::ReadInfo);
+}
+
+bool ReadWholeBuildingInfoFile(cKXDisplaySystem* display, const char* path, cBuildingInfo& info)
+{
+    return ReadInfoOfFile(display, path, info, &cBuildingFile::ReadWholeInfo);
 }
 
 bool cConversionComponent::ReadBuildingInfo(const char* path, cBuildingInfo& info)

@@ -31,6 +31,9 @@ inline constexpr KXSID kConversionServiceID{0xF9F699CE};
 
 // The info record of a building file, without a component.
 bool ReadBuildingInfoFile(cKXDisplaySystem* display, const char* path, cBuildingInfo& info);
+// The same, false as well when the info record is missing or cut short
+// (cBuildingFile::ReadWholeInfo): what a conversion builds on.
+bool ReadWholeBuildingInfoFile(cKXDisplaySystem* display, const char* path, cBuildingInfo& info);
 
 // The part of the construct editor's main window that the component
 // reaches: the window and the field that holds the one construct view. The
@@ -86,7 +89,16 @@ protected:
     ~cConversionComponentInterface() = default;
 };
 
-class cConversionComponent : public cConversionComponentInterface, public cKXSystem {
+// The base face (id 1): the three operations of every interface, then the
+// one that runs when Release lets the last reference go.
+class cInterlockedUnknown : public cKXInterface {
+public:
+    // Destroys the object.
+    virtual void FinalRelease() = 0;
+    virtual ~cInterlockedUnknown() = default;
+};
+
+class cConversionComponent : public cConversionComponentInterface, public cKXSystem, public cInterlockedUnknown {
 public:
     // display: where models, pictures and the library's textures are made;
     // null is the framework's display system.
@@ -118,7 +130,9 @@ public:
     // interface; a null out pointer answers false for every id.
     bool QueryInterface(KXIID iid, void** out) override;
     uint32_t AddRef() override { return cKXSystem::AddRef(); }
-    uint32_t Release() override { return cKXSystem::Release(); }
+    // The last reference ends in FinalRelease.
+    uint32_t Release() override;
+    void FinalRelease() override { delete this; }
     // Releases the view, the main window and the image library and forgets
     // the configuration; the next need loads it again.
     bool Shutdown() override;

@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr std::string_view kForbiddenNameBytes = "\\/:*?\"<>|%=[];";
-
 uint32_t FrameworkUniqueID()
 {
     uint32_t id = 0;
@@ -39,6 +37,9 @@ bool StartsWith(const cWQString& text, const cWQString& prefix)
 {
     return text.Std().compare(0, prefix.Std().size(), prefix.Std()) == 0;
 }
+
+// The plot size classes the game knows, each with its canvas.
+bool IsPlotClass(uint32_t plotClass) { return plotClass >= 1 && plotClass <= 5; }
 
 }  // namespace
 
@@ -57,18 +58,30 @@ void FillSpriteTable(ViewSpriteResult* views, SpriteSetTable* table)
     }
 }
 
-bool IsValidLandmarkName(const cWQStringInterface& name)
+eLandmarkNameFault CheckLandmarkName(const cWQStringInterface& name)
 {
     const std::string_view text(name.Data(), name.Length());
-    if (text.empty() || text.size() > kLandmarkNameMaxBytes || text == "." || text == "..")
-        return false;
+    if (text.empty())
+        return eLandmarkNameFault::kEmpty;
+    if (text.find_first_of(kLandmarkRefusedChars) != std::string_view::npos)
+        return eLandmarkNameFault::kRefusedCharacter;
     for (char c : text) {
         const auto byte = static_cast<uint8_t>(c);
-        if (byte < 0x20 || byte == 0x7F || kForbiddenNameBytes.find(c) != std::string_view::npos)
-            return false;
+        if (byte < 0x20 || byte == 0x7F || kLandmarkOtherRefusedChars.find(c) != std::string_view::npos)
+            return eLandmarkNameFault::kOtherCharacter;
     }
+    if (text.size() > kLandmarkNameMaxBytes)
+        return eLandmarkNameFault::kTooLong;
+    // "." and ".." end in a dot as well.
     const auto atEnd = [](char c) { return c == ' ' || c == '.'; };
-    return !atEnd(text.front()) && !atEnd(text.back());
+    if (atEnd(text.front()) || atEnd(text.back()))
+        return eLandmarkNameFault::kEdge;
+    return eLandmarkNameFault::kNone;
+}
+
+bool IsValidLandmarkName(const cWQStringInterface& name)
+{
+    return CheckLandmarkName(name) == eLandmarkNameFault::kNone;
 }
 
 void AssignPluginIdsFrom(ConversionJob& job, uint32_t groupID, uint32_t draw)
@@ -235,13 +248,20 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
             return kPluginFailed;
         const cWQString buildingPath(path);
         ConversionJob job;
-        if (!mComponent->ReadBuildingInfo(buildingPath.CStr(), job.info))
+        // The occupant record carries the info's plot size class: an info
+        // record cut short, or a class without a canvas, is unreadable.
+        if (!ReadWholeBuildingInfoFile(mDisplay, buildingPath.CStr(), job.info) || !IsPlotClass(job.info.LotSize()))
             return kPluginFailed;
         cBlockModel* model = nullptr;
         if (!mComponent->LoadBuilding(buildingPath.CStr(), &model) || model == nullptr)
             return kPluginFailed;
+        // A model record the reader skipped (an unknown version, sizes the
+        // old versions cannot hold) leaves an empty model: no building.
+        const bool read = model->IsAllocated();
         job.height = model->GetHeight();
         model->Release();
+        if (!read)
+            return kPluginFailed;
         job.name = landmark;
         job.text = cWQString(text);
         if (!AssignPluginIds(job))
@@ -294,7 +314,7 @@ bool cConverterCore::WriteSprites(ConversionJob& job, const cWQStringInterface& 
     if (!mComponent->LoadBuilding(cWQString(path).CStr(), &model) || model == nullptr)
         return false;
     // Only plot size classes 1 to 5 have a canvas.
-    if (model->GetPlotClass() < 1 || model->GetPlotClass() > 5) {
+    if (!model->IsAllocated() || !IsPlotClass(model->GetPlotClass())) {
         model->Release();
         return false;
     }

@@ -6,8 +6,10 @@
 //
 // WritePlugin's result codes:
 //   0 both files written
-//   1 a refused landmark name; the building's info or model unreadable; the
-//     occupant record or the sprites not written (a view that failed too)
+//   1 a refused landmark name; the building's info or model unreadable (an
+//     info record cut short or of a plot size class other than 1 to 5, a
+//     model record the reader skips); the occupant record or the sprites
+//     not written (a view that failed too)
 //   2 the landmark's .DAT exists already (nothing touched)
 //   3 the string records not written
 //   4 the .DAT cannot be created
@@ -16,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "building/conversion_job.h"
@@ -42,10 +45,26 @@ inline constexpr int kPluginPinExists = 5;
 
 // Longest landmark name, in bytes.
 inline constexpr uint32_t kLandmarkNameMaxBytes = 64;
+// The characters the refused-name message lists, in its order.
+inline constexpr std::string_view kLandmarkRefusedChars = "<>\":|?*\\/";
+// The further characters a landmark name may not hold (with the control
+// characters): they have meanings in the .PIN's INI lines.
+inline constexpr std::string_view kLandmarkOtherRefusedChars = "%=[];";
+
+// Why a landmark name cannot be used, in the order the checks run.
+enum class eLandmarkNameFault : uint8_t {
+    kNone,
+    kEmpty,
+    kRefusedCharacter,  // one of kLandmarkRefusedChars
+    kOtherCharacter,    // one of kLandmarkOtherRefusedChars or a control character
+    kTooLong,           // more than kLandmarkNameMaxBytes
+    kEdge,              // a blank or a dot at either end ("." and ".." among them)
+};
 
 // A name that can become a folder and file name under "Plugin\" and a key
-// of the .PIN: not empty, not "." or "..", no \ / : * ? " < > | % = [ ] ;
-// or control character, no blank or dot at either end, at most 64 bytes.
+// of the .PIN: not empty, none of the characters above, at most 64 bytes,
+// no blank or dot at either end.
+eLandmarkNameFault CheckLandmarkName(const cWQStringInterface& name);
 bool IsValidLandmarkName(const cWQStringInterface& name);
 
 // Renders the four views of a freshly loaded model (at the rotation it was

@@ -240,8 +240,10 @@ bool cImageLibrary::PrepareImagesOfKind(uint32_t kind)
 
 void cImageLibrary::ReleaseTextures()
 {
+    // A picture without a file (a swatch, a custom texture read from a
+    // building file) could not be read again: it keeps its texture.
     for (auto& [id, entry] : mImagesByID)
-        if (entry->mKind != kImageKindSwatch)
+        if (entry->mKind != kImageKindSwatch && entry->mPath.Length() != 0)
             entry->SetTextureImage(nullptr);
 }
 

@@ -174,6 +174,8 @@ public:
     bool LinkPaletteEntry(const cWQString& name);
     bool PrepareImagesOfKind(uint32_t kind);
 
+    // Drops the textures of the registered pictures that their files give
+    // back when next needed; the entries and their ids stay.
     void ReleaseTextures();
     void Clear();
 

@@ -62,7 +62,10 @@ void CopyRowsIn(cKXBuffer* image, uint32_t rowBytes, const std::vector<uint8_t>&
 
 cSpriteSegmentFile::cSpriteSegmentFile() : cSpriteSegmentFile(nullptr) {}
 
-cSpriteSegmentFile::cSpriteSegmentFile(cKXDisplaySystem* display) : cORBDBSegmentSprite(display), mDisplay(display) {}
+cSpriteSegmentFile::cSpriteSegmentFile(cKXDisplaySystem* display) : cORBDBSegmentSprite(display), mDisplay(display)
+{
+    DestroyAs<cSpriteSegmentFile>();
+}
 
 cKXDisplayInterface* cSpriteSegmentFile::Display()
 {

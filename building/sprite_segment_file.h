@@ -56,9 +56,10 @@ struct SpriteSetTable {
     int32_t placements[kSpriteSetImageCount][4] = {};
 };
 
-// Its table: the eight operations of the sprite interface, the two
-// destructor slots the compiler puts behind them, then OpenExisting to
-// ReadImageRecord in the order below; the building file goes on after them.
+// Its table: the eight operations of the sprite interface, then
+// OpenExisting to ReadImageRecord in the order below; the building file goes
+// on after them. No destructor is among them (the segment's lock destroys
+// the object, see cKXDBSegment).
 class cSpriteSegmentFile : public cORBDBSegmentSprite {
 public:
     // Uses the framework's display system.
@@ -100,7 +101,7 @@ public:
     // exactly width x height pixels.
     virtual bool ReadImageRecord(const cKXResKey& key, cKXBuffer** out);
 
-    ~cSpriteSegmentFile() override = default;
+    ~cSpriteSegmentFile() = default;
 
 protected:
     cKXDisplayInterface* Display();

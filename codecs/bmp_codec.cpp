@@ -258,7 +258,9 @@ inline void PutPacked(const uint8_t* data, uint32_t i, uint32_t bits, uint8_t* o
 
 // Run-length data by the published rules: (count, value) runs; escapes 0
 // end of line, 1 end of bitmap, 2 delta (dx, dy), 3 and more an absolute
-// run padded to a 16-bit boundary. Pixels no run reaches stay 0. Data that
+// run padded to a 16-bit boundary. A run that fills its row ends the row
+// (the rest of a longer run is dropped), and an end of line right behind
+// such a run ends nothing more. Pixels no run reaches stay 0. Data that
 // ends before the last row is a failure.
 bool BmpDecodeRunLength(ImavexStream* stream, const cBmpLayout& l, uint8_t* pixels, int32_t stride)
 {
@@ -267,12 +269,25 @@ bool BmpDecodeRunLength(ImavexStream* stream, const cBmpLayout& l, uint8_t* pixe
         std::memset(pixels + int64_t{y} * stride, 0, size_t{pixelBytes} * l.width);
     int64_t x = 0;
     int64_t y = 0;  // counted from the bottom row
+    bool filled = false;  // the row before was ended by filling up
     uint8_t absolute[768];
     auto at = [&](int64_t column) { return pixels + (l.rows - 1 - y) * int64_t{stride} + column * pixelBytes; };
+    auto endFullRow = [&] {
+        filled = x >= l.width;
+        if (filled) {
+            x = 0;
+            ++y;
+        }
+    };
     while (y < l.rows) {
         uint8_t pair[2];
         if (!ImavexStreamReadAll(stream, pair, 2))
             return false;
+        if (filled && pair[0] == 0 && pair[1] == 0) {
+            filled = false;
+            continue;
+        }
+        filled = false;
         const uint32_t count = pair[0];
         if (count > 0) {
             uint8_t value[3] = {pair[1], 0, 0};
@@ -289,6 +304,7 @@ bool BmpDecodeRunLength(ImavexStream* stream, const cBmpLayout& l, uint8_t* pixe
                 else
                     PutPacked(value, 0, 24, out);
             }
+            endFullRow();
             continue;
         }
         const uint32_t code = pair[1];
@@ -309,6 +325,7 @@ bool BmpDecodeRunLength(ImavexStream* stream, const cBmpLayout& l, uint8_t* pixe
                 return false;
             for (uint32_t i = 0; i < code && x < l.width; ++i, ++x)
                 PutPacked(absolute, i, l.bits, at(x));
+            endFullRow();
         }
     }
     return true;

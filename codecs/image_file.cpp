@@ -153,6 +153,13 @@ uint32_t PowerOfTwoSide(uint32_t width, uint32_t height)
     return side;
 }
 
+// The square holds few enough pixels for a width x height picture.
+bool SquareFits(uint32_t side, uint32_t width, uint32_t height)
+{
+    return side <= kKXImageFileFreeSquareSide ||
+           uint64_t{side} * side <= uint64_t{kKXImageFileSquarePixelsPerPixel} * width * height;
+}
+
 void AddModuleLock() { GetAppCOMDirector()->AddRef(); }
 void DropModuleLock() { GetAppCOMDirector()->DecRef(); }
 
@@ -252,8 +259,8 @@ bool cKXImageFile::ReadImage32(const cWQStringInterface& name, cKXBuffer** out, 
         return false;
     const uint32_t side = PowerOfTwoSide(image.Width(), image.Height());
     cNewBuffer buffer;
-    if (side > 32768 || !buffer.Make(mDisplay, side, side, cKXPixelFormat(kKXImageFileFormat32, 32), 0, 1) ||
-        !buffer.Lock())
+    if (side > 32768 || !SquareFits(side, image.Width(), image.Height()) ||
+        !buffer.Make(mDisplay, side, side, cKXPixelFormat(kKXImageFileFormat32, 32), 0, 1) || !buffer.Lock())
         return false;
     // The padding is cleared: callers look at the whole square.
     const size_t rowBytes = size_t{image.Width()} * 4;

@@ -21,6 +21,13 @@ inline constexpr KXIID kKXIIDImavexAPI{0xC3023A9D};      // cKXImavexAPI*
 inline constexpr uint32_t kKXImageFileFormat32 = 14;    // ReadImage32
 inline constexpr uint32_t kKXImageFileAlphaFormat = 3;  // ReadImageWithAlpha's alpha buffer
 
+// ReadImage32 makes a square of at most this side for any picture; a larger
+// one only when it has at most kKXImageFileSquarePixelsPerPixel pixels for
+// each of the picture's, so a narrow strip cannot ask for a square far
+// beyond what its file describes.
+inline constexpr uint32_t kKXImageFileFreeSquareSide = 1024;
+inline constexpr uint32_t kKXImageFileSquarePixelsPerPixel = 16;
+
 class cKXImageFile : public cKXInterface {
 public:
     // Uses the framework's display system.
@@ -42,7 +49,8 @@ public:
                            uint32_t bitsPerPixel);
     // The file's first 32-bit image in the top-left corner of a new square
     // buffer whose side is the smallest power of two that holds it; the rest
-    // of the buffer is 0. outRect receives (0, 0, width, height).
+    // of the buffer is 0. outRect receives (0, 0, width, height). False for
+    // a square above the limits above or a side above 32768.
     virtual bool ReadImage32(const cWQStringInterface& name, cKXBuffer** out, cKXRect* outRect);
     // A 16-bit colour buffer and an 8-bit alpha buffer of the image's size.
     virtual bool ReadImageWithAlpha(const cWQStringInterface& name, cKXBuffer** outColor, cKXBuffer** outAlpha);

@@ -194,7 +194,9 @@ int32_t ImavexStreamSeek(ImavexStream* stream, int32_t offset)
         return 0;
     if (stream->writing) {
         if (offset < 0) {
+            // Refused, but stream and file both go to the start.
             stream->position = 0;
+            std::fseek(stream->file, 0, SEEK_SET);
             return 0;
         }
         stream->position = offset;

@@ -87,6 +87,10 @@ bool TgaParse(ImavexStream* stream, cTgaLayout& out)
         return false;
     if (!l.runLength() && int64_t{l.dataStart} + int64_t{l.storedBytes} * h.width * h.height > size)
         return false;
+    // A packet gives at most 128 pixels for its count byte and one stored
+    // pixel: packets that cannot fill the picture get no picture made.
+    if (l.runLength() && int64_t{h.width} * h.height > (size - l.dataStart) / (1 + l.storedBytes) * 128)
+        return false;
     out = l;
     return true;
 }

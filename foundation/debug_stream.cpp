@@ -4,7 +4,7 @@
 
 #include "foundation/file.h"
 
-cKXDebugStream::cKXDebugStream(KXSID serviceId, int32_t priority) : cKXSystem(serviceId, priority) {}
+cKXDebugStream::cKXDebugStream(KXSID serviceId, int32_t priority) : cKXSystemWithTable(serviceId, priority) {}
 
 cKXDebugStream::~cKXDebugStream() = default;
 
@@ -17,7 +17,7 @@ bool cKXDebugStream::QueryInterface(KXIID iid, void** out)
     } else if (iid == kWQIIDOutStream) {
         *out = static_cast<cWQOutStream*>(&mTextStream);
     } else {
-        return cKXSystem::QueryInterface(iid, out);
+        return cKXSystemWithTable::QueryInterface(iid, out);
     }
     AddRef();
     return true;

@@ -60,7 +60,19 @@ public:
     virtual void ExecuteLine(const char* text) = 0;
 };
 
-class cKXDebugStream : public cKXSystem, public cKXDebugConsole, public cKXDebugCommandRegistry {
+// The system table (0x6c) goes on with the console's two operations.
+class cKXDebugStreamSystemInterface : public cKXSystemInterface {
+public:
+    virtual void ShowHelp(const char* name) = 0;
+    virtual uint32_t SplitWords(const char* text, std::vector<cWQString>& words) = 0;
+
+protected:
+    ~cKXDebugStreamSystemInterface() = default;
+};
+
+class cKXDebugStream : public cKXSystemWithTable<cKXDebugStreamSystemInterface>,
+                       public cKXDebugConsole,
+                       public cKXDebugCommandRegistry {
 public:
     cKXDebugStream(KXSID serviceId, int32_t priority);
     ~cKXDebugStream() override;
@@ -78,9 +90,9 @@ public:
     bool Install() override { return true; }
     // Null or empty: every command between two asterisk lines; else the
     // commands of that name.
-    virtual void ShowHelp(const char* name);
+    void ShowHelp(const char* name) override;
     // Cuts at single spaces; appends the words and returns their number.
-    virtual uint32_t SplitWords(const char* text, std::vector<cWQString>& words);
+    uint32_t SplitWords(const char* text, std::vector<cWQString>& words) override;
 
     // cKXDebugConsole
     void WriteString(const cWQStringInterface& text) override;

@@ -1,5 +1,6 @@
 #include "foundation/debug_stream_w95.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "foundation/service_accessors.h"
 #include "platform/debug_output.h"
+#include "platform/host/window.h"
 
 namespace {
 
@@ -46,11 +48,8 @@ void cKXDebugFontCommand::Execute(const char* line)
         return;
     std::vector<cWQString> words;
     mTarget->SplitWords(line, words);
-    if (words.size() < 2) {
-        // A size is needed; say so instead of reading past the words.
-        mTarget->WriteText("font: no size given. Usage: font [size] [name]\n");
+    if (words.size() < 2)
         return;
-    }
     const int32_t points = TextToInt(words[1].CStr());
     cWQString face;
     for (size_t i = 2; i < words.size(); ++i) {
@@ -80,9 +79,13 @@ cKXDebugStreamW95* KXGetDebugStreamW95()
 
 bool cKXDebugStreamW95::Init()
 {
+    plat::Rect work{};
+    plat::GetWorkArea(&work);
+    mClientHeight = work.bottom - work.top;
     mWindow = true;
     mEditLine = true;
     mEditText.clear();
+    Layout();
     mFontCommand.mTarget = this;
     AddCommand(&mFontCommand);
     Show();
@@ -97,7 +100,51 @@ bool cKXDebugStreamW95::Shutdown()
     mWindow = false;
     mEditLine = false;
     mEditText.clear();
+    mScrollPosition = mScrollMaximum = 0;
     return true;
+}
+
+void cKXDebugStreamW95::Layout()
+{
+    cWQAutoLock lock(mLock.mCriticalSection);
+    UpdateScrollBar();
+}
+
+int32_t cKXDebugStreamW95::GetRowsShown() const
+{
+    const int32_t fontHeight = mHasFont ? std::abs(mFont.height) : 0;
+    const int32_t lineHeight = fontHeight > 0 ? fontHeight : kKXDebugSystemLineHeight;
+    return (mClientHeight - kKXDebugEditLineHeight) / lineHeight;
+}
+
+void cKXDebugStreamW95::UpdateScrollBar()
+{
+    if (!mWindow)
+        return;
+    cWQAutoLock lock(mLock.mCriticalSection);
+    const int64_t kept = static_cast<int64_t>(mLines.size());
+    const int32_t maximum = static_cast<int32_t>(std::max<int64_t>(kept - GetRowsShown(), 0));
+    const bool atEnd = mScrollPosition >= mScrollMaximum;
+    mScrollMaximum = maximum;
+    mScrollPosition = atEnd ? maximum : std::min(mScrollPosition, maximum);
+}
+
+void cKXDebugStreamW95::Scroll(uint32_t request, int32_t thumbPosition)
+{
+    if (!mWindow)
+        return;
+    cWQAutoLock lock(mLock.mCriticalSection);
+    int64_t position = mScrollPosition;
+    switch (request) {
+    case kKXScrollLineUp: position -= 1; break;
+    case kKXScrollLineDown: position += 1; break;
+    case kKXScrollPageUp: position -= 10; break;
+    case kKXScrollPageDown: position += 10; break;
+    case kKXScrollThumbPosition:
+    case kKXScrollThumbTrack: position = thumbPosition; break;
+    default: break;
+    }
+    mScrollPosition = static_cast<int32_t>(std::clamp<int64_t>(position, 0, mScrollMaximum));
 }
 
 void cKXDebugStreamW95::Show()
@@ -163,6 +210,8 @@ void cKXDebugStreamW95::WriteText(const char* text)
         if (*p == 0)
             break;
     }
+    if (mVisible)
+        UpdateScrollBar();
 }
 
 void cKXDebugStreamW95::SetEditText(const char* text)
@@ -272,6 +321,7 @@ void cKXDebugStreamW95::OnEditChange()
     }
     WriteText(echo.c_str());
     mEditText.clear();
+    UpdateScrollBar();
     section.Leave();
     section.Leave();
 }

@@ -4,11 +4,11 @@
 // one-line edit field, and brings the "font" command.
 //
 // There is no native console window here: between Init and Shutdown the
-// console has a headless window whose edit field is a text buffer (typed
-// into through TypeText), and every text written is also sent to standard
-// error. Layout, the scroll bar, painting and scrolling have nothing to act
-// on and do nothing; the font is kept as the face and size it was made
-// from.
+// console has a headless window, the right third of the work area, whose
+// edit field is a text buffer (typed into through TypeText), and every text
+// written is also sent to standard error. The vertical scroll bar is kept as
+// its range and position, painting has nothing to draw on, and the font is
+// kept as the face and size it was made from.
 
 #include <cstdint>
 #include <string>
@@ -21,6 +21,16 @@ inline constexpr size_t kKXDebugConsoleLineLimit = 2500;
 // The typed line is read into a store of this many characters; anything
 // longer is cut.
 inline constexpr uint32_t kKXDebugTypedLineLength = 255;
+// The edit line's height, and the line height of the system font.
+inline constexpr int32_t kKXDebugEditLineHeight = 25;
+inline constexpr int32_t kKXDebugSystemLineHeight = 16;
+// Scroll requests (WM_VSCROLL's request codes).
+inline constexpr uint32_t kKXScrollLineUp = 0;
+inline constexpr uint32_t kKXScrollLineDown = 1;
+inline constexpr uint32_t kKXScrollPageUp = 2;
+inline constexpr uint32_t kKXScrollPageDown = 3;
+inline constexpr uint32_t kKXScrollThumbPosition = 4;
+inline constexpr uint32_t kKXScrollThumbTrack = 5;
 
 class cKXDebugStreamW95;
 
@@ -70,6 +80,16 @@ public:
     // ended, then echoes it with ">" in front and clears the field.
     void OnEditChange();
 
+    // The window's scroll request: lines and pages of 10 up and down, the
+    // thumb at a position; held to the range.
+    void Scroll(uint32_t request, int32_t thumbPosition);
+    // The scroll bar: the first line shown and the range's maximum (the
+    // lines kept less the rows shown, at least 0); both 0 without a window.
+    int32_t GetScrollPosition() const { return mScrollPosition; }
+    int32_t GetScrollMaximum() const { return mScrollMaximum; }
+    // The rows of text the window shows above its edit line.
+    int32_t GetRowsShown() const;
+
     bool HasWindow() const { return mWindow; }
     bool IsVisible() const { return mVisible; }
     // Null while the system font is used.
@@ -82,6 +102,9 @@ private:
     void ReportFailedCommand(const char* what, size_t index, const cKXDebugCommand* command);
     void RemoveCommandAt(size_t index, const cKXDebugCommand* command);
     void AppendLine(const cWQString& line);
+    // Sets the range to the lines kept; a view at the end follows new text.
+    void UpdateScrollBar();
+    void Layout();
 
     bool mVisible = false;
     bool mShowOnCreate = false;
@@ -92,6 +115,9 @@ private:
     cKXDebugFontCommand mFontCommand;
     std::string mEditText;
     bool mMirror = true;
+    int32_t mClientHeight = 0;
+    int32_t mScrollPosition = 0;
+    int32_t mScrollMaximum = 0;
 };
 
 // The console constructed last, or null.

@@ -16,6 +16,12 @@ inline constexpr uint32_t kWQLZMaxSize = 0xFFFFFF;
 // Header bytes the encoder writes (tag and size).
 inline constexpr uint32_t kWQLZHeaderSize = 5;
 
+// The most bytes a stream of streamSize bytes can decode to: no code gives
+// more than 257 bytes for each of its own (a 4-byte code copies at most
+// 1028). A size field claiming more belongs to a stream that breaks off, so
+// readers check it before allocating for it.
+constexpr uint64_t WQLZMostDecodedSize(uint32_t streamSize) { return uint64_t{streamSize} * 257; }
+
 // Compresses size bytes into destination, which must hold
 // size * 10 / 9 + 1000 bytes. Quick matching (only the first position of a
 // match enters the hash chains) when options is given and *options is not 0.

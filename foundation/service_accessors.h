@@ -41,8 +41,8 @@ inline constexpr KXSID kKXSIDTextRenderer{0x23CECBA0};
 inline constexpr KXIID kKXIIDMessageServer{0xC1085722};  // cKXMessageServerInterface*
 inline constexpr KXIID kKXIIDURLRegistry{0xA237613C};    // cKXURLRegistryInterface*
 inline constexpr KXIID kKXIIDDisplaySystem{0x73283C};    // cKXDisplayInterface*
-inline constexpr KXIID kKXIIDWinStyle{0x22C2EB1F};       // cKXWinStyle*
-inline constexpr KXIID kKXIIDWinMgr{0x5A4};              // cKXWinMgr*
+inline constexpr KXIID kKXIIDWinStyle{0x22C2EB1F};       // cKXWinStyleInterface*
+inline constexpr KXIID kKXIIDWinMgr{0x5A4};              // cKXWinMgrInterface*
 inline constexpr KXIID kKXIIDTextRenderer{0x106077D2};   // cKXInterface*
 inline constexpr KXIID kKXIIDFontManager{0x673960};      // cKXFontManager*
 inline constexpr KXIID kWQIIDDirManager{0xE0203660};     // cWQDirManagerInterface*
@@ -94,13 +94,14 @@ public:
     cKXServiceCache* mNext = nullptr;
 };
 
-// The body of an accessor; defined where T is complete.
-template <class T, KXSID Sid, KXIID Iid>
+// The body of an accessor; defined where T is complete. Face is what the id
+// hands out when that is an interface T derives from rather than T.
+template <class T, KXSID Sid, KXIID Iid, class Face = T>
 T* KXCachedService(cKXServiceCache& cache)
 {
     if (cache.mPointer == nullptr) {
-        cKXServiceHolder<T, Sid, Iid> holder;
-        cache.mPointer = holder.Get();
+        cKXServiceHolder<Face, Sid, Iid> holder;
+        cache.mPointer = static_cast<T*>(holder.Get());
     }
     return static_cast<T*>(cache.mPointer);
 }

@@ -73,33 +73,36 @@ private:
 // derives from cKXSystemInterface and declares them; it answers 0x6c with
 // exactly the system slots followed by those. (cKXSystem's own table cannot
 // be extended so: after its thirteen slots the compiler places the
-// destructor that overrides the cKXUnknown part's.) The cKXSystem part keeps
-// serving the framework; every system operation is one override behind both
-// tables, so derived classes override by the usual names.
-template <class Face>
-class cKXSystemWithTable : public cKXSystem, public Face {
+// destructor that overrides the cKXUnknown part's.) The Base part (cKXSystem
+// or a class derived from it) keeps serving the framework; every system
+// operation is one override behind both tables, so derived classes override
+// by the usual names. A Base that has a table of this kind already (a Face
+// of its own) gets Face in its place for 0x6c; the class then overrides
+// Base's Face operations too, which both faces share.
+template <class Face, class Base = cKXSystem>
+class cKXSystemWithTable : public Base, public Face {
 public:
-    using cKXSystem::cKXSystem;
+    using Base::Base;
 
-    // 0x6c gives Face; the rest as cKXSystem.
+    // 0x6c gives Face; the rest as Base.
     bool QueryInterface(KXIID iid, void** out) override
     {
         if (iid != kKXIIDSystem)
-            return cKXSystem::QueryInterface(iid, out);
+            return Base::QueryInterface(iid, out);
         *out = static_cast<Face*>(this);
         AddRef();
         return true;
     }
-    uint32_t AddRef() override { return cKXSystem::AddRef(); }
-    uint32_t Release() override { return cKXSystem::Release(); }
-    KXSID GetServiceID() override { return cKXSystem::GetServiceID(); }
-    void SetServiceID(KXSID id) override { cKXSystem::SetServiceID(id); }
-    int32_t GetPriority() override { return cKXSystem::GetPriority(); }
-    bool IsRunning() override { return cKXSystem::IsRunning(); }
-    void SetRunning(bool running) override { cKXSystem::SetRunning(running); }
-    bool Init() override { return cKXSystem::Init(); }
-    bool Shutdown() override { return cKXSystem::Shutdown(); }
-    bool OnSlowTick(uint32_t slowTickCount) override { return cKXSystem::OnSlowTick(slowTickCount); }
-    bool OnTick(uint32_t tickCount) override { return cKXSystem::OnTick(tickCount); }
-    bool Install() override { return cKXSystem::Install(); }
+    uint32_t AddRef() override { return Base::AddRef(); }
+    uint32_t Release() override { return Base::Release(); }
+    KXSID GetServiceID() override { return Base::GetServiceID(); }
+    void SetServiceID(KXSID id) override { Base::SetServiceID(id); }
+    int32_t GetPriority() override { return Base::GetPriority(); }
+    bool IsRunning() override { return Base::IsRunning(); }
+    void SetRunning(bool running) override { Base::SetRunning(running); }
+    bool Init() override { return Base::Init(); }
+    bool Shutdown() override { return Base::Shutdown(); }
+    bool OnSlowTick(uint32_t slowTickCount) override { return Base::OnSlowTick(slowTickCount); }
+    bool OnTick(uint32_t tickCount) override { return Base::OnTick(tickCount); }
+    bool Install() override { return Base::Install(); }
 };

@@ -225,6 +225,7 @@ cWQLock::cWQLock() : mValid(mCriticalSection.IsValid() ? 1 : 0) {}
 cWQEvent::cWQEvent(bool manualReset)
     : mEvent(plat::CreateEvent(manualReset, false)), mManualReset(manualReset), mEventValid(mEvent != nullptr ? 1 : 0)
 {
+    DestroyAs<cWQEvent>();
 }
 
 uint32_t cWQEvent::Destroy()

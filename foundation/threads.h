@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "foundation/deleting_destructor.h"
 #include "platform/threads/threads.h"
 
 // Atomically sets bit 0 of the word, yielding while it was already set.
@@ -109,17 +110,53 @@ private:
     cWQCriticalSection& mSection;
 };
 
-// The lockable base of several objects.
+// The lockable base of several objects. Its one table entry is the object's
+// deleting destructor; it has no virtual destructor, so a class deriving
+// from it names its own type in its constructor (DestroyAs).
 class cWQLock {
 public:
     cWQLock();
-    virtual ~cWQLock() = default;
+    ~cWQLock() = default;
+    cWQLock(const cWQLock&) = delete;
+    cWQLock& operator=(const cWQLock&) = delete;
+
+    // Destroys the object the lock is part of; bit 0 of flags frees it too.
+    virtual void DeletingDestructor(uint32_t flags) { mDestroy.Destroy(this, flags); }
 
     cWQCriticalSection mCriticalSection;
     uint32_t mValid;
+
+protected:
+    template <class Object>
+    void DestroyAs()
+    {
+        mDestroy.template Set<Object>();
+    }
+
+private:
+    cKXDestroyAs<cWQLock> mDestroy;
 };
 
-class cWQEvent : public cWQLock {
+// The event's own table. cWQLock comes second among the event's bases, so
+// its destructor does not lead the table.
+class cWQEventInterface {
+public:
+    // Deletes the object (made with new).
+    virtual uint32_t Destroy() = 0;
+    // Manual reset: set; automatic reset: pulse, so nobody waiting means
+    // nothing happens.
+    virtual void Set() = 0;
+    virtual void Pulse() = 0;
+    // Under the event's own lock, so one waiter at a time; 0 waits without
+    // limit.
+    virtual uint32_t Wait(uint32_t microseconds) = 0;
+    virtual bool IsValid() = 0;
+    virtual void Reset() = 0;
+    virtual bool GetHandle(plat::EventHandle& out) = 0;
+    virtual ~cWQEventInterface() = default;
+};
+
+class cWQEvent : public cWQEventInterface, public cWQLock {
 public:
     // Wait results.
     static constexpr uint32_t kWaitFailed = 0;
@@ -127,19 +164,16 @@ public:
     static constexpr uint32_t kWaitTimedOut = 2;
 
     explicit cWQEvent(bool manualReset);
+    cWQEvent(const cWQEvent&) = delete;
+    cWQEvent& operator=(const cWQEvent&) = delete;
 
-    // Deletes the object (made with new).
-    virtual uint32_t Destroy();
-    // Manual reset: set; automatic reset: pulse, so nobody waiting means
-    // nothing happens.
-    virtual void Set();
-    virtual void Pulse();
-    // Under the event's own lock, so one waiter at a time; 0 waits without
-    // limit.
-    virtual uint32_t Wait(uint32_t microseconds);
-    virtual bool IsValid() { return mEventValid != 0; }
-    virtual void Reset();
-    virtual bool GetHandle(plat::EventHandle& out);
+    uint32_t Destroy() override;
+    void Set() override;
+    void Pulse() override;
+    uint32_t Wait(uint32_t microseconds) override;
+    bool IsValid() override { return mEventValid != 0; }
+    void Reset() override;
+    bool GetHandle(plat::EventHandle& out) override;
     ~cWQEvent() override;
 
 private:

@@ -233,10 +233,46 @@ bool cWQVariant::SetObject(cKXInterface* object)
     return true;
 }
 
-void* cWQVariant::GetValuePtr()
-{
-    return mValue;
-}
+#define WQ_VARIANT_VALUE_PTR(Name, T) \
+    T* cWQVariant::GetValuePtr##Name() { return GetValuePtr<T>(); }
+WQ_VARIANT_VALUE_PTR(Bool, bool)
+WQ_VARIANT_VALUE_PTR(S8, int8_t)
+WQ_VARIANT_VALUE_PTR(U8, uint8_t)
+WQ_VARIANT_VALUE_PTR(S16, int16_t)
+WQ_VARIANT_VALUE_PTR(U16, uint16_t)
+WQ_VARIANT_VALUE_PTR(S32, int32_t)
+WQ_VARIANT_VALUE_PTR(U32, uint32_t)
+WQ_VARIANT_VALUE_PTR(S64, int64_t)
+WQ_VARIANT_VALUE_PTR(U64, uint64_t)
+WQ_VARIANT_VALUE_PTR(Float, float)
+WQ_VARIANT_VALUE_PTR(Double, double)
+WQ_VARIANT_VALUE_PTR(Char, char)
+#undef WQ_VARIANT_VALUE_PTR
+
+#define WQ_VARIANT_ARRAY(Name, T, tag)                                                          \
+    void cWQVariant::SetArray##Name(const T* data, uint32_t count) { SetArray(tag, data, count); } \
+    T* cWQVariant::GetArrayData##Name() const { return static_cast<T*>(GetArrayData()); }
+#define WQ_VARIANT_BLOCK(Name, tag)                                                 \
+    void cWQVariant::SetArray##Name(const void* data) { SetArray(tag, data, 0); } \
+    void* cWQVariant::GetArrayData##Name() const { return GetArrayData(); }
+WQ_VARIANT_ARRAY(U8, uint8_t, kWQVarU8Array)
+WQ_VARIANT_ARRAY(U16, uint16_t, kWQVarU16Array)
+WQ_VARIANT_ARRAY(U32, uint32_t, kWQVarU32Array)
+WQ_VARIANT_ARRAY(U64, uint64_t, kWQVarU64Array)
+WQ_VARIANT_ARRAY(S8, int8_t, kWQVarS8Array)
+WQ_VARIANT_ARRAY(S16, int16_t, kWQVarS16Array)
+WQ_VARIANT_ARRAY(S32, int32_t, kWQVarS32Array)
+WQ_VARIANT_ARRAY(S64, int64_t, kWQVarS64Array)
+WQ_VARIANT_ARRAY(Float, float, kWQVarFloatArray)
+WQ_VARIANT_ARRAY(Double, double, kWQVarDoubleArray)
+WQ_VARIANT_ARRAY(Bool, bool, kWQVarBoolArray)
+WQ_VARIANT_ARRAY(String, char, kWQVarString)
+WQ_VARIANT_BLOCK(Block16, kWQVarBlock16)
+WQ_VARIANT_BLOCK(Block8, kWQVarBlock8)
+WQ_VARIANT_BLOCK(Block8B, kWQVarBlock8B)
+WQ_VARIANT_ARRAY(Bytes, void, kWQVarByteArray)
+#undef WQ_VARIANT_ARRAY
+#undef WQ_VARIANT_BLOCK
 
 void cWQVariant::SetArray(uint32_t tag, const void* data, uint32_t count)
 {

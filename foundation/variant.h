@@ -114,21 +114,60 @@ public:
     // the held object again is safe. Null is allowed.
     virtual bool SetObject(cKXInterface* object);
 
-    // The address of the value field, whatever the tag; a scalar lies at its
-    // start.
-    virtual void* GetValuePtr();
-    template <class T>
-    T* GetValuePtr()
-    {
-        static_assert(std::is_arithmetic_v<T>, "a scalar type of the variant");
-        return static_cast<T*>(GetValuePtr());
-    }
+    // The address of the value field, whatever the tag; one entry per type
+    // in the order of the pairs above.
+    virtual bool* GetValuePtrBool();
+    virtual int8_t* GetValuePtrS8();
+    virtual uint8_t* GetValuePtrU8();
+    virtual int16_t* GetValuePtrS16();
+    virtual uint16_t* GetValuePtrU16();
+    virtual int32_t* GetValuePtrS32();
+    virtual uint32_t* GetValuePtrU32();
+    virtual int64_t* GetValuePtrS64();
+    virtual uint64_t* GetValuePtrU64();
+    virtual float* GetValuePtrFloat();
+    virtual double* GetValuePtrDouble();
+    virtual char* GetValuePtrChar();
 
-    // Replaces what was held by a copy of count elements of an array tag
-    // (kWQVarByteArray to kWQVarString), or of the whole block of a fixed
-    // block tag (count ignored). Other tags change nothing. Null data gives
-    // zero bytes.
-    virtual void SetArray(uint32_t tag, const void* data, uint32_t count);
+    // One setter and one getter per array tag, kWQVarU8Array to
+    // kWQVarBlock8B, then kWQVarByteArray: see SetArray; a fixed block takes
+    // its whole size from data. The getters are GetArrayData, whatever the tag.
+    virtual void SetArrayU8(const uint8_t* data, uint32_t count);
+    virtual uint8_t* GetArrayDataU8() const;
+    virtual void SetArrayU16(const uint16_t* data, uint32_t count);
+    virtual uint16_t* GetArrayDataU16() const;
+    virtual void SetArrayU32(const uint32_t* data, uint32_t count);
+    virtual uint32_t* GetArrayDataU32() const;
+    virtual void SetArrayU64(const uint64_t* data, uint32_t count);
+    virtual uint64_t* GetArrayDataU64() const;
+    virtual void SetArrayS8(const int8_t* data, uint32_t count);
+    virtual int8_t* GetArrayDataS8() const;
+    virtual void SetArrayS16(const int16_t* data, uint32_t count);
+    virtual int16_t* GetArrayDataS16() const;
+    virtual void SetArrayS32(const int32_t* data, uint32_t count);
+    virtual int32_t* GetArrayDataS32() const;
+    virtual void SetArrayS64(const int64_t* data, uint32_t count);
+    virtual int64_t* GetArrayDataS64() const;
+    virtual void SetArrayFloat(const float* data, uint32_t count);
+    virtual float* GetArrayDataFloat() const;
+    virtual void SetArrayDouble(const double* data, uint32_t count);
+    virtual double* GetArrayDataDouble() const;
+    virtual void SetArrayBool(const bool* data, uint32_t count);
+    virtual bool* GetArrayDataBool() const;
+    virtual void SetArrayString(const char* data, uint32_t count);
+    virtual char* GetArrayDataString() const;
+    virtual void SetArrayBlock16(const void* data);
+    virtual void* GetArrayDataBlock16() const;
+    virtual void SetArrayBlock8(const void* data);
+    virtual void* GetArrayDataBlock8() const;
+    virtual void SetArrayBlock8B(const void* data);
+    virtual void* GetArrayDataBlock8B() const;
+    virtual void SetArrayBytes(const void* data, uint32_t count);
+    virtual void* GetArrayDataBytes() const;
+
+    // Second entries of the same operations.
+    virtual bool SetObjectAgain(cKXInterface* object) { return SetObject(object); }
+    virtual bool QueryObjectAgain(KXIID iid, void** out) const { return QueryObject(iid, out); }
     // The value field as a pointer: the owned block, or the held object.
     virtual void* GetArrayData() const;
 
@@ -138,6 +177,20 @@ public:
     // Frees a block, releases an object, sets the tag to empty; a scalar's
     // bits stay in the value field.
     virtual void Clear();
+
+    // The address of the value field; a scalar lies at its start.
+    void* GetValuePtr() { return mValue; }
+    template <class T>
+    T* GetValuePtr()
+    {
+        static_assert(std::is_arithmetic_v<T>, "a scalar type of the variant");
+        return static_cast<T*>(GetValuePtr());
+    }
+    // Replaces what was held by a copy of count elements of an array tag
+    // (kWQVarByteArray to kWQVarString), or of the whole block of a fixed
+    // block tag (count ignored). Other tags change nothing. Null data gives
+    // zero bytes.
+    void SetArray(uint32_t tag, const void* data, uint32_t count);
 
 private:
     template <class T>

@@ -33,7 +33,22 @@ void KXBufferResetStaticSetup();
 // Creates a new empty temporary file with the prefix "KXB_" and gives its name.
 bool MakeBufferTempFileName(cWQString& out);
 
-class cKXBufferW95 : public cKXBuffer, public cKXBufferSurfaces {
+// The surfaces interface's part of the pixel buffer. Its two operations are
+// declared here, not in cKXBufferW95, so they take no entries of the
+// buffer's own table, which the graphics system goes on with.
+class cKXBufferSurfacesPart : public cKXBufferSurfaces {
+public:
+    cKXDDrawSurfaceOffscreen* GetColorSurface() override { return mColorSurface; }
+    cKXDDrawSurfaceAttached* GetDepthSurface() override { return mDepthSurface; }
+
+protected:
+    ~cKXBufferSurfacesPart() = default;
+
+    cKXDDrawSurfaceOffscreen* mColorSurface = nullptr;
+    cKXDDrawSurfaceAttached* mDepthSurface = nullptr;
+};
+
+class cKXBufferW95 : public cKXBuffer, public cKXBufferSurfacesPart {
 public:
     cKXBufferW95();
     cKXBufferW95(const cKXBufferW95&) = delete;
@@ -220,10 +235,6 @@ public:
     virtual bool CreateSecondSurface();
     virtual bool ReleaseSurfaces();
 
-    // cKXBufferSurfaces
-    cKXDDrawSurfaceOffscreen* GetColorSurface() override { return mColorSurface; }
-    cKXDDrawSurfaceAttached* GetDepthSurface() override { return mDepthSurface; }
-
     uint32_t GetRestoreMode() const { return mRestoreMode; }
     // The store of restore modes 2 and 3 (null when none).
     cKXBuffer* GetRestoreCopy() const { return mRestoreCopy; }
@@ -283,8 +294,6 @@ protected:
     uint32_t mLockCount = 0;
     uint32_t mMemoryKind = 1;
     uint8_t mTexture = 0;
-    cKXDDrawSurfaceOffscreen* mColorSurface = nullptr;
-    cKXDDrawSurfaceAttached* mDepthSurface = nullptr;
     uint32_t mColorLockFlags = 0;
     uint32_t mDepthLockFlags = 0;
     bool mCounted = false;

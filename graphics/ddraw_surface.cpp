@@ -473,28 +473,38 @@ bool cKXDDrawSurfaceOffscreen::Create(uint32_t width, uint32_t height, cKXPixelF
         else
             memoryMode = kKXMemorySystem;
     }
-    SetBlitOptions(nullptr);
-    mDesc = plat::SurfaceDesc();
-    mDesc.width = width;
-    mDesc.height = height;
-    mDesc.flags = plat::kSdCaps | plat::kSdHeight | plat::kSdWidth;
+    plat::SurfaceDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.flags = plat::kSdCaps | plat::kSdHeight | plat::kSdWidth;
     if (format.bitsPerPixel == 32) {
-        mDesc.flags |= plat::kSdPixelFormat;
-        mDesc.pixelFormat.flags = plat::kPfRgb | plat::kPfAlphaPixels;
-        mDesc.pixelFormat.rgbBitCount = 32;
-        mDesc.pixelFormat.redMask = 0xFF0000;
-        mDesc.pixelFormat.greenMask = 0xFF00;
-        mDesc.pixelFormat.blueMask = 0xFF;
-        mDesc.pixelFormat.alphaMask = 0xFF000000;
+        desc.flags |= plat::kSdPixelFormat;
+        desc.pixelFormat.flags = plat::kPfRgb | plat::kPfAlphaPixels;
+        desc.pixelFormat.rgbBitCount = 32;
+        desc.pixelFormat.redMask = 0xFF0000;
+        desc.pixelFormat.greenMask = 0xFF00;
+        desc.pixelFormat.blueMask = 0xFF;
+        desc.pixelFormat.alphaMask = 0xFF000000;
     } else if (format.bitsPerPixel != 16) {
         // 16 bits take the display's own layout.
-        mDesc.flags |= plat::kSdPixelFormat;
-        mDesc.pixelFormat.flags = plat::kPfRgb;
-        mDesc.pixelFormat.rgbBitCount = format.bitsPerPixel;
+        desc.flags |= plat::kSdPixelFormat;
+        desc.pixelFormat.flags = plat::kPfRgb;
+        desc.pixelFormat.rgbBitCount = format.bitsPerPixel;
         if (format.bitsPerPixel == 8)
-            mDesc.pixelFormat.flags |= plat::kPfPaletteIndexed8;
+            desc.pixelFormat.flags |= plat::kPfPaletteIndexed8;
     }
-    mDesc.caps = texture ? (plat::kCaps3DDevice | plat::kCapsTexture) : (plat::kCaps3DDevice | plat::kCapsOffscreenPlain);
+    desc.caps =
+        texture ? (plat::kCaps3DDevice | plat::kCapsTexture) : (plat::kCaps3DDevice | plat::kCapsOffscreenPlain);
+    return CreateDescribed(desc, format, memoryMode);
+}
+
+bool cKXDDrawSurfaceOffscreen::CreateDescribed(const plat::SurfaceDesc& desc, cKXPixelFormat& format,
+                                              uint32_t memoryMode)
+{
+    if (mCreated)
+        return false;
+    SetBlitOptions(nullptr);
+    mDesc = desc;
     if (!CreateInMemory(memoryMode, false))
         return false;
     plat::PixelFormatDesc pf;

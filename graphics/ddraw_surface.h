@@ -151,6 +151,10 @@ public:
     virtual bool AttachClipper(uintptr_t window);
     virtual bool GetPixelFormat(cKXPixelFormat& out, plat::PixelFormatDesc& pixelFormat);
 
+    // Create with the caller's description (size, caps, format when given):
+    // refused when created already; reads the real format into format.
+    bool CreateDescribed(const plat::SurfaceDesc& desc, cKXPixelFormat& format, uint32_t memoryMode);
+
     plat::Clipper* GetClipper() const { return mClipper; }
 
 protected:

@@ -441,6 +441,19 @@ bool cKXGraphicsSystemW95::ReleaseDisplaySurfaces()
     return result;
 }
 
+bool cKXGraphicsSystemW95::CreateSurface(cKXDDrawSurfaceOffscreen* surface, uint32_t width, uint32_t height,
+                                         cKXPixelFormat& format, uint32_t memoryMode, bool front)
+{
+    if (surface == nullptr)
+        return false;
+    plat::SurfaceDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.flags = plat::kSdCaps | plat::kSdHeight | plat::kSdWidth;
+    desc.caps = plat::kCaps3DDevice | plat::kCapsFlip | (front ? plat::kCapsFrontBuffer : plat::kCapsBackBuffer);
+    return surface->CreateDescribed(desc, format, memoryMode);
+}
+
 // --- Showing frames ------------------------------------------------------------------
 
 bool cKXGraphicsSystemW95::Present()

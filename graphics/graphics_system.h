@@ -97,6 +97,10 @@ public:
     virtual bool CreateWindowedSurfaces();
     virtual bool SetupWindowedSurfaces();
     virtual bool ReleaseDisplaySurfaces();
+    // One page of a flip chain (front or back) in the colour wrapper; the
+    // real format goes into format. Refuses a wrapper created already.
+    virtual bool CreateSurface(cKXDDrawSurfaceOffscreen* surface, uint32_t width, uint32_t height,
+                               cKXPixelFormat& format, uint32_t memoryMode, bool front);
 
     // cKXGraphicsSystem
     cKXBuffer* GetBuffer() override { return this; }

@@ -49,7 +49,7 @@ uint32_t cKXDBRecordBase::AddRef()
 uint32_t cKXDBRecordBase::Release()
 {
     if (mRefCount <= 1) {
-        delete this;
+        DeletingDestructor(1);
         return 0;
     }
     return --mRefCount;

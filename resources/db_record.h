@@ -5,10 +5,12 @@
 // Values are stored little-endian with no byte-order setting: strings as a
 // u32 length and the bytes, keys as type, group, instance, variants as a u32
 // tag and the tag's stored form. Concrete streams supply only the raw
-// operations: GetSize, Read, Write, Seek and GetBytesLeft.
+// operations: GetSize, Read, Write, Seek and GetBytesLeft (of the record
+// base).
 
 #include <cstdint>
 
+#include "foundation/deleting_destructor.h"
 #include "foundation/interface.h"
 #include "foundation/string_object.h"
 #include "foundation/variant.h"
@@ -31,13 +33,33 @@ public:
     uint32_t Release() override;
     virtual const cKXResKey* GetKey();
     virtual uint32_t GetRefCount();
-    virtual ~cKXDBRecordBase() = default;
+    // Release destroys the record through it. No record class has a virtual
+    // destructor (its two slots would lie in the record table where derived
+    // records go on); each names its own type in its constructor (DestroyAs).
+    virtual void DeletingDestructor(uint32_t flags) { mDestroy.Destroy(this, flags); }
     virtual void SetKey(const cKXResKey* key);
+    // Raw: the bytes a read may still take before the record's end. Lengths
+    // read from the record are checked against it before anything is
+    // allocated for them. Here, after the record base's slots, it takes no
+    // slot of the record table; a record class declares its override after
+    // the record-table slots it adds, as an override of this second base's
+    // operation takes a slot of the record table where it is declared.
+    virtual bool GetBytesLeft(uint32_t* out) = 0;
 
 protected:
+    ~cKXDBRecordBase() = default;
+    template <class Record>
+    void DestroyAs()
+    {
+        mDestroy.template Set<Record>();
+    }
+
     // Unlocked: a record is used by one thread at a time.
     uint32_t mRefCount = 0;
     cKXResKey mKey;
+
+private:
+    cKXDestroyAs<cKXDBRecordBase> mDestroy;
 };
 
 class cKXDBRecord : public cKXMainInterface, public cKXDBRecordBase {
@@ -108,10 +130,6 @@ public:
     // One raw read or write of elementSize x count bytes.
     virtual bool ReadElements(void* buffer, uint32_t elementSize, uint32_t count);
     virtual bool WriteElements(const void* buffer, uint32_t elementSize, uint32_t count);
-    // Raw: the bytes a read may still take before the record's end. Lengths
-    // read from the record are checked against it before anything is
-    // allocated for them.
-    virtual bool GetBytesLeft(uint32_t* out) = 0;
 
 private:
     template <class T>

@@ -27,12 +27,14 @@ uint32_t Advance(uint32_t position, uint32_t by)
 cKXDBRecordStream::cKXDBRecordStream(cKXDBSegmentIndexedFile* segment, const cKXResKey& key)
     : cKXDBRecord(key), mSegment(segment), mWriting(true)
 {
+    DestroyAs<cKXDBRecordStream>();
 }
 
 cKXDBRecordStream::cKXDBRecordStream(cKXDBSegmentIndexedFile* segment, const cKXResKey& key, uint32_t offset,
                                      uint32_t size)
     : cKXDBRecord(key), mSegment(segment), mPosition(offset), mStoredSize(size), mOffset(offset)
 {
+    DestroyAs<cKXDBRecordStream>();
 }
 
 cKXDBRecordStream::~cKXDBRecordStream()

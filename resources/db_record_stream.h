@@ -35,7 +35,7 @@ public:
     cKXDBRecordStream(cKXDBSegmentIndexedFile* segment, const cKXResKey& key);
     // A record for reading the stored bytes at offset.
     cKXDBRecordStream(cKXDBSegmentIndexedFile* segment, const cKXResKey& key, uint32_t offset, uint32_t size);
-    ~cKXDBRecordStream() override;
+    ~cKXDBRecordStream();
 
     // kKXIIDDBRecordRaw gives the raw view; other ids as cKXDBRecord.
     bool QueryInterface(KXIID iid, void** out) override;
@@ -51,11 +51,11 @@ public:
     bool Write(const void* buffer, uint32_t size) override;
     // Skips forward inside the record.
     bool Seek(uint32_t count) override;
-    bool GetBytesLeft(uint32_t* out) override;
     // Takes key, offset and size; a writing record drops its pieces and
     // becomes a reading one.
     virtual void Reopen(const cKXResKey* key, uint32_t offset, uint32_t size);
     virtual uint32_t GetWrittenSize();
+    bool GetBytesLeft(uint32_t* out) override;
 
     bool ForEachPiece(PieceCallback callback, void* context) override;
     bool IsWriting() override;

@@ -30,7 +30,7 @@ uint32_t cKXDBSegment::AddRef()
 uint32_t cKXDBSegment::Release()
 {
     if (mRefCount <= 1) {
-        delete this;
+        DeletingDestructor(1);
         return 0;
     }
     WQLockedAdd(LockedWord(&mRefCount), -1);

@@ -21,7 +21,10 @@
 
 inline constexpr KXIID kKXIIDDBSegment{0xC019963E};  // cKXDBSegment*
 
-// The lock is the second base, with its own one-slot table.
+// The lock is the second base, with its own one-slot table: the deleting
+// destructor, through which Release destroys the segment. No segment class
+// has a virtual destructor (it would take slots 22 and 23, where derived
+// segments go on); each names its own type in its constructor (DestroyAs).
 class cKXDBSegment : public cKXMainInterface, public cWQLock {
 public:
     cKXDBSegment() = default;
@@ -62,7 +65,7 @@ public:
     virtual bool DoOpenRecordForUpdate(const cKXResKey* key, cKXInterface** out) = 0;
     virtual bool DoDeleteRecord(const cKXResKey* key) = 0;
 
-    ~cKXDBSegment() override = default;
+    ~cKXDBSegment() = default;
 
     uint32_t GetRefCount() const { return mRefCount; }
 

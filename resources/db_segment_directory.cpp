@@ -72,6 +72,11 @@ bool cKXDBTypeExtensionMap::QueryInterface(KXIID iid, void** out)
 
 uint32_t cKXDBTypeExtensionMap::Release()
 {
+    if (mEmbedded) {
+        if (mRefCount > 0)
+            --mRefCount;
+        return mRefCount;
+    }
     if (mRefCount <= 1) {
         mRefCount = 0;
         delete this;
@@ -104,8 +109,9 @@ bool cKXDBTypeExtensionMap::FindExtensionByType(const cKXResKey* key, cWQStringI
 {
     if (key == nullptr)
         return false;
-    const auto it = mPairs.find(key->type);
-    if (it == mPairs.end())
+    // The first pair of the type: find may answer any of them.
+    const auto it = mPairs.lower_bound(key->type);
+    if (it == mPairs.end() || it->first != key->type)
         return false;
     out.AssignString(it->second);
     return true;

@@ -36,10 +36,16 @@ inline constexpr uint32_t kKXDirRecordCreate = 3;
 
 class cKXDBTypeExtensionMap : public cKXInterface {
 public:
+    // A table that lives inside another object: its count never frees it.
+    struct cEmbedded {};
+
+    cKXDBTypeExtensionMap() = default;
+    explicit cKXDBTypeExtensionMap(cEmbedded) : mEmbedded(true) {}
+
     // Ids 1 and kKXIIDDBTypeExtensionMap.
     bool QueryInterface(KXIID iid, void** out) override;
     uint32_t AddRef() override { return ++mRefCount; }
-    // At 0 the table destroys itself.
+    // At 0 the table destroys itself, unless it is embedded.
     uint32_t Release() override;
     // Adds the pair, also when it is there already.
     virtual bool Add(uint32_t type, const cWQStringInterface& extension);
@@ -57,6 +63,7 @@ private:
     // Pairs of one type stay in the order they were added.
     std::multimap<uint32_t, cWQString> mPairs;
     uint32_t mRefCount = 0;
+    bool mEmbedded = false;
 };
 
 // The file operations of a directory record. All but Open and Abort need
@@ -87,11 +94,11 @@ protected:
     ~cKXDBRecordCommit() = default;
 };
 
-class cKXDBRecordStreamDirectory : public cKXDBRecordCommit, public cKXDBRecord {
+class cKXDBRecordStreamDirectory final : public cKXDBRecordCommit, public cKXDBRecord {
 public:
-    cKXDBRecordStreamDirectory() = default;
+    cKXDBRecordStreamDirectory() { DestroyAs<cKXDBRecordStreamDirectory>(); }
     // A record still open is aborted.
-    ~cKXDBRecordStreamDirectory() override;
+    ~cKXDBRecordStreamDirectory();
 
     // kKXIIDDBRecordCommit gives the file operations; other ids as the record.
     bool QueryInterface(KXIID iid, void** out) override;
@@ -159,8 +166,8 @@ protected:
 
 class cKXDBSegmentDirectory : public cKXDBDirectorySegment, public cKXDBSegment {
 public:
-    cKXDBSegmentDirectory() = default;
-    ~cKXDBSegmentDirectory() override;
+    cKXDBSegmentDirectory() { DestroyAs<cKXDBSegmentDirectory>(); }
+    ~cKXDBSegmentDirectory();
 
     // kKXIIDDBDirectorySegment gives the own interface; the rest as the segment.
     bool QueryInterface(KXIID iid, void** out) override;
@@ -207,7 +214,7 @@ private:
     cWQString mPath;
     std::unique_ptr<cWQDirectory> mListing;
     uint32_t mSegmentID = 0;
-    cKXDBTypeExtensionMap mTypes;
+    cKXDBTypeExtensionMap mTypes{cKXDBTypeExtensionMap::cEmbedded{}};
     bool mBound = false;
     uint32_t mNextInstance = 1;
     // Every known record and the stream that has it open, or null.

@@ -69,6 +69,7 @@ cKXDBSegmentIndexedFile::cKXDBSegmentIndexedFile() : mEmbeddedRecord(this, cKXRe
     // Release of its users.
     mEmbeddedRecord.SetOwnedBySegment(true);
     mEmbeddedRecord.AddRef();
+    DestroyAs<cKXDBSegmentIndexedFile>();
 }
 
 cKXDBSegmentIndexedFile::~cKXDBSegmentIndexedFile()

@@ -68,7 +68,7 @@ public:
     };
 
     cKXDBSegmentIndexedFile();
-    ~cKXDBSegmentIndexedFile() override;
+    ~cKXDBSegmentIndexedFile();
 
     // (n div 1024) x 0x5000 + 0x5004: the magic and the slots of n entries
     // and a terminator, in whole steps of 1024.

@@ -24,6 +24,7 @@ cKXDBMemoryRecord::cKXDBMemoryRecord(cKXDBSegmentMemory* segment, const cKXResKe
     : cKXDBRecord(key), mSegment(segment), mStart(start), mCurrent(start), mWriting(writing), mRemaining(capacity),
       mCapacity(capacity)
 {
+    DestroyAs<cKXDBMemoryRecord>();
 }
 
 bool cKXDBMemoryRecord::QueryInterface(KXIID iid, void** out)
@@ -177,7 +178,10 @@ uint8_t* cKXDBPendingRecord::GetStartAddress() { return nullptr; }
 
 // ---- Segment ----
 
-cKXDBSegmentMemory::cKXDBSegmentMemory(uint32_t compressionKind) : mKind(compressionKind) {}
+cKXDBSegmentMemory::cKXDBSegmentMemory(uint32_t compressionKind) : mKind(compressionKind)
+{
+    DestroyAs<cKXDBSegmentMemory>();
+}
 
 cKXDBSegmentMemory::~cKXDBSegmentMemory() { DropBlock(); }
 
@@ -515,7 +519,7 @@ bool cKXDBSegmentMemory::Load(const cKXResKey& key, cKXDBRecord* record)
     // Sizes against what the record holds and what the codecs can give,
     // before anything is allocated.
     if (!record->GetBytesLeft(&left) || compressed > left || size > kMaxBlockSize ||
-        size < kKXMemoryBlockHeaderSize)
+        size < kKXMemoryBlockHeaderSize || size > WQLZMostDecodedSize(compressed))
         return false;
     if (kind != kKXMemoryKindLZ && kind != kKXMemoryKindCompressor)
         return false;

@@ -70,11 +70,12 @@ public:
     // Grows the block when the tail is too short.
     bool Write(const void* buffer, uint32_t size) override;
     bool Seek(uint32_t count) override;
+    // The first slot after the record table's.
+    virtual uint8_t* GetStartAddress();
     bool GetBytesLeft(uint32_t* out) override;
     bool IsWriting() override;
     bool Rebase(uint8_t* start, uint32_t capacity) override;
     bool Place(uint8_t* address, uint32_t room) override;
-    virtual uint8_t* GetStartAddress();
 
 private:
     uint32_t Written() const { return static_cast<uint32_t>(mCurrent - mStart); }
@@ -90,7 +91,7 @@ private:
 // A record written while the tail is taken: its bytes wait in pieces.
 class cKXDBPendingRecord : public cKXDBRecord, public cKXDBMemoryRecordInterface {
 public:
-    explicit cKXDBPendingRecord(const cKXResKey& key) : cKXDBRecord(key) {}
+    explicit cKXDBPendingRecord(const cKXResKey& key) : cKXDBRecord(key) { DestroyAs<cKXDBPendingRecord>(); }
 
     bool QueryInterface(KXIID iid, void** out) override;
     uint32_t AddRef() override;
@@ -101,12 +102,13 @@ public:
     bool Read(void* buffer, uint32_t size) override;
     bool Write(const void* buffer, uint32_t size) override;
     bool Seek(uint32_t count) override;
+    // The first slot after the record table's: none.
+    virtual uint8_t* GetStartAddress();
     bool GetBytesLeft(uint32_t* out) override;
     bool IsWriting() override;
     bool Rebase(uint8_t* start, uint32_t capacity) override;
     // Copies the pieces back to back when they fit.
     bool Place(uint8_t* address, uint32_t room) override;
-    virtual uint8_t* GetStartAddress();
 
 private:
     uint64_t mTotal = 0;
@@ -116,7 +118,7 @@ private:
 class cKXDBSegmentMemory : public cKXDBSegment {
 public:
     explicit cKXDBSegmentMemory(uint32_t compressionKind);
-    ~cKXDBSegmentMemory() override;
+    ~cKXDBSegmentMemory();
 
     // Not bound to a location: false.
     bool Init(uint32_t segmentId, const cWQStringInterface& location, bool locationIsFinal) override;

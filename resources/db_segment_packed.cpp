@@ -117,31 +117,8 @@ uint32_t cKXDBSegmentPacked::GetSegmentID()
     return mInner ? mInner->GetSegmentID() : 0;
 }
 
-bool cKXDBSegmentPacked::ReadVersion()
+bool cKXDBSegmentPacked::ReadDirectoryRecord(std::vector<cKXDBPackEntry>& packs)
 {
-    if (mWritable)
-        return true;
-    if (!mInner)
-        return false;
-    cKXInterface* handle = nullptr;
-    if (!mInner->OpenRecord(&kDirectoryKey, &handle))
-        return false;
-    cKXDBRecord* record = RecordOf(handle);
-    uint32_t version = 0;
-    if (record != nullptr && record->ReadU32(&version)) {
-        mVersion = version;
-        return mInner->CloseRecord(&handle);
-    }
-    mInner->AbortRecord(&handle);
-    return false;
-}
-
-bool cKXDBSegmentPacked::ReadDirectory()
-{
-    if (mWritable || !mInner)
-        return false;
-    if (!mPacks.empty())
-        return true;
     cKXInterface* handle = nullptr;
     if (!mInner->OpenRecord(&kDirectoryKey, &handle))
         return false;
@@ -155,7 +132,7 @@ bool cKXDBSegmentPacked::ReadDirectory()
         cKXDBPackEntry entry;
         ok = record->ReadKey(&entry.key);
         if (ok)
-            mPacks.push_back(std::move(entry));
+            packs.push_back(std::move(entry));
     }
     if (ok) {
         mVersion = version;
@@ -163,6 +140,27 @@ bool cKXDBSegmentPacked::ReadDirectory()
     }
     mInner->AbortRecord(&handle);
     return false;
+}
+
+bool cKXDBSegmentPacked::ReadVersion()
+{
+    if (mWritable)
+        return true;
+    if (!mInner)
+        return false;
+    // The whole directory, as Load will read it: a file bound for reading
+    // has one.
+    std::vector<cKXDBPackEntry> packs;
+    return ReadDirectoryRecord(packs);
+}
+
+bool cKXDBSegmentPacked::ReadDirectory()
+{
+    if (mWritable || !mInner)
+        return false;
+    if (!mPacks.empty())
+        return true;
+    return ReadDirectoryRecord(mPacks);
 }
 
 bool cKXDBSegmentPacked::LoadPack(cKXDBPackEntry& entry)

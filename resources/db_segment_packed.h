@@ -54,8 +54,8 @@ struct cKXDBPackEntry {
 
 class cKXDBSegmentPacked : public cKXDBSegment, public cKXDBPackedFile {
 public:
-    cKXDBSegmentPacked() = default;
-    ~cKXDBSegmentPacked() override;
+    cKXDBSegmentPacked() { DestroyAs<cKXDBSegmentPacked>(); }
+    ~cKXDBSegmentPacked();
 
     // kKXIIDDBPackedFile gives the packed-file interface.
     bool QueryInterface(KXIID iid, void** out) override;
@@ -96,6 +96,9 @@ private:
         cKXCounted<cKXDBSegment> segment;
     };
 
+    // The directory record: a version the packs know (kept as the version)
+    // and the pack keys, appended to packs as they are read.
+    bool ReadDirectoryRecord(std::vector<cKXDBPackEntry>& packs);
     bool ReadVersion();
     bool ReadDirectory();
     bool LoadPacks();

@@ -47,6 +47,7 @@ bool cKXDBRecordStreamQIFF::GetBytesLeft(uint32_t* out)
 cKXDBSegmentQIFF::cKXDBSegmentQIFF(const cWQStringInterface& path)
     : mPath(path), mFile(std::make_unique<cKXQIFFFile>(path))
 {
+    DestroyAs<cKXDBSegmentQIFF>();
 }
 
 cKXDBSegmentQIFF::~cKXDBSegmentQIFF()
@@ -163,8 +164,11 @@ bool cKXDBSegmentQIFF::DoCreateRecord(const cKXResKey* key, cKXInterface** out)
     mWritten = 0;
     uint32_t id[3];
     KeyToID(*key, id);
-    // A file that cannot be opened makes the record's writes fail.
-    mWriteRefused = !(mFile->OpenForWrite(0, 0, 0) && mFile->BeginChunk(id));
+    // A file that cannot be opened makes the record's writes fail; so does
+    // one whose chunks do not run to its end, which is left untouched (the
+    // new chunk would lie where no reader finds it).
+    const bool appendable = !mFile->OpenForRead() || mFile->WalksToEnd();
+    mWriteRefused = !(appendable && mFile->OpenForWrite(0, 0, 0) && mFile->BeginChunk(id));
     mNewChunkOffset = mFile->GetChunkOffset();
     return true;
 }

@@ -34,7 +34,10 @@ class cKXDBSegmentQIFF;
 
 class cKXDBRecordStreamQIFF : public cKXDBRecord {
 public:
-    cKXDBRecordStreamQIFF(const cKXResKey& key, cKXDBSegmentQIFF* segment) : cKXDBRecord(key), mSegment(segment) {}
+    cKXDBRecordStreamQIFF(const cKXResKey& key, cKXDBSegmentQIFF* segment) : cKXDBRecord(key), mSegment(segment)
+    {
+        DestroyAs<cKXDBRecordStreamQIFF>();
+    }
 
     // The size is not known: 0 and false.
     bool GetSize(uint32_t* out) override;
@@ -50,9 +53,9 @@ private:
 
 class cKXDBSegmentQIFF : public cKXDBSegment, public cKXDBCompactable {
 public:
-    cKXDBSegmentQIFF() = default;
+    cKXDBSegmentQIFF() { DestroyAs<cKXDBSegmentQIFF>(); }
     explicit cKXDBSegmentQIFF(const cWQStringInterface& path);
-    ~cKXDBSegmentQIFF() override;
+    ~cKXDBSegmentQIFF();
 
     // kKXIIDDBCompactable gives the compaction interface.
     bool QueryInterface(KXIID iid, void** out) override;
@@ -82,13 +85,15 @@ public:
     // Only with the file open for writing; the key leaves the key set.
     bool DoDeleteRecord(const cKXResKey* key) override;
 
-    bool Compact() override;
-
     // The record stream's raw operations. Reads and skips stay inside the
     // record's chunk; writes stop at kKXQIFFMaxRecordData bytes.
     virtual bool ReadData(void* buffer, uint32_t n);
     virtual bool SkipData(uint32_t n);
     virtual bool WriteData(const void* buffer, uint32_t n);
+
+    // After the segment slots: an override of the second base's operation
+    // takes a slot of the segment table where it is declared.
+    bool Compact() override;
     uint32_t GetReadBytesLeft() const { return mWriting ? 0 : mReadLeft; }
 
     cKXQIFFFile* GetChunkFile() { return mFile.get(); }

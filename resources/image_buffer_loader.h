@@ -23,17 +23,19 @@ inline constexpr KXIID kORBIIDBufferLoader{0xA2C72982};  // cORBBufferLoaderInte
 
 class cKXModuleBitmapRecord : public cKXDBRecord {
 public:
+    cKXModuleBitmapRecord() { DestroyAs<cKXModuleBitmapRecord>(); }
+
     bool GetSize(uint32_t* out) override;
     // All n bytes or nothing (the position stays).
     bool Read(void* buffer, uint32_t size) override;
     bool Write(const void*, uint32_t) override { return false; }
     // Moves on, also past the end (later reads fail).
     bool Seek(uint32_t count) override;
-    bool GetBytesLeft(uint32_t* out) override;
     // The bitmap resource id of the module behind a file header whose pixel
     // offset is that of the bitmap's own header and colour table. False
     // when data is held already or the module has no such bitmap.
     virtual bool ReadBitmap(uintptr_t module, uint32_t id);
+    bool GetBytesLeft(uint32_t* out) override;
 
     const std::vector<uint8_t>& Data() const { return mData; }
 

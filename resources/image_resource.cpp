@@ -20,6 +20,9 @@ bool Holds(cKXDBRecord* record, uint64_t n)
     return record->GetBytesLeft(&left) && n <= left;
 }
 
+// Moves past n bytes the caller has checked the record holds.
+bool Skip(cKXDBRecord* record, uint64_t n) { return n == 0 || record->Seek(static_cast<uint32_t>(n)); }
+
 // Holds a buffer locked with one set of flags for one scope.
 class cLocked {
 public:
@@ -109,7 +112,7 @@ bool cKXImageResource::Read(cKXDBRecord* record, const cKXPixelFormat* format, u
     if (head[0] == 'B' && head[1] == 'M') {
         uint8_t rest[kKXBmpFileHeaderSize - sizeof head];
         try {
-            return record->Read(rest, sizeof rest) && ReadBmp(record, wanted, surfaceFlags);
+            return record->Read(rest, sizeof rest) && ReadBmp(record, KXLoadLE32(rest + 2), wanted, surfaceFlags);
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -145,7 +148,9 @@ bool cKXImageResource::ReadRaw(cKXDBRecord* record, uint32_t n, bool compressed,
     const uint64_t need = rowBytes * height;
     if (bytesPerPixel == 0 || need == 0 || need > kMaxPixelBytes || !Holds(record, n))
         return false;
-    if (compressed ? n < 4 : n < need)
+    // A stream can give only so much for its length: a larger image is not
+    // made for it.
+    if (compressed ? n < 4 || need > WQLZMostDecodedSize(n - 4) : n < need)
         return false;
     mBuffer->Shutdown();
     if (!mBuffer->Init(width, height, cKXPixelFormat(code), nullptr, 0, surfaceFlags, 0))
@@ -218,16 +223,21 @@ bool cKXImageResource::ReadPixelWords(cKXDBRecord* record, uint32_t width, const
     return true;
 }
 
-bool cKXImageResource::ReadBmp(cKXDBRecord* record, const cKXPixelFormat& format, uint32_t surfaceFlags)
+bool cKXImageResource::ReadBmp(cKXDBRecord* record, uint32_t dataOffset, const cKXPixelFormat& format,
+                               uint32_t surfaceFlags)
 {
     uint8_t info[kKXBmpInfoHeaderSize];
     if (!record->Read(info, sizeof info))
         return false;
+    const uint32_t headerSize = KXLoadLE32(info);
     const int32_t width = KXLoadLE32Signed(info + 4);
     const int32_t height = KXLoadLE32Signed(info + 8);
     const uint32_t sourceBits = KXLoadLE16(info + 14);
     const uint32_t compression = KXLoadLE32(info + 16);
     const uint32_t colorsUsed = KXLoadLE32(info + 32);
+    // Later, larger headers only add fields this reader does not use.
+    if (headerSize < kKXBmpInfoHeaderSize || headerSize > kKXBmpLargestInfoHeaderSize)
+        return false;
     if (compression != 0 || (sourceBits != 4 && sourceBits != 8 && sourceBits != 24))
         return false;
     // Bottom-up rows only: a negative (top-down) or empty size is refused.
@@ -242,7 +252,16 @@ bool cKXImageResource::ReadBmp(cKXDBRecord* record, const cKXPixelFormat& format
         return false;
     const uint64_t rowSize = ((uint64_t{sourceBits} * uint32_t(width) + 7) / 8 + 3) & ~uint64_t{3};
     const uint64_t dataSize = rowSize * uint32_t(height);
-    if (dataSize > kMaxPixelBytes || !Holds(record, uint64_t{colors} * 4 + dataSize))
+    // The pixels start where the file header says, as every BMP reader
+    // takes them (a table of colours used may stand before 24-bit pixels);
+    // an offset of 0 puts them right behind the colour table.
+    const uint64_t tableAt = kKXBmpFileHeaderSize + uint64_t{headerSize};
+    const uint64_t tableEnd = tableAt + uint64_t{colors} * 4;
+    const uint64_t pixelsAt = dataOffset != 0 ? dataOffset : tableEnd;
+    if (pixelsAt < tableEnd)
+        return false;
+    const uint64_t read = kKXBmpFileHeaderSize + kKXBmpInfoHeaderSize;
+    if (dataSize > kMaxPixelBytes || !Holds(record, pixelsAt - read + dataSize))
         return false;
     mBuffer->Shutdown();
     if (!mBuffer->Init(uint32_t(width), uint32_t(height), format, nullptr, 0, surfaceFlags, 0))
@@ -253,7 +272,8 @@ bool cKXImageResource::ReadBmp(cKXDBRecord* record, const cKXPixelFormat& format
         return false;
     uint8_t table[256 * 4] = {};
     std::vector<uint8_t> data(dataSize);
-    if (!record->Read(table, colors * 4) || !record->Read(data.data(), static_cast<uint32_t>(dataSize)))
+    if (!Skip(record, tableAt - read) || !record->Read(table, colors * 4) || !Skip(record, pixelsAt - tableEnd) ||
+        !record->Read(data.data(), static_cast<uint32_t>(dataSize)))
         return false;
 
     const uint32_t w = uint32_t(width), h = uint32_t(height);

@@ -33,6 +33,8 @@ inline constexpr uint32_t kKXImageFormBMP24 = 0x55D4FB53;
 
 inline constexpr uint32_t kKXBmpFileHeaderSize = 14;
 inline constexpr uint32_t kKXBmpInfoHeaderSize = 40;
+// The largest info header the BMP form reads past.
+inline constexpr uint32_t kKXBmpLargestInfoHeaderSize = 124;
 
 class cKXImageResourceInterface : public cKXInterface {
 public:
@@ -74,7 +76,8 @@ public:
 private:
     bool ReadRaw(cKXDBRecord* record, uint32_t n, bool compressed, uint32_t surfaceFlags);
     bool ReadPixelWords(cKXDBRecord* record, uint32_t width, const cKXPixelFormat& format, uint32_t surfaceFlags);
-    bool ReadBmp(cKXDBRecord* record, const cKXPixelFormat& format, uint32_t surfaceFlags);
+    // dataOffset: the file header's offset of the pixels.
+    bool ReadBmp(cKXDBRecord* record, uint32_t dataOffset, const cKXPixelFormat& format, uint32_t surfaceFlags);
     bool WriteCompressed(cKXDBRecord* record);
     bool WriteBmp24(cKXDBRecord* record);
 

@@ -253,6 +253,22 @@ bool cKXQIFFFile::HasFirstChunk()
     return mFile.GetSize() >= kKXQIFFHeaderSize + kKXQIFFChunkHeaderSize;
 }
 
+bool cKXQIFFFile::WalksToEnd()
+{
+    if (!Walkable())
+        return false;
+    const uint32_t size = mFile.GetSize();
+    if (size == 0)
+        return true;
+    if (size < kKXQIFFHeaderSize || !First())
+        return false;
+    if (!HasFirstChunk())
+        return size == kKXQIFFHeaderSize;
+    while (Next()) {
+    }
+    return !mDamaged && mSize != 0 && mSize <= kKXQIFFMaxChunkSize && uint64_t{mOffset} + mSize == size;
+}
+
 bool cKXQIFFFile::FindFirst(const uint32_t id[3]) { return Find(id); }
 
 bool cKXQIFFFile::GoTo(uint32_t index)
@@ -434,7 +450,9 @@ bool cKXQIFFFile::EnterChunkData()
 
 bool cKXQIFFFile::BeginChunk(const uint32_t id[3])
 {
-    if (!mFile.IsOpen() || mMode != kModeWrite)
+    // Behind bytes the walk cannot reach, the chunk would be lost to every
+    // reader.
+    if (!mFile.IsOpen() || mMode != kModeWrite || !WalksToEnd())
         return false;
     const int32_t end = mFile.SeekToEnd();
     if (end < 0)

@@ -89,6 +89,11 @@ public:
     // The file is long enough for a first chunk's header (a file of only
     // the header leaves the current id as it was at First).
     bool HasFirstChunk();
+    // The walk from the first chunk ends exactly at the end of the file, on
+    // a chunk it can step over, so a chunk appended there is found again.
+    // An empty file counts: a writer gives it the header first. Moves the
+    // current chunk.
+    bool WalksToEnd();
     bool IsDamaged() const { return mDamaged; }
     uint32_t GetChunkOffset() const { return mOffset; }
     // The file position; -1 when closed.

@@ -20,7 +20,6 @@ public:
     using Callback = void (*)(const cKXResKey* key, void* context);
 
     cKXResKeyList() = default;
-    ~cKXResKeyList() override = default;
 
     bool QueryInterface(KXIID iid, void** out) override;
     uint32_t AddRef() override;
@@ -38,6 +37,8 @@ public:
     virtual uint32_t GetCount();
     // The index-th key in ascending order; index must stay below GetCount.
     virtual const cKXResKey* GetKeyAt(uint32_t index);
+    // After the list's operations: the table has no destructor before them.
+    ~cKXResKeyList() override = default;
 
 private:
     void Changed() { mCursorValid = false; }

@@ -72,6 +72,10 @@ public:
     virtual bool ReservedCall7(uintptr_t) { return false; }
     virtual bool DoReadResource(cKXResource* resource, cKXDBRecord* record) = 0;
     virtual bool DoWriteResource(cKXResource* resource, cKXDBRecord* record) = 0;
+    // The first slot a loader adds (before the destructor, which would take
+    // its place): the format tag a loader's records start with (the token
+    // loader's); 0 for a loader whose records have none.
+    virtual uint32_t GetRecordFormat(cKXDBRecord*) { return 0; }
 
     ~cKXResourceLoader() override = default;
 };

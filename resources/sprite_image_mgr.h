@@ -67,8 +67,8 @@ public:
 class cORBCitySpriteImageMgr : public orb_detail::cSpriteMgrSlots, public orb_detail::cSpriteMgrSystem {
 public:
     // Gives the colour the loaded pictures get as their key; false when
-    // there is none (the key stays 0). The window style lives above this
-    // library, so whoever registers the manager supplies it.
+    // there is none (the key stays 0). Without a source Init takes the
+    // window style's colour 0 as a native pixel (StyleKeyColor).
     using KeyColorSource = std::function<bool(uint16_t* out)>;
 
     cORBCitySpriteImageMgr();
@@ -107,6 +107,8 @@ private:
         cORBImageInfoMap map;
     };
 
+    // The window style service's colour 0; false without the service.
+    static bool StyleKeyColor(uint16_t* out);
     void ScanSpriteFolder();
     void ReadEmptyMaps();
     // A new record in the first file's map; null (the image is absent)

@@ -46,7 +46,43 @@ uint32_t ORBPackedSize(const uint8_t* payload, size_t size)
     uint32_t streamSize = 0;
     if (!ORBPackedStream(payload, size, &stream, &streamSize))
         return 0;
-    return WQLZGetUncompressedSize(stream, streamSize);
+    const uint32_t unpacked = WQLZGetUncompressedSize(stream, streamSize);
+    return unpacked <= WQLZMostDecodedSize(streamSize) ? unpacked : 0;
+}
+
+bool ORBRawPayloadFits(const cORBSpriteHeader& header, const uint8_t* payload, size_t size)
+{
+    const uint64_t pixels = uint64_t{header.width} * header.height;
+    if (ORBIs8BitKind(header.kind))
+        return ORBPackedSize(payload, size) == pixels;
+    if (payload == nullptr)
+        size = 0;
+    const bool columns = header.kind == kORBSpriteKindColumnRuns || header.kind == kORBSpriteKindColumnKeyRuns ||
+                         header.kind == kORBSpriteKindColumnPalette;
+    // A run writes at most 255 pixels, and only within one line.
+    const uint64_t run = std::min<uint32_t>(255, columns ? header.height : header.width);
+    uint64_t most = 0;
+    switch (header.kind) {
+    case kORBSpriteKindPixels:
+        most = size / 2;
+        break;
+    case kORBSpriteKindRowRuns:
+    case kORBSpriteKindColumnRuns:
+        most = size / 3 * run;
+        break;
+    case kORBSpriteKindRowKeyRuns:
+    case kORBSpriteKindColumnKeyRuns:
+        most = size / 2 * run;  // items of two bytes or more
+        break;
+    case kORBSpriteKindRowPalette:
+    case kORBSpriteKindColumnPalette:
+        if (size >= 2) {
+            const size_t table = 2 + size_t{payload[0]} * 2;
+            most = size > table ? (size - table) * run : 0;  // items of one byte or more
+        }
+        break;
+    }
+    return pixels <= most;
 }
 
 bool ORBUnpack(const uint8_t* payload, size_t size, void* destination, uint32_t capacity)

@@ -77,8 +77,14 @@ constexpr bool ORBIs8BitKind(uint32_t kind) { return (kind & kORBSpriteKind8Bit)
 // length; false when the total size is shorter than its own field or longer
 // than the payload.
 bool ORBPackedStream(const uint8_t* payload, size_t size, const uint8_t** stream, uint32_t* streamSize);
-// The unpacked size of a packed payload; 0 when it cannot be had.
+// The unpacked size of a packed payload; 0 when it cannot be had, also when
+// the stream is too short to give it.
 uint32_t ORBPackedSize(const uint8_t* payload, size_t size);
+// Whether a raw-encoded payload can describe the header's picture, checked
+// before a picture is made for it: no more pixels than its items can fill
+// at most, or for the 8-bit kind an LZ stream of exactly width x height
+// bytes. A payload of another kind describes none.
+bool ORBRawPayloadFits(const cORBSpriteHeader& header, const uint8_t* payload, size_t size);
 // Unpacks a packed payload into destination; true only when it decodes to
 // exactly capacity bytes.
 bool ORBUnpack(const uint8_t* payload, size_t size, void* destination, uint32_t capacity);

@@ -19,6 +19,7 @@ cORBDBSegmentSprite::cORBDBSegmentSprite() : cORBDBSegmentSprite(nullptr) {}
 cORBDBSegmentSprite::cORBDBSegmentSprite(cKXDisplaySystem* display)
     : mDisplay(display), mRecord(kORBSpriteFixedReadSize)
 {
+    DestroyAs<cORBDBSegmentSprite>();
 }
 
 bool cORBDBSegmentSprite::QueryInterface(KXIID iid, void** out)
@@ -207,6 +208,10 @@ bool cORBDBSegmentSprite::AcquireBuffer(cKXBuffer** out, const cKXResKey* key)
     const size_t payloadSize = size - kORBSpriteHeaderSize;
 
     if (header.encoding == kORBSpriteEncodingRaw) {
+        // The header's size alone makes no picture: the payload must be able
+        // to describe it.
+        if (!ORBRawPayloadFits(header, payload, payloadSize))
+            return false;
         const bool eightBit = (header.kind & kORBSpriteKind8Bit) != 0;
         cKXBuffer* buffer = nullptr;
         if (!ORBMakeObject(kKXCLSIDBuffer, kKXIIDBuffer, &buffer))

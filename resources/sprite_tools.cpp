@@ -212,23 +212,17 @@ bool ORBDecodeSpritePacked16(const cORBSpriteHeader& header, const uint8_t* payl
                              cKXBuffer* destination)
 {
     const uint64_t rowBytes = uint64_t{header.width} * 2;
-    const uint64_t expected = rowBytes * header.height;
-    if (ORBPackedSize(payload, size) != expected || expected == 0)
+    // Unpacked aside first, also for contiguous rows: a stream that breaks
+    // off part way leaves the destination as it was.
+    std::vector<uint8_t> block;
+    if (!UnpackExactly(payload, size, rowBytes * header.height, block))
         return false;
     {
         cLocked16 target(header, destination);
         if (target.bits == nullptr)
             return false;
-        if (target.pitch == rowBytes) {
-            if (!ORBUnpack(payload, size, target.bits, static_cast<uint32_t>(expected)))
-                return false;
-        } else {
-            std::vector<uint8_t> block;
-            if (!UnpackExactly(payload, size, expected, block))
-                return false;
-            for (uint32_t y = 0; y < header.height; ++y)
-                std::memcpy(target.bits + size_t{y} * target.pitch, block.data() + y * rowBytes, rowBytes);
-        }
+        for (uint32_t y = 0; y < header.height; ++y)
+            std::memcpy(target.bits + size_t{y} * target.pitch, block.data() + y * rowBytes, rowBytes);
     }
     if (header.formatCode != ORBFormatCodeOf(destination))
         destination->ConvertFormat(header.formatCode, 1);

@@ -85,6 +85,24 @@ std::unique_ptr<cKXTokenValue> cKXTokenValue::Make(const cKXTokenKey& key)
     }
 }
 
+bool cKXTokenValue::GetString(cWQStringInterface* out, uint32_t index)
+{
+    void* element = out != nullptr ? Element(kKXTokenString, index) : nullptr;
+    if (element == nullptr)
+        return false;
+    out->AssignCString(static_cast<cWQString*>(element)->CStr());
+    return true;
+}
+
+bool cKXTokenValue::SetString(const cWQStringInterface* value, uint32_t index)
+{
+    void* element = value != nullptr ? Element(kKXTokenString, index) : nullptr;
+    if (element == nullptr)
+        return false;
+    static_cast<cWQString*>(element)->AssignString(*value);
+    return true;
+}
+
 // ---- the token resource ----------------------------------------------------------
 
 bool cKXTokenResource::QueryInterface(KXIID iid, void** out)
@@ -263,11 +281,7 @@ template <class T>
 bool cKXTokenResource::Get(const cKXTokenKey& key, KXTokenType type, T* out, uint32_t index)
 {
     cKXTokenValue* entry = FindMatching(key);
-    void* element = entry != nullptr ? entry->Element(type, index) : nullptr;
-    if (element == nullptr || out == nullptr)
-        return false;
-    *out = *static_cast<T*>(element);
-    return true;
+    return entry != nullptr && entry->GetAs(type, out, index);
 }
 
 template <class T>
@@ -276,11 +290,7 @@ bool cKXTokenResource::Set(const cKXTokenKey& key, KXTokenType type, const T* va
     cKXTokenValue* entry = FindMatching(key);
     if (entry == nullptr)
         entry = CreateEntry(key);
-    void* element = entry != nullptr ? entry->Element(type, index) : nullptr;
-    if (element == nullptr || value == nullptr)
-        return false;
-    *static_cast<T*>(element) = *value;
-    return true;
+    return entry != nullptr && entry->SetAs(type, value, index);
 }
 
 bool cKXTokenResource::GetU8(const cKXTokenKey& k, uint8_t* out, uint32_t i) { return Get(k, kKXTokenU8, out, i); }
@@ -297,11 +307,7 @@ bool cKXTokenResource::GetResKey(const cKXTokenKey& k, cKXResKey* out, uint32_t 
 bool cKXTokenResource::GetString(const cKXTokenKey& key, cWQStringInterface& out, uint32_t index)
 {
     cKXTokenValue* entry = FindMatching(key);
-    void* element = entry != nullptr ? entry->Element(kKXTokenString, index) : nullptr;
-    if (element == nullptr)
-        return false;
-    out.AssignCString(static_cast<cWQString*>(element)->CStr());
-    return true;
+    return entry != nullptr && entry->GetString(&out, index);
 }
 
 bool cKXTokenResource::SetU8(const cKXTokenKey& k, const uint8_t* v, uint32_t i) { return Set(k, kKXTokenU8, v, i); }
@@ -320,11 +326,7 @@ bool cKXTokenResource::SetString(const cKXTokenKey& key, const cWQStringInterfac
     cKXTokenValue* entry = FindMatching(key);
     if (entry == nullptr)
         entry = CreateEntry(key);
-    void* element = entry != nullptr ? entry->Element(kKXTokenString, index) : nullptr;
-    if (element == nullptr || value == nullptr)
-        return false;
-    static_cast<cWQString*>(element)->AssignString(*value);
-    return true;
+    return entry != nullptr && entry->SetString(value, index);
 }
 
 // ---- the loader ------------------------------------------------------------------

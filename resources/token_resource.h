@@ -30,6 +30,26 @@ public:
     // All count values in index order, stopping at the first failure.
     virtual bool Read(cKXTokenIO& reader) = 0;
     virtual bool Write(cKXTokenIO& writer) = 0;
+    // Element index copied out or replaced. Each entry answers only the pair
+    // of its own type; any other, a null pointer or an index not below the
+    // count answer false and touch nothing.
+    virtual bool GetResKey(cKXResKey* out, uint32_t index) { return GetAs(kKXTokenResKey, out, index); }
+    // The element's text up to its first zero byte.
+    virtual bool GetString(cWQStringInterface* out, uint32_t index);
+    virtual bool GetF32(float* out, uint32_t index) { return GetAs(kKXTokenF32, out, index); }
+    virtual bool GetS64(int64_t* out, uint32_t index) { return GetAs(kKXTokenS64, out, index); }
+    virtual bool GetS32(int32_t* out, uint32_t index) { return GetAs(kKXTokenS32, out, index); }
+    virtual bool GetU32(uint32_t* out, uint32_t index) { return GetAs(kKXTokenU32, out, index); }
+    virtual bool GetU16(uint16_t* out, uint32_t index) { return GetAs(kKXTokenU16, out, index); }
+    virtual bool GetU8(uint8_t* out, uint32_t index) { return GetAs(kKXTokenU8, out, index); }
+    virtual bool SetResKey(const cKXResKey* value, uint32_t index) { return SetAs(kKXTokenResKey, value, index); }
+    virtual bool SetString(const cWQStringInterface* value, uint32_t index);
+    virtual bool SetF32(const float* value, uint32_t index) { return SetAs(kKXTokenF32, value, index); }
+    virtual bool SetS64(const int64_t* value, uint32_t index) { return SetAs(kKXTokenS64, value, index); }
+    virtual bool SetS32(const int32_t* value, uint32_t index) { return SetAs(kKXTokenS32, value, index); }
+    virtual bool SetU32(const uint32_t* value, uint32_t index) { return SetAs(kKXTokenU32, value, index); }
+    virtual bool SetU16(const uint16_t* value, uint32_t index) { return SetAs(kKXTokenU16, value, index); }
+    virtual bool SetU8(const uint8_t* value, uint32_t index) { return SetAs(kKXTokenU8, value, index); }
     // Element index when the entry holds values of the type and the index is
     // below the count; null otherwise. The typed getters and setters of the
     // token resource go through it.
@@ -40,6 +60,26 @@ public:
 
     // The entry class of the key's type code; null for a code outside 1..8.
     static std::unique_ptr<cKXTokenValue> Make(const cKXTokenKey& key);
+
+    // The typed operations' work, for the token resource too.
+    template <class T>
+    bool GetAs(KXTokenType type, T* out, uint32_t index)
+    {
+        void* element = out != nullptr ? Element(type, index) : nullptr;
+        if (element == nullptr)
+            return false;
+        *out = *static_cast<T*>(element);
+        return true;
+    }
+    template <class T>
+    bool SetAs(KXTokenType type, const T* value, uint32_t index)
+    {
+        void* element = value != nullptr ? Element(type, index) : nullptr;
+        if (element == nullptr)
+            return false;
+        *static_cast<T*>(element) = *value;
+        return true;
+    }
 
 protected:
     cKXTokenKey mKey;
@@ -150,5 +190,5 @@ public:
     // The answer includes the write of the record itself.
     bool DoWriteResource(cKXResource* resource, cKXDBRecord* record) override;
     // The record's first u32; 0 when it cannot be read.
-    virtual uint32_t GetRecordFormat(cKXDBRecord* record);
+    uint32_t GetRecordFormat(cKXDBRecord* record) override;
 };

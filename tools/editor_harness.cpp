@@ -17,9 +17,19 @@
 // The walk goes from the start screen through the preset choice to the
 // editor and opens a sample building through the file chooser, saving the
 // display at each stop as <prefix><stop>.bmp and printing "<stop>: l t r b"
-// (the screen area of what the stop shows) and last "mode: n". The screens'
+// (the screen area of what the stop shows) and "mode: n". The screens'
 // buttons have no pictures in the sample installation, so the walk sends
 // what their clicks send; the chooser is answered by real input of the host.
+// With TRAVONEL_WALK_KEYS set it goes on with real key presses of the X
+// server (through xdotool): in the construct mode ("viewmode: 0") the
+// cursor's layer copied, six levels up, pasted there, undone and done
+// again, printing "layer: n n n n" (the blocks at the cursor's level before
+// the paste, after it, after undo and redo) and "cursor: z". Last it prints
+// "walked: 1".
+//
+// The product registers no key-map loader; the harness does, with a key map
+// of its own: Control+C copy layer, Control+P paste layer, Control+Z undo,
+// Control+Y redo, Page Up one level up.
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +51,7 @@
 #include "building/construct_view.h"
 #include "building/conversion_component.h"
 #include "building/converter_core.h"
+#include "building/segment_record.h"
 #include "foundation/command_line.h"
 #include "foundation/framework.h"
 #include "foundation/message_server.h"
@@ -48,6 +59,11 @@
 #include "graphics/display_system.h"
 #include "platform/fs/file_system.h"
 #include "platform/host/message_queue.h"
+#include "resources/db_segment_indexed_file.h"
+#include "resources/keymap_resource.h"
+#include "resources/resource_accessors.h"
+#include "resources/resource_manager.h"
+#include "windows/accel_table.h"
 #include "tools/sample_buildings.h"
 #include "tools/sample_installation.h"
 #include "graphics/font_manager.h"
@@ -59,6 +75,7 @@
 
 #ifdef TRAVONEL_HAVE_SDL2
 #include <SDL.h>
+#include <SDL_syswm.h>
 #endif
 
 namespace {
@@ -66,13 +83,50 @@ namespace {
 // Frames drawn before the screenshot: the preview and the view settle.
 constexpr int kShotFrame = 30;
 constexpr int kLastFrame = 600;
-// Frames a walk's stop is shown before its screenshot and its input.
+// Frames a walk's stop is shown before its screenshot and its input, and
+// the frames a key press is given to reach the view.
 constexpr int kStopFrames = 20;
+constexpr int kKeyFrames = 6;
 
 std::string gFolder;
 std::string gScreenshot;
 size_t gBuilding = 0;
 bool gWalk = false;
+bool gWalkKeys = false;
+
+// The key map's file and segment, and its text: Control Alt Shift key =
+// the view's command message.
+constexpr const char kKeyMapFile[] = "HarnessKeys.dat";
+constexpr uint32_t kKeyMapSegment = 0x7E5D0032;
+constexpr uint32_t kLevelsUp = 6;
+std::string KeyMapText()
+{
+    const std::string command = " = " + std::to_string(kMsgConstructCommand) + " ";
+    std::string text;
+    for (const auto& [keys, code] : {std::pair{"1 0 0 67", 0x3D}, std::pair{"1 0 0 80", 0x3F},
+                                     std::pair{"1 0 0 90", 0x34}, std::pair{"1 0 0 89", 0x36},
+                                     std::pair{"0 0 0 33", 0x27}})
+        text += std::string(keys) + command + std::to_string(code) + " 0 0\r\n";
+    return text;
+}
+
+bool WriteKeyMap(const std::string& path, std::string* error)
+{
+    auto* file = new cKXDBSegmentIndexedFile();
+    file->AddRef();
+    bool ok = file->CreateFile(cWQString(plat::HostToWindowsPath(path)));
+    if (ok) {
+        cSegmentRecord record(file, cKXResKey{kKXResTypeKeyMap, kKXAccelKeyMapGroup, kKXAccelKeyMapInstance},
+                              cSegmentRecord::Mode::kCreate);
+        const std::string text = KeyMapText();
+        ok = record && record->Write(text.data(), static_cast<uint32_t>(text.size())) && record.Commit();
+    }
+    file->Shutdown();
+    file->Release();
+    if (!ok)
+        *error = "cannot write " + path;
+    return ok;
+}
 
 // The converter's start-up without its dialog: the editor instead.
 class cHarnessApp : public cConverterApp {
@@ -111,6 +165,7 @@ public:
         if (GetConversionComponent() == nullptr)
             return Fail("no conversion component");
         StandInFonts();
+        AddKeyMap();
         if (!ShowMainWindow())
             return false;
         if (!gWalk) {
@@ -165,6 +220,16 @@ private:
             if (style->GetFont(id) == nullptr)
                 style->SetFont(id, font);
         font->Release();
+    }
+
+    // The harness's key map where the construct view's Init looks for it.
+    void AddKeyMap()
+    {
+        cKXResourceManagerInterface* manager = GetResourceManager();
+        if (manager == nullptr || !manager->RegisterLoader(kKXCLSIDKeyMapLoader, kKXResTypeKeyMap) ||
+            !AddResourceSegment(kKeyMapSegment, KXValue(kKXCLSIDDBSegmentIndexedFile),
+                                cWQString(plat::HostToWindowsPath(gFolder + "/" + kKeyMapFile))))
+            std::fprintf(stderr, "editor_harness: the key map is not there\n");
     }
 
     // The component's main window on the root window.
@@ -247,7 +312,17 @@ private:
     // screenshot and the input that leads to the next. Modal dialogs run
     // the frames of their own loops, so the stops inside them come here
     // from within the command that runs them.
-    enum eStop { kStopStart, kStopPreset, kStopEditor, kStopChooser, kStopChooserKey, kStopOpened, kStopDone };
+    enum eStop {
+        kStopStart,
+        kStopPreset,
+        kStopEditor,
+        kStopChooser,
+        kStopChooserKey,
+        kStopOpened,
+        kStopFirstTab,
+        kStopKeys,
+        kStopDone
+    };
 
     bool OnWalkFrame(int frame)
     {
@@ -296,12 +371,105 @@ private:
                 return true;
             Stop("opened", mMain->GetView(), frame);
             std::printf("mode: %u\n", mMain->GetMode());
-            std::fflush(stdout);
-            KXGetFrameWork()->Quit(0);
+            if (!gWalkKeys)
+                return EndWalk();
+            // The chooser left the face-texture tab open: the first tab's
+            // click, for the construct mode whose layers the keys work on.
+            if (cKXMessageServerInterface* server = KXGetMessageServer())
+                server->QueueMessage(cKXMessage{kMsgTabPanelSelectTab, 0, 0, 0}, false);
             break;
+        case kStopFirstTab:
+            std::printf("viewmode: %d\n", mMain->GetView()->GetViewMode());
+            mStop = kStopKeys;
+            [[fallthrough]];
+        case kStopKeys:
+            return KeyStep(frame);
         case kStopDone: break;
         }
         return true;
+    }
+
+    bool EndWalk()
+    {
+        mStop = kStopDone;
+        std::printf("walked: 1\n");
+        std::fflush(stdout);
+        KXGetFrameWork()->Quit(0);
+        return true;
+    }
+
+    // Real key presses of the X server, through xdotool; %1 stands for the
+    // program's window.
+    static bool Keys(std::string arguments)
+    {
+        const std::string window = std::to_string(HostWindowID());
+        for (size_t at = arguments.find("%1"); at != std::string::npos; at = arguments.find("%1"))
+            arguments.replace(at, 2, window);
+        if (std::system(("xdotool " + arguments).c_str()) != 0)
+            return Fail("xdotool failed");
+        return true;
+    }
+
+    // The key presses, one xdotool call a step, each given the frames to
+    // reach the view: Control is held over several frames, as a hand holds
+    // it, and the key it changes is pressed in between. A step may first
+    // count the blocks at the cursor's level into a slot of mLayer.
+    bool KeyStep(int frame)
+    {
+        struct sStep {
+            int measure;  // slot of mLayer, or -1
+            const char* keys;  // null: the last step
+        };
+        static const std::string levelsUp = "key --repeat " + std::to_string(kLevelsUp) + " --delay 30 Prior";
+        static const sStep kSteps[] = {
+            {-1, "mousemove --window %1 300 300"},  // over the view, which takes the keys
+            {-1, "keydown ctrl"}, {-1, "key c"}, {-1, "keyup ctrl"},  // copy the cursor's layer
+            {-1, levelsUp.c_str()},                                   // above the building
+            {0, "keydown ctrl"},  {-1, "key p"}, {-1, "keyup ctrl"},  // paste
+            {1, "keydown ctrl"},  {-1, "key z"}, {-1, "keyup ctrl"},  // undo
+            {2, "keydown ctrl"},  {-1, "key y"}, {-1, "keyup ctrl"},  // redo
+            {3, nullptr},
+        };
+        const sStep& step = kSteps[mKeyStep++];
+        if (step.measure >= 0)
+            mLayer[step.measure] = CursorLayerBlocks();
+        mStopFrame = frame - kStopFrames + kKeyFrames;
+        if (step.keys != nullptr)
+            return Keys(step.keys);
+        std::printf("layer: %d %d %d %d\n", mLayer[0], mLayer[1], mLayer[2], mLayer[3]);
+        std::printf("cursor: %d\n", mMain->GetView()->GetCursorCell().z);
+        Shoot(gScreenshot + "pasted.bmp");
+        return EndWalk();
+    }
+
+    // The X window of the program's one host window; 0 without one.
+    static unsigned long HostWindowID()
+    {
+#ifdef TRAVONEL_HAVE_SDL2
+        for (uint32_t id = 1; id < 64; ++id) {
+            SDL_Window* window = SDL_GetWindowFromID(id);
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (window != nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+                return static_cast<unsigned long>(info.info.x11.window);
+        }
+#endif
+        return 0;
+    }
+
+    // The blocks of the model at the view cursor's level.
+    int CursorLayerBlocks() const
+    {
+        cConstructView* view = mMain->GetView();
+        cBlockModel* model = view != nullptr ? view->GetModel() : nullptr;
+        if (model == nullptr)
+            return -1;
+        const int32_t side = static_cast<int32_t>(model->GetGridSide()), level = view->GetCursorCell().z;
+        int n = 0;
+        for (int32_t x = 0; x < side; ++x)
+            for (int32_t y = 0; y < side; ++y)
+                n += model->FindBlockAt({x, y, level}) != 0 ? 1 : 0;
+        return n;
     }
 
     void Stop(const char* name, cKXWin* shown, int frame)
@@ -372,6 +540,8 @@ private:
     cBlockModel* mModel = nullptr;
     eStop mStop = kStopStart;
     int mStopFrame = 0;
+    int mLayer[4] = {-1, -1, -1, -1};
+    size_t mKeyStep = 0;
 };
 
 cKXApp* CreateHarnessApp()
@@ -398,6 +568,8 @@ int main(int argc, char** argv)
         return 2;
     }
     gFolder = argv[1];
+    const char* keys = std::getenv("TRAVONEL_WALK_KEYS");
+    gWalkKeys = keys != nullptr && keys[0] != '\0' && std::string(keys) != "0";
     int next = 2;
     if (argc > next + 1 && std::string(argv[next]) == "walk") {
         gWalk = true;
@@ -414,7 +586,8 @@ int main(int argc, char** argv)
     // The buildings also beside the game folder, where the file chooser
     // starts.
     if (!WriteSampleInstallation(game, &error) || !WriteSampleBuildings(game, &error) ||
-        !WriteSampleBuildings(gFolder, &error) || !WriteSampleRegistry(registry, game, &error)) {
+        !WriteSampleBuildings(gFolder, &error) || !WriteSampleRegistry(registry, game, &error) ||
+        !WriteKeyMap(gFolder + "/" + kKeyMapFile, &error)) {
         std::fprintf(stderr, "editor_harness: %s\n", error.c_str());
         return 1;
     }

@@ -9,8 +9,8 @@
 #include "foundation/service_accessors.h"
 
 // The interface answered for kKXIIDTextRenderer (0x106077D2) by service
-// kKXSIDTextRenderer (0x23CECBA0). Only slots 12 and 24 are called; their
-// answers are not used.
+// kKXSIDTextRenderer (0x23CECBA0). Only slots 12 and 24 are called; only
+// the text edit passes an answer on (slot 24's).
 class cKXSoundService : public cKXInterface {
 public:
     virtual bool SoundCall3() { return false; }
@@ -49,8 +49,9 @@ inline cKXSoundService* KXGetSoundService()
 }
 
 // Plays a sound id (0 plays nothing) with a parameter; silent without the
-// service. True when the service was asked.
-bool KXPlaySound(uint32_t soundId, uint32_t parameter);
+// service. True when the service was asked; played (when given) receives
+// the play operation's answer, false when it was not asked.
+bool KXPlaySound(uint32_t soundId, uint32_t parameter, bool* played = nullptr);
 // A control's sound: also needs the style service, whose sound parameter
 // it passes.
-bool KXPlayControlSound(uint32_t soundId);
+bool KXPlayControlSound(uint32_t soundId, bool* played = nullptr);

@@ -512,6 +512,9 @@ bool cKXWinComboBox::DropDown()
         list->InsertItem(item, -2);
     list->SetSelection(mSelection, false);
 
+    // A handler inside the loop may destroy this box or its dialog: the box
+    // stays alive until it has taken the choice and closed the list.
+    const cKXCounted<cKXWin> self(this);
     const int32_t result = manager->RunModal(list);
     // -1 and the loop's own failure results change nothing.
     SetSelection(result, true);

@@ -79,6 +79,14 @@ public:
     bool OnLeftButtonDown(int32_t x, int32_t y, uint32_t buttons) override;
     bool OnNotify(uint32_t code, uintptr_t data) override;
 
+    // Slots the class adds to the window.
+    virtual cKXWinTextFieldInterface* GetTextFieldWindow();
+    virtual bool CreateTextField();
+    virtual bool GetItemPtr(int32_t index, cWQString** out);
+    virtual bool Layout(int32_t width, int32_t height);
+    virtual bool DropDown();
+    virtual bool NotifySelect();
+
     cKXWin* GetWindow() override { return this; }
     cKXWinTextFieldInterface* GetTextField() override;
     bool SetFont(cKXFont* font) override;
@@ -108,14 +116,6 @@ public:
     bool SetTextMargins(int8_t horizontal, int8_t vertical) override;
     bool GetTextMargins(int8_t* horizontal, int8_t* vertical) override;
     bool GetSizeLimits(int32_t* minWidth, int32_t* minHeight, int32_t* maxWidth, int32_t* maxHeight) override;
-
-    // Slots the class adds to the window.
-    virtual cKXWinTextFieldInterface* GetTextFieldWindow();
-    virtual bool CreateTextField();
-    virtual bool GetItemPtr(int32_t index, cWQString** out);
-    virtual bool Layout(int32_t width, int32_t height);
-    virtual bool DropDown();
-    virtual bool NotifySelect();
 
     bool IsDroppedDown() const { return mDroppedDown; }
     int32_t GetFrameX() const { return mFrameX; }

@@ -24,9 +24,11 @@ bool cKXWinImage::QueryInterface(KXIID iid, void** out)
 
 bool cKXWinImage::DoMessage(const cKXMessage& message)
 {
-    if ((mImageFlags & kKXImagePassThrough) == 0 || message.type == kKXWinMsgKeyDown ||
-        message.type == kKXWinMsgKeyUp)
+    if (message.type == kKXWinMsgKeyDown || message.type == kKXWinMsgKeyUp)
         return cKXWin::DoMessage(message);
+    // As the static text: without pass-through nothing but keys is handled.
+    if ((mImageFlags & kKXImagePassThrough) == 0 || GetParent() == nullptr)
+        return false;
     cKXMessage passed = message;
     if (KXIsWinMouseMessage(message.type)) {
         passed.param1 = KXWinPointWord(KXWinPointCoord(message.param1) + GetLeft());

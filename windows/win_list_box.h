@@ -115,6 +115,25 @@ public:
     bool OnLeftButtonUp(int32_t x, int32_t y, uint32_t buttons) override;
     bool OnMouseMove(int32_t x, int32_t y, uint32_t buttons) override;
 
+    // Slots the class adds to the window.
+    virtual bool RemoveItemByText(const cWQString& text);
+    virtual bool InsertItem(const cWQString& text, int32_t index);
+    virtual bool TypeAheadChar(uint8_t character);
+    virtual bool SetPopupSkin(cKXBuffer* image);
+    virtual bool GetItemString(int32_t index, cWQString* out);
+    virtual bool FindItem(int32_t* outIndex, const cWQString& text);
+    virtual bool RecalcRows();
+    virtual bool GetItemPtr(int32_t index, cWQString** out);
+    virtual bool EraseItem(int32_t index);
+    virtual bool InsertItemRaw(int32_t index, const cWQString& text);
+    virtual bool UpdateScrollBarRange();
+    virtual bool LayoutScrollBar();
+    virtual bool ShowScrollBars(bool vertical, bool horizontal);
+    virtual bool RemoveScrollBars(bool vertical, bool horizontal);
+    virtual bool NotifySelect();
+    virtual bool NotifyActivate();
+    virtual bool EndPopup(int32_t index);
+
     // The list interface.
     cKXWin* GetWindow() override { return this; }
     bool RemoveItemAt(int32_t index) override;
@@ -162,25 +181,6 @@ public:
     bool SetScrollBarGap(int8_t gap, int8_t second) override;
     bool SetTextMargins(int8_t horizontal, int8_t vertical) override;
     bool SetMinRowHeight(uint8_t height) override;
-
-    // Slots the class adds to the window.
-    virtual bool RemoveItemByText(const cWQString& text);
-    virtual bool InsertItem(const cWQString& text, int32_t index);
-    virtual bool TypeAheadChar(uint8_t character);
-    virtual bool SetPopupSkin(cKXBuffer* image);
-    virtual bool GetItemString(int32_t index, cWQString* out);
-    virtual bool FindItem(int32_t* outIndex, const cWQString& text);
-    virtual bool RecalcRows();
-    virtual bool GetItemPtr(int32_t index, cWQString** out);
-    virtual bool EraseItem(int32_t index);
-    virtual bool InsertItemRaw(int32_t index, const cWQString& text);
-    virtual bool UpdateScrollBarRange();
-    virtual bool LayoutScrollBar();
-    virtual bool ShowScrollBars(bool vertical, bool horizontal);
-    virtual bool RemoveScrollBars(bool vertical, bool horizontal);
-    virtual bool NotifySelect();
-    virtual bool NotifyActivate();
-    virtual bool EndPopup(int32_t index);
 
     // The scroll bars, no reference kept; null when absent.
     cKXWinScrollBarInterface* GetVScrollBar();

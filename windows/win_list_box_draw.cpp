@@ -79,7 +79,8 @@ bool cKXWinListBox::Draw()
     if (cKXWinScrollBarInterface* bar = GetVScrollBar()) {
         area.right -= bar->GetWindow()->GetWidth() + mScrollBarGap;
         // Dragging the bar scrolls the list: its position is the top row.
-        mTopIndex = bar->GetPosition();
+        // Anyone may give the bar a range below 0; rows start at item 0.
+        mTopIndex = std::max(bar->GetPosition(), 0);
     }
 
     if (mBackground == nullptr) {

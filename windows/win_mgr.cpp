@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "foundation/display_driver.h"
 #include "foundation/framework.h"
 #include "foundation/service_accessors.h"
+#include "graphics/graphics_system.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
 #include "windows/cursor_mgr.h"
@@ -34,12 +36,12 @@ void ReadPoint(const cKXMessage& message, int32_t* x, int32_t* y)
 cKXWinMgr* KXGetWinMgr()
 {
     static cKXServiceCache cache;
-    return KXCachedService<cKXWinMgr, kKXSIDWinMgr, kKXIIDWinMgr>(cache);
+    return KXCachedService<cKXWinMgr, kKXSIDWinMgr, kKXIIDWinMgr, cKXWinMgrInterface>(cache);
 }
 
 // --- Life ---------------------------------------------------------------------------
 
-cKXWinMgr::cKXWinMgr() : cKXSystem(kKXSIDWinMgr, kKXWinMgrPriority) {}
+cKXWinMgr::cKXWinMgr() : cKXSystemWithTable(kKXSIDWinMgr, kKXWinMgrPriority) {}
 
 cKXWinMgr::~cKXWinMgr()
 {
@@ -59,11 +61,11 @@ bool cKXWinMgr::QueryInterface(KXIID iid, void** out)
     if (out == nullptr)
         return false;
     if (iid == kKXIIDWinMgr)
-        *out = this;
+        *out = static_cast<cKXWinMgrInterface*>(this);
     else if (iid == kKXIIDWinMgrGraphicsClient)
-        *out = static_cast<cKXDisplayHook*>(this);
+        *out = static_cast<cKXWinMgrGraphicsClient*>(&mGraphicsClient);
     else
-        return cKXSystem::QueryInterface(iid, out);
+        return cKXSystemWithTable::QueryInterface(iid, out);
     AddRef();
     return true;
 }
@@ -165,6 +167,43 @@ bool cKXWinMgr::OnLeaveFullScreen()
     if (mMainWindow != nullptr)
         mMainWindow->ApplyWindowedStyle();
     return true;
+}
+
+bool cKXWinMgr::GraphicsCall16(uintptr_t, uintptr_t)
+{
+    if (mMainWindow == nullptr)
+        return false;
+    mMainWindow->PausePainting();
+    return true;
+}
+
+bool cKXWinMgr::GraphicsCall17(uintptr_t, uintptr_t)
+{
+    if (mMainWindow == nullptr)
+        return false;
+    mMainWindow->ResumePainting();
+    return true;
+}
+
+// --- The graphics client ------------------------------------------------------------
+
+bool cKXWinMgr::cGraphicsClient::OnGraphicsStart()
+{
+    // The display hook's start, with the display system and its display
+    // buffer taken from the framework.
+    cKXDisplayInterface* display = KXGetDisplaySystem();
+    cKXDisplaySystem* system = nullptr;
+    cKXBuffer* buffer = nullptr;
+    cKXDisplayDriver* driver = nullptr;
+    if (display != nullptr && KXQuery(display, kKXIIDDisplayDriver, &driver)) {
+        system = driver->GetDisplaySystem();
+        driver->Release();
+    }
+    if (display != nullptr) {
+        if (cKXGraphicsSystem* graphics = display->GetGraphicsSystem())
+            buffer = graphics->GetDisplayBuffer();
+    }
+    return mManager.OnDisplayStart(system, buffer);
 }
 
 // --- The input link -----------------------------------------------------------------

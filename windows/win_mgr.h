@@ -24,7 +24,7 @@ class cKXCursorMgr;
 class cKXFrameWork;
 
 inline constexpr KXCLSID kKXCLSIDWinMgr{0x84174448};
-inline constexpr KXIID kKXIIDWinMgrGraphicsClient{0x2418B605};  // cKXDisplayHook*
+inline constexpr KXIID kKXIIDWinMgrGraphicsClient{0x2418B605};  // cKXWinMgrGraphicsClient*
 inline constexpr int32_t kKXWinMgrPriority = 1250000;
 
 // Results of a modal loop that did not end with a posted result.
@@ -123,13 +123,50 @@ protected:
     ~cKXWinMgrInterface() = default;
 };
 
-class cKXWinMgr : public cKXSystem, public cKXWinMgrInterface, public cKXDisplayHook {
+// The system table (0x6c) goes on with the manager's destruction slots.
+class cKXWinMgrSystemInterface : public cKXSystemInterface {
+public:
+    virtual bool ReservedSystemCall(uintptr_t, uintptr_t) = 0;
+    virtual bool DestroyWindowNow(cKXWin* window) = 0;
+    virtual bool DestroyPendingWindows() = 0;
+    virtual bool IsDestroyPending(cKXWin* window) = 0;
+    virtual int32_t Lock() = 0;
+    virtual int32_t Unlock() = 0;
+
+protected:
+    ~cKXWinMgrSystemInterface() = default;
+};
+
+// The graphics-client interface (kKXIIDWinMgrGraphicsClient), in slot
+// order: the display hook's operations as a graphics system calls its
+// client. The start takes the display system from the framework.
+class cKXWinMgrGraphicsClient : public cKXInterface {
+public:
+    virtual bool OnGraphicsStart() = 0;
+    virtual void ReservedGraphicsCall(uintptr_t) = 0;
+    // The main window's InvalidateAll.
+    virtual bool OnGraphicsCall5() = 0;
+    virtual bool OnGraphicsPaint() = 0;
+    // The main window's OnMoveOrSize, ApplyFullScreenStyle and
+    // ApplyWindowedStyle.
+    virtual bool OnGraphicsCall7() = 0;
+    virtual bool OnGraphicsCall8() = 0;
+    virtual bool OnGraphicsCall9() = 0;
+
+protected:
+    ~cKXWinMgrGraphicsClient() = default;
+};
+
+class cKXWinMgr : public cKXSystemWithTable<cKXWinMgrSystemInterface>,
+                  public cKXWinMgrInterface,
+                  public cKXDisplayHook {
 public:
     cKXWinMgr();
     ~cKXWinMgr() override;
 
-    // 0x5A4 the main interface, 0x2418B605 the display hook; the rest as
-    // cKXSystem. One reference count for all.
+    // 0x5A4 the main interface, 0x2418B605 the graphics client; the rest as
+    // cKXSystem. One reference count for all. The display system reaches
+    // the display hook by the object's own base (GetDisplayHook).
     bool QueryInterface(KXIID iid, void** out) override;
     uint32_t AddRef() override { return cKXSystem::AddRef(); }
     uint32_t Release() override { return cKXSystem::Release(); }
@@ -137,12 +174,12 @@ public:
     // The system part.
     bool Init() override;
     bool Shutdown() override;
-    virtual bool ReservedSystemCall(uintptr_t, uintptr_t) { return false; }
-    virtual bool DestroyWindowNow(cKXWin* window);
-    virtual bool DestroyPendingWindows();
-    virtual bool IsDestroyPending(cKXWin* window);
-    virtual int32_t Lock();
-    virtual int32_t Unlock();
+    bool ReservedSystemCall(uintptr_t, uintptr_t) override { return false; }
+    bool DestroyWindowNow(cKXWin* window) override;
+    bool DestroyPendingWindows() override;
+    bool IsDestroyPending(cKXWin* window) override;
+    int32_t Lock() override;
+    int32_t Unlock() override;
 
     // The main interface.
     cKXWin* GetRootWindow() override { return mRoot; }
@@ -157,8 +194,10 @@ public:
     cKXWin* WindowFromPoint(int32_t x, int32_t y) override;
     bool InvalidateAll() override;
     bool Update() override;
-    bool GraphicsCall16(uintptr_t, uintptr_t) override { return false; }
-    bool GraphicsCall17(uintptr_t, uintptr_t) override { return false; }
+    // The main window's PausePainting and ResumePainting (their slots 16
+    // and 17, which take no arguments); false without a main window.
+    bool GraphicsCall16(uintptr_t, uintptr_t) override;
+    bool GraphicsCall17(uintptr_t, uintptr_t) override;
     bool PostOSMessage(uint32_t type, uintptr_t wParam, intptr_t lParam) override;
     bool PostMouseMessage(uint32_t type, int32_t x, int32_t y, uint32_t buttons) override;
     bool PostOSMessage2(uint32_t type, uintptr_t wParam, intptr_t lParam) override;
@@ -214,6 +253,7 @@ public:
     bool OnWindowedStart() override;
     bool OnEnterFullScreen() override;
     bool OnLeaveFullScreen() override;
+    cKXDisplayHook* GetDisplayHook() { return this; }
 
     // What windows draw into when no ancestor has a buffer of its own.
     cKXBuffer* GetDisplayBuffer() const { return mDisplayBuffer; }
@@ -240,6 +280,25 @@ protected:
         bool InvalidateAll() override { return mManager.InvalidateAll(); }
         bool SetArea(const cKXRect& area) override;
         bool Update() override;
+
+    private:
+        cKXWinMgr& mManager;
+    };
+
+    // The graphics-client interface: forwards to the manager.
+    class cGraphicsClient : public cKXWinMgrGraphicsClient {
+    public:
+        explicit cGraphicsClient(cKXWinMgr& manager) : mManager(manager) {}
+        bool QueryInterface(KXIID iid, void** out) override { return mManager.QueryInterface(iid, out); }
+        uint32_t AddRef() override { return mManager.AddRef(); }
+        uint32_t Release() override { return mManager.Release(); }
+        bool OnGraphicsStart() override;
+        void ReservedGraphicsCall(uintptr_t) override {}
+        bool OnGraphicsCall5() override { return mManager.OnSurfacesRestored(); }
+        bool OnGraphicsPaint() override { return mManager.OnDisplayPaint(); }
+        bool OnGraphicsCall7() override { return mManager.OnWindowedStart(); }
+        bool OnGraphicsCall8() override { return mManager.OnEnterFullScreen(); }
+        bool OnGraphicsCall9() override { return mManager.OnLeaveFullScreen(); }
 
     private:
         cKXWinMgr& mManager;
@@ -282,6 +341,7 @@ protected:
     std::map<uint32_t, cKXWinClassRegistration> mWindowClasses;
     int32_t mModalDepth = 0;
     cInputLink mInputLink{*this};
+    cGraphicsClient mGraphicsClient{*this};
 
     // Shared by nested deliveries and nested pending destructions.
     static int32_t sPostedRemaining;

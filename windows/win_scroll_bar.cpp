@@ -1,11 +1,23 @@
 #include "windows/win_scroll_bar.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "graphics/buffer.h"
+#include "windows/range_math.h"
 
-cKXWinScrollBar::cKXWinScrollBar()
-    : mLines(static_cast<uint32_t>(GetMaximum() - GetMinimum())), mPages(mLines)
+namespace {
+
+// One page, (maximum - minimum + 1) / pages in unsigned 32-bit arithmetic
+// (the whole signed range wraps to a page of 0); pages is not 0.
+uint32_t PageStep(int32_t minimum, int32_t maximum, uint32_t pages)
+{
+    return (KXRangeSpanUnsigned(minimum, maximum) + 1u) / pages;
+}
+
+}  // namespace
+
+cKXWinScrollBar::cKXWinScrollBar() : mLines(KXRangeSpanUnsigned(GetMinimum(), GetMaximum())), mPages(mLines)
 {
 }
 
@@ -52,7 +64,7 @@ void cKXWinScrollBar::LineUp()
 {
     if (mLines == 0)
         return;
-    const int64_t step = static_cast<uint32_t>(GetMaximum() - GetMinimum()) / mLines;
+    const int64_t step = KXRangeSpanUnsigned(GetMinimum(), GetMaximum()) / mLines;
     if (GetPosition() > GetMinimum())
         cKXWinSlider::SetPosition(static_cast<int32_t>(std::max<int64_t>(GetPosition() - step, GetMinimum())));
 }
@@ -61,7 +73,7 @@ void cKXWinScrollBar::LineDown()
 {
     if (mLines == 0)
         return;
-    const int64_t step = static_cast<uint32_t>(GetMaximum() - GetMinimum()) / mLines;
+    const int64_t step = KXRangeSpanUnsigned(GetMinimum(), GetMaximum()) / mLines;
     if (GetPosition() < GetMaximum())
         cKXWinSlider::SetPosition(static_cast<int32_t>(std::min<int64_t>(GetPosition() + step, GetMaximum())));
 }
@@ -70,7 +82,7 @@ void cKXWinScrollBar::PageUp()
 {
     if (mPages == 0)
         return;
-    const int64_t step = static_cast<uint32_t>(GetMaximum() - GetMinimum() + 1) / mPages;
+    const int64_t step = PageStep(GetMinimum(), GetMaximum(), mPages);
     if (GetPosition() > GetMinimum())
         cKXWinSlider::SetPosition(static_cast<int32_t>(std::max<int64_t>(GetPosition() - step, GetMinimum())));
 }
@@ -79,7 +91,7 @@ void cKXWinScrollBar::PageDown()
 {
     if (mPages == 0)
         return;
-    const int64_t step = static_cast<uint32_t>(GetMaximum() - GetMinimum() + 1) / mPages;
+    const int64_t step = PageStep(GetMinimum(), GetMaximum(), mPages);
     if (GetPosition() < GetMaximum())
         cKXWinSlider::SetPosition(static_cast<int32_t>(std::min<int64_t>(GetPosition() + step, GetMaximum())));
 }
@@ -99,16 +111,17 @@ int32_t cKXWinScrollBar::IndexOf(int32_t position, int32_t minimum, int32_t maxi
 {
     if (count == 1 || maximum == minimum)
         return 0;
-    return static_cast<int32_t>(static_cast<double>(position - minimum) * static_cast<double>(count - 1u) /
-                                (maximum - minimum));
+    return KXTruncateInto(static_cast<double>(KXRangeSpan(minimum, position)) * static_cast<double>(count - 1u) /
+                          static_cast<double>(KXRangeSpan(minimum, maximum)));
 }
 
 int32_t cKXWinScrollBar::PositionOf(int32_t index, int32_t minimum, int32_t maximum, uint32_t count)
 {
     if (count == 1)
         return minimum;
-    return static_cast<int32_t>(static_cast<double>(maximum - minimum) * index / static_cast<double>(count - 1u)) +
-           minimum;
+    const double along =
+        static_cast<double>(KXRangeSpan(minimum, maximum)) * index / static_cast<double>(count - 1u);
+    return KXTruncateInto(std::trunc(along) + minimum);
 }
 
 int32_t cKXWinScrollBar::GetLine()
@@ -156,33 +169,33 @@ bool cKXWinScrollBar::SetPageSize(int32_t size)
 {
     if (size == 0)
         return false;
-    mPages = static_cast<uint32_t>((GetMaximum() - GetMinimum()) / size);
+    mPages = static_cast<uint32_t>(KXRangeSpan(GetMinimum(), GetMaximum()) / size);
     UpdateTrack();
     return true;
 }
 
 uint32_t cKXWinScrollBar::GetPageSize()
 {
-    return mPages == 0 ? 0 : static_cast<uint32_t>(GetMaximum() - GetMinimum() + 1) / mPages;
+    return mPages == 0 ? 0 : PageStep(GetMinimum(), GetMaximum(), mPages);
 }
 
 bool cKXWinScrollBar::SetLineSize(int32_t size)
 {
     if (size == 0)
         return false;
-    mLines = static_cast<uint32_t>((GetMaximum() - GetMinimum()) / size);
+    mLines = static_cast<uint32_t>(KXRangeSpan(GetMinimum(), GetMaximum()) / size);
     UpdateTrack();
     return true;
 }
 
 uint32_t cKXWinScrollBar::GetLineSize()
 {
-    return mLines == 0 ? 0 : static_cast<uint32_t>(GetMaximum() - GetMinimum()) / mLines;
+    return mLines == 0 ? 0 : KXRangeSpanUnsigned(GetMinimum(), GetMaximum()) / mLines;
 }
 
 void cKXWinScrollBar::SetLineAndPageCounts(uint32_t lines, uint32_t pages)
 {
-    mLines = lines != 0 ? lines : static_cast<uint32_t>(GetMaximum() - GetMinimum());
+    mLines = lines != 0 ? lines : KXRangeSpanUnsigned(GetMinimum(), GetMaximum());
     mPages = pages != 0 ? pages : mLines;
     UpdateTrack();
 }

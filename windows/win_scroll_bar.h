@@ -72,7 +72,6 @@ public:
     bool QueryInterface(KXIID iid, void** out) override;
     uint32_t AddRef() override { return cKXWin::AddRef(); }
     uint32_t Release() override { return cKXWin::Release(); }
-    cKXWin* GetWindow() override { return this; }
 
     bool Draw() override;
     bool OnLeftButtonDown(int32_t x, int32_t y, uint32_t buttons) override;
@@ -97,6 +96,7 @@ public:
     bool SetSkin(cKXBuffer* image, const cKXRect* frame) override;
 
     // The scroll-bar part.
+    cKXWin* GetWindow() override { return this; }
     cKXWinSliderInterface* GetSliderInterface() override { return this; }
     bool SetPosition(int32_t value) override { return cKXWinSlider::SetPosition(value); }
     int32_t GetPosition() override { return cKXWinSlider::GetPosition(); }

@@ -1,9 +1,18 @@
 #include "windows/win_slider.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "graphics/buffer.h"
+#include "windows/range_math.h"
 #include "windows/win_messages.h"
+
+namespace {
+
+// Farther off the track than any window reaches, with room for the thumb.
+constexpr int32_t kFarCoordinate = 1 << 24;
+
+}  // namespace
 
 cKXWinSlider::cKXWinSlider()
 {
@@ -78,11 +87,15 @@ void cKXWinSlider::UpdateTrack()
 
 void cKXWinSlider::PlaceThumb()
 {
-    const int32_t span = mMaximum - mMinimum;
+    const int64_t span = KXRangeSpan(mMinimum, mMaximum);
     int32_t c = mTrackStart;
-    if (span != 0)
-        c = mTrackStart + static_cast<int32_t>(static_cast<double>(mTrackEnd - mTrackStart) *
-                                               static_cast<double>(mPosition - mMinimum) / span);
+    if (span != 0) {
+        const double along = static_cast<double>(mTrackEnd - mTrackStart) *
+                             static_cast<double>(KXRangeSpan(mMinimum, mPosition)) / static_cast<double>(span);
+        // A position far outside the range puts the thumb far off the track,
+        // but never so far that the thumb's edges leave 32 bits.
+        c = KXTruncateInto(mTrackStart + std::trunc(along), -kFarCoordinate, kFarCoordinate);
+    }
     mThumbCoord = c;
     const int32_t tw = GetThumbWidth();
     if (IsHorizontal()) {
@@ -105,8 +118,10 @@ bool cKXWinSlider::PointToValue(int32_t* out, int32_t x, int32_t y)
         *out = mMinimum;
         return true;
     }
-    const double v = static_cast<double>(p - mTrackStart) * static_cast<double>(mMaximum - mMinimum) / track;
-    *out = static_cast<int32_t>(v) + mMinimum;
+    const double v = static_cast<double>(p - mTrackStart) * static_cast<double>(KXRangeSpan(mMinimum, mMaximum)) / track;
+    // Past the ends of the track the value stops at the 32-bit limits;
+    // SetPosition clamps it to the range.
+    *out = KXTruncateInto(std::trunc(v) + mMinimum);
     return true;
 }
 
@@ -118,7 +133,7 @@ void cKXWinSlider::NotifyMoved()
     SendWindowMessage(owner, kKXWinMsgNotify, kKXWinNotifySliderMoved, GetID(), 0);
 }
 
-bool cKXWinSlider::SetPosition(int32_t value)
+bool cKXWinSlider::SetSliderPosition(int32_t value)
 {
     // A change asked for from inside our own notification is refused.
     if (mBusy)
@@ -137,14 +152,14 @@ bool cKXWinSlider::SetPosition(int32_t value)
     return true;
 }
 
-void cKXWinSlider::SetMinimum(int32_t value)
+void cKXWinSlider::SetSliderMinimum(int32_t value)
 {
     mMinimum = value;
     UpdateTrack();
     Invalidate();
 }
 
-void cKXWinSlider::SetMaximum(int32_t value)
+void cKXWinSlider::SetSliderMaximum(int32_t value)
 {
     mMaximum = value;
     UpdateTrack();
@@ -160,7 +175,7 @@ void cKXWinSlider::HoldSkin(cKXBuffer* image)
     mSkin = image;
 }
 
-bool cKXWinSlider::SetSkin(cKXBuffer* image, const cKXRect* frame)
+bool cKXWinSlider::SetSliderSkin(cKXBuffer* image, const cKXRect* frame)
 {
     HoldSkin(image);
     if (image != nullptr) {

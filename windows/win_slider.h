@@ -29,7 +29,29 @@ protected:
     ~cKXWinSliderInterface() = default;
 };
 
-class cKXWinSlider : public cKXWin, public cKXWinSliderInterface {
+class cKXWinSlider;
+
+// The interface part's operations, each forwarding to the slider. Declared
+// here rather than in cKXWinSlider, they take no entries of the slider's
+// window table, which the scroll bar goes on with.
+class cKXWinSliderPart : public cKXWinSliderInterface {
+public:
+    cKXWin* GetWindow() override;
+    int32_t GetPosition() override;
+    bool SetPosition(int32_t value) override;
+    void SetMinimum(int32_t value) override;
+    void SetMaximum(int32_t value) override;
+    void SetOrientation(uint32_t orientation) override;
+    bool SetSkin(cKXBuffer* image, const cKXRect* frame) override;
+
+protected:
+    ~cKXWinSliderPart() = default;
+
+private:
+    cKXWinSlider& Slider();
+};
+
+class cKXWinSlider : public cKXWin, public cKXWinSliderPart {
 public:
     cKXWinSlider();
     ~cKXWinSlider() override;
@@ -38,7 +60,6 @@ public:
     bool QueryInterface(KXIID iid, void** out) override;
     uint32_t AddRef() override { return cKXWin::AddRef(); }
     uint32_t Release() override { return cKXWin::Release(); }
-    cKXWin* GetWindow() override { return this; }
 
     bool Init() override;
     bool Shutdown() override;
@@ -57,13 +78,13 @@ public:
     virtual int32_t GetThumbWidth();
     virtual int32_t GetThumbHeight();
 
-    // The interface part.
-    int32_t GetPosition() override { return mPosition; }
-    bool SetPosition(int32_t value) override;
-    void SetMinimum(int32_t value) override;
-    void SetMaximum(int32_t value) override;
-    void SetOrientation(uint32_t orientation) override { mOrientation = orientation; }
-    bool SetSkin(cKXBuffer* image, const cKXRect* frame) override;
+    // The interface part's operations.
+    int32_t GetSliderPosition() const { return mPosition; }
+    bool SetSliderPosition(int32_t value);
+    void SetSliderMinimum(int32_t value);
+    void SetSliderMaximum(int32_t value);
+    void SetSliderOrientation(uint32_t orientation) { mOrientation = orientation; }
+    bool SetSliderSkin(cKXBuffer* image, const cKXRect* frame);
 
     uint32_t GetOrientation() const { return mOrientation; }
     int32_t GetMinimum() const { return mMinimum; }
@@ -104,3 +125,15 @@ private:
     cKXBuffer* mSkin = nullptr;
     cKXRect mSkinFrame{0, 0, 16, 16};
 };
+
+inline cKXWinSlider& cKXWinSliderPart::Slider() { return static_cast<cKXWinSlider&>(*this); }
+inline cKXWin* cKXWinSliderPart::GetWindow() { return &Slider(); }
+inline int32_t cKXWinSliderPart::GetPosition() { return Slider().GetSliderPosition(); }
+inline bool cKXWinSliderPart::SetPosition(int32_t value) { return Slider().SetSliderPosition(value); }
+inline void cKXWinSliderPart::SetMinimum(int32_t value) { Slider().SetSliderMinimum(value); }
+inline void cKXWinSliderPart::SetMaximum(int32_t value) { Slider().SetSliderMaximum(value); }
+inline void cKXWinSliderPart::SetOrientation(uint32_t orientation) { Slider().SetSliderOrientation(orientation); }
+inline bool cKXWinSliderPart::SetSkin(cKXBuffer* image, const cKXRect* frame)
+{
+    return Slider().SetSliderSkin(image, frame);
+}

@@ -36,7 +36,7 @@ T* Lookup(const std::unordered_map<uint32_t, T*>& table, uint32_t id)
 cKXWinStyle* KXGetWinStyle()
 {
     static cKXServiceCache cache;
-    return KXCachedService<cKXWinStyle, kKXSIDWinStyle, kKXIIDWinStyle>(cache);
+    return KXCachedService<cKXWinStyle, kKXSIDWinStyle, kKXIIDWinStyle, cKXWinStyleInterface>(cache);
 }
 
 cKXWinStyle::cKXWinStyle() : cKXSystem(kKXSIDWinStyle, kKXWinStylePriority) {}
@@ -52,7 +52,7 @@ bool cKXWinStyle::QueryInterface(KXIID iid, void** out)
         return false;
     if (iid != kKXIIDWinStyle)
         return cKXSystem::QueryInterface(iid, out);
-    *out = this;
+    *out = static_cast<cKXWinStyleInterface*>(this);
     AddRef();
     return true;
 }

@@ -226,7 +226,7 @@ void cKXWinTextEdit::ClearOptionBits(uint32_t bits)
 bool cKXWinTextEdit::SetBlinkInterval(uint32_t milliseconds)
 {
     mBlinkInterval = std::clamp(milliseconds, kBlinkMin, kBlinkMax);
-    if (IsCreated()) {
+    if (IsCreated() && TestOptions(kKXEditBlink)) {
         // The period is taken when the timer starts.
         ClearOptionBits(kKXEditBlink);
         SetOptionBits(kKXEditBlink);
@@ -291,7 +291,9 @@ bool cKXWinTextEdit::PlaySound(uint32_t index)
 {
     if (index >= 4 || mSounds[index] == 0)
         return false;
-    return KXPlayControlSound(mSounds[index]);
+    bool played = false;
+    KXPlayControlSound(mSounds[index], &played);
+    return played;
 }
 
 void cKXWinTextEdit::Redraw()
@@ -630,8 +632,9 @@ uint32_t cKXWinTextEdit::InsertTextAt(const char* bytes, uint32_t length, uint32
 uint32_t cKXWinTextEdit::DeleteText(uint32_t offset, uint32_t count, cWQStringInterface* removed)
 {
     const uint32_t length = Length();
-    if (offset >= length || count == 0)
+    if (offset >= length)
         return 0;
+    // A count of 0 still moves the caret and rebuilds from there.
     count = std::min(count, length - offset);
     if (removed != nullptr)
         removed->Assign(mText.data() + offset, count);

@@ -28,6 +28,20 @@ cKXRect Clipped(const cKXRect& r, const cKXRect& clip)
             std::min(r.bottom, clip.bottom)};
 }
 
+// Gives a bar a skin, the whole image being its strip; no image takes the
+// bar's skin away.
+void GiveSkin(cKXWinScrollBarInterface* bar, cKXBuffer* image)
+{
+    if (bar == nullptr)
+        return;
+    if (image == nullptr) {
+        bar->SetSkin(0, nullptr, 0);
+        return;
+    }
+    const cKXRect whole = *image->GetRectPtr();
+    bar->SetSkin(reinterpret_cast<uintptr_t>(&whole), image, 0);
+}
+
 }  // namespace
 
 // --- Measuring -------------------------------------------------------------------
@@ -293,10 +307,8 @@ void cKXWinTextEdit::CreateScrollBars(bool vertical, bool horizontal)
             continue;
         }
         bar = static_cast<cKXWinScrollBarInterface*>(made);
-        if (cKXBuffer* skin = isVertical ? mVSkin : mHSkin) {
-            const cKXRect whole = *skin->GetRectPtr();
-            bar->SetSkin(reinterpret_cast<uintptr_t>(&whole), skin, 0);
-        }
+        if (cKXBuffer* skin = isVertical ? mVSkin : mHSkin)
+            GiveSkin(bar, skin);
         cKXWin* focus = GetFocus();
         AddChild(bar->GetWindow());
         // The bar never keeps the keyboard from the edit.
@@ -342,20 +354,14 @@ void cKXWinTextEdit::LayoutScrollBars()
 bool cKXWinTextEdit::SetVScrollSkin(cKXBuffer* image, uintptr_t)
 {
     KXAssignCounted(mVSkin, image);
-    if (mVBar != nullptr && image != nullptr) {
-        const cKXRect whole = *image->GetRectPtr();
-        mVBar->SetSkin(reinterpret_cast<uintptr_t>(&whole), image, 0);
-    }
+    GiveSkin(mVBar, image);
     return true;
 }
 
 bool cKXWinTextEdit::SetHScrollSkin(cKXBuffer* image, uintptr_t)
 {
     KXAssignCounted(mHSkin, image);
-    if (mHBar != nullptr && image != nullptr) {
-        const cKXRect whole = *image->GetRectPtr();
-        mHBar->SetSkin(reinterpret_cast<uintptr_t>(&whole), image, 0);
-    }
+    GiveSkin(mHBar, image);
     return true;
 }
 
@@ -428,7 +434,7 @@ bool cKXWinTextEdit::Draw()
 {
     cKXBuffer* buffer = GetDrawBuffer();
     if (buffer == nullptr)
-        return false;
+        return true;
     const cKXRect& draw = GetDrawRectRef();
     const uint32_t count = static_cast<uint32_t>(mLineStarts.size());
     if (mVBar != nullptr)

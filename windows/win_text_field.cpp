@@ -520,7 +520,9 @@ bool cKXWinTextField::OnKeyDown(uint32_t key, uint32_t modifiers)
         if (mAnchor != mEnd) {
             DeleteSelection();
         } else if (mEditable && key == kKeyBackspace) {
-            if (!mDoubleByte || mLanguage == kKXLangThai) {
+            // By the kind of the byte before the caret; in Thai a combining
+            // mark is the first byte of a pair, as Right steps it.
+            if (!mDoubleByte) {
                 if (Delete(mCaret, 1))
                     mCaret -= 1;
             } else if (mCaret > 0) {
@@ -543,7 +545,7 @@ bool cKXWinTextField::OnKeyDown(uint32_t key, uint32_t modifiers)
             if (mCaret == mFirstVisible)
                 mFirstVisible = mFirstVisible > 10 ? mFirstVisible - 10 : 0;
         } else if (mEditable) {
-            if (!mDoubleByte || mLanguage == kKXLangThai) {
+            if (!mDoubleByte) {
                 Delete(mCaret + 1, 1);
             } else if (length > 0) {
                 switch (KindAt(mCaret)) {

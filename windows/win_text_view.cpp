@@ -339,10 +339,12 @@ bool cKXWinTextView::Draw()
         buffer->Unlock(kKXLockColorFill);
     }
     if (mFrameBevel && buffer->Lock(kKXLockLines)) {
-        buffer->DrawLine(r.left, r.top, r.right, r.top, mBevelLight, 1);
-        buffer->DrawLine(r.left, r.top, r.left, r.bottom, mBevelLight, 1);
-        buffer->DrawLine(r.left, r.bottom, r.right, r.bottom, mBevelDark, 1);
-        buffer->DrawLine(r.right, r.top, r.right, r.bottom, mBevelDark, 1);
+        // Right and bottom are exclusive: the dark edges lie on the last pixels.
+        const int32_t right = r.right - 1, bottom = r.bottom - 1;
+        buffer->DrawLine(r.left, r.top, right, r.top, mBevelLight, 1);
+        buffer->DrawLine(r.left, r.top, r.left, bottom, mBevelLight, 1);
+        buffer->DrawLine(r.left, bottom, right, bottom, mBevelDark, 1);
+        buffer->DrawLine(right, r.top, right, bottom, mBevelDark, 1);
         buffer->Unlock(kKXLockLines);
     }
     cKXWin* bar = FindChild(kKXIDTextViewScrollBar);

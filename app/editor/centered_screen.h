@@ -13,10 +13,12 @@ class cKXWinTextInterface;
 
 class cCenteredScreen : public cScreenHandler {
 public:
+    uint32_t Release() override { return ReleaseScreen(this); }
     bool DoMessage(cKXWin* window, uint32_t type, uintptr_t param1, uintptr_t param2, uintptr_t param3) override;
     // The screen's window with one reference for out; false when it cannot
     // be made or out is null.
     virtual bool CreateWindow(cKXWin** out);
+    virtual ~cCenteredScreen() = default;
 
     // Two texts, the shadow 2 right and 1 down under the front one; the
     // front text's interface for the caller to release, or null.

@@ -18,6 +18,7 @@ class cTabPanelScreen : public cScreenHandler {
 public:
     cTabPanelScreen() = default;
 
+    uint32_t Release() override { return ReleaseScreen(this); }
     bool DoMessage(cKXWin* window, uint32_t type, uintptr_t param1, uintptr_t param2, uintptr_t param3) override;
     // The editor window with one reference for out; false when the dialog
     // cannot be made (out untouched) or its handler cannot be set.
@@ -26,7 +27,8 @@ public:
     cTabPanel* GetTabPanel() const { return mTabPanel; }
 
 private:
-    ~cTabPanelScreen() override;
+    friend class cScreenHandler;
+    virtual ~cTabPanelScreen();
     bool Build(cKXWin* window);
 
     cTabPanel* mTabPanel = nullptr;  // one reference, made by the first build

@@ -347,9 +347,9 @@ bool cGridListWindow::Draw()
         const int32_t w = static_cast<int32_t>(mFrameImage->GetWidth());
         const int32_t h = static_cast<int32_t>(mFrameImage->GetHeight());
         if (mFrameStyle == 0) {
+            // The whole picture repeated over the window from its corner.
             const cKXRect whole{0, 0, w, h};
-            const cKXRect at{draw.left, draw.top, draw.left + w, draw.top + h};
-            buffer->Blit(mFrameImage, &whole, &at, &draw);
+            buffer->TileBlit(mFrameImage, &whole, &draw, 0, 0, nullptr);
         } else if (mFrameStyle == 1 || mFrameStyle == 2) {
             const cKXRect cell{0, 0, w / 3, h / 3};
             buffer->FrameBlit(mFrameImage, &cell, &draw, mFrameStyle == 1 ? 1 : 0);

@@ -5,6 +5,7 @@
 // The item selection is unique across all panels, and the chosen item is
 // reported to the owner. The interface face follows the window part.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -75,6 +76,11 @@ public:
     bool SetSpacing(int32_t spacing) override;
 
     // For tests.
+    uint32_t GetStyleFlags() const { return mStyleFlags; }
+    uint32_t GetColor() const { return mColor; }
+    uint32_t GetFrameStyle() const { return mFrameStyle; }
+    cKXBuffer* GetFrameImage() const { return mFrameImage; }
+    std::array<int32_t, 4> GetMargins() const { return {mMargins[0], mMargins[1], mMargins[2], mMargins[3]}; }
     const cKXRect& GetInnerRect() const { return mInner; }
     uint32_t GetShade() const { return mShade; }
     uint32_t GetHighlight() const { return mHighlight; }

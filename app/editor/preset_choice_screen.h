@@ -29,6 +29,7 @@ inline bool IsPresetID(uint32_t id) { return id >= kPresetFirst && id <= kPreset
 
 class cPresetChoiceScreen : public cScreenHandler {
 public:
+    uint32_t Release() override { return ReleaseScreen(this); }
     bool DoMessage(cKXWin* window, uint32_t type, uintptr_t param1, uintptr_t param2, uintptr_t param3) override;
     // The dialog with one reference for out; false for a null out or when
     // it cannot be made.
@@ -38,6 +39,7 @@ public:
     // choice, or kPresetChoiceCancel with choice 0 (untouched when the
     // dialog could not be made).
     virtual uint32_t RunChoice(uint32_t current, uint32_t* choice);
+    virtual ~cPresetChoiceScreen() = default;
 
 private:
     bool OnClick(cKXWin* window, uint32_t id);

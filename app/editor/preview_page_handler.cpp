@@ -55,16 +55,16 @@ bool cTabPageHandlerB::QueryInterface(KXIID iid, void** out)
     return true;
 }
 
-// Both answer the count as it was before the call; Release 0 when it
-// destroys the handler.
+// Both answer the count as it was before the call and move the module's
+// lock; Release 0 when it destroys the handler.
 uint32_t cTabPageHandlerB::AddRef()
 {
-    return mRefCount++;
+    return AddRefLockedHandler(mRefCount);
 }
 
 uint32_t cTabPageHandlerB::Release()
 {
-    return ReleaseHandler(this, mRefCount);
+    return ReleaseLockedHandler(this, mRefCount);
 }
 
 bool cTabPageHandlerB::CreatePageDialog(cKXWin** out)

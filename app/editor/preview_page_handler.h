@@ -45,6 +45,13 @@ public:
     uint32_t Release() override;
 
     bool DoMessage(cKXWin* window, uint32_t type, uintptr_t param1, uintptr_t param2, uintptr_t param3) override;
+
+private:
+    // Before the message-target operation, which would take its place in the
+    // handler table. Release destroys through it.
+    virtual ~cTabPageHandlerB();
+
+public:
     // Message-server delivery; always false so other targets see it too.
     bool DoMessage(const cKXMessage& message) override;
 
@@ -61,8 +68,6 @@ public:
     uint32_t GetRefCount() const { return mRefCount; }
 
 private:
-    virtual ~cTabPageHandlerB();
-    // Release destroys through it.
     template <class T>
     friend uint32_t ReleaseHandler(T* handler, uint32_t& count);
     bool Build(cKXWin* window);

@@ -27,16 +27,14 @@ uint32_t cScreenHandler::AddRef()
     return ++mRefCount;
 }
 
-uint32_t cScreenHandler::Release()
+bool cScreenHandler::DropReference(uint32_t* count)
 {
-    uint32_t count = mRefCount.load();
-    if (count == 0)
-        return 0;
+    *count = mRefCount.load();
+    if (*count == 0)
+        return false;
     KXCOMDirectorRelease();
-    count = --mRefCount;
-    if (count == 0)
-        delete this;
-    return count;
+    *count = --mRefCount;
+    return *count == 0;
 }
 
 cHandlerDialogInterface* cScreenHandler::MakeDialog(std::initializer_list<std::pair<uint32_t, bool>> flags,

@@ -24,20 +24,34 @@ public:
     bool QueryInterface(KXIID iid, void** out) override;
     // Count + 1 and a module lock; answers the new count.
     uint32_t AddRef() override;
-    // Module unlock and count - 1; the last reference deletes the object and
-    // answers 0.
-    uint32_t Release() override;
-    virtual ~cScreenHandler() = default;
 
     uint32_t GetRefCount() const { return mRefCount; }
 
 protected:
+    // Each screen's Release: module unlock and count - 1 (nothing at 0); the
+    // last reference deletes the screen as its own class and answers 0. The
+    // base has no virtual destructor: a screen's table ends with its own
+    // destructor, after the screen's own operations.
+    template <class Screen>
+    static uint32_t ReleaseScreen(Screen* screen)
+    {
+        uint32_t count = 0;
+        if (screen->DropReference(&count))
+            delete screen;
+        return count;
+    }
+    ~cScreenHandler() = default;
+
     // A handler dialog made through the COM library with the style flags set
     // in the given order, this object as its handler; one reference for the
     // caller, null when it cannot be made. answer gets SetHandler's answer.
     cHandlerDialogInterface* MakeDialog(std::initializer_list<std::pair<uint32_t, bool>> flags, bool* answer);
 
 private:
+    // Nothing at a count of 0; else module unlock and count - 1, true when
+    // that let the last reference go.
+    bool DropReference(uint32_t* count);
+
     std::atomic<uint32_t> mRefCount{0};
 };
 

@@ -52,7 +52,9 @@ class cButtonBarScreen : public cScreenHandler {
 public:
     // Id 1 always; kKXIIDWinLoader only for a non-null out.
     bool QueryInterface(KXIID iid, void** out) override;
+    uint32_t Release() override { return ReleaseScreen(this); }
     bool DoMessage(cKXWin* window, uint32_t type, uintptr_t param1, uintptr_t param2, uintptr_t param3) override;
+    virtual ~cButtonBarScreen() = default;
 
     // The start window, with one reference for out; false (out untouched)
     // when the dialog cannot be made.

@@ -164,15 +164,16 @@ bool cTabPageHandlerA::QueryInterface(KXIID iid, void** out)
     return true;
 }
 
-// As the tab panel: the count before the call; Release 0 when it destroys.
+// As the tab panel: the count before the call, the module's lock moved;
+// Release 0 when it destroys.
 uint32_t cTabPageHandlerA::AddRef()
 {
-    return mRefCount++;
+    return AddRefLockedHandler(mRefCount);
 }
 
 uint32_t cTabPageHandlerA::Release()
 {
-    return ReleaseHandler(this, mRefCount);
+    return ReleaseLockedHandler(this, mRefCount);
 }
 
 bool cTabPageHandlerA::CreatePageDialog(cKXWin** out, uint32_t kind)

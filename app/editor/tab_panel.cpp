@@ -123,16 +123,16 @@ bool cTabPanel::QueryInterface(KXIID iid, void** out)
     return true;
 }
 
-// Both answer the count as it was before the call; Release 0 when it
-// destroys the panel.
+// Both answer the count as it was before the call and move the module's
+// lock; Release 0 when it destroys the panel.
 uint32_t cTabPanel::AddRef()
 {
-    return mRefCount++;
+    return AddRefLockedHandler(mRefCount);
 }
 
 uint32_t cTabPanel::Release()
 {
-    return ReleaseHandler(this, mRefCount);
+    return ReleaseLockedHandler(this, mRefCount);
 }
 
 bool cTabPanel::CreateDialogWindow(cKXWin** out)

@@ -95,6 +95,13 @@ public:
     uint32_t Release() override;
 
     bool DoMessage(cKXWin* window, uint32_t type, uintptr_t param1, uintptr_t param2, uintptr_t param3) override;
+
+private:
+    // Before the message-target operation, which would take its place in the
+    // handler table. Release destroys through it.
+    virtual ~cTabPanel();
+
+public:
     bool DoMessage(const cKXMessage& message) override;
 
     // The panel's dialog, this object its handler; false when out is null or
@@ -129,8 +136,6 @@ public:
     cTabPageHandlerB* GetHandlerB() const { return mHandlerB; }
 
 private:
-    virtual ~cTabPanel();
-    // Release destroys through it.
     template <class T>
     friend uint32_t ReleaseHandler(T* handler, uint32_t& count);
     void Register(bool on);

@@ -150,11 +150,13 @@ TEST_F(ConverterListTest, AFolderWithoutBuildingsSelectsItsFirstEntryAndClearsTh
     EXPECT_EQ(mDialog->FindChild(kLotSizeTextID)->GetCaption(), "N/A");
     EXPECT_EQ(mController->GetBuildingPath(), "");
     EXPECT_FALSE(SaveEnabled());
-    // Save has nothing to save even when a name enables the button.
+    // Save has nothing to save even when a name enables the button: the
+    // path names no folder, and the box says so.
     Type(kLandmarkNameFieldID, "Something");
     ASSERT_TRUE(SaveEnabled());
     EXPECT_TRUE(mController->OnButtonClick(mDialog, kConverterSaveButtonID));
-    EXPECT_TRUE(Boxes().empty());
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "The folder of  does not exist.");
     EXPECT_FALSE(std::filesystem::exists(Host("Game/Plugin")));
 }
 

@@ -154,25 +154,40 @@ TEST_F(ConverterSaveTest, SuccessAnsweredYesKeepsTheDialogAndNoEndsIt)
     EXPECT_FALSE(mDialog->IsVisible());
 }
 
-TEST_F(ConverterSaveTest, RefusedLandmarkNamesShowTheCharactersAndWriteNothing)
+TEST_F(ConverterSaveTest, RefusedLandmarkNamesAreToldWhyBeforeAnythingIsAsked)
 {
-    const std::string refused[] = {"a<b", "a>b", "a\"b", "a:b", "a|b", "a?b", "a*b", "a\\b", "a/b",
-                                   "",    ".",   "..",   " . ", "   ", "end.", "end "};
-    for (const std::string& name : refused) {
-        SCOPED_TRACE("'" + name + "'");
+    // The converter core's one rule, each refusal with its own text.
+    const std::string edges = "Building names cannot begin or end with a blank or a full stop.";
+    const std::string others =
+        "Building names cannot contain control characters or any of the following characters: %=[];";
+    const struct {
+        std::string name, text;
+    } refused[] = {
+        {"a<b", kRefusedNameText}, {"a>b", kRefusedNameText}, {"a\"b", kRefusedNameText},
+        {"a:b", kRefusedNameText}, {"a|b", kRefusedNameText}, {"a?b", kRefusedNameText},
+        {"a*b", kRefusedNameText}, {"a\\b", kRefusedNameText}, {"a/b", kRefusedNameText},
+        {" a:b", kRefusedNameText},
+        {"", "Please enter a name for the landmark."},
+        {"100% tall", others}, {"A=B", others}, {"[Tower]", others}, {"a;b", others}, {"a\tb", others},
+        {".", edges}, {"..", edges}, {" . ", edges}, {"   ", edges}, {"end.", edges}, {"end ", edges},
+        {" Lead", edges}, {".hidden", edges},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE("'" + c.name + "'");
         Boxes().clear();
-        Type(kLandmarkNameFieldID, name);
+        Type(kLandmarkNameFieldID, c.name);
         EXPECT_TRUE(mController->SaveAsLandmark());
         ASSERT_EQ(Boxes().size(), 1u);
         EXPECT_EQ(Boxes()[0].caption, kFailureCaption);
-        EXPECT_EQ(Boxes()[0].text, kRefusedNameText);
+        EXPECT_EQ(Boxes()[0].text, c.text);
         EXPECT_EQ(Boxes()[0].style, kBoxFailure);
         EXPECT_FALSE(fs::exists(Plugin("")));
         EXPECT_TRUE(fs::exists(Host("Game/orbz.ini")));
     }
-    // Inner dots and blanks, a per cent sign and a leading full stop pass to
-    // the confirmation.
-    for (const std::string& name : {"St. Mary's Tower", "100% tall", ".hidden"}) {
+    // Inner dots and blanks, the longest name the field takes and
+    // double-byte text pass to the confirmation.
+    for (const std::string& name : {std::string("St. Mary's Tower"), std::string(50, 'n'),
+                                    std::string("\xC5\xBB\xC3\xB3\xC5\x82w")}) {
         SCOPED_TRACE(name);
         Boxes().clear();
         Answer({plat::kIdCancel});
@@ -227,6 +242,7 @@ TEST_F(ConverterSaveTest, TheBuildingPathGainsBldUnlessItEndsExactlyInIt)
         {folder + "plain_class1", folder + "plain_class1.bld"},
         {folder + "plain_class1.bld", folder + "plain_class1.bld"},
         {folder + "plain_class1.BLD", folder + "plain_class1.BLD.bld"},
+        {folder + "tower.bld.old", folder + "tower.bld.old.bld"},
         {"bld", "bld.bld"},
         {".bld", ".bld"},
     };
@@ -240,14 +256,20 @@ TEST_F(ConverterSaveTest, TheBuildingPathGainsBldUnlessItEndsExactlyInIt)
     EXPECT_FALSE(fs::exists(Plugin("")));
 }
 
-TEST_F(ConverterSaveTest, WithoutABuildingSaveDoesNothing)
+TEST_F(ConverterSaveTest, WithoutABuildingSaveShowsTheMissingFolder)
 {
+    // The parent entry chosen in the list leaves no building chosen; a
+    // typed name turns the button on again.
+    Select(IndexOf(Coded(kEntryKindParent, "")));
+    ASSERT_EQ(mController->GetBuildingPath(), "");
     Type(kLandmarkNameFieldID, "Tower");
     ASSERT_TRUE(SaveEnabled());
-    mController->SetBuildingPath(cWQString(""));
     EXPECT_TRUE(Click());
-    EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(mController->GetBuildingPath(), "");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].caption, "Bad file name");
+    EXPECT_EQ(Boxes()[0].text, "The folder of  does not exist.");
+    EXPECT_EQ(Boxes()[0].style, kBoxFileName);
+    EXPECT_FALSE(fs::exists(Plugin("")));
 }
 
 TEST_F(ConverterSaveTest, EachFailureCodeIsReportedAndOnlyWhatTheConversionMadeIsRemoved)
@@ -274,10 +296,6 @@ TEST_F(ConverterSaveTest, EachFailureCodeIsReportedAndOnlyWhatTheConversionMadeI
              EXPECT_EQ(ReadFile(Plugin("Kept/notes.txt")), "mine");
              EXPECT_FALSE(fs::exists(Plugin("Kept/Kept.DAT")));
          }},
-        {"1: a name the core refuses", "plain_class1", " Lead", [] {},
-         "Landmark conversion failed.  Make sure that all other Civoran applications are closed.  If the problem "
-         "persists, then the Domivex file may be corrupted.",
-         true, [this] { EXPECT_FALSE(fs::exists(Plugin(""))); }},
         {"2: the landmark exists", "plain_class1", "Old",
          [this] {
              fs::create_directories(Plugin("Old"));

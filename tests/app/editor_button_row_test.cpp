@@ -41,8 +41,9 @@ protected:
     cButtonRowWindow* MakeRow(bool inOwner = true)
     {
         cButtonRowWindow* row = new cButtonRowWindow();
-        if (inOwner)
+        if (inOwner) {
             EXPECT_TRUE(mOwner->AddChild(row));
+        }
         return row;
     }
     cKXWinBtnInterface* Button(cKXWin* row, uint32_t id)

@@ -37,8 +37,9 @@ protected:
     }
     cKXWin* Shown()
     {
-        if (Made() != nullptr)
+        if (Made() != nullptr) {
             EXPECT_TRUE(Root()->AddChild(mWindow));
+        }
         return mWindow;
     }
     // The text window of a shadowed text placed at (x, y), front or shadow.
@@ -137,8 +138,9 @@ TEST_F(CenteredScreenTest, AKeyReleaseOrALeftPressEndsTheModalLoop)
         OnEachTick([&] {
             if (sent < c.types.size()) {
                 // The first message of each pair leaves the screen open.
-                if (sent == 1)
+                if (sent == 1) {
                     EXPECT_TRUE(mWindow->IsFlagSet(kKXWinFlagModal));
+                }
                 mMgr->SendWindowMessage(mWindow, c.types[sent++], 0x41, 0, 0);
             }
         });

@@ -9,6 +9,7 @@
 #include "app/editor/grid_list_window.h"
 #include "app/editor/sliding_panel.h"
 #include "graphics/buffer.h"
+#include "graphics/display_system.h"
 #include "tests/app/editor_widget_fixture.h"
 #include "tests/support/table_slots.h"
 #include "windows/win_btn.h"
@@ -279,6 +280,41 @@ TEST_F(cGridListTest, DrawFillsAndFramesThePanelArea)
     EXPECT_EQ(own->GetPixel(95, 40), grid->GetHighlight());  // right
     EXPECT_EQ(own->GetPixel(50, 75), grid->GetHighlight());  // bottom
     EXPECT_EQ(own->GetPixel(50, 40), Native(0xA0, 0xA0, 0xA0));
+    own->Unlock(kKXLockPixels);
+}
+
+TEST_F(cGridListTest, FrameStyle0TilesTheFrameImageOverTheWindow)
+{
+    cGridListWindow* grid = MakeGrid({0, 0, 100, 80});
+    // A 30 x 20 picture whose every pixel tells its place.
+    cKXBuffer* image = nullptr;
+    ASSERT_TRUE(KXGetDisplaySystem()->CreateBuffer(&image));
+    ASSERT_TRUE(image->Init(30, 20, cKXPixelFormat(kKXPixelFormatDisplay16), nullptr, 0, 1, 0));
+    auto pixel = [&](int32_t x, int32_t y) {
+        return Native(static_cast<uint8_t>(x * 8), static_cast<uint8_t>(y * 12), 99);
+    };
+    ASSERT_TRUE(image->Lock(kKXLockPixels));
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 30; ++x)
+            image->SetPixel(x, y, pixel(x, y));
+    image->Unlock(kKXLockPixels);
+    cGridListInterface* face = nullptr;
+    ASSERT_TRUE(grid->QueryInterface(kIIDGridListWindow, reinterpret_cast<void**>(&face)));
+    face->SetStyleFlags(2);  // the frame image only
+    face->SetFrameStyle(0);
+    face->SetFrameImage(image);
+    face->Release();
+    image->Release();
+    mMgr->Update();
+    cKXBuffer* own = grid->GetOwnBuffer();
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(own->Lock(kKXLockPixels));
+    // The picture repeats from the window's corner to its far edges.
+    for (const cKXPoint p : {cKXPoint{1, 1}, cKXPoint{31, 2}, cKXPoint{62, 21}, cKXPoint{97, 47}, cKXPoint{45, 78},
+                             cKXPoint{99, 79}}) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        EXPECT_EQ(own->GetPixel(p.x, p.y), pixel(p.x % 30, p.y % 20));
+    }
     own->Unlock(kKXLockPixels);
 }
 

@@ -85,6 +85,9 @@ protected:
             cKXWinBtnGroupInterface* group = nullptr;
             ASSERT_TRUE(modal->QueryChild(kPresetGroupID, kKXIIDWinBtnGroup, reinterpret_cast<void**>(&group)));
             mPresetShown = group->GetSelection();
+            // An answer outside the five presets needs a button of its own.
+            if (mPresetAnswer > 0x75C408CD)
+                group->AddButton(mPresetAnswer, cWQString("other"), 0, nullptr, nullptr);
             if (mPresetAnswer != 0)
                 group->Select(mPresetAnswer);
             group->Release();
@@ -277,6 +280,20 @@ TEST_F(MainWindowTest, NewFromPresetMakesTheChosenModelAndRemembersThePreset)
     EXPECT_TRUE(TakeQueued().empty());
 }
 
+TEST_F(MainWindowTest, AChoiceOutsideTheFivePresetsMakesTheFirstAndKeepsTheCurrent)
+{
+    SetCurrentSizePreset(0x75C408CB);
+    mPresetAnswer = 0x75C408CE;
+    Command(kMsgConstructNewFromPreset);
+    EXPECT_EQ(mPresetShown, 0x75C408CBu);
+    EXPECT_EQ(GetCurrentSizePreset(), 0x75C408CBu);
+    cBlockModel* model = mComponent->GetCurrentModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetGridSide(), 8u);
+    EXPECT_EQ(model->GetHeightLimit(), 28u);
+    EXPECT_EQ(mWindow->GetMode(), kConstructModeEditor);
+}
+
 TEST_F(MainWindowTest, NewModelFromPresetTakesOnlyTheFiveNumbers)
 {
     Record({kMsgConstructRelay});
@@ -429,6 +446,71 @@ TEST_F(MainWindowTest, KeysQueueCloseShowTheVersionOrPassOn)
         EXPECT_EQ(queued.size(), c.closes) << std::hex << c.key;
     }
     EXPECT_EQ(mQuits.size(), 1u);
+}
+
+// A window manager that keeps its third reserved option.
+class cOptionWinMgr : public cKXWinMgr {
+public:
+    bool ReservedGet56() override { return mOption; }
+    void ReservedSet57(uintptr_t on) override { mOption = on != 0, ++mSets; }
+    bool mOption = false;
+    int mSets = 0;
+};
+
+class MainWindowOptionTest : public MainWindowTest {
+protected:
+    cKXWinMgr* MakeWinMgr() override { return mOptionMgr = new cOptionWinMgr(); }
+    cOptionWinMgr* mOptionMgr = nullptr;
+};
+
+TEST_F(MainWindowOptionTest, F9TurnsTheWindowManagersOptionOverAndOver)
+{
+    for (bool expected : {true, false, true}) {
+        EXPECT_TRUE(mWindow->DoMessage({kKXWinMsgKeyUp, 0x78, 0, 0}));
+        EXPECT_EQ(mOptionMgr->mOption, expected);
+    }
+    EXPECT_EQ(mOptionMgr->mSets, 3);
+    // With modifiers too; other keys leave it.
+    EXPECT_TRUE(mWindow->DoMessage({kKXWinMsgKeyUp, 0x78, kKXWinModControl, 0}));
+    EXPECT_FALSE(mOptionMgr->mOption);
+    EXPECT_FALSE(mWindow->DoMessage({kKXWinMsgKeyUp, 0x77, 0, 0}));
+    EXPECT_EQ(mOptionMgr->mSets, 4);
+}
+
+TEST_F(MainWindowTest, AViewTheComponentMadeFirstIsNeitherSizedNorAdded)
+{
+    cConversionComponent* other = new cConversionComponent();
+    other->AddRef();
+    cConstructView* view = other->GetConstructView();
+    ASSERT_NE(view, nullptr);
+    const cKXRect area = *view->GetAreaRect();
+    auto* window = dynamic_cast<cConstructMainWindow*>(other->GetMainWindow());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Root()->AddChild(window));
+    EXPECT_EQ(window->GetView(), view);
+    EXPECT_EQ(view->GetParent(), nullptr);
+    EXPECT_EQ(*view->GetAreaRect(), area);
+    // Still linked to the tab panel.
+    cKXWin* panel = nullptr;
+    ASSERT_TRUE(FindTabPanelWindow(window->GetEditorWindow(), &panel));
+    EXPECT_EQ(panel->GetOwner(), view);
+    panel->Release();
+    Root()->DestroyChild(window);
+    other->Release();
+}
+
+TEST_F(MainWindowTest, WithoutTheChooserOpenShowsTheEditorAndSaveAsFails)
+{
+    // Without the program's classes no chooser dialog can be made.
+    GetAppCOMDirector()->RemoveDirectorTree(GetConverterCOMDirector());
+    Command(kMsgConstructOpen);
+    const bool savedAs = mWindow->DoMessage({kMsgConstructSaveAs, 0, 0, 0});
+    GetAppCOMDirector()->AddDirector(GetConverterCOMDirector());
+    EXPECT_EQ(mWindow->GetMode(), kConstructModeEditor);
+    EXPECT_EQ(mMgr->GetFocus(), mWindow->GetView());
+    EXPECT_FALSE(savedAs);
+    EXPECT_EQ(mOtherDialogs, 0);
+    EXPECT_TRUE(mBoxes.empty());
 }
 
 TEST_F(MainWindowTest, TheHostMessageHookRunsTheInputMethodFilter)

@@ -46,6 +46,9 @@ protected:
         if (!dialog->QueryChild(kPresetGroupID, kKXIIDWinBtnGroup, reinterpret_cast<void**>(&group)))
             return 0;
         const uint32_t id = group->GetSelection();
+        // A selection outside the five presets: a sixth button to hold it.
+        if (mSelect > kPresetLast)
+            group->AddButton(mSelect, cWQString("other"), 0, nullptr, nullptr);
         group->Select(mSelect != 0 ? mSelect : id);
         group->Release();
         return id;
@@ -83,6 +86,9 @@ TEST_F(PresetChoiceTest, RunChoiceAnswersTheChoiceOrCancel)
          0},
         {0x75C408CA, 0x75C408CA, 0, kKXWinMsgNotify, kKXWinNotifyBtnClick, kPresetCancelID, kPresetChoiceCancel, 0},
         {kPresetLast + 1, kPresetFirst, 0, kKXWinMsgKeyDown, 0x1B, 0, kPresetChoiceCancel, 0},
+        // OK answers the group's selection even when it is none of the five.
+        {0x75C408CB, 0x75C408CB, kPresetLast + 1, kKXWinMsgNotify, kKXWinNotifyBtnClick, kPresetOKButtonID,
+         kPresetChoiceOK, kPresetLast + 1},
     };
     for (const Case& c : cases) {
         mSelect = c.select;

@@ -23,6 +23,7 @@
 #include "resources/resource_module.h"
 #include "resources/string_resource.h"
 #include "tests/resources/resource_support.h"
+#include "tests/support/message_recorder.h"
 #include "tests/support/synthetic_glyphs.h"
 #include "foundation/service_accessors.h"
 #include "tests/windows/win_program_fixture.h"
@@ -32,18 +33,7 @@
 namespace travonel_test {
 
 // Keeps the types of the messages the server delivers to it.
-class cCommandRecorder : public cKXMessageTarget {
-public:
-    bool QueryInterface(KXIID, void**) override { return false; }
-    uint32_t AddRef() override { return 1; }
-    uint32_t Release() override { return 1; }
-    bool DoMessage(const cKXMessage& message) override
-    {
-        mTypes.push_back(message.type);
-        return true;
-    }
-    std::vector<uint32_t> mTypes;
-};
+using cCommandRecorder = cMessageTypeRecorder;
 
 class cEditorScreenTest : public cWinProgramTest {
 protected:

@@ -5,6 +5,7 @@
 // when pictures are missing or the dialog is too small.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "app/editor/editor_ids.h"
@@ -243,6 +244,48 @@ TEST_F(cTabLayoutTest, MissingPicturesLeaveOutOnlyTheirElements)
     }
     // The column is empty, so the pages fill everything above the preview.
     EXPECT_EQ(Area(kPages[0]), (cKXRect{0, 1, 202, 400}));
+}
+
+TEST_F(cTabLayoutTest, EachPageGridTakesItsTabsColourPictureAndMargins)
+{
+    PutPictures(120);
+    // The pictures of tabs 1, 2 and 4; tab 3 has none.
+    for (uint32_t instance : {0x110u, 0x111u, 0x113u})
+        PutSolidImage(kConstructImageGroup, instance, 48, 36, 0x18E3);
+    KXGetWinStyle()->SetFont(0x11, mFont);  // the lists' chooser
+    Open();
+    for (uint32_t tab = 1; tab <= 4; ++tab) {
+        SCOPED_TRACE(tab);
+        const cTabRecord& record = mPanel->GetRecord(tab);
+        cKXWin* page = Child(record.pageID);
+        ASSERT_NE(page, nullptr);
+        cGridListInterface* face = nullptr;
+        ASSERT_TRUE(cTabPageHandlerA::QueryPageGrid(page, &face));
+        auto* grid = dynamic_cast<cGridListWindow*>(face->GetWindow());
+        face->Release();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->GetID(), record.pageKind);
+        EXPECT_EQ(grid->GetStyleFlags(), 3u);  // fill and frame picture
+        EXPECT_EQ(grid->GetColor(), record.colour);
+        EXPECT_EQ(grid->GetFrameStyle(), 2u);
+        if (tab == 3) {
+            EXPECT_EQ(grid->GetFrameImage(), nullptr);
+        } else {
+            ASSERT_NE(grid->GetFrameImage(), nullptr);
+            EXPECT_EQ(grid->GetFrameImage()->GetWidth(), 48u);
+        }
+        EXPECT_EQ(grid->GetMargins(), (std::array<int32_t, 4>{14, 16, 14, 25}));
+        // The one list of tab 1 needs no chooser: its panel starts inside the margins.
+        const cKXRect inner = grid->GetInnerRect();
+        EXPECT_EQ(inner.left, 15);
+        EXPECT_EQ(inner.right, grid->GetWidth() - 15);
+        EXPECT_EQ(inner.bottom, grid->GetHeight() - 26);
+        if (tab == 1) {
+            EXPECT_EQ(inner.top, 17);
+        } else {
+            EXPECT_GT(inner.top, 17);
+        }
+    }
 }
 
 TEST_F(cTabLayoutTest, APageAreaOf95PixelsOrLessBuildsNoPages)

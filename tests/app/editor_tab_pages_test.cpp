@@ -24,6 +24,7 @@
 #include "tests/support/temp_folder.h"
 #include "tools/sample_installation.h"
 #include "windows/win_btn.h"
+#include "windows/win_combo_box.h"
 
 namespace travonel_test {
 namespace {
@@ -143,9 +144,11 @@ TEST_F(cTabPagesTest, ListsAreFilledOnlyWhenFirstShown)
     EXPECT_EQ(List(kShapeListID)->GetItemCount(), 56u);
     for (uint32_t list : {kWalls, 0x644BB2B4u, 0x644BB2B7u, 0x644BB2BCu, kCustomDetails})
         EXPECT_EQ(List(list)->GetItemCount(), 0u) << std::hex << list;
-    for (const cImageEntry* entry : mLibrary->GetImages())
-        if (entry->mKind != kImageKindSwatch && !entry->IsCustomKind())
+    for (const cImageEntry* entry : mLibrary->GetImages()) {
+        if (entry->mKind != kImageKindSwatch && !entry->IsCustomKind()) {
             ASSERT_EQ(entry->PeekTexture(), nullptr) << entry->mName.Std();
+        }
+    }
     // Opening tab 2 relays mode 1, which asks for the page's first list.
     mPanel->ClickTab(2);
     TakeCommands();
@@ -218,6 +221,116 @@ TEST_F(cTabPagesTest, SheetsPlaceTheirCellsAndRefilledListsAreRebuilt)
     for (int round = 0; round < 2; ++round) {
         RequestFill(kCustomPaints);
         EXPECT_EQ(List(kCustomPaints)->GetItemCount(), 4u);
+    }
+}
+
+TEST_F(cTabPagesTest, AnItemTooWideForWhatIsLeftOfItsRowStartsTheNext)
+{
+    // A library of three pictures of one kind: the first leaves less than
+    // its width before the panel's edge less 16, so it starts a second row
+    // even as the first of its row; the second fits to the pixel.
+    cSlidingPanel* panel = List(0x644BB2BD);
+    const int32_t room = panel->GetWidth() - 16 - 5;
+    cImageLibrary library(KXGetDisplaySystem());
+    struct Picture {
+        const char* name;
+        int32_t width, height;
+        cKXPoint at;
+    };
+    const Picture pictures[] = {
+        {"a.bmp", room + 1, 30, {5, 10}},            // 5 + 1 + room > W - 16
+        {"b.bmp", room, 20, {5, 10 + 30 + 5}},       // 5 + room == W - 16 stays
+        {"c.bmp", 10, 10, {5, 10 + 30 + 5 + 20 + 5}},
+    };
+    for (const Picture& p : pictures) {
+        cKXBuffer* picture = nullptr;
+        ASSERT_TRUE(KXGetDisplaySystem()->CreateBuffer(&picture));
+        ASSERT_TRUE(picture->Init(p.width, p.height, cKXPixelFormat(kKXPixelFormat32, 32), nullptr, 0, 1, 0));
+        picture->Lock(kKXLockColorFill);
+        picture->ClearToColor(0xFF336699, nullptr);
+        picture->Unlock(kKXLockColorFill);
+        const cKXRect whole{0, 0, p.width, p.height};
+        ASSERT_TRUE(library.CreateImage(cWQString(p.name), 9, cWQString(), 0, picture, &whole, &whole));
+        picture->Release();
+    }
+    ASSERT_TRUE(mPages->FillFlow(panel, &library, 9));
+    for (const Picture& p : pictures) {
+        SCOPED_TRACE(p.name);
+        cImageEntry* entry = nullptr;
+        ASSERT_TRUE(library.FindImageByName(cWQString(p.name), &entry));
+        cKXWin* item = panel->FindChild(entry->mID);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ((cKXPoint{item->GetLeft(), item->GetTop()}), p.at);
+    }
+    panel->RemoveAllItems();
+}
+
+TEST_F(cTabPagesTest, TheDetailListsAreTheirSheetsOnly)
+{
+    // Contemporary details (kind 4) and traditional ones (kind 5), 20 each:
+    // their layout sheets place them every two cells; no rows follow.
+    struct List {
+        uint32_t id;
+        const char* stem;
+        uint32_t kind;
+    };
+    for (const List l : {List{0x644BB2B8, "window", 4}, List{0x644BB2B7, "door", 5}}) {
+        SCOPED_TRACE(l.stem);
+        RequestFill(l.id);
+        cSlidingPanel* panel = this->List(l.id);
+        EXPECT_EQ(panel->GetItemCount(), 20u);
+        ASSERT_EQ(mLibrary->GetGroup(l.kind).sheets.size(), 1u);
+        for (int i = 0; i < 20; ++i) {
+            const std::string name = std::string(l.stem) + (i < 10 ? "0" : "") + std::to_string(i) +
+                                     (i % 2 == 1 ? ".tga" : ".bmp");
+            SCOPED_TRACE(name);
+            cImageEntry* entry = nullptr;
+            ASSERT_TRUE(mLibrary->FindImageByName(cWQString(name), &entry));
+            EXPECT_NE(entry->mFlags & kImageFlagPlaced, 0u);
+            cKXWin* item = panel->FindChild(entry->mID);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->GetLeft(), 5 + i % 8 * 32);
+            EXPECT_EQ(item->GetTop(), 5 + i / 8 * 32);
+        }
+        EXPECT_EQ(panel->GetUserData(), static_cast<uint32_t>(5 + 8 + mLibrary->GetGroup(l.kind).sheets[0].height));
+        // Filled once: a second request adds nothing.
+        RequestFill(l.id);
+        EXPECT_EQ(panel->GetItemCount(), 20u);
+    }
+}
+
+TEST_F(cTabPagesTest, APickedBlocksCategoryChoosesTheListShown)
+{
+    // Built again with the lists' chooser (it needs the style's font 17).
+    Root()->DestroyChild(mDialog);
+    mDialog->Release();
+    KXGetWinStyle()->SetFont(0x11, mFont);
+    ASSERT_TRUE(mPanel->CreateDialogWindow(&mDialog));
+    mDialog->SetArea(598, 0, 800, 600);
+    ASSERT_TRUE(Root()->AddChild(mDialog));
+    mPages = mPanel->GetHandlerA();
+    ASSERT_EQ(mPages->GetGridCount(), 4u);
+    cGridListWindow* props = mPages->GetGrid(3);  // page 4: nine lists
+    ASSERT_NE(props->GetComboBox(), nullptr);
+    // Two items of the page's first list (architecture props), picked in turn.
+    RequestFill(0x644BB2BC);
+    const uint32_t items[2] = {IdOf("column00.bmp"), IdOf("column01.tga")};
+    for (uint32_t item : items)
+        ASSERT_NE(Item(0x644BB2BC, item), nullptr);
+    struct Case {
+        uint32_t category;
+        int32_t index;
+    };
+    const Case cases[] = {{0, 2},  {7, 2},  {10, 2}, {1, 1},  {4, 1},  {9, 1},  {2, 0},  {5, 0},
+                          {8, 0},  {3, 3},  {11, 3}, {6, 4},  {12, 4}, {13, 5}, {14, 6}, {15, 7},
+                          {16, 8}, {17, 0}, {0xFFFFFFFF, 0}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.category);
+        const uint32_t item = items[n++ % 2];
+        EXPECT_TRUE(mPages->SelectPicked(c.category, item));
+        EXPECT_EQ(props->GetComboBox()->GetSelection(), c.index);
+        TakeCommands();
     }
 }
 

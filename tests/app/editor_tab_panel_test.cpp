@@ -3,14 +3,23 @@
 // file commands posted, and tab selection by message.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "app/converter_director.h"
+#include "app/editor/preview_page_handler.h"
+#include "app/editor/tab_page_lists.h"
 #include "app/editor/tab_panel.h"
 #include "building/block_model.h"
 #include "building/construct_view.h"
 #include "foundation/service_accessors.h"
+#include "foundation/variant.h"
+#include "resources/resource_accessors.h"
 #include "tests/app/editor_widget_fixture.h"
+#include "tests/app/recording_command.h"
+#include "tests/app/scripted_msg_box_command.h"
+#include "windows/win_msg_box.h"
 #include "windows/win_messages.h"
 
 namespace travonel_test {
@@ -87,6 +96,46 @@ TEST_F(cTabPanelTest, RecordsHoldTheTabsAndTheirColours)
     // No size limits: the dialog keeps its area.
     EXPECT_FALSE(mPanel->DoMessage(mDialog, kMsgHandlerDialogGetSizeLimits, 0, 0, 0));
     EXPECT_EQ(mDialog->GetWidth(), 202);
+}
+
+TEST_F(cTabPanelTest, EveryReferenceOfThePanelAndItsPageHandlersLocksTheModule)
+{
+    cKXCOMDirector* director = GetAppCOMDirector();
+    const uint32_t start = director->GetRefCount();
+    // Each object, counted through every face it has.
+    struct sHandler {
+        cKXInterface* object;
+        std::vector<KXIID> faces;
+    };
+    const sHandler handlers[] = {
+        {static_cast<cHandlerDialogLoader*>(new cTabPanel()), {KXIID{1}, kKXIIDWinLoader, kKXIIDWinBase}},
+        {static_cast<cHandlerDialogLoader*>(new cTabPageHandlerA()), {KXIID{1}, kKXIIDWinLoader}},
+        {static_cast<cHandlerDialogLoader*>(new cTabPageHandlerB()), {KXIID{1}, kKXIIDWinLoader, kKXIIDWinBase}},
+    };
+    for (const sHandler& h : handlers) {
+        SCOPED_TRACE(h.faces.size());
+        EXPECT_EQ(h.object->AddRef(), 0u);
+        EXPECT_EQ(director->GetRefCount(), start + 1);
+        std::vector<cKXInterface*> held;
+        for (KXIID iid : h.faces) {
+            void* face = nullptr;
+            ASSERT_TRUE(h.object->QueryInterface(iid, &face));
+            held.push_back(static_cast<cKXInterface*>(face));
+        }
+        EXPECT_EQ(director->GetRefCount(), start + 1 + h.faces.size());
+        for (cKXInterface* face : held)
+            EXPECT_NE(face->Release(), 0u);
+        EXPECT_EQ(director->GetRefCount(), start + 1);
+        EXPECT_EQ(h.object->Release(), 0u);  // destroyed
+        EXPECT_EQ(director->GetRefCount(), start);
+    }
+    // The dialog and its pages hold the handlers while they exist.
+    Open();
+    EXPECT_GT(director->GetRefCount(), start + 2);
+    mOwner->DestroyChild(mDialog);
+    mDialog->Release();
+    mDialog = nullptr;
+    EXPECT_EQ(director->GetRefCount(), start);
 }
 
 TEST_F(cTabPanelTest, ATabClickShowsItsPageAndRelaysModeThenTool)
@@ -170,6 +219,127 @@ TEST_F(cTabPanelTest, SaveWithoutACurrentFileAsksForANewName)
     Click(0xE4161B0D);
     EXPECT_TRUE(TakeQueued().empty());
     EXPECT_EQ(gSaves, 1);
+}
+
+// The building command's world: the current file and model the hooks
+// give, the boxes asked and their answers.
+struct sBuildingCommandWorld {
+    std::string path;  // empty: no current file
+    cBlockModel* model = nullptr;
+    std::string savedAs;  // what the save dialog makes current when asked
+    std::vector<uint32_t> boxes;  // the button words of the boxes asked
+    std::deque<int32_t> answers;
+};
+sBuildingCommandWorld gWorld;
+
+class cWorldBoxCommand final : public cScriptedMsgBoxCommandBase {
+protected:
+    bool Answer(const cShownBox& box, size_t, uint32_t* result) override
+    {
+        gWorld.boxes.push_back(box.buttons);
+        *result = static_cast<uint32_t>(gWorld.answers.empty() ? kKXMsgBoxCancel : gWorld.answers.front());
+        if (!gWorld.answers.empty())
+            gWorld.answers.pop_front();
+        return true;
+    }
+};
+
+// The save dialog the save-as command runs: it makes its file current.
+struct cWorldSaveDialog : cKXMessageTarget {
+    bool QueryInterface(KXIID, void**) override { return false; }
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    bool DoMessage(const cKXMessage&) override
+    {
+        gWorld.path = gWorld.savedAs;
+        if (gWorld.model != nullptr && !gWorld.path.empty())
+            gWorld.model->ClearModified();
+        return true;
+    }
+};
+
+TEST_F(cTabPanelTest, TheBuildingCommandAsksFirstForAModifiedOrUnsavedBuilding)
+{
+    constexpr uint32_t kBoxClass = 0x7E57C7A5;
+    static const bool registered = [] {
+        GetAppCOMDirector()->AddClass(KXCLSID{kBoxClass},
+                                      [] { return static_cast<cKXInterface*>(new cWorldBoxCommand()); }, 1);
+        return true;
+    }();
+    (void)registered;
+    ASSERT_TRUE(mMgr->SetMessageBoxCommand(kBoxClass, 1, true));
+    auto* targets = new cKXMessageTargetSystem();
+    ASSERT_TRUE(KXGetFrameWork()->AddSystem(targets));
+    // A module offering the command; the composite keeps it to the framework's end.
+    static cRecordingCommand command, tabCommand;
+    static cCommandModule module(&command, &tabCommand);
+    GetMessageTargetService()->AddChild(&module);
+    cWorldSaveDialog saveDialog;
+    mServer->AddTarget(&saveDialog, kMsgConstructSaveAs);
+    struct sHooks {
+        static bool Path(cWQString& out)
+        {
+            if (gWorld.path.empty())
+                return false;
+            out = cWQString(gWorld.path.c_str());
+            return true;
+        }
+        static cBlockModel* Model() { return gWorld.model; }
+    };
+    cTabPanel::SetFileHooks({&sHooks::Path, &sHooks::Model, nullptr});
+    cBlockModel* model = new cBlockModel(KXGetDisplaySystem());
+    model->AddRef();
+    ASSERT_TRUE(model->Resize(8, 28));
+    Open();
+
+    struct Case {
+        const char* name;
+        const char* path;
+        bool withModel, modified;
+        std::vector<int32_t> answers;
+        const char* savedAs;
+        std::vector<uint32_t> boxes;      // asked
+        bool saveAsSent;
+        std::vector<std::string> runs;    // the path of each of the command's runs
+    };
+    const Case cases[] = {
+        {"saved and unchanged", "C:\\a.bld", true, false, {}, "", {}, false, {"C:\\a.bld"}},
+        {"modified, cancelled", "C:\\a.bld", true, true, {kKXMsgBoxCancel}, "C:\\b.bld", {0x10001}, false, {}},
+        {"modified, saved", "C:\\a.bld", true, true, {kKXMsgBoxOK}, "C:\\b.bld", {0x10001}, true, {"C:\\b.bld"}},
+        {"never saved, saved", "", true, false, {kKXMsgBoxOK}, "C:\\c.bld", {0x10001}, true, {"C:\\c.bld"}},
+        {"never saved, save cancelled", "", true, false, {kKXMsgBoxOK}, "", {0x10001}, true, {}},
+        {"no model", "C:\\a.bld", false, false, {kKXMsgBoxCancel}, "", {0x10001}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gWorld = sBuildingCommandWorld();
+        gWorld.path = c.path;
+        gWorld.model = c.withModel ? model : nullptr;
+        gWorld.savedAs = c.savedAs;
+        gWorld.answers.assign(c.answers.begin(), c.answers.end());
+        command.mTexts.clear();
+        model->ClearModified();
+        if (c.modified) {
+            BlockRecord cube;
+            cube.SetKind(BlockRecord::kKindCube);
+            cube.SetLevel(1);
+            ASSERT_TRUE(model->PlaceBlock({2, 2, 1}, cube));
+            model->RemoveBlockAt({2, 2, 1});
+            ASSERT_TRUE(model->IsModified());
+        }
+        TakeQueued();
+        EXPECT_TRUE(Click(0x45C78D0A));
+        EXPECT_EQ(gWorld.boxes, c.boxes);
+        // Save-as is sent at once, before the path is read again.
+        bool saveAs = false;
+        for (const cKXMessage& m : TakeQueued())
+            saveAs = saveAs || m.type == kMsgConstructSaveAs;
+        EXPECT_EQ(saveAs, c.saveAsSent);
+        EXPECT_EQ(command.mTexts, c.runs);
+        EXPECT_EQ(command.mRefs, 0u);
+    }
+    mServer->RemoveTarget(&saveDialog, kMsgConstructSaveAs);
+    model->Release();
 }
 
 TEST_F(cTabPanelTest, Tab5LeavesAnOpenPageForMode4Only)

@@ -12,10 +12,12 @@
 #include "app/editor/preview_page_handler.h"
 #include "app/editor/tab_panel.h"
 #include "building/block_model.h"
+#include "building/construct_view.h"
 #include "building/conversion_component.h"
 #include "building/converter_core.h"
 #include "foundation/variant.h"
 #include "tests/app/editor_screen_fixture.h"
+#include "tests/app/recording_command.h"
 #include "tests/support/temp_folder.h"
 #include "tools/sample_buildings.h"
 #include "tools/sample_installation.h"
@@ -25,54 +27,6 @@ namespace travonel_test {
 namespace {
 
 constexpr uint32_t kSaveButton = 0xE4161B0D, kBuildingCommandButton = 0x45C78D0A;
-
-// A building command that keeps what it was given.
-class cRecordingCommand : public cKXMsgBoxCommand {
-public:
-    bool QueryInterface(KXIID, void**) override { return false; }
-    uint32_t AddRef() override { return ++mRefs; }
-    uint32_t Release() override { return --mRefs; }
-    bool AddParameter(cWQVariant* value) override
-    {
-        cWQString text;
-        uint32_t number = 0;
-        if (value->GetString(text))
-            mTexts.push_back(text.Std());
-        else if (value->GetValue(number))
-            mNumbers.push_back(number);
-        return true;
-    }
-    bool GetResult(cWQVariant*) override { return false; }
-    bool Execute() override { return ++mRuns, true; }
-
-    uint32_t mRefs = 0;
-    int mRuns = 0;
-    std::vector<std::string> mTexts;
-    std::vector<uint32_t> mNumbers;
-};
-
-// A module's request handler offering the two commands by class id.
-class cCommandModule : public cKXRequestHandler {
-public:
-    cCommandModule(cRecordingCommand* building, cRecordingCommand* tab) : mBuilding(building), mTab(tab) {}
-    bool QueryInterface(KXIID, void**) override { return false; }
-    uint32_t AddRef() override { return 1; }
-    uint32_t Release() override { return 1; }
-    bool HandleRequest(uintptr_t classID, uintptr_t iid, uintptr_t out) override
-    {
-        cRecordingCommand* command =
-            classID == kCmdBuildingCommand ? mBuilding : classID == kCmdTabCommand ? mTab : nullptr;
-        if (command == nullptr || iid != KXValue(kKXIIDMsgBoxCommand))
-            return false;
-        command->AddRef();
-        *reinterpret_cast<void**>(out) = static_cast<cKXMsgBoxCommand*>(command);
-        return true;
-    }
-
-private:
-    cRecordingCommand* mBuilding;
-    cRecordingCommand* mTab;
-};
 
 class cTabWiringTest : public cEditorScreenTest {
 protected:
@@ -147,6 +101,22 @@ TEST_F(cTabWiringTest, FileButtonsWorkOnTheComponentsCurrentBuilding)
     EXPECT_EQ(reread->GetPlotClass(), model->GetPlotClass());
     reread->Release();
 
+    // The view's save command does the same, and its other file commands
+    // ask the main window.
+    cConstructView* view = component->GetConstructView();
+    ASSERT_EQ(view->GetModel(), model);
+    ListenFor({kMsgConstructOpen, kMsgConstructViewCommand});
+    folder.Write("Buildings/" + SampleBuildingList().front().file, "bad");
+    EXPECT_TRUE(view->DoCommand(0x57));
+    EXPECT_TRUE(TakeCommands().empty());
+    ASSERT_TRUE(component->LoadBuilding(path.c_str(), &reread));
+    reread->Release();
+    for (const auto& [code, sent] : {std::pair{0x49u, kMsgConstructSaveAs}, std::pair{0x59u, kMsgConstructOpen},
+                                     std::pair{0x4Bu, kMsgConstructViewCommand}}) {
+        EXPECT_TRUE(view->DoCommand(code));
+        EXPECT_EQ(TakeCommands(), (std::vector<uint32_t>{sent})) << std::hex << code;
+    }
+
     // The building and tab commands: no module offers them, so nothing
     // happens ...
     EXPECT_TRUE(Click(kBuildingCommandButton));
@@ -171,10 +141,12 @@ TEST_F(cTabWiringTest, FileButtonsWorkOnTheComponentsCurrentBuilding)
     EXPECT_TRUE(tabCommand.mTexts.empty() && tabCommand.mNumbers.empty());
     EXPECT_EQ(tabCommand.mRefs, 0u);
 
-    // Without a current file Save asks for a new name.
+    // Without a current file Save asks for a new name, in the view too.
     ASSERT_TRUE(component->ShowModel(model, true));
     TakeCommands();
     EXPECT_TRUE(Click(kSaveButton));
+    EXPECT_EQ(TakeCommands(), (std::vector<uint32_t>{kMsgConstructSaveAs}));
+    EXPECT_TRUE(view->DoCommand(0x48));
     EXPECT_EQ(TakeCommands(), (std::vector<uint32_t>{kMsgConstructSaveAs}));
 
     model->Release();

@@ -2,7 +2,8 @@
 // a sample installation goes from the start screen through the preset
 // choice to the editor and opens a sample building through the file
 // chooser with real host input; the areas it reports and the display saved
-// at each stop are checked.
+// at each stop are checked. Where xdotool is installed the walk goes on
+// with real key presses: a layer copied and pasted, undone and redone.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -30,11 +31,14 @@ TEST(EditorWalkProgram, StartPresetEditorChooserAndTheOpenedBuilding)
     ASSERT_TRUE(folder.Ok());
     const std::string prefix = folder.Host("shot-");
     const std::string out = folder.Host("out.txt");
+    const bool keys = travonel_test::OnPath("xdotool");
     const int status = travonel_test::RunUnderVirtualX(
-        std::string("'") + TRAVONEL_EDITOR_HARNESS + "' '" + folder.Host() + "' walk '" + prefix + "'", out);
+        std::string("'") + TRAVONEL_EDITOR_HARNESS + "' '" + folder.Host() + "' walk '" + prefix + "'", out,
+        keys ? "TRAVONEL_WALK_KEYS=1" : "");
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     auto areas = travonel_test::ReadPrintedNumbers(out);
+    EXPECT_EQ(areas["walked:"], (std::vector<int>{1}));
     EXPECT_EQ(areas["mode:"], (std::vector<int>{2}));  // the editor
     EXPECT_EQ(areas["start:"], (std::vector<int>{0, 0, 800, 600}));
     EXPECT_EQ(areas["editor:"], (std::vector<int>{0, 0, 598, 600}));
@@ -77,9 +81,30 @@ TEST(EditorWalkProgram, StartPresetEditorChooserAndTheOpenedBuilding)
     EXPECT_TRUE(chooser.Near(c[0] + 8, c[1] + 11, 0, 0, 0));
     EXPECT_GT(chooser.Count(c[0] + 252, c[1] + 70, c[0] + 466, c[1] + 270, 255, 255, 255), 20000);
     EXPECT_GT(chooser.Count(c[0] + 252, c[1] + 70, c[0] + 466, c[1] + 270, 0, 0, 255), 1000);
-    // The opened building stands on its ground: more of the view is drawn.
+    // The opened building (the chooser leaves the face-texture tab open: the
+    // whole model) stands on its ground: its walls rise above the view's
+    // middle, where a new building's ground lies below.
     EXPECT_TRUE(opened.Near(20, 20, kViewR, kViewG, kViewB));
-    EXPECT_GT(opened.Count(100, 100, 500, 500, kViewR, kViewG, kViewB, false), ground + 5000);
+    const int walls = opened.Count(100, 150, 500, 290, kViewR, kViewG, kViewB, false);
+    EXPECT_GT(walls, 5000);
+    EXPECT_GT(walls, 2 * editor.Count(100, 150, 500, 290, kViewR, kViewG, kViewB, false));
+
+    if (!keys)
+        GTEST_SKIP() << "xdotool is not installed: the walk's key presses (layer copy and paste, undo, redo) "
+                        "are left out";
+    // In the construct mode, the cursor six levels up from the base of the
+    // view, above the building: the layer copied at the bottom is pasted
+    // there, undone, redone.
+    EXPECT_EQ(areas["viewmode:"], (std::vector<int>{0}));
+    EXPECT_EQ(areas["cursor:"], (std::vector<int>{7}));
+    const std::vector<int>& layer = areas["layer:"];
+    ASSERT_EQ(layer.size(), 4u);
+    EXPECT_EQ(layer[0], 0);
+    EXPECT_GT(layer[1], 0);
+    EXPECT_EQ(layer[2], 0);
+    EXPECT_EQ(layer[3], layer[1]);
+    const cDisplayShot pasted = cDisplayShot::Load(prefix + "pasted.bmp");
+    ASSERT_TRUE(pasted.IsWhole());
 #endif
 }
 

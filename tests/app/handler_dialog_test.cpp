@@ -12,6 +12,7 @@
 #include "codecs/image_file.h"
 #include "foundation/com_library.h"
 #include "foundation/message_server.h"
+#include "resources/resource_accessors.h"
 #include "tests/windows/win_program_fixture.h"
 #include "windows/win_bevel.h"
 #include "windows/win_class_factory.h"
@@ -143,6 +144,41 @@ TEST_F(HandlerDialogTest, InitBuildsThenFitsAndShutdownLetsTheHandlerGo)
     Root()->DestroyChild(dialog->GetWindow());
     EXPECT_EQ(mHandler.Count(kMsgHandlerDialogDestroy), 1u);
     EXPECT_EQ(mHandler.mRefs, 0u);
+}
+
+// The game's state as the game's modules would offer it: slot 29 gives the
+// value, whose window takes the focus back.
+class cTestGameState : public cORBGameStateInterface {
+public:
+    bool QueryInterface(KXIID, void**) override { return false; }
+    uint32_t AddRef() override { return ++mRefs; }
+    uint32_t Release() override { return --mRefs; }
+    cKXWin* GetWindow() override { return mWindow; }
+    cORBGameStateInterface* Slot29() override { return mValue; }
+    cKXWin* mWindow = nullptr;
+    cORBGameStateInterface* mValue = nullptr;
+    uint32_t mRefs = 0;
+};
+
+TEST_F(HandlerDialogTest, ShutdownGivesTheFocusToTheGameStatesWindow)
+{
+    cKXWin* city = new cKXWin();
+    ASSERT_TRUE(Root()->AddChild(city));
+    cTestGameState value, game;
+    value.mWindow = city;
+    game.mValue = &value;
+    mAppQuery = [&](KXIID iid, void** out) {
+        if (iid != kORBIIDGameState)
+            return false;
+        game.AddRef();
+        *out = static_cast<cORBGameStateInterface*>(&game);
+        return true;
+    };
+    cHandlerDialogInterface* dialog = Shown();
+    ASSERT_EQ(mMgr->GetFocus(), dialog->GetWindow());
+    dialog->GetWindow()->Shutdown();
+    EXPECT_EQ(mMgr->GetFocus(), city);
+    Root()->DestroyChild(dialog->GetWindow());
 }
 
 TEST_F(HandlerDialogTest, ABuildRefusedOrNoHandlerFailsInit)

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "graphics/display_system.h"
 #include "graphics/font.h"
@@ -98,7 +100,22 @@ TEST_F(StyleSetupTest, JapaneseReadsTheDoubleByteFonts)
     // One file, one font, in the style's font colour.
     EXPECT_EQ(KXGetWinStyle()->GetFont(0), KXGetWinStyle()->GetFont(2));
     EXPECT_EQ(KXGetWinStyle()->GetFont(0)->GetColor(), KXGetDisplaySystem()->RGBToPixel(49, 54, 124));
+    // A font answered for several rows keeps no extra reference: once the
+    // framework is down, the test's own is the last.
+    std::vector<cKXFont*> fonts;
+    for (const Case& c : cases) {
+        cKXFont* font = KXGetWinStyle()->GetFont(c.id);
+        if (std::find(fonts.begin(), fonts.end(), font) == fonts.end()) {
+            font->AddRef();
+            fonts.push_back(font);
+        }
+    }
     KXFrameWorkShutdown();
+    for (cKXFont* font : fonts) {
+        cWQString name;
+        font->GetFileName(name);
+        EXPECT_EQ(font->Release(), 0u) << name.Std();
+    }
 }
 
 TEST_F(StyleSetupTest, ALanguageWithoutAFolderNameReadsTheEnglishFiles)

@@ -15,6 +15,7 @@
 #include "building/segment_record.h"
 #include "foundation/path.h"
 #include "foundation/variant.h"
+#include "platform/fs/file_system.h"
 #include "tests/building/converter_core_support.h"
 #include "tests/support/scoped_env.h"
 #include "tools/sample_buildings.h"
@@ -208,6 +209,28 @@ TEST_F(BatchConversionTest, BuildingsRenderByPlotClassInTheirGivenOrder)
     EXPECT_FALSE(std::filesystem::exists(BackupHost()));
 }
 
+TEST_F(BatchConversionTest, DescriptionsHoldTheInfosTextsInTheirOrder)
+{
+    // The model keeps the info's first two texts crossed over; the
+    // description stores them as the info has them.
+    const std::string path =
+        WriteBuilding("texts.bld", {.plotClass = 1, .text2 = "second", .text3 = "third", .registration = "code"});
+    cBatchConversion batch(*mComponent, false, 0);
+    ASSERT_TRUE(Run(batch, {path.c_str()}));
+    std::string description;
+    for (const DatEntry& e : TargetIndex())
+        if (e.type == kBuildingDescriptionRecordType)
+            description = e.data;
+    const auto text = [](const std::string& t) {
+        std::string s(4, '\0');
+        KXStoreLE32(reinterpret_cast<uint8_t*>(s.data()), static_cast<uint32_t>(t.size()));
+        return s + t;
+    };
+    ASSERT_GE(description.size(), 13u);
+    EXPECT_EQ(description.substr(13, description.size() - 13 - 4),
+              text("Sample texts.bld") + text("second") + text("third") + text("code"));
+}
+
 TEST_F(BatchConversionTest, KeptDescriptionsComeOverWithTheirSpriteSets)
 {
     const cKXResKey kept = RenderOne();
@@ -287,6 +310,58 @@ TEST_F(BatchConversionTest, EveryFailureLeavesThePreviousFileWhole)
     cBatchConversion batch(*mComponent, false, 0);
     EXPECT_FALSE(batch.Run(cWQString(mFolder.Windows("nowhere\\Rendered.IXF")), 1, buildings, 0, nullptr));
     EXPECT_FALSE(std::filesystem::exists(mFolder.Host("nowhere")));
+}
+
+// Looks at the target while the batch renders and can hold it open there
+// without delete sharing, so that the final rename fails.
+class cTargetWatchingBatch : public cBatchConversion {
+public:
+    cTargetWatchingBatch(cConversionComponent& component, std::string targetHost, std::string target, bool hold)
+        : cBatchConversion(component, false, 0), mTargetHost(std::move(targetHost)), mTarget(std::move(target)),
+          mHold(hold)
+    {
+    }
+    ~cTargetWatchingBatch() override
+    {
+        if (mHolder != plat::kInvalidFileHandle)
+            plat::CloseHandle(mHolder);
+    }
+    bool RenderBuildingToSet(cBuildingFile* file, const cWQStringInterface* path) override
+    {
+        seenWhileRendering = ReadHostFile(mTargetHost);
+        if (mHold && mHolder == plat::kInvalidFileHandle)
+            mHolder = plat::CreateFile(mTarget.c_str(), plat::kAccessRead, plat::kShareRead | plat::kShareWrite,
+                                       plat::kOpenExisting, 0);
+        return cBatchConversion::RenderBuildingToSet(file, path);
+    }
+    std::string seenWhileRendering;
+
+private:
+    std::string mTargetHost, mTarget;
+    bool mHold;
+    plat::FileHandle mHolder = plat::kInvalidFileHandle;
+};
+
+TEST_F(BatchConversionTest, TheTargetChangesOnlyByTheFinalRename)
+{
+    const std::string path = Building("plain_class2.bld");
+    for (bool renameFails : {false, true}) {
+        SCOPED_TRACE(renameFails ? "rename fails" : "rename succeeds");
+        RenderOne();
+        const std::string previous = ReadHostFile(TargetHost());
+        cTargetWatchingBatch batch(*mComponent, TargetHost(), Target(), renameFails);
+        EXPECT_EQ(Run(batch, {path.c_str()}), !renameFails);
+        EXPECT_EQ(batch.seenWhileRendering, previous);
+        if (renameFails) {
+            // The previous file and its backup are both still there.
+            EXPECT_EQ(ReadHostFile(TargetHost()), previous);
+            EXPECT_EQ(ReadHostFile(BackupHost()), previous);
+            EXPECT_EQ(OutFiles(), (std::set<std::string>{"Rendered.IXF"}));
+        } else {
+            EXPECT_NE(ReadHostFile(TargetHost()), previous);
+            EXPECT_FALSE(std::filesystem::exists(BackupHost()));
+        }
+    }
 }
 
 TEST_F(BatchConversionTest, TheFlaggedBatchKeepsTheConfigurationAndTheFlag)

@@ -15,6 +15,7 @@
 #include "foundation/message_server.h"
 #include "foundation/service_accessors.h"
 #include "tests/building/block_model_support.h"
+#include "tests/support/message_recorder.h"
 #include "tests/support/framework_fixture.h"
 
 namespace travonel_test {
@@ -377,24 +378,10 @@ TEST_F(BlockModelEditTest, ATurnIsUndoneByTheOtherTurn)
     EXPECT_TRUE(SamePlacement(Take(), turned));
 }
 
-// Records the turn messages that the history queues for the view.
-class cTurnTarget : public cKXMessageTarget {
-public:
-    bool QueryInterface(KXIID, void**) override { return false; }
-    uint32_t AddRef() override { return 1; }
-    uint32_t Release() override { return 1; }
-    bool DoMessage(const cKXMessage& m) override
-    {
-        mSeen.push_back(m.type);
-        return true;
-    }
-    std::vector<uint32_t> mSeen;
-};
-
 TEST_F(BlockModelEditTest, UndoingATurnTellsTheViewToTurnBack)
 {
     ASSERT_TRUE(mModel->Resize(8, 6));
-    cTurnTarget target;
+    cMessageTypeRecorder target;  // the turn messages the history queues for the view
     cFrameworkTest test([&](cTestApp& app) {
         app.mAddSystems = [](cTestApp& a) { a.AddSystem(new cKXMessageServer()); };
         app.mRun = [&] {
@@ -415,7 +402,7 @@ TEST_F(BlockModelEditTest, UndoingATurnTellsTheViewToTurnBack)
         };
     });
     test.Run("");
-    EXPECT_EQ(target.mSeen, (std::vector<uint32_t>{kMsgConstructTurnViewNeg, kMsgConstructTurnViewPos}));
+    EXPECT_EQ(target.mTypes, (std::vector<uint32_t>{kMsgConstructTurnViewNeg, kMsgConstructTurnViewPos}));
     EXPECT_EQ(mModel->GetRotation(), 1);
 }
 

@@ -5,7 +5,13 @@
 #include <set>
 
 #include "building/image_library.h"
+#include "foundation/byte_order.h"
+#include "foundation/com_director.h"
+#include "resources/resource_manager.h"
+#include "resources/string_resource.h"
 #include "tests/building/block_model_support.h"
+#include "tests/resources/resource_support.h"
+#include "tests/support/framework_fixture.h"
 
 namespace travonel_test {
 namespace {
@@ -65,6 +71,39 @@ TEST_F(BlockModelTest, ResizeLaysTheBaseLayer)
     EXPECT_FALSE(mModel->InsertBlock({0, 0, 1}, Block(1)));
     EXPECT_FALSE(mModel->Resize(16, 600)) << "levels are 9 bits";
     EXPECT_FALSE(mModel->IsAllocated());
+}
+
+TEST_F(BlockModelTest, FiveHundredTwelveLevelsAreTheMost)
+{
+    // Levels 0 to 511 fit the record's nine bits.
+    ASSERT_TRUE(mModel->Resize(16, 512));
+    EXPECT_EQ(mModel->GetHeightLimit(), 512u);
+    EXPECT_TRUE(mModel->InsertBlock({2, 2, 510}, Block(510)));
+    EXPECT_EQ(mModel->GetMaxLevel(), 510u);
+    EXPECT_FALSE(mModel->Resize(16, 513));
+}
+
+TEST_F(BlockModelTest, EveryWalkEndsOnALinkThatLoops)
+{
+    ASSERT_TRUE(mModel->Resize(8, 28));
+    ASSERT_TRUE(mModel->InsertBlock({1, 1, 3}, Block(3, BlockRecord::kKindCube, 1)));
+    // A damaged pool: the column's top block links back to itself.
+    const uint32_t top = mModel->FindBlockAt({1, 1, 3});
+    mModel->EditRecord(top).SetNext(top);
+    EXPECT_EQ(mModel->GetHeight(), 3u);
+    mModel->RecountTextureUses();
+    EXPECT_EQ(mModel->CountUsedTextures(), 2u);
+    EXPECT_EQ(mModel->FindBlockAt({1, 1, 5}), 0u);
+    mModel->BuildSliceTables(mModel->GetBounds(), {1, 1, 4});
+    mModel->ShiftContents(0, 0, 0);
+    mModel->Rotate(1);
+    mModel->ClearAllFaceTextures();
+    mModel->Settings()[0] = 1;
+    mModel->UpgradeBaseStyle();
+    mModel->CompactPool();
+    // Compaction ends with the pool: no index beyond it is handed out.
+    EXPECT_LE(mModel->GetBlockCount(), cBlockModel::kPoolSize);
+    EXPECT_LT(mModel->GetFreeHead(), cBlockModel::kPoolSize);
 }
 
 TEST_F(BlockModelTest, InsertBlockRefusesOutsideAndEqualRecords)
@@ -220,6 +259,49 @@ TEST_F(BlockModelTest, RecountTextureUsesSetsEverySlot)
     EXPECT_EQ(mModel->CountUsedTextures(), 2u);
     EXPECT_EQ(mModel->CountCustomTextures(), 0u);
     table->Release();
+}
+
+std::vector<uint8_t> StoredString(const std::string& text)
+{
+    std::vector<uint8_t> bytes(4);
+    KXStoreLE32(bytes.data(), static_cast<uint32_t>(text.size()));
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+TEST(BlockModelTexts, ANewModelIsNamedByTheGamesStrings)
+{
+    GetAppCOMDirector()->AddClass(kKXCLSIDStringLoader, KXCreateStringLoader, 0);
+    auto* manager = new cKXResourceManager;
+    std::string text1, text2, text3;
+    cFrameworkTest test([&](cTestApp& app) {
+        app.mAddSystems = [&](cTestApp& a) { a.AddSystem(manager); };
+        app.mRun = [&] {
+            EXPECT_TRUE(manager->RegisterLoader(kKXCLSIDStringLoader, kKXResTypeString));
+            auto* strings = new cTestSegment;
+            strings->Put({kKXResTypeString, 0x63DE4715, 0x1D1}, StoredString("New building"));
+            strings->Put({kKXResTypeString, 0x63DE4715, 0x1D2}, StoredString("By nobody"));
+            manager->AddSegment(strings);
+            cBlockModel* model = new cBlockModel(nullptr);
+            model->AddRef();
+            text1 = model->Text1().Std();
+            text2 = model->Text2().Std();
+            text3 = model->Text3().Std();
+            model->Release();
+            return true;
+        };
+    });
+    EXPECT_EQ(test.Run(""), 0);
+    delete manager;
+    EXPECT_EQ(text1, "New building");
+    EXPECT_EQ(text2, "By nobody");
+    EXPECT_EQ(text3, "");
+    // Without the game's strings both are empty.
+    cBlockModel* bare = new cBlockModel(nullptr);
+    bare->AddRef();
+    EXPECT_EQ(bare->Text1().Length(), 0u);
+    EXPECT_EQ(bare->Text2().Length(), 0u);
+    bare->Release();
 }
 
 }  // namespace

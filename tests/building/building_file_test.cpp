@@ -15,11 +15,13 @@
 #include "tests/building/building_fixture.h"
 #include "tests/building/segment_support.h"
 #include "tests/building/sprite_segment_support.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
 using travonel_test::cDatFixtureRecord;
 using travonel_test::cFieldBytes;
+using travonel_test::cFileSizeLimit;
 using travonel_test::CustomTextureRecord;
 using travonel_test::EditorImageRecord;
 using travonel_test::MakeDatFile;
@@ -214,6 +216,32 @@ TEST_F(BuildingFileTest, WrittenInfoHasTheFormatsBytesAndReadsBack)
     CloseBuilding();
     cBuildingFile closed(&mDisplay);
     EXPECT_FALSE(closed.WriteInfo(kBuildingInfoKey, &info));
+}
+
+TEST_F(BuildingFileTest, WritesThatDoNotAllFitAreFailures)
+{
+    cBuildingFile* file = CreateBuilding();
+    const cWQString longText(std::string(255, 'x')), code("R");
+    cBuildingInfo info;
+    info.SetString1(&longText);
+    info.SetString2(&longText);
+    info.SetRegistrationCode(&code);
+    bool infoWritten = true, descriptionWritten = true;
+    {
+        // Room for the index area and the small property records only.
+        cFileSizeLimit limit(0x5004 + 64);
+        ASSERT_TRUE(limit.Active());
+        infoWritten = file->WriteInfo(kBuildingInfoKey, &info);
+        descriptionWritten = file->WriteDescription(5, 9, &info);
+    }
+    // The first record failed and the later ones were written: still false.
+    EXPECT_FALSE(infoWritten);
+    EXPECT_FALSE(file->RecordExists(&kBuildingInfoKey));
+    const cKXResKey flags = cBuildingFile::PropertyKey(kBuildingInfoKey, 4);
+    EXPECT_TRUE(file->RecordExists(&flags));
+    EXPECT_FALSE(descriptionWritten);
+    const cKXResKey description{kBuildingDescriptionRecordType, 5, 9};
+    EXPECT_FALSE(file->RecordExists(&description));
 }
 
 TEST_F(BuildingFileTest, ThePreviewIsAnEditorImageRecord)

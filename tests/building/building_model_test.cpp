@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,14 @@ struct ModelFixture {
         return b.U32(0xEAEAEAEA);
     }
 };
+
+// Where the entries of a version-7 or -8 fixture's texture list begin: after
+// the block data, a spare and the entry count.
+size_t TextureListStart(ModelFixture f)
+{
+    f.textures.clear();
+    return f.Bytes().size() - 4;
+}
 
 class BuildingModelTest : public travonel_test::SpriteFileTest {
 protected:
@@ -270,9 +279,10 @@ TEST_F(BuildingModelTest, BrokenRecordsAreRefused)
         EXPECT_FALSE(Read(c.bytes, &model)) << c.what;
         EXPECT_EQ(model, nullptr) << c.what;
     }
-    // Every cut of a good record is refused without a crash.
+    // Every cut of a good record before its texture list is refused
+    // without a crash.
     const std::string good = ModelFixture().Bytes();
-    for (size_t cut = 1; cut < good.size(); cut += 3) {
+    for (size_t cut = 1; cut < TextureListStart(ModelFixture()) - 8; cut += 3) {
         cBlockModel* model = nullptr;
         EXPECT_FALSE(Read(good.substr(0, cut), &model)) << cut;
     }
@@ -281,6 +291,98 @@ TEST_F(BuildingModelTest, BrokenRecordsAreRefused)
     EXPECT_FALSE(Open({})->ReadModel(kModelKey, &model));
     ASSERT_TRUE(Read(std::string(1, '\x09'), &model));
     EXPECT_FALSE(model->IsAllocated());
+    model->Release();
+}
+
+TEST_F(BuildingModelTest, ATextureListCutShortKeepsTheModel)
+{
+    // Entries 0 (8 bytes), 1 (26 + 4) and 2 (14 + 4) follow the count.
+    const ModelFixture f;
+    const std::string good = f.Bytes();
+    const size_t list = TextureListStart(f);
+    const struct {
+        const char* what;
+        size_t cut;
+        std::string slot1, slot2;
+    } kCases[] = {
+        {"right after the block data", list - 8, "", ""},
+        {"in the entry count", list - 2, "", ""},
+        {"inside the name of entry 2", list + 8 + 30 + 6, "brick 01.tga", ""},
+        {"before the number of entry 2", list + 8 + 30 + 14, "brick 01.tga", "unused.tga"},
+        {"before the closing spare", good.size() - 4, "brick 01.tga", "unused.tga"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        cBlockModel* model = nullptr;
+        ASSERT_TRUE(Read(good.substr(0, c.cut), &model));
+        EXPECT_EQ(model->GetBlockCount(), 4u);
+        EXPECT_EQ(model->GetColumnHead(1, 1), 3u);
+        EXPECT_EQ(SlotName(model, 1), c.slot1);
+        EXPECT_EQ(SlotName(model, 2), c.slot2);
+        model->Release();
+    }
+    // An entry count far beyond the record's bytes ends with them.
+    const std::string huge = good.substr(0, list - 4) + cFieldBytes().U32(0xFFFFFFF0u).Bytes() + good.substr(list);
+    cBlockModel* model = nullptr;
+    ASSERT_TRUE(Read(huge, &model));
+    EXPECT_EQ(SlotName(model, 1), "brick 01.tga");
+    model->Release();
+}
+
+TEST_F(BuildingModelTest, FiveHundredTwelveLevelsAreRead)
+{
+    // Versions 4 to 6 store up to 512 levels, version 7 one less.
+    ModelFixture old;
+    old.version = 5;
+    old.side = 16;
+    old.height = 512;
+    old.heads.assign(256, 0);
+    old.heads[17] = 1;
+    old.blocks = {OldBlock(0, 0, 0, 0, 0), OldBlock(1, 0, 300, 0x3F, 0)};
+    ModelFixture v6;
+    v6.version = 6;
+    v6.height = 512;
+    ModelFixture v7;
+    v7.version = 7;
+    v7.height = 511;
+    for (const ModelFixture* f : {&old, &v6, &v7}) {
+        SCOPED_TRACE(int{f->version});
+        cBlockModel* model = nullptr;
+        ASSERT_TRUE(Read(f->Bytes(), &model));
+        EXPECT_TRUE(model->IsAllocated());
+        EXPECT_EQ(model->GetHeightLimit(), 512u);
+        model->Release();
+    }
+    // A 513th level is beyond what the old versions hold: an empty model.
+    v6.height = 513;
+    cBlockModel* model = nullptr;
+    ASSERT_TRUE(Read(v6.Bytes(), &model));
+    EXPECT_FALSE(model->IsAllocated());
+    model->Release();
+}
+
+TEST_F(BuildingModelTest, AFullPoolsRecordZeroNeverHeadsTheFreeList)
+{
+    // A pool stored whole: no record is free, and record 0 (the null index)
+    // links to the top of the only column, as a free list would.
+    ModelFixture f;
+    f.version = 7;
+    f.side = 1;
+    f.heads = {1};
+    f.blocks.assign(cBlockModel::kPoolSize, Block(PackBlockWord(0, 0, 511, 0)));
+    f.blocks[0] = Block(PackBlockWord(0, 0, 0, 2));
+    f.blocks[1] = Block(PackBlockWord(0, 0, 0, 2));
+    f.blocks[2] = Block(PackBlockWord(0, 0, 1, 0));
+    cBlockModel* model = nullptr;
+    ASSERT_TRUE(Read(f.Bytes(), &model));
+    // The base-layer repair raised the column over a new base: three
+    // blocks in one chain, every record once.
+    std::vector<uint32_t> levels;
+    std::set<uint32_t> seen;
+    for (uint32_t i = model->GetColumnHead(0, 0); i != 0 && seen.insert(i).second; i = model->GetRecord(i).Next())
+        levels.push_back(model->GetRecord(i).Level());
+    EXPECT_EQ(levels, (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(model->GetHeight(), 2u);
     model->Release();
 }
 

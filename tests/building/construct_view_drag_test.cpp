@@ -135,7 +135,8 @@ TEST_F(ConstructDragTest, OneFastMovePaintsEveryFaceOnTheWay)
     picture->Release();
     cImageEntry* green = nullptr;
     ASSERT_TRUE(SampleLibrary().FindImageByName(cWQString("green"), &green));
-    mModel->SetImageLibrary(&SampleLibrary());
+    // The reader gave the model the library it resolved its textures in.
+    ASSERT_EQ(mModel->GetImageLibrary(), &SampleLibrary());
     mView->SetViewMode(1);
     mView->SetTool(8);
     mView->SetFaceImage(green->mID);
@@ -430,7 +431,8 @@ TEST_F(ConstructHeldDragTest, APaintingToolHeldStillKeepsPaintingAfter135Millise
 {
     const uint32_t green = AddImage("green", 0xFF00FF00), blue = AddImage("blue", 0xFF0000FF),
                    red = AddImage("red", 0xFFFF0000), grey = AddImage("grey", 0xFF808080);
-    mModel->SetImageLibrary(&SampleLibrary());
+    // The reader gave the model the library it resolved its textures in.
+    ASSERT_EQ(mModel->GetImageLibrary(), &SampleLibrary());
     mView->SetViewMode(1);
     mView->SetTool(8);
     // A point of the picture over a block face.

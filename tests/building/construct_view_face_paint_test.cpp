@@ -322,5 +322,51 @@ TEST_F(FacePaintTest, RegionsArePlacedInFrontOfAFaceAndTakenAgain)
     EXPECT_EQ(mModel->GetHistoryPosition(), history);
 }
 
+TEST_F(FacePaintTest, TheHoveredFaceShowsWhereNoRegionCanGo)
+{
+    BlockRecord block;
+    auto place = [&](const GridPos& cell, uint32_t kind) {
+        block.Init();
+        block.SetKind(kind);
+        block.SetLevel(static_cast<uint32_t>(cell.z));
+        ASSERT_TRUE(mModel->PlaceBlock(cell, block));
+    };
+    place({10, 10, 1}, BlockRecord::kKindCube);
+    place({20, 20, 1}, 1);  // a wedge: face 1 is slanted
+    place({12, 39, 1}, BlockRecord::kKindCube);  // at the grid's edge
+    place({14, 14, 63}, BlockRecord::kKindCube);  // on the top level
+    place({5, 5, 0}, BlockRecord::kKindBaseTile);
+    place({30, 30, 1}, BlockRecord::kKindFull);
+    mModel->EndUndoGroup();
+    mView->SetViewMode(3);
+    mView->SetTool(11);
+    const uint32_t highlight = mView->GetHighlightColour();
+    ASSERT_NE(highlight, kConstructRegionBlockedColour);
+    struct Case {
+        GridPos cell;
+        uint8_t face;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {{10, 10, 1}, kCubeTop, false},    {{10, 10, 1}, kCubePlusY, false},
+        {{20, 20, 1}, 1, true},            // no direction
+        {{12, 39, 1}, kCubePlusY, true},   // out of the grid
+        {{12, 39, 1}, kCubeTop, false},    {{14, 14, 63}, kCubeTop, true},
+        {{5, 5, 0}, 0, false},             // a base plate does not step
+        {{30, 30, 1}, 0, false},           // nor does a full block
+        {{25, 25, 1}, 0, true},            // no block there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cell.x << "," << c.cell.y << "," << c.cell.z << " face " << int(c.face));
+        mView->Hover() = Hover(c.cell, c.face);
+        mView->Hover().faceCode = kFaceCodeModel;
+        EXPECT_EQ(mView->HoveredFaceColour(), c.blocked ? kConstructRegionBlockedColour : highlight);
+    }
+    // Outside the region mode the face shows the tool's colour.
+    mView->SetViewMode(1);
+    mView->Hover() = Hover({20, 20, 1}, 1);
+    EXPECT_EQ(mView->HoveredFaceColour(), mView->GetHighlightColour());
+}
+
 }  // namespace
 }  // namespace travonel_test

@@ -15,6 +15,7 @@
 #include "tests/resources/resource_support.h"
 #include "tests/support/framework_fixture.h"
 #include "windows/accel_table.h"
+#include "windows/win_messages.h"
 
 namespace travonel_test {
 namespace {
@@ -114,6 +115,34 @@ TEST_F(ConstructInitTest, WithoutAKeyMapTheViewHasNoTable)
         EXPECT_EQ(mView->GetAccelerators(), nullptr);
         EXPECT_FALSE(Key(0x50, 2));
         mView->Shutdown();
+    });
+}
+
+TEST_F(ConstructInitTest, OnTheScreenTheViewHearsEachOfItsTypesOnce)
+{
+    InFramework(nullptr, [&] {
+        auto* server = dynamic_cast<cKXMessageServer*>(KXGetMessageServer());
+        ASSERT_NE(server, nullptr);
+        Attach();
+        // A second model: no type is taken twice.
+        ASSERT_TRUE(mView->SetModel(Model(16, 28)));
+        for (uint32_t type :
+             {kMsgConstructCommand, kMsgConstructZoomIn, kMsgConstructZoomOut, kMsgConstructTurnModelNeg,
+              kMsgConstructTurnModelPos, kMsgConstructSetTool, kMsgConstructSetImage, kMsgConstructSetBrush,
+              kMsgConstructPan, kMsgConstructTurnViewNeg, kMsgConstructTurnViewPos, kMsgConstructForward,
+              kMsgConstructModelChanged, kMsgConstructModelEdited, 0x63CC69AEu, 0x63CC69AFu,
+              kMsgConstructViewBoxChanged})
+            EXPECT_EQ(server->TargetCount(type), 1u) << std::hex << type;
+        // What the editor's windows relay reaches it: the edit mode, then the tool.
+        ASSERT_EQ(mView->GetViewMode(), 4);
+        server->QueueMessage({kMsgConstructForward, kKXWinMsgNotify, kMsgConstructSetViewMode, 0}, false);
+        server->QueueMessage({kMsgConstructForward, kKXWinMsgNotify, kMsgConstructSetTool, 6}, false);
+        server->ProcessMessages(0);
+        EXPECT_EQ(mView->GetViewMode(), 0);
+        EXPECT_EQ(mView->GetTool(), 6);
+        mView->Shutdown();
+        for (uint32_t type : {kMsgConstructForward, kMsgConstructZoomIn})
+            EXPECT_EQ(server->TargetCount(type), 0u) << std::hex << type;
     });
 }
 

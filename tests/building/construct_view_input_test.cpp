@@ -3,6 +3,7 @@
 // keys, and scripted button presses that run the tools.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "building/block_renderer.h"
@@ -174,6 +175,30 @@ TEST_F(ConstructInputTest, PressAndReleaseOverTheModelRunTheTool)
     // Without a face image nothing was painted; the block was placed again
     // unchanged and so refused.
     EXPECT_EQ(mModel->GetHistoryPosition(), history);
+}
+
+// Presses, moves, releases and wheel turns at the ends of the integer range: the fixed-point
+// pointer and the drag walk between them stay in range (the sanitizer
+// build checks every step).
+TEST_F(ConstructInputTest, PointerCoordinatesAtTheIntegerLimits)
+{
+    constexpr int32_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    const cKXPoint ends[] = {{hi, hi}, {lo, lo}, {lo, hi}, {hi, lo}};
+    for (int32_t mode : {0, 1}) {
+        mView->SetViewMode(mode);
+        mView->SetTool(8);
+        for (const cKXPoint& from : ends) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " from " << from.x << "," << from.y);
+            EXPECT_TRUE(mView->OnMouseMove(from.x, from.y, 0));
+            ASSERT_TRUE(mView->OnLeftButtonDown(from.x, from.y, 0x10));
+            EXPECT_EQ(mView->Drag().faceCode, 0) << "nothing lies that far out";
+            for (const cKXPoint& to : ends)
+                EXPECT_TRUE(mView->OnMouseMove(to.x, to.y, 0x10));
+            ASSERT_TRUE(mView->OnLeftButtonUp(from.x, from.y, 0));
+            EXPECT_FALSE(mView->GetLeftHeld());
+            EXPECT_FALSE(mView->OnMouseWheel(from.x, from.y, 0, 120));
+        }
+    }
 }
 
 TEST_F(ConstructInputTest, ControlKClearsEveryFaceTexture)

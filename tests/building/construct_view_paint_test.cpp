@@ -130,6 +130,95 @@ TEST_F(ConstructPaintTest, ConstructModePaintsProjectionsAndGrid)
     }
 }
 
+TEST_F(ConstructPaintTest, TheDragHandlesAreDrawnIntoThePicture)
+{
+    Open({20, 30, 660, 510});
+    // Four handle pictures of four colours.
+    const uint32_t colours[4] = {Native(255, 0, 0), Native(0, 255, 0), Native(0, 0, 255), Native(255, 255, 0)};
+    for (int32_t n = 0; n < 4; ++n) {
+        cKXBuffer* image = nullptr;
+        ASSERT_TRUE(KXGetDisplaySystem()->CreateBuffer(&image));
+        ASSERT_TRUE(image->Init(10, 6, cKXPixelFormat(kKXPixelFormatDisplay16), nullptr, 0, 1, 0));
+        image->Lock(kKXLockColorFill);
+        image->ClearToColor(colours[n], nullptr);
+        image->Unlock(kKXLockColorFill);
+        mView->SetHandleImage(n, image);
+        image->Release();
+    }
+    mView->SetViewMode(0);
+    const GridBox& box = mView->GetViewBox();
+    mView->SetCursorCell({box.x + box.sizeX / 2, box.y + box.sizeY / 2, box.z + box.sizeZ / 2});
+    mView->LayoutHandles();
+    mView->InvalidateLayer(0);
+    RunTicks(2);
+    // Drawn last, in the order flat x end, flat y end, plane y, plane x: the
+    // middle of each rectangle not covered by a later one shows its picture.
+    int32_t seen = 0;
+    for (int32_t n = 0; n < 4; ++n) {
+        SCOPED_TRACE(n);
+        const cKXRect& r = mView->GetHandleRect(n);
+        ASSERT_EQ(r.Width(), 10);
+        ASSERT_EQ(r.Height(), 6);
+        const cKXPoint middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        bool covered = false;
+        for (int32_t later = n + 1; later < 4; ++later) {
+            const cKXRect& o = mView->GetHandleRect(later);
+            covered = covered || (middle.x >= o.left && middle.x < o.right && middle.y >= o.top && middle.y < o.bottom);
+        }
+        if (!covered) {
+            EXPECT_EQ(Own(middle.x, middle.y), colours[n]);
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, 4);
+}
+
+TEST_F(ConstructPaintTest, TheProjectionsAreFramedByBevels)
+{
+    Open({20, 30, 660, 510});
+    mView->SetViewMode(0);
+    RunTicks(2);
+    const int32_t c = 1 << mView->GetAppliedZoom();
+    const GridBox& box = mView->GetViewBox();
+    const int32_t nx = box.sizeX, ny = box.sizeY, nz = box.sizeZ;
+    // The walls: a point t pixels from the near bottom corner toward the far
+    // side (half as many down) and q pixels up.
+    struct Wall {
+        cKXPoint corner;
+        int32_t side, width;
+        uint32_t light, middle, dark;
+    };
+    const Wall walls[2] = {
+        {mView->GetLeftCorner(), -1, nx * c, Native(0xA4, 0xB7, 0xC1), Native(0x78, 0x89, 0x9E),
+         Native(0x54, 0x6A, 0x84)},
+        {mView->GetRightCorner(), 1, ny * c, Native(0xD2, 0x93, 0x9D), Native(0xA3, 0x6B, 0x72),
+         Native(0x8B, 0x45, 0x4A)},
+    };
+    const int32_t height = nz * c;
+    for (const Wall& w : walls) {
+        SCOPED_TRACE(w.side);
+        auto at = [&](int32_t t, int32_t q) { return Own(w.corner.x + w.side * t, w.corner.y + t / 2 - q); };
+        const int32_t t = w.width / 4 * 2;  // even: on whole pixels
+        // A pixel's gap, then the middle colour and the outer colour.
+        EXPECT_EQ(at(t, height + 1), GetBackgroundPixel());  // the top
+        EXPECT_EQ(at(t, height + 2), w.middle);
+        EXPECT_EQ(at(t, height + 4), w.light);
+        EXPECT_EQ(at(t, height + 5), GetBackgroundPixel());
+        EXPECT_EQ(at(t, -1), GetBackgroundPixel());  // the bottom
+        EXPECT_EQ(at(t, -2), w.middle);
+        EXPECT_EQ(at(t, -4), w.dark);
+        EXPECT_EQ(at(-3, height / 2), w.light);          // the near side
+        EXPECT_EQ(at(w.width + 3, height / 2), w.dark);  // the far side
+    }
+    // The floor: two lines along each edge, one and two pixels off it.
+    const cKXPoint top = mView->GetBottomCorner();
+    const cKXPoint bottom{top.x + (ny - nx) * c, top.y + (nx + ny) * c / 2};
+    EXPECT_EQ(Own(top.x, top.y - 1), Native(0x6F, 0xA7, 0x84));
+    EXPECT_EQ(Own(top.x, top.y - 2), Native(0xBD, 0xD3, 0xC5));
+    EXPECT_EQ(Own(bottom.x - 2, bottom.y), Native(0x6F, 0xA7, 0x84));
+    EXPECT_EQ(Own(bottom.x - 2, bottom.y + 1), Native(0x49, 0x8F, 0x63));
+}
+
 TEST_F(ConstructPaintTest, ProjectionsShowTheModelsShadow)
 {
     SetColourSetting(ColourSetting::ConstructShadow, 0xFF0000FF);

@@ -5,10 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "building/block_renderer.h"
+#include "building/conversion_component.h"
+#include "building/converter_core.h"
 #include "foundation/message_server.h"
 #include "tests/building/construct_view_support.h"
+#include "tests/support/message_recorder.h"
 
 namespace travonel_test {
 namespace {
@@ -429,6 +436,396 @@ TEST_F(ConstructNavigationTest, ToolsRememberedPerMode)
     mView->SetViewMode(4);
     mView->SetTool(21);
     EXPECT_EQ(mView->GetTool(), 21);
+}
+
+// The view on a message server of its own: what it sends is recorded.
+class ConstructCommandTest : public ConstructNavigationTest {
+protected:
+    static constexpr uint32_t kRecorded[] = {kMsgConstructSaveBuildingAs, kMsgConstructOpenBuilding,
+                                             kMsgConstructFileCommand, kMsgConstructModelEdited};
+
+    void SetUp() override
+    {
+        ConstructNavigationTest::SetUp();
+        mServer = new cKXMessageServer();
+        mServer->AddRef();
+        mView->SetMessageServer(mServer);
+        for (uint32_t type : kRecorded)
+            mServer->AddTarget(&mSent, type);
+    }
+    void TearDown() override
+    {
+        for (uint32_t type : kRecorded)
+            mServer->RemoveTarget(&mSent, type);
+        mServer->RemoveTarget(&mSent, kMsgConstructAnchorChanged);
+        mView->Shutdown();
+        mFresh.reset();
+        mView->SetMessageServer(nullptr);
+        mServer->ProcessMessages(0);
+        mServer->Release();
+        ConstructNavigationTest::TearDown();
+    }
+    std::vector<uint32_t> TakeSent()
+    {
+        mServer->ProcessMessages(0);
+        return std::exchange(mSent.mTypes, {});
+    }
+    // A fresh model with a cube at (6, 6, 3), placed as one undo step, in
+    // the construct mode on the box (4, 4, 1) of 8 at zoom 3, the cursor on
+    // the cube (or in the given mode, cursor likewise).
+    cBlockModel* Fresh(int32_t mode)
+    {
+        // One model at a time: the last one goes when the next is shown.
+        cBlockModel* model = new cBlockModel(mDisplay);
+        model->AddRef();
+        EXPECT_TRUE(model->Resize(32, 64));
+        mFresh.reset(model);
+        BlockRecord cube;
+        cube.SetKind(BlockRecord::kKindCube);
+        cube.SetLevel(3);
+        EXPECT_TRUE(model->PlaceBlock({6, 6, 3}, cube));
+        model->EndUndoGroup();
+        EXPECT_TRUE(mView->ChangeModel(model, mCanvas));
+        if (mode == 0) {
+            Box({4, 4, 1, 8, 8, 8}, 3);
+        } else {
+            mView->SetViewMode(mode);
+            mView->SetZoom(3);
+        }
+        mView->SetCursorCell({6, 6, 3});
+        TakeSent();
+        return model;
+    }
+
+    struct cReleaseModel {
+        void operator()(cBlockModel* model) const { model->Release(); }
+    };
+    cKXMessageServer* mServer = nullptr;
+    cMessageTypeRecorder mSent;
+    std::unique_ptr<cBlockModel, cReleaseModel> mFresh;
+};
+
+// What a command may change, taken before and after it.
+struct sViewState {
+    bool answer = true;
+    int32_t zoom = 0, modelTurn = 0, tool = 0;
+    std::array<int32_t, 3> cursor{}, boxOrigin{};
+    cKXPoint anchor;
+    bool outlines = false, fullBlocks = false, plotImage = false;
+    uint32_t history = 0, clipCount = 0;
+    bool cubeAt3 = false, cubeAt4 = false;
+    std::vector<uint32_t> sent;
+    bool operator==(const sViewState&) const = default;
+};
+
+void PrintTo(const sViewState& s, std::ostream* os)
+{
+    *os << "answer " << s.answer << " zoom " << s.zoom << " turn " << s.modelTurn << " tool " << s.tool
+        << " cursor " << s.cursor[0] << "," << s.cursor[1] << "," << s.cursor[2] << " box " << s.boxOrigin[0] << ","
+        << s.boxOrigin[1] << "," << s.boxOrigin[2] << " anchor " << s.anchor.x << "," << s.anchor.y << " flags "
+        << s.outlines << s.fullBlocks << s.plotImage << " history " << s.history << " clip " << s.clipCount
+        << " cubes " << s.cubeAt3 << s.cubeAt4 << " sent";
+    for (uint32_t t : s.sent)
+        *os << " " << std::hex << t << std::dec;
+}
+
+// Zooms, turns and resets move the camera as the navigation tests check.
+void KeepCamera(sViewState& e, const sViewState& a)
+{
+    e.boxOrigin = a.boxOrigin;
+    e.cursor = a.cursor;
+    e.anchor = a.anchor;
+}
+
+// A turn of the model moves its blocks too.
+void KeepTurned(sViewState& e, const sViewState& a)
+{
+    KeepCamera(e, a);
+    e.cubeAt3 = a.cubeAt3, e.cubeAt4 = a.cubeAt4, e.history = a.history;
+    e.sent = {kMsgConstructModelEdited};
+}
+
+TEST_F(ConstructCommandTest, EveryCommandCodeDoesWhatItNames)
+{
+    using Expect = void (*)(sViewState& expected, const sViewState& after);
+    enum ePrepare { kNone, kFloorHover, kUndoFirst, kNoHistory, kCopyThenUp, kMode3 };
+    struct Case {
+        std::vector<uint32_t> codes;
+        ePrepare prepare;
+        Expect expect;
+    };
+    constexpr uint32_t kEdited = kMsgConstructModelEdited;
+    const Case cases[] = {
+        {{1, 0x65}, kNone, [](sViewState& e, const sViewState& a) { e.zoom = 4, KeepCamera(e, a); }},
+        {{2, 0x66}, kNone, [](sViewState& e, const sViewState& a) { e.zoom = 2, KeepCamera(e, a); }},
+        {{5}, kNone, [](sViewState& e, const sViewState& a) { e.modelTurn = 1, KeepTurned(e, a); }},
+        {{6}, kNone, [](sViewState& e, const sViewState& a) { e.modelTurn = 3, KeepTurned(e, a); }},
+        // The level moves act over the floor plan only.
+        {{0x17, 0x19, 0x1B, 0x1D}, kNone, [](sViewState&, const sViewState&) {}},
+        {{0x17}, kFloorHover, [](sViewState& e, const sViewState&) { e.cursor = {6, 6, 2}; }},
+        {{0x19}, kFloorHover, [](sViewState& e, const sViewState&) { e.cursor = {6, 6, 4}; }},
+        // Eight down would leave the model; eight up scrolls the box.
+        {{0x1B}, kFloorHover, [](sViewState&, const sViewState&) {}},
+        {{0x1D}, kFloorHover, [](sViewState& e, const sViewState&) { e.cursor = {6, 6, 11}, e.boxOrigin = {4, 4, 9}; }},
+        {{0x1F}, kNone, [](sViewState& e, const sViewState&) { e.cursor = {5, 6, 3}; }},
+        {{0x20}, kNone, [](sViewState& e, const sViewState&) { e.cursor = {5, 5, 3}; }},
+        {{0x21}, kNone, [](sViewState& e, const sViewState&) { e.cursor = {6, 5, 3}; }},
+        {{0x22}, kNone, [](sViewState& e, const sViewState&) { e.cursor = {5, 7, 3}; }},
+        {{0x23}, kNone, [](sViewState& e, const sViewState&) { e.cursor = {7, 5, 3}; }},
+        {{0x24}, kNone, [](sViewState& e, const sViewState&) { e.cursor = {6, 7, 3}; }},
+        {{0x25}, kNone, [](sViewState& e, const sViewState&) { e.cursor = {7, 7, 3}; }},
+        {{0x26}, kNone, [](sViewState& e, const sViewState&) { e.cursor = {7, 6, 3}; }},
+        {{0x27}, kNone, [](sViewState& e, const sViewState&) { e.cursor = {6, 6, 4}; }},
+        {{0x28}, kNone, [](sViewState& e, const sViewState&) { e.cursor = {6, 6, 2}; }},
+        // Outside the construct mode the moves pan the picture; 0x23 also
+        // sets the cursor in the texture-region mode.
+        {{0x1F}, kMode3, [](sViewState& e, const sViewState& a) { e.anchor = a.anchor; }},
+        {{0x23}, kMode3, [](sViewState& e, const sViewState& a) { e.anchor = a.anchor, e.cursor = {7, 5, 3}; }},
+        {{0x2A}, kNone, [](sViewState& e, const sViewState&) { e.tool = e.tool == 5 ? 6 : e.tool == 6 ? 7 : 5; }},
+        {{0x30}, kNone, [](sViewState& e, const sViewState&) { e.tool = 3; }},
+        {{0x32}, kNone, [](sViewState& e, const sViewState&) { e.tool = 4; }},
+        {{0x34, 0x35}, kNone,
+         [](sViewState& e, const sViewState& a) { e.history = a.history, e.cubeAt3 = false, e.sent = {kEdited}; }},
+        {{0x34, 0x35, 0x36, 0x37}, kNoHistory, [](sViewState&, const sViewState&) {}},
+        {{0x36, 0x37}, kUndoFirst,
+         [](sViewState& e, const sViewState& a) { e.history = a.history, e.cubeAt3 = true, e.sent = {kEdited}; }},
+        {{0x3D}, kNone, [](sViewState& e, const sViewState&) { e.clipCount = 1; }},
+        {{0x3E}, kNone,
+         [](sViewState& e, const sViewState& a) { e.clipCount = 1, e.cubeAt3 = false, e.history = a.history; }},
+        {{0x3F}, kCopyThenUp, [](sViewState& e, const sViewState& a) { e.cubeAt4 = true, e.history = a.history; }},
+        {{0x3D, 0x3E, 0x3F}, kMode3, [](sViewState&, const sViewState&) {}},
+        // No component knows a current file here: saving asks for a name.
+        {{0x48, 0x57, 0x49, 0x58}, kNone,
+         [](sViewState& e, const sViewState&) { e.sent = {kMsgConstructSaveBuildingAs}; }},
+        {{0x4A, 0x59}, kNone, [](sViewState& e, const sViewState&) { e.sent = {kMsgConstructOpenBuilding}; }},
+        {{0x4B, 0x5A}, kNone, [](sViewState& e, const sViewState&) { e.sent = {kMsgConstructFileCommand}; }},
+        {{0x4C, 0x5B, 0x67, 0x68, 0x6A}, kNone, [](sViewState&, const sViewState&) {}},
+        {{0x69, 0x6B}, kNone, [](sViewState& e, const sViewState& a) { e.zoom = 2, KeepCamera(e, a); }},
+        {{0x72}, kNone, [](sViewState& e, const sViewState&) { e.outlines = !e.outlines; }},
+        {{0x73}, kNone, [](sViewState& e, const sViewState&) { e.plotImage = !e.plotImage; }},
+        {{0x75}, kNone, [](sViewState& e, const sViewState&) { e.fullBlocks = !e.fullBlocks; }},
+        {{0, 3, 4, 0x16, 0x18, 0x29, 0x2B, 0x31, 0x33, 0x38, 0x3C, 0x40, 0x47, 0x4D, 0x56, 0x5C, 0x64, 0x6C, 0x71,
+          0x74, 0x76, 0xFFFFFFFF},
+         kNone, [](sViewState& e, const sViewState&) { e.answer = false; }},
+    };
+    auto state = [&](cBlockModel* model, bool answer) {
+        sViewState s;
+        s.answer = answer;
+        s.zoom = mView->GetZoom();
+        s.modelTurn = model->GetRotation();
+        s.tool = mView->GetTool();
+        const GridPos& c = mView->GetCursorCell();
+        s.cursor = {c.x, c.y, c.z};
+        s.boxOrigin = {mView->GetViewBox().x, mView->GetViewBox().y, mView->GetViewBox().z};
+        s.anchor = mView->GetAnchor();
+        s.outlines = mView->GetRenderer()->GetOutlineFlag();
+        s.fullBlocks = mView->GetRenderer()->GetFullBlockFlag();
+        s.plotImage = mView->IsPlotImageShown();
+        s.history = model->GetHistoryPosition();
+        s.clipCount = model->GetClipCount();
+        s.cubeAt3 = model->FindBlockAt({6, 6, 3}) != 0;
+        s.cubeAt4 = model->FindBlockAt({6, 6, 4}) != 0;
+        s.sent = TakeSent();
+        return s;
+    };
+    int checked = 0;
+    for (const Case& c : cases)
+        for (uint32_t code : c.codes) {
+            SCOPED_TRACE(testing::Message() << "code 0x" << std::hex << code << " prepared " << c.prepare);
+            cBlockModel* model = Fresh(c.prepare == kMode3 ? 3 : 0);
+            switch (c.prepare) {
+            case kFloorHover: mView->Hover().faceCode = kFaceCodeFloor; break;
+            case kUndoFirst: ASSERT_TRUE(model->Undo()); break;
+            case kNoHistory: model->ClearHistory(); break;
+            case kCopyThenUp:
+                ASSERT_TRUE(mView->DoCommand(0x3D));
+                mView->SetCursorCell({6, 6, 4});
+                break;
+            default: break;
+            }
+            sViewState expected = state(model, true);
+            const bool answer = mView->DoCommand(code);
+            const sViewState after = state(model, answer);
+            c.expect(expected, after);
+            EXPECT_EQ(after, expected);
+            ++checked;
+        }
+    EXPECT_GT(checked, 70);
+}
+
+TEST_F(ConstructCommandTest, RequestsOfTheMessageServer)
+{
+    cBlockModel* model = Fresh(0);
+    auto send = [&](uint32_t type, uintptr_t p1 = 0, uintptr_t p2 = 0, uintptr_t p3 = 0) {
+        return mView->DoMessage(cKXMessage{type, p1, p2, p3});
+    };
+    // A command is run, its answer the request's.
+    EXPECT_TRUE(send(kMsgConstructCommand, 0x26));
+    EXPECT_EQ(mView->GetCursorCell().x, 7);
+    EXPECT_FALSE(send(kMsgConstructCommand, 0x99));
+    // Zoom and turns answer false.
+    EXPECT_FALSE(send(kMsgConstructZoomIn));
+    EXPECT_EQ(mView->GetZoom(), 4);
+    EXPECT_FALSE(send(kMsgConstructZoomOut));
+    EXPECT_EQ(mView->GetZoom(), 3);
+    EXPECT_FALSE(send(kMsgConstructTurnModelPos));
+    EXPECT_EQ(model->GetRotation(), 1);
+    EXPECT_FALSE(send(kMsgConstructTurnModelNeg));
+    EXPECT_EQ(model->GetRotation(), 0);
+    EXPECT_EQ(TakeSent(), (std::vector<uint32_t>(2, kMsgConstructModelEdited)));
+    // The view's turns move the box but leave the model.
+    TakeSent();
+    model = Fresh(0);
+    const std::array<int32_t, 6> box = BoxNow();
+    EXPECT_FALSE(send(kMsgConstructTurnViewPos));
+    EXPECT_EQ(model->GetRotation(), 0);
+    EXPECT_NE(BoxNow(), box);
+    EXPECT_FALSE(send(kMsgConstructTurnViewNeg));
+    EXPECT_EQ(BoxNow(), box);
+    EXPECT_EQ(TakeSent(), (std::vector<uint32_t>(2, kMsgConstructModelEdited)));
+    // Tool, brush and the image by mode.
+    EXPECT_FALSE(send(kMsgConstructSetTool, 7));
+    EXPECT_EQ(mView->GetTool(), 7);
+    EXPECT_FALSE(send(kMsgConstructSetBrush, 9, 2));
+    EXPECT_EQ(mView->BrushBlock().Kind(), 9u);
+    EXPECT_EQ(mView->BrushBlock().Rotation(), 2u);
+    EXPECT_FALSE(send(kMsgConstructSetImage, 0x55));
+    EXPECT_EQ(mView->GetSelectedSlot(), 0u);  // mode 0 takes no image
+    mView->SetViewMode(3);
+    EXPECT_FALSE(send(kMsgConstructSetImage, 0x55));
+    EXPECT_EQ(mView->GetSelectedSlot(), 0x55u);
+    // Forwarded window messages: a notification, key down and key up.
+    EXPECT_TRUE(send(kMsgConstructForward, 3, kMsgConstructSetViewMode, 1));
+    EXPECT_EQ(mView->GetViewMode(), 1);
+    EXPECT_TRUE(send(kMsgConstructForward, 3, kMsgConstructSetTool, 8));
+    EXPECT_EQ(mView->GetTool(), 8);
+    EXPECT_TRUE(send(kMsgConstructForward, 5, 0x4B, 0));
+    EXPECT_FALSE(send(kMsgConstructForward, 5, 0x41, 0));
+    EXPECT_FALSE(send(kMsgConstructForward, 6, 0x4B, 0));
+    EXPECT_FALSE(send(kMsgConstructForward, 4, 0x4B, 0));
+    // Anything else is the base window's.
+    EXPECT_FALSE(send(0x63CC69AE));
+}
+
+TEST_F(ConstructCommandTest, PanMovesTheAnchorFromTheCentre)
+{
+    constexpr uint32_t kZero = 1000000;
+    Fresh(4);
+    mServer->AddTarget(&mSent, kMsgConstructAnchorChanged);
+    struct Case {
+        int32_t zoom;
+        uint32_t x, y;
+        cKXPoint anchor;
+    };
+    // 800 x 600, plot class 4: the offsets shift by zoom - 3; 0.00001 a unit.
+    const Case cases[] = {
+        {3, kZero + 500000, kZero - 300000, {400 - 5, 300 + 3}},
+        {5, kZero + 500000, kZero - 300000, {400 - 20, 300 + 12}},
+        {2, kZero + 500000, kZero - 300000, {400 - 2, 300 + 1}},
+        {3, kZero + 149999, kZero + 150000, {400 - 1, 300 - 2}},  // rounded
+        {3, kZero, kZero, {400, 300}},
+        {3, kZero - 4000000000u / 4, kZero + 4000000000u / 4, {800, 0}},  // held inside the picture
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.zoom << " " << c.x << " " << c.y);
+        mView->SetZoom(c.zoom);
+        EXPECT_FALSE(mView->DoMessage(cKXMessage{kMsgConstructPan, c.x, c.y, 0}));
+        EXPECT_EQ(mView->GetAnchor(), c.anchor);
+        EXPECT_EQ(TakeSent(), (std::vector<uint32_t>{kMsgConstructAnchorChanged}));
+    }
+    // Not in the construct mode.
+    Fresh(0);
+    const cKXPoint before = mView->GetAnchor();
+    EXPECT_FALSE(mView->DoMessage(cKXMessage{kMsgConstructPan, kZero + 500000, kZero, 0}));
+    EXPECT_EQ(mView->GetAnchor(), before);
+    EXPECT_TRUE(TakeSent().empty());
+}
+
+TEST_F(ConstructCommandTest, ZoomingRefreshesWhatIsUnderThePointer)
+{
+    Fresh(0);
+    // A point over the floor plan, a few cells in.
+    const cKXPoint b = mView->GetBottomCorner();
+    const int32_t c = 1 << mView->GetAppliedZoom();
+    const cKXPoint point{b.x + c, b.y + 3 * c};
+    ASSERT_TRUE(mView->OnMouseMove(point.x, point.y, 0));
+    ASSERT_EQ(mView->Hover().faceCode, kFaceCodeFloor);
+    const GridPos before = mView->Hover().cell;
+    for (int32_t step : {1, -1}) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(mView->Zoom(step));
+        // What a fresh look at the pointer finds, and not what was there.
+        ConstructHoverRecord fresh;
+        mView->UpdateHover(point, fresh);
+        EXPECT_EQ(mView->Hover().faceCode, fresh.faceCode);
+        if (fresh.faceCode != 0) {
+            EXPECT_EQ(mView->Hover().cell, fresh.cell);
+        }
+        if (step == 1) {
+            EXPECT_TRUE(fresh.faceCode != kFaceCodeFloor || !(fresh.cell == before));
+        }
+    }
+}
+
+TEST_F(ConstructCommandTest, TheWheelMovesTheCursorAcrossTheProjections)
+{
+    Fresh(0);
+    // The middle of the cell two in from the box's corner on each projection.
+    auto find = [&](uint16_t code) {
+        const GridBox& b = mView->GetViewBox();
+        const GridPos cell{b.x + 2, b.y + 2, b.z + 2};
+        cKXPoint near, far;
+        if (code == kFaceCodeLeftWall)
+            near = mView->LeftWallNear(cell), far = mView->LeftWallFar(cell);
+        else if (code == kFaceCodeRightWall)
+            near = mView->RightWallNear(cell), far = mView->RightWallFar(cell);
+        else
+            near = mView->FloorNear(cell), far = mView->FloorFar(cell);
+        const cKXPoint middle{(near.x + far.x) / 2, (near.y + far.y) / 2};
+        ConstructHoverRecord h;
+        mView->UpdateHover(middle, h);
+        EXPECT_EQ(h.faceCode, code);
+        return middle;
+    };
+    struct Case {
+        uint16_t code;
+        int32_t amount;
+        uint32_t flags;
+        std::array<int32_t, 3> step;  // of the cursor
+    };
+    const Case cases[] = {
+        {kFaceCodeLeftWall, 100, 0, {0, -1, 0}},    {kFaceCodeLeftWall, -100, 0, {0, 1, 0}},
+        {kFaceCodeRightWall, 0, 0x10, {-1, 0, 0}},  {kFaceCodeRightWall, -100, 0x20, {1, 0, 0}},
+        {kFaceCodeFloor, 100, 0, {0, 0, 1}},        {kFaceCodeFloor, -100, 0, {0, 0, -1}},
+        {kFaceCodeFloor, 100, 1, {0, 0, 0}},        {kFaceCodeFloor, 100, 0x30, {0, 0, 0}},
+    };
+    // Every fresh model shows the same picture: the points hold for all.
+    const cKXPoint left = find(kFaceCodeLeftWall), right = find(kFaceCodeRightWall), floor = find(kFaceCodeFloor);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " " << c.amount << " " << c.flags);
+        Fresh(0);
+        const cKXPoint p = c.code == kFaceCodeLeftWall ? left : c.code == kFaceCodeRightWall ? right : floor;
+        const GridPos before = mView->GetCursorCell();
+        EXPECT_TRUE(mView->OnMouseWheel(p.x, p.y, c.flags, c.amount));
+        const GridPos& after = mView->GetCursorCell();
+        EXPECT_EQ((std::array{after.x - before.x, after.y - before.y, after.z - before.z}), c.step);
+    }
+    // With Control the box scrolls instead (the cursor with it).
+    Fresh(0);
+    EXPECT_TRUE(mView->OnMouseWheel(floor.x, floor.y, 2, 100));
+    EXPECT_EQ(BoxNow()[2], 2);
+    // At the box's edge the cursor takes the box along.
+    mView->SetCursorCell({6, 11, 3});
+    EXPECT_TRUE(mView->OnMouseWheel(left.x, left.y, 0, -100));
+    EXPECT_EQ(mView->GetCursorCell().y, 12);
+    EXPECT_EQ(BoxNow()[1], 5);
+    // Over the model, or nothing, the wheel does nothing.
+    Fresh(0);
+    const GridPos before = mView->GetCursorCell();
+    EXPECT_FALSE(mView->OnMouseWheel(-1000, -1000, 0, 100));
+    mView->SetViewMode(4);
+    EXPECT_FALSE(mView->OnMouseWheel(mView->GetAnchor().x, mView->GetAnchor().y - 8, 0, 100));
+    EXPECT_EQ(mView->GetCursorCell(), before);
 }
 
 }  // namespace

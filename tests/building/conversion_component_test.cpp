@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "building/image_library.h"
 #include "building/registry_string.h"
 #include "foundation/path.h"
 #include "tests/building/converter_core_support.h"
@@ -186,6 +187,93 @@ TEST_F(ConversionComponentTest, ThreeFacesAndTheConfigurationOnce)
     EXPECT_FALSE(mComponent->IsConfigLoaded());
     EXPECT_NE(mComponent->GetImageLibrary(), nullptr);  // loaded again on need
     EXPECT_TRUE(mComponent->IsConfigLoaded());
+}
+
+TEST_F(ConversionComponentTest, SavingDropsHiddenBlocksAndUpgradesTheTileStyle)
+{
+    cBlockModel* model = new cBlockModel(&mDisplay);
+    model->AddRef();
+    model->Settings()[0] = 1;  // flat base tiles
+    ASSERT_TRUE(model->Resize(16, 64));
+    // A cube walled in on all six sides, and a full block: a cube style's.
+    BlockRecord cube;
+    cube.Init();
+    cube.SetKind(BlockRecord::kKindCube);
+    const GridPos inner{8, 8, 2};
+    for (const GridPos& p : {inner, GridPos{8, 8, 1}, GridPos{8, 8, 3}, GridPos{7, 8, 2}, GridPos{9, 8, 2},
+                             GridPos{8, 7, 2}, GridPos{8, 9, 2}}) {
+        cube.SetLevel(static_cast<uint32_t>(p.z));
+        ASSERT_TRUE(model->PlaceBlock(p, cube));
+    }
+    BlockRecord full;
+    full.Init();
+    full.SetKind(BlockRecord::kKindFull);
+    full.SetLevel(1);
+    ASSERT_TRUE(model->PlaceBlock({3, 3, 1}, full));
+    const std::string path = mFolder.Windows("game\\Buildings\\upgraded.bld");
+    ASSERT_TRUE(mComponent->SaveBuilding(model, path.c_str()));
+    model->Release();
+
+    cBlockModel* saved = Load(path);
+    ASSERT_NE(saved, nullptr);
+    // Every block rose one level over cubes that were the tiles.
+    EXPECT_EQ(saved->Settings(), (std::array<uint8_t, 4>{2, 0, 28, 0}));
+    EXPECT_EQ(saved->GetRecord(saved->GetColumnHead(0, 0)).Kind(), BlockRecord::kKindCube);
+    EXPECT_NE(saved->FindBlockAt({3, 3, 2}), 0u);
+    EXPECT_NE(saved->FindBlockAt({8, 8, 2}), 0u);
+    EXPECT_NE(saved->FindBlockAt({8, 8, 4}), 0u);
+    EXPECT_EQ(saved->FindBlockAt({8, 8, 3}), 0u) << "the walled-in cube is gone";
+    saved->Release();
+}
+
+TEST_F(ConversionComponentTest, ModelsItLoadsOrShowsTakeItsImageLibrary)
+{
+    cImageLibrary* library = mComponent->GetImageLibrary();
+    // A prop picture of three by three blocks, as the part library has them.
+    cKXBufferW95* picture = Make32(4, 4, [](uint32_t, uint32_t) { return 0xFF102030u; });
+    picture->AddRef();
+    ASSERT_TRUE(library->CreateImage(cWQString("span.tga"), 16, cWQString(), 0, picture, nullptr, nullptr));
+    picture->Release();
+    cImageEntry* span = nullptr;
+    ASSERT_TRUE(library->FindImageByName(cWQString("span.tga"), &span));
+    cPaletteEntry* palette = new cPaletteEntry();  // the library holds it
+    palette->mName = cWQString("span.tga");
+    palette->mColumn = 3;
+    palette->mRow = 3;
+    palette->mLayer = 1;
+    library->AddPaletteEntry(palette);
+    library->LinkPaletteEntry(cWQString("span.tga"));
+
+    cBlockModel* model = Load(WriteBuilding("a.bld", {}));
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetImageLibrary(), library);
+    // So a block placed on a span's centre clears the whole span.
+    BlockRecord pattern;
+    pattern.Init();
+    pattern.SetKind(BlockRecord::kKindFull);
+    for (uint32_t face = 1; face <= 4; ++face)
+        model->SetFacePrimary(pattern, face, span);
+    ASSERT_TRUE(model->FillBoxShaped({4, 4, 1}, {6, 6, 1}, {5, 5, 1}, pattern));
+    BlockRecord plain;
+    plain.Init();
+    plain.SetKind(BlockRecord::kKindFull);
+    plain.SetLevel(1);
+    ASSERT_TRUE(model->PlaceBlock({5, 5, 1}, plain));
+    int left = 0;
+    for (int32_t x = 4; x <= 6; ++x)
+        for (int32_t y = 4; y <= 6; ++y)
+            left += model->FindBlockAt({x, y, 1}) != 0 ? 1 : 0;
+    EXPECT_EQ(left, 1) << "only the block placed on the centre";
+    model->Release();
+
+    // A new building made elsewhere takes the library when it is shown.
+    cBlockModel* made = new cBlockModel(&mDisplay);
+    made->AddRef();
+    ASSERT_TRUE(made->Resize(8, 28));
+    ASSERT_TRUE(mComponent->ShowModel(made, true));
+    EXPECT_EQ(made->GetImageLibrary(), library);
+    mComponent->ShowModel(nullptr, true);
+    made->Release();
 }
 
 }  // namespace

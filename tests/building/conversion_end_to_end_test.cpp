@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "building/image_library.h"
 #include "building/registry_string.h"
 #include "tests/building/converter_core_support.h"
 #include "tests/support/scoped_env.h"
@@ -71,6 +72,48 @@ protected:
         ASSERT_EQ(mCore->GameFolder().Std(), mFolder.Windows());
         mCore->SetSpriteRenderer(nullptr);
     }
+    // A class-1 building whose walls wear a picture of the building's own
+    // (or none): the picture lives only in the building file.
+    std::string WriteOwnPictureBuilding(const std::string& name, bool textured)
+    {
+        cImageLibrary library(&mDisplay);
+        cKXBufferW95* picture = Make32(32, 32, [](uint32_t x, uint32_t y) {
+            return (x / 4 + y / 4) % 2 == 0 ? 0xFFC02010u : 0xFF1040E0u;
+        });
+        picture->AddRef();
+        EXPECT_TRUE(library.CreateImage(cWQString("own wall.bmp"), 6, cWQString(), 0, picture, nullptr, nullptr));
+        picture->Release();
+        cImageEntry* wall = nullptr;
+        EXPECT_TRUE(library.FindImageByName(cWQString("own wall.bmp"), &wall));
+        cBlockModel* model = new cBlockModel(&mDisplay);
+        model->AddRef();
+        EXPECT_TRUE(model->Resize(8, 28));
+        BlockRecord block;
+        block.Init();
+        block.SetKind(BlockRecord::kKindFull);
+        for (uint32_t face = 0; textured && face < 6; ++face)
+            model->SetFacePrimary(block, face, wall);
+        for (int32_t level = 1; level <= 6; ++level) {
+            block.SetLevel(static_cast<uint32_t>(level));
+            EXPECT_TRUE(model->InsertBlock({3, 3, level}, block));
+            EXPECT_TRUE(model->InsertBlock({4, 3, level}, block));
+        }
+        const std::string path = mFolder.Windows("Buildings\\" + name);
+        cBuildingFile* file = new cBuildingFile(&mDisplay);
+        file->AddRef();
+        file->SetImageLibrary(&library);
+        EXPECT_TRUE(file->Create(cWQString(path)));
+        EXPECT_TRUE(file->WriteModel({kBuildingModelRecordType, kBuildingRecordGroup, kBuildingModelInstance}, model));
+        cBuildingInfo info;
+        info.SetLotSize(1);
+        EXPECT_TRUE(file->WriteInfo(kBuildingInfoKey, &info));
+        EXPECT_TRUE(file->WritePreview(kBuildingPreviewKey, model->GetPreview()));
+        file->Close();
+        file->Release();
+        model->Release();
+        return path;
+    }
+
     cScopedEnv mEnv;
 };
 
@@ -205,6 +248,39 @@ TEST_F(ConversionEndToEnd, SameBuildingAndClocksGiveByteIdenticalFiles)
             EXPECT_EQ(pin, first[1]);
         }
     }
+}
+
+TEST_F(ConversionEndToEnd, PicturesOfTheBuildingFileServeEveryConversion)
+{
+    const std::string own = WriteOwnPictureBuilding("own.bld", true);
+    const std::string bare = WriteOwnPictureBuilding("bare.bld", false);
+    const auto convert = [&](const std::string& building) {
+        std::filesystem::remove_all(mFolder.Host("Plugin"));
+        EXPECT_EQ(Write(building, "Own"), kPluginWritten);
+        return ReadHostFile(mFolder.Host("Plugin/Own/Own.DAT"));
+    };
+    // The same clocks: the second conversion of the building writes the
+    // same bytes, its walls textured as in the first.
+    const std::string first = convert(own);
+    EXPECT_TRUE(convert(own) == first);
+    EXPECT_FALSE(convert(bare) == first) << "the picture shows in the sprites";
+
+    // An editor save after the conversions still stores the picture.
+    cConversionComponent* component = mCore->GetComponent();
+    cBlockModel* model = nullptr;
+    ASSERT_TRUE(component->LoadBuilding(own.c_str(), &model));
+    const std::string copy = mFolder.Windows("Buildings\\copy.bld");
+    ASSERT_TRUE(component->SaveBuilding(model, copy.c_str()));
+    model->Release();
+    cBuildingFile* file = new cBuildingFile(&mDisplay);
+    file->AddRef();
+    ASSERT_TRUE(file->OpenExisting(cWQString(copy)));
+    cKXBuffer* picture = nullptr;
+    EXPECT_TRUE(file->ReadImageRecord({kCustomTextureImageRecordType, kBuildingRecordGroup, 0}, &picture));
+    if (picture != nullptr)
+        picture->Release();
+    file->Close();
+    file->Release();
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <filesystem>
 
 #include "building/registry_string.h"
+#include "tests/building/building_fixture.h"
 #include "tests/building/converter_core_support.h"
+#include "tests/building/segment_support.h"
 #include "tests/support/scoped_env.h"
 
 namespace travonel_test {
@@ -189,6 +191,55 @@ TEST_F(ConverterCoreTest, EachFailureCodeFromAFixtureLeavesOnlyWhatWasThere)
     EXPECT_TRUE(mFolder.HostExists("game/Plugin/Old/Old.DAT"));
 }
 
+TEST_F(ConverterCoreTest, RecordsTheReadersSkipOrCannotFillWriteNothing)
+{
+    // The records of a good building, put together again with broken ones.
+    const std::string good = WriteBuilding("good.bld", {});
+    constexpr cKXResKey kModelKey{kBuildingModelRecordType, kBuildingRecordGroup, kBuildingModelInstance};
+    std::string model, preview;
+    {
+        cBuildingFile* file = new cBuildingFile(&mDisplay);
+        file->AddRef();
+        ASSERT_TRUE(file->OpenExisting(cWQString(good)));
+        model = ReadWholeRecord(*file, kModelKey).value_or("");
+        preview = ReadWholeRecord(*file, kBuildingPreviewKey).value_or("");
+        file->Close();
+        file->Release();
+    }
+    ASSERT_FALSE(model.empty());
+    const std::string info = cFieldBytes().U8(2).ShortStr("Tower").ShortStr("By me");
+    struct Case {
+        const char* what;
+        std::string model, info;
+        int code;
+    };
+    const Case cases[] = {
+        {"the good records", model, info, kPluginWritten},
+        {"a model record of version 9", std::string(1, '\x09'), info, kPluginFailed},
+        {"a version 3", std::string("\x03\x00\x10\x00\x1C\x00", 6), info, kPluginFailed},
+        {"an old record too wide to read", cFieldBytes().U8(5).U8(0).U8(40).U8(0).U16(28), info, kPluginFailed},
+        {"an info record of no bytes", model, "", kPluginFailed},
+        {"an info record without its texts", model, std::string(1, '\x02'), kPluginFailed},
+        {"an info record cut in its second text", model, cFieldBytes().U8(2).ShortStr("").U8(4).Raw("ab"),
+         kPluginFailed},
+        {"plot size class 0", model, cFieldBytes().U8(0).ShortStr("").ShortStr(""), kPluginFailed},
+        {"plot size class 6", model, cFieldBytes().U8(6).ShortStr("").ShortStr(""), kPluginFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mFolder.Write("game/Buildings/hostile.bld",
+                      MakeDatFile({{kModelKey, c.model}, {kBuildingInfoKey, c.info}, {kBuildingPreviewKey, preview}}));
+        const int calls = mRenderer.mCalls;
+        EXPECT_EQ(Write(mFolder.Windows("game\\Buildings\\hostile.bld"), "Hostile"), c.code);
+        if (c.code == kPluginWritten) {
+            std::filesystem::remove_all(PluginHost("Hostile"));
+            continue;
+        }
+        EXPECT_EQ(mRenderer.mCalls, calls) << "nothing rendered";
+        EXPECT_FALSE(mFolder.HostExists("game/Plugin/Hostile"));
+    }
+}
+
 TEST_F(ConverterCoreTest, DatThatCannotBeCreatedIsFailureFour)
 {
     // A file where the Plugin folder should be: no landmark folder, no .DAT.
@@ -208,6 +259,10 @@ TEST_F(ConverterCoreTest, FailureKeepsAFolderAndFilesThatWereThere)
     // The application's removal goes through the same record: nothing more.
     EXPECT_TRUE(mCore->RemoveCreatedOutput());
     EXPECT_TRUE(mFolder.HostExists("game/Plugin/Kept/notes.txt"));
+    // An empty folder that was there stays too.
+    mFolder.MakeFolder("game/Plugin/Empty");
+    EXPECT_EQ(Write(noInfo, "Empty"), kPluginFailed);
+    EXPECT_TRUE(mFolder.HostExists("game/Plugin/Empty"));
 }
 
 TEST_F(ConverterCoreTest, RefusedNamesChangeNothingOnDisk)
@@ -227,6 +282,24 @@ TEST_F(ConverterCoreTest, RefusedNamesChangeNothingOnDisk)
         EXPECT_TRUE(mFolder.HostExists("game/Buildings/good.bld"));
     }
     EXPECT_EQ(mRenderer.mCalls, 0);
+    // Each refusal names its cause; the nine characters of the refused-name
+    // message come first.
+    const struct {
+        std::string name;
+        eLandmarkNameFault fault;
+    } causes[] = {
+        {"", eLandmarkNameFault::kEmpty},
+        {" a:b", eLandmarkNameFault::kRefusedCharacter},
+        {std::string(70, 'n') + "?", eLandmarkNameFault::kRefusedCharacter},
+        {"a%b", eLandmarkNameFault::kOtherCharacter},
+        {std::string("a\x01"), eLandmarkNameFault::kOtherCharacter},
+        {std::string(65, 'n'), eLandmarkNameFault::kTooLong},
+        {"..", eLandmarkNameFault::kEdge},
+        {" lead", eLandmarkNameFault::kEdge},
+        {"St. Mary's Tower", eLandmarkNameFault::kNone},
+    };
+    for (const auto& c : causes)
+        EXPECT_EQ(CheckLandmarkName(cWQString(c.name)), c.fault) << "'" << c.name << "'";
     // The longest name and inner blanks and dots are fine.
     EXPECT_TRUE(IsValidLandmarkName(cWQString(std::string(64, 'n'))));
     EXPECT_TRUE(IsValidLandmarkName(cWQString("St. Mary's Tower")));

@@ -327,9 +327,18 @@ TEST_F(ImageLibraryTest, LoadImageByNameReadsBmpAndTargaLazily)
     cImageEntry* paint = nullptr;
     ASSERT_TRUE(mLibrary->FindImageByName(cWQString("paint64.bmp"), &paint));
     const uint32_t id = paint->mID;
+    // A custom picture with no file (read from a building file) could not
+    // be read again: it keeps its texture and its picture.
+    cKXBuffer* picture = Filled32(4, 4, 0xFF102030);
+    ASSERT_TRUE(mLibrary->CreateImage(cWQString("stored.bmp"), 6, cWQString(), 0, picture, nullptr, nullptr));
+    picture->Release();
+    cImageEntry* stored = nullptr;
+    ASSERT_TRUE(mLibrary->FindImageByName(cWQString("stored.bmp"), &stored));
     mLibrary->ReleaseTextures();
     EXPECT_EQ(paint->mTexture, nullptr);
     EXPECT_EQ(paint->mID, id);
+    EXPECT_NE(stored->mTexture, nullptr);
+    EXPECT_NE(stored->mPicture, nullptr);
     mLibrary->LoadImageByName(cWQString("paint64.bmp"));
     EXPECT_NE(paint->mTexture, nullptr);
 }

@@ -221,6 +221,62 @@ TEST_F(SnapshotTest, SpriteSetOrderSizesAndPlacements)
     canvas->Release();
 }
 
+// A display that makes only so many buffers and keeps a reference to each,
+// so that a test can see which ones their user let go.
+class cCountedBufferDisplay : public cFormatDisplay {
+public:
+    explicit cCountedBufferDisplay(int32_t budget) : cFormatDisplay(kKXPixelFormat565), mBudget(budget) {}
+    ~cCountedBufferDisplay() override
+    {
+        for (cKXBuffer* b : mMade)
+            b->Release();
+    }
+    bool CreateBuffer(cKXBuffer** out) override
+    {
+        if (mBudget-- <= 0 || !cFormatDisplay::CreateBuffer(out))
+            return false;
+        (*out)->AddRef();
+        mMade.push_back(*out);
+        return true;
+    }
+    // The buffers someone besides this display still holds.
+    size_t HeldElsewhere()
+    {
+        size_t held = 0;
+        for (cKXBuffer* b : mMade) {
+            b->AddRef();
+            held += b->Release() > 1;
+        }
+        return held;
+    }
+
+    int32_t mBudget;
+    std::vector<cKXBuffer*> mMade;
+};
+
+TEST_F(SnapshotTest, ASpriteSetThatCannotBeMadeWholeHandsOutNothingAndKeepsNothing)
+{
+    cKXBuffer* canvas = Scene(64, 128, {{{10, 40, 50, 120}, 0xFF336699}});
+    // Each buffer in turn is the one that cannot be made, until the set is whole.
+    bool whole = false;
+    for (int32_t budget = 0; !whole && budget < 64; ++budget) {
+        SCOPED_TRACE(budget);
+        cKXCounted<cCountedBufferDisplay> display(new cCountedBufferDisplay(budget));
+        SpriteSet set;
+        whole = MakeViewSprites(canvas, 128, true, &set, display.Get());
+        if (whole) {
+            EXPECT_EQ(display->HeldElsewhere(), 4u);
+            Release(set);
+        } else {
+            for (cKXBuffer* b : set.images)
+                EXPECT_EQ(b, nullptr);
+            EXPECT_EQ(display->HeldElsewhere(), 0u);
+        }
+    }
+    EXPECT_TRUE(whole);
+    canvas->Release();
+}
+
 class RenderSpritesTest : public SnapshotTest {
 protected:
     void Attach(uint32_t side, uint32_t width, uint32_t height)

@@ -348,9 +348,8 @@ TEST_F(SpriteFileTest, SetRecordsFromACallersTable)
     EXPECT_EQ(images.size(), 3u);
 }
 
-// The eight slots of the sprite interface, the destructor's two that the
-// compiler puts behind them, then the file's own operations.
-TEST_F(SpriteFileTest, ItsOperationsFollowTheSpriteInterfaceAndTheDestructor)
+// The eight slots of the sprite interface, then the file's own operations.
+TEST_F(SpriteFileTest, ItsOperationsFollowTheSpriteInterface)
 {
     using travonel_test::CallSlot;
     using travonel_test::Face;
@@ -359,16 +358,16 @@ TEST_F(SpriteFileTest, ItsOperationsFollowTheSpriteInterfaceAndTheDestructor)
     ASSERT_EQ(face, static_cast<void*>(static_cast<cORBDBSegmentSpriteInterface*>(file)));
     const cWQString missing = Path("missing.DAT");
     const cWQString path = Path();
-    EXPECT_FALSE(CallSlot<bool>(face, 11, static_cast<const cWQStringInterface*>(&missing)));  // OpenExisting
-    EXPECT_TRUE(CallSlot<bool>(face, 12, static_cast<const cWQStringInterface*>(&path)));     // Create
+    EXPECT_FALSE(CallSlot<bool>(face, 9, static_cast<const cWQStringInterface*>(&missing)));  // OpenExisting
+    EXPECT_TRUE(CallSlot<bool>(face, 10, static_cast<const cWQStringInterface*>(&path)));    // Create
     cHeldBuffer image(Make32(2, 2, [](uint32_t, uint32_t) { return 0xFF123456u; }));
     const cKXResKey key{3, 4, 5};
-    EXPECT_TRUE(CallSlot<bool>(face, 19, &key, static_cast<cKXBuffer*>(image.get())));  // WriteImageRecord
+    EXPECT_TRUE(CallSlot<bool>(face, 17, &key, static_cast<cKXBuffer*>(image.get())));  // WriteImageRecord
     cKXBuffer* read = nullptr;
-    EXPECT_TRUE(CallSlot<bool>(face, 20, &key, &read));  // ReadImageRecord
+    EXPECT_TRUE(CallSlot<bool>(face, 18, &key, &read));  // ReadImageRecord
     ASSERT_NE(read, nullptr);
     read->Release();
-    EXPECT_TRUE(CallSlot<bool>(face, 13));  // Close
+    EXPECT_TRUE(CallSlot<bool>(face, 11));  // Close
     static_cast<cKXInterface*>(face)->Release();
 }
 

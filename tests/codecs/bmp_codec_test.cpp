@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <string>
+
 #include "tests/codecs/codec_support.h"
 
 namespace travonel_test {
@@ -46,11 +49,53 @@ struct cReadCase {
     cBytes pixels;  // top row first
 };
 
+// Run-length data of whole rows, bottom row first, each row ended by the
+// end-of-line code or, without it, by filling up; then the end of the bitmap.
+cBytes RunRows(const std::vector<cBytes>& rows, bool endOfLine)
+{
+    cBytes data;
+    for (const cBytes& row : rows) {
+        Append(data, row);
+        if (endOfLine)
+            Append(data, {0, 0});
+    }
+    Append(data, {0, 1});
+    return data;
+}
+
+// Rows that fill up in runs and absolute runs at 1, 4, 8 and 24 bits, read
+// the same with and without their end-of-line codes.
+std::vector<cReadCase> FullRowRunCases()
+{
+    std::vector<cReadCase> cases;
+    for (bool eol : {true, false}) {
+        const char* ended = eol ? " with end of line" : " filled without end of line";
+        auto add = [&](const std::string& name, cBmpFile file, uint32_t depth, uint32_t palette, cBytes pixels) {
+            static std::deque<std::string> names;  // the case keeps a pointer
+            names.push_back(name + ended);
+            const uint32_t fileDepth = file.bits;
+            cases.push_back({names.back().c_str(), std::move(file), depth, fileDepth, 0, palette, 0, 8, 8, 8, 1,
+                             std::move(pixels)});
+        };
+        // Ten pixels: a run of 0xA5's bits, then an absolute run of ones.
+        add("RLE 1-bit", File(40, 10, 2, 1, RunRows({{10, 0xA5}, {0, 10, 0xFF, 0xC0}}, eol), Palette(2), 1, {}, 2), 8,
+            2, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 0, 1, 0, 1, 1, 0});
+        add("RLE4", File(40, 3, 2, 4, RunRows({{3, 0x12}, {3, 0x34}}, eol), Palette(16), 2), 8, 16,
+            {3, 4, 3, 1, 2, 1});
+        add("RLE8", File(40, 4, 3, 8, RunRows({{4, 7}, {2, 8, 2, 9}, {0, 4, 1, 2, 3, 4}}, eol), Palette(256), 1), 8,
+            256, {1, 2, 3, 4, 8, 8, 9, 9, 7, 7, 7, 7});
+        add("RLE 24-bit", File(40, 3, 2, 24, RunRows({{3, 10, 20, 30}, {0, 3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0}}, eol), {}, 1),
+            32, 0, {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 20, 30, 255, 10, 20, 30, 255, 10, 20, 30, 255});
+    }
+    return cases;
+}
+
 std::vector<cReadCase> ReadCases()
 {
     cBmpFile offsetZero = File(40, 1, 2, 24, {1, 2, 3, 0, 4, 5, 6, 0});
     offsetZero.dataOffset = 0;
-    return {
+    std::vector<cReadCase> cases = FullRowRunCases();
+    std::vector<cReadCase> more = {
         {"1-bit", File(40, 3, 2, 1, {0xA0, 0, 0, 0, 0x40, 0, 0, 0}, Palette(2), 0, {}, 2), 8, 1, 0, 2, 0, 8, 8, 8, 0,
          {0, 1, 0, 1, 0, 1}},
         {"4-bit, colours used 0 gives 16", File(40, 3, 2, 4, {0x12, 0x30, 0, 0, 0x45, 0x60, 0, 0}, Palette(16)), 8,
@@ -90,7 +135,13 @@ std::vector<cReadCase> ReadCases()
          8, 8, 8, 1, {3, 4, 5, 6, 7, 1, 2, 1, 2, 1}},
         {"RLE delta past the last row ends the image", File(40, 2, 2, 8, {2, 1, 0, 2, 0, 5}, Palette(256), 1), 8, 8,
          0, 256, 0, 8, 8, 8, 1, {0, 0, 1, 1}},
+        // An end of line at the start of a row that did not just fill up
+        // still passes over a row.
+        {"RLE end of line on an empty row", File(40, 2, 3, 8, {2, 1, 0, 0, 0, 0, 2, 3, 0, 1}, Palette(256), 1), 8, 8,
+         0, 256, 0, 8, 8, 8, 1, {3, 3, 0, 0, 1, 1}},
     };
+    cases.insert(cases.end(), more.begin(), more.end());
+    return cases;
 }
 
 TEST(BmpCodecTest, ReadsEveryHeaderDepthAndCompression)

@@ -172,6 +172,35 @@ TEST_F(ImageFileTest, ReadImage32FillsAPowerOfTwoSquare)
     EXPECT_EQ(b, nullptr);
 }
 
+// A narrow picture gets no square far larger than itself; it still reads at
+// its own size.
+TEST_F(ImageFileTest, ReadImage32RefusesSquaresFarBeyondThePicture)
+{
+    const struct {
+        int32_t width, height;
+        bool square;
+    } cases[] = {{1024, 1, true}, {2048, 128, true}, {2048, 127, false}, {5000, 1, false}, {1, 4097, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        WriteImage("strip.tga", c.width, c.height);
+        cKXBuffer* b = nullptr;
+        EXPECT_EQ(mFile->ReadImage32(cWQString("strip.tga"), &b, nullptr), c.square);
+        EXPECT_EQ(b != nullptr, c.square);
+        if (b != nullptr)
+            b->Release();
+    }
+    // 334 bytes of run-length packets for 10000 x 1 pixels.
+    const cWQString wide(plat::HostToWindowsPath(TRAVONEL_FIXTURES "/tga_wide_rle_10000x1.tga"));
+    cKXBuffer* b = nullptr;
+    EXPECT_FALSE(mFile->ReadImage32(wide, &b, nullptr));
+    EXPECT_EQ(b, nullptr);
+    ASSERT_TRUE(mFile->ReadImage(wide, &b, 1, kKXPixelFormatDisplay16, 16));
+    EXPECT_EQ(b->GetWidth(), 10000u);
+    EXPECT_EQ(b->GetHeight(), 1u);
+    b->Release();
+    EXPECT_EQ(plat::GetLiveSurfaceCount(), 0u);
+}
+
 TEST_F(ImageFileTest, ReadImageWithAlphaSplitsColourAndAlpha)
 {
     WriteImage("alpha.tga", 4, 3);

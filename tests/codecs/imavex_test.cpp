@@ -145,9 +145,12 @@ TEST_F(ImavexTest, WriteStreamsFollowTheirHighestPosition)
     EXPECT_EQ(ImavexStreamSeek(s, 2), 1);
     EXPECT_EQ(ImavexStreamWrite(s, "XY", 2), 1);
     EXPECT_EQ(ImavexStreamSize(s), 6);
+    // A negative offset reports failure and moves the stream, the file too, to 0.
     EXPECT_EQ(ImavexStreamSeek(s, -1), 0);
+    EXPECT_EQ(ImavexStreamWrite(s, "Z", 1), 1);
+    EXPECT_EQ(ImavexStreamSize(s), 6);
     EXPECT_EQ(ImavexStreamClose(s), 1);
-    EXPECT_EQ(folder.Read("out.bin"), "abXYef");
+    EXPECT_EQ(folder.Read("out.bin"), "ZbXYef");
     EXPECT_EQ(ImavexStreamOpenWrite("no-such-folder/out.bin"), nullptr);
 }
 

@@ -191,6 +191,15 @@ TEST(TgaCodecTest, MalformedFilesGiveCleanErrors)
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(Decode(kImavexCodecTga, c.bytes).Ok());
     }
+    // Sizes the data cannot fill are refused with the header, before a
+    // picture is made for them: raw pixels short of the picture, and fewer
+    // packets than 128 pixels each would need.
+    const cBytes wideRuns = Patched(rle, 12, {0x00, 0x20});  // 8192 x 2 from one packet
+    const cBytes longRuns = File(10, 128, 1, 24, {0xFF, 1, 2, 3}).Build();
+    EXPECT_FALSE(Decode(kImavexCodecTga, Patched(good, 14, {0xFF, 0xFF})).infoRead);
+    EXPECT_FALSE(Decode(kImavexCodecTga, wideRuns).infoRead);
+    EXPECT_TRUE(Decode(kImavexCodecTga, longRuns).Ok());
+    EXPECT_FALSE(Decode(kImavexCodecTga, Patched(longRuns, 12, {129})).infoRead);
     EXPECT_EQ(ImavexLiveBlockCount(), 0);
 }
 

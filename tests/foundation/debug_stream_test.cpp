@@ -129,7 +129,7 @@ TEST_F(DebugStreamTest, EveryValueOfTheTextStreamEndsUpAsText)
     ASSERT_TRUE(console.QueryInterface(kKXIIDDebugCommandRegistry, &out));
     EXPECT_EQ(out, static_cast<cKXDebugCommandRegistry*>(&console));
     ASSERT_TRUE(console.QueryInterface(kKXIIDSystem, &out));
-    EXPECT_EQ(out, static_cast<cKXSystem*>(&console));
+    EXPECT_EQ(out, static_cast<cKXDebugStreamSystemInterface*>(&console)) << "the system table with its own two";
     EXPECT_EQ(console.GetRefCount(), 4u);
     for (int i = 0; i < 4; ++i)
         stream.Release();
@@ -256,7 +256,7 @@ TEST_F(DebugStreamTest, TypedLines)
     const Case cases[] = {
         {"font 14 Courier New\n", ">font 14 Courier New\n", "Courier New", 14, -19},
         {"font 12\n", ">font 12\n", nullptr, 0, 0},
-        {"font\n", "font: no size given. Usage: font [size] [name]\n>font\n", nullptr, 0, 0},
+        {"font\n", ">font\n", nullptr, 0, 0},
         {"font x Lucida\n", ">font x Lucida\n", "Lucida", 0, 0},
         {"font 10   Lucida    Console \n", ">font 10   Lucida    Console \n", "Lucida Console", 10, -13},
         {"font 99999999999 A\n", ">font 99999999999 A\n", "A", INT32_MAX, 1},
@@ -289,6 +289,65 @@ TEST_F(DebugStreamTest, TypedLines)
         }
         EXPECT_EQ(typed.EditText(), std::string(c.typed).find('\n') == std::string::npos ? c.typed : "");
     }
+}
+
+TEST_F(DebugStreamTest, TheScrollBarFollowsTheEndAndStaysInItsRange)
+{
+    // Without a window there is nothing to scroll.
+    console.WriteText("a\nb\n");
+    console.Scroll(kKXScrollPageDown, 0);
+    EXPECT_EQ(console.GetScrollPosition(), 0);
+    EXPECT_EQ(console.GetScrollMaximum(), 0);
+    console.Init();
+    const int32_t rows = console.GetRowsShown();
+    ASSERT_GT(rows, 20);
+    EXPECT_EQ(console.GetScrollMaximum(), 0);  // fewer lines than rows
+    auto kept = [&] { return static_cast<int32_t>(console.Lines().size()); };
+    // Overfull: the range is the lines the rows do not show, the view at its end.
+    for (int32_t i = 0; i < rows + 30; ++i)
+        console.WriteText("line\n");
+    int32_t maximum = kept() - rows;
+    EXPECT_EQ(console.GetScrollMaximum(), maximum);
+    EXPECT_EQ(console.GetScrollPosition(), maximum);
+    console.WriteText("one more\n");
+    EXPECT_EQ(console.GetScrollPosition(), ++maximum);
+    // Pages move by 10, lines by 1; scrolled up, new text leaves the view.
+    console.Scroll(kKXScrollPageUp, 0);
+    console.Scroll(kKXScrollLineUp, 0);
+    EXPECT_EQ(console.GetScrollPosition(), maximum - 11);
+    console.WriteText("two more\n");
+    EXPECT_EQ(console.GetScrollMaximum(), ++maximum);
+    EXPECT_EQ(console.GetScrollPosition(), maximum - 12);
+    console.Scroll(kKXScrollPageDown, 0);
+    console.Scroll(kKXScrollLineDown, 0);
+    EXPECT_EQ(console.GetScrollPosition(), maximum - 1);
+    // Back at the end, the view follows again.
+    console.Scroll(kKXScrollPageDown, 0);
+    EXPECT_EQ(console.GetScrollPosition(), maximum);
+    console.WriteText("three\n");
+    EXPECT_EQ(console.GetScrollPosition(), ++maximum);
+    // The thumb, held to the range; other requests change nothing.
+    console.Scroll(kKXScrollThumbTrack, 7);
+    EXPECT_EQ(console.GetScrollPosition(), 7);
+    console.Scroll(kKXScrollThumbPosition, 1 << 30);
+    EXPECT_EQ(console.GetScrollPosition(), maximum);
+    console.Scroll(kKXScrollThumbTrack, -3);
+    console.Scroll(kKXScrollPageUp, 0);
+    EXPECT_EQ(console.GetScrollPosition(), 0);
+    console.Scroll(8, 100);
+    EXPECT_EQ(console.GetScrollPosition(), 0);
+    // A larger font shows fewer rows: the typed line's update widens the range.
+    console.Scroll(kKXScrollThumbTrack, maximum);
+    console.TypeText("font 24 Mono\n");
+    ASSERT_LT(console.GetRowsShown(), rows);
+    EXPECT_EQ(console.GetScrollMaximum(), kept() - console.GetRowsShown());
+    EXPECT_EQ(console.GetScrollPosition(), console.GetScrollMaximum());
+    // At the line limit the range stays where the limit puts it.
+    for (size_t i = 0; i < kKXDebugConsoleLineLimit; ++i)
+        console.WriteText("x\n");
+    EXPECT_EQ(console.GetScrollMaximum(), static_cast<int32_t>(kKXDebugConsoleLineLimit) - console.GetRowsShown());
+    console.Shutdown();
+    EXPECT_EQ(console.GetScrollMaximum(), 0);
 }
 
 TEST_F(DebugStreamTest, TypedLineIsCutAtTheStoreLength)

@@ -920,6 +920,24 @@ TEST(LZCodec, SizeCallAndDecoderAgreeOnTheHeader)
     EXPECT_EQ(WQLZGetUncompressedSize(nullptr, 8), 0u);
 }
 
+// The densest stream there is: four literals, then copies of 1028 bytes in
+// four bytes each. It stays within the bound readers check sizes against,
+// and comes close to it.
+TEST(LZCodec, MostDecodedSizeBoundsTheDensestStream)
+{
+    constexpr uint32_t kCopies = 1000;
+    const uint32_t size = 4 + 1028 * kCopies;
+    Bytes stream = H({0x10, 0xFB, int(size >> 16), int(size >> 8 & 0xFF), int(size & 0xFF), 0xE0, 1, 2, 3, 4});
+    for (uint32_t i = 0; i < kCopies; ++i)
+        stream.insert(stream.end(), {0xCC, 0, 0, 0xFF});
+    stream.push_back(0xFC);
+    const uint32_t n = static_cast<uint32_t>(stream.size());
+    Bytes out(size);
+    ASSERT_EQ(WQLZDecompress(stream.data(), n, nullptr, out.data(), size), size);
+    EXPECT_LE(size, WQLZMostDecodedSize(n));
+    EXPECT_GT(size, WQLZMostDecodedSize(n) * 99 / 100);
+}
+
 TEST(LZCodec, BigEndianHelpersAndMatchLength)
 {
     const Bytes b = H({0x12, 0x34, 0x56, 0x78});

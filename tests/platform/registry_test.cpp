@@ -40,7 +40,9 @@ const char kSample[] = "; written by a test\n"
                        "Mask=REG_DWORD:0x1F\n"
                        "Empty = REG_SZ:\n"
                        "[HKEY_CURRENT_USER\\Software\\Maker\\Game]\n"
-                       "Language = REG_SZ:de\n";
+                       "Language = REG_SZ:de\n"
+                       "[HKEY_LOCAL_MACHINE_X\\SOFTWARE\\Maker\\Game]\n"
+                       "Other = REG_SZ:not this hive\n";
 
 TEST_F(RegistryTest, FindsValuesByTheMatchingRules)
 {
@@ -69,6 +71,9 @@ TEST_F(RegistryTest, FindsValuesByTheMatchingRules)
          "de", 0},
         // Hive names match exactly.
         {"hkey_local_machine", "SOFTWARE\\Maker\\Game", "Language", false, {}, "", 0},
+        {"HKEY_LOCAL_MACHINE", "SOFTWARE\\Maker\\Game", "Other", false, {}, "", 0},
+        {"HKEY_LOCAL_MACHINE_X", "SOFTWARE\\Maker\\Game", "Other", true, RegistryType::kString,
+         "not this hive", 0},
         {"HKEY_LOCAL_MACHINE", "SOFTWARE\\Maker", "Language", false, {}, "", 0},
         {"HKEY_LOCAL_MACHINE", "SOFTWARE\\Maker\\Game", "Missing", false, {}, "", 0},
     };

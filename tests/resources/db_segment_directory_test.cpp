@@ -135,6 +135,13 @@ TEST_F(DirectorySegmentTest, TypesComeFromTheRegistryEntries)
         const cKXResKey pal = Key(1);
         ASSERT_TRUE(types->FindExtensionByType(&pal, first));
         EXPECT_EQ(first.Std(), "pal");
+        // The table inside the segment is asked for itself like any other;
+        // giving that reference back never frees it.
+        cKXDBTypeExtensionMap* asked = nullptr;
+        ASSERT_TRUE(KXQuery(types, kKXIIDDBTypeExtensionMap, &asked));
+        EXPECT_EQ(asked, types);
+        asked->Release();
+        EXPECT_EQ(types->GetCount(), 4u);
         cKXDBTypeExtensionMap* copy = nullptr;
         ASSERT_TRUE(segment.CopyTypeMap(&copy));
         EXPECT_EQ(copy->GetCount(), 4u);
@@ -145,6 +152,28 @@ TEST_F(DirectorySegmentTest, TypesComeFromTheRegistryEntries)
         EXPECT_EQ(own->GetPath()->Std(), Path().Std());
         own->Release();
     });
+}
+
+TEST(TypeExtensionMapTest, ATypesFirstExtensionIsTheFirstAdded)
+{
+    // Many pairs of one type among others, added in an order that rebalances
+    // the table: the first extension added for a type stays its first.
+    auto* map = new cKXDBTypeExtensionMap;
+    map->AddRef();
+    for (uint32_t i = 0; i < 64; ++i) {
+        map->Add(7, cWQString(i == 0 ? "first" : "later" + std::to_string(i)));
+        map->Add(i % 2 == 0 ? 6 : 8, cWQString("other"));
+    }
+    for (uint32_t type : {7u, 6u, 8u}) {
+        cWQString extension;
+        const cKXResKey key{type, kGroup, 1};
+        ASSERT_TRUE(map->FindExtensionByType(&key, extension));
+        EXPECT_EQ(extension.Std(), type == 7 ? "first" : "other");
+    }
+    cWQString none;
+    const cKXResKey missing{5, kGroup, 1};
+    EXPECT_FALSE(map->FindExtensionByType(&missing, none));
+    EXPECT_EQ(map->Release(), 0u);
 }
 
 TEST_F(DirectorySegmentTest, RecordsAreTheFilesWithARegisteredExtension)

@@ -349,6 +349,34 @@ TEST_F(IndexedFileTest, DeletingWithTheFileClosedCompacts)
     }
 }
 
+TEST_F(IndexedFileTest, CompactionKeepsBytesAnotherEntryStillUses)
+{
+    // A file not of our making: b's entry names the last four bytes of a's.
+    const cKXResKey a{1, 1, 1}, b{2, 2, 2}, c{3, 3, 3};
+    std::string file = MakeDatFile({{a, "AAAABBBB"}, {b, ""}, {c, "CCCC"}});
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(file.data());
+    uint8_t* bEntry = reinterpret_cast<uint8_t*>(file.data()) + 4 + 20;
+    KXStoreLE32(bEntry + 12, KXLoadLE32(bytes + 4 + 12) + 4);
+    KXStoreLE32(bEntry + 16, 4);
+    for (const cKXResKey& gone : {a, b}) {
+        SCOPED_TRACE(gone == a ? "outer record deleted" : "inner record deleted");
+        mFolder.Write("test.DAT", file);
+        auto* segment = Open();
+        ASSERT_EQ(Get(*segment, b), "BBBB");
+        ASSERT_TRUE(segment->DeleteRecord(&gone));
+        for (int pass = 0; pass < 2; ++pass) {
+            if (gone == a) {
+                EXPECT_EQ(Get(*segment, b), "BBBB");
+            } else {
+                EXPECT_EQ(Get(*segment, a), "AAAABBBB");
+            }
+            EXPECT_EQ(Get(*segment, c), "CCCC");
+            Reload(segment);
+        }
+        segment->Shutdown();
+    }
+}
+
 TEST_F(IndexedFileTest, CreatingAnExistingKeyReplacesIt)
 {
     for (bool heldOpen : {false, true}) {
@@ -420,7 +448,7 @@ TEST_F(IndexedFileTest, ARecordReleasedInsteadOfClosedIsForgotten)
     ASSERT_TRUE(doomed->OpenRecord(&Key(0), &handle));
     cKXDBRecord* record = nullptr;
     ASSERT_TRUE(KXQuery(handle, kKXIIDDBRecord, &record));
-    delete doomed;
+    doomed->Release();  // nobody holds it: destroyed
     char byte;
     EXPECT_FALSE(record->Read(&byte, 1));
     record->Release();

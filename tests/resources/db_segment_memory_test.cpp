@@ -288,6 +288,17 @@ TEST(MemorySegment, MalformedStoredBlocksFailAndLeaveItEmpty)
         s.segment.GetRecordKeys(&keys);
         EXPECT_EQ(keys.GetCount(), 0u);
     }
+    // A size no stream of the stored length can give is refused before the
+    // block is read or anything is made for it.
+    for (uint32_t kind : {kKXMemoryKindLZ, kKXMemoryKindCompressor}) {
+        SCOPED_TRACE(kind);
+        const std::string stream = Compress(kind, raw);
+        const uint32_t most = static_cast<uint32_t>(WQLZMostDecodedSize(static_cast<uint32_t>(stream.size())));
+        Segment s;
+        cMemoryRecord in(ToBytes(MakeStoredBlock(kind, stream, most + 1)));
+        EXPECT_FALSE(s.segment.Load(kBlockKey, &in));
+        EXPECT_EQ(in.mBytes.size() - in.mPosition, stream.size());
+    }
 }
 
 }  // namespace

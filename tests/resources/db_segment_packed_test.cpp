@@ -11,10 +11,10 @@
 #include "resources/db_segment_packed.h"
 #include "tests/resources/dat_fixture.h"
 #include "tests/resources/memory_block_fixture.h"
+#include "tests/support/fixture_file.h"
 #include "tests/support/temp_folder.h"
 
 using travonel_test::AppendLE32;
-using travonel_test::cDatFixtureRecord;
 using travonel_test::Compress;
 using travonel_test::FixtureData;
 using travonel_test::MakeDatFile;
@@ -190,35 +190,47 @@ TEST_F(PackedSegmentTest, MalformedDirectoriesAndPacks)
     const std::string raw = MakeRecordBlock({{kString, "in pack"}});
     const std::string pack = MakeStoredBlock(0x67, Compress(0x67, raw), static_cast<uint32_t>(raw.size()));
     const std::string pack65 = MakeStoredBlock(0x65, Compress(0x65, raw), static_cast<uint32_t>(raw.size()));
+    // The directory entry of this file points at the file's own magic.
+    const std::string magic = travonel_test::FixtureFileBytes("malformed/packed_version_word_is_the_magic.DAT");
+    ASSERT_EQ(magic.size(), 44u);
     struct Case {
         const char* name;
-        std::vector<cDatFixtureRecord> records;
+        std::string file;
         bool opens;
         bool loads;
         bool found;  // kString after Load
     };
     const std::vector<Case> cases = {
-        {"good", {{kDirectory, LE({0x67, 1, kDir, kDir, 1})}, {kPack1, pack}}, true, true, true},
-        {"LZ packs", {{kDirectory, LE({0x65, 1, kDir, kDir, 1})}, {kPack1, pack65}}, true, true, true},
-        {"version 0x66", {{kDirectory, LE({0x66, 1, kDir, kDir, 1})}, {kPack1, pack}}, true, false, false},
-        {"empty directory", {{kDirectory, ""}, {kPack1, pack}}, false, false, false},
-        {"count only", {{kDirectory, LE({0x67})}}, true, false, false},
-        {"count past the record", {{kDirectory, LE({0x67, 0x10000000, kDir, kDir, 1})}, {kPack1, pack}}, true,
+        {"good", MakeDatFile({{kDirectory, LE({0x67, 1, kDir, kDir, 1})}, {kPack1, pack}}), true, true, true},
+        {"LZ packs", MakeDatFile({{kDirectory, LE({0x65, 1, kDir, kDir, 1})}, {kPack1, pack65}}), true, true, true},
+        {"version 0x66", MakeDatFile({{kDirectory, LE({0x66, 1, kDir, kDir, 1})}, {kPack1, pack}}), false, false,
+         false},
+        {"version word is the file's magic", magic, false, false, false},
+        {"empty directory", MakeDatFile({{kDirectory, ""}, {kPack1, pack}}), false, false, false},
+        {"version only", MakeDatFile({{kDirectory, LE({0x67})}}), false, false, false},
+        {"count past the record",
+         MakeDatFile({{kDirectory, LE({0x67, 0x10000000, kDir, kDir, 1})}, {kPack1, pack}}), false, false, false},
+        {"key cut short", MakeDatFile({{kDirectory, LE({0x67, 1, kDir, kDir}) + "\x01"}, {kPack1, pack}}), false,
          false, false},
-        {"key cut short", {{kDirectory, LE({0x67, 1, kDir, kDir}) + "\x01"}, {kPack1, pack}}, true, false, false},
-        {"no packs", {{kDirectory, LE({0x67, 0})}}, true, false, false},
+        {"no packs", MakeDatFile({{kDirectory, LE({0x67, 0})}}), true, false, false},
         {"missing pack beside a good one",
-         {{kDirectory, LE({0x67, 2, kDir, kDir, 2, kDir, kDir, 1})}, {kPack1, pack}}, true, false, true},
-        {"garbage pack", {{kDirectory, LE({0x67, 1, kDir, kDir, 1})}, {kPack1, "\x67\0\0\0garbage"}}, true,
-         false, false},
+         MakeDatFile({{kDirectory, LE({0x67, 2, kDir, kDir, 2, kDir, kDir, 1})}, {kPack1, pack}}), true, false, true},
+        {"garbage pack", MakeDatFile({{kDirectory, LE({0x67, 1, kDir, kDir, 1})}, {kPack1, "\x67\0\0\0garbage"}}),
+         true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        mFolder.Write("test.DAT", MakeDatFile(c.records));
+        mFolder.Write("test.DAT", c.file);
         cKXDBSegmentPacked& segment = Make();
         ASSERT_EQ(segment.OpenPackFile(Path()), c.opens);
-        if (!c.opens)
+        if (!c.opens) {
+            // Unbound, as without a directory.
+            cWQString name;
+            EXPECT_FALSE(segment.GetFileName(name));
+            EXPECT_EQ(segment.GetVersion(), 0u);
+            EXPECT_FALSE(segment.Load());
             continue;
+        }
         EXPECT_EQ(segment.Load(), c.loads);
         EXPECT_EQ(segment.RecordExists(&kString), c.found);
         EXPECT_EQ(Get(segment, kString, 7).has_value(), c.found);

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 
 #include "resources/db_segment_qiff.h"
 #include "tests/resources/qiff_fixture.h"
+#include "tests/support/fixture_file.h"
 #include "tests/support/temp_folder.h"
 
 using travonel_test::cQIFFFixtureChunk;
@@ -234,6 +236,83 @@ TEST_F(QIFFSegmentTest, MalformedFiles)
             EXPECT_TRUE(c.listOk);
             segment.CloseRecord(&handle);
         }
+    }
+}
+
+// A committed record reads back after a reload, beside every record the file
+// held; a file whose chunks do not run to its end takes no record and keeps
+// its bytes.
+TEST_F(QIFFSegmentTest, WritesOnlyWhereTheWalkReachesTheEnd)
+{
+    const std::string good = MakeQIFFFile({{{0x2026960B, 1, 2}, "old"}, {{2, 2, 2}, "bbbb"}});
+    const std::string stray = travonel_test::FixtureFileBytes("malformed/qiff_good_file_then_5_stray_bytes.qif");
+    const std::string foreign = travonel_test::FixtureFileBytes("malformed/qiff_not_qiff_29_bytes.bin");
+    ASSERT_EQ(stray.size(), 61u);
+    ASSERT_EQ(foreign.size(), 29u);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool writable;
+    };
+    const std::vector<Case> cases = {
+        {"good file, stray bytes behind", stray, false},
+        {"not a chunk file", foreign, false},
+        {"last chunk cut", good.substr(0, good.size() - 2), false},
+        {"oversized last chunk", MakeQIFFFile({{{1, 1, 1}, "a"}, {{2, 2, 2}, std::string(0x8000, 'o')}}), false},
+        {"half a header", good.substr(0, 14), false},
+        {"whole", good, true},
+        {"header only", good.substr(0, 28), true},
+        {"empty", "", true},
+    };
+    const cKXResKey fresh{7, 7, 7};
+    // The first three bytes of each record the segment's file holds.
+    auto contents = [&](std::map<cKXResKey, std::string>& out) {
+        cKXDBSegmentQIFF segment;
+        segment.AddRef();
+        ASSERT_TRUE(segment.Init(1, Path("w.qif"), true));
+        cKXResKeyList keys;
+        segment.GetRecordKeys(&keys);
+        for (uint32_t i = 0; i < keys.GetCount(); ++i) {
+            const cKXResKey key = *keys.GetKeyAt(i);
+            cKXInterface* handle = nullptr;
+            std::string bytes(3, '\0');
+            if (segment.OpenRecord(&key, &handle)) {
+                cKXDBRecord* record = nullptr;
+                ASSERT_TRUE(KXQuery(handle, kKXIIDDBRecord, &record));
+                record->Read(bytes.data(), 3);
+                record->Release();
+                segment.CloseRecord(&handle);
+            }
+            out[key] = bytes;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mFolder.Write("w.qif", c.bytes);
+        std::map<cKXResKey, std::string> expected;
+        contents(expected);
+        {
+            cKXDBSegmentQIFF segment;
+            segment.AddRef();
+            ASSERT_TRUE(segment.Init(1, Path("w.qif"), true));
+            for (const cKXResKey* key : {&kString, &fresh}) {
+                cKXInterface* handle = nullptr;
+                ASSERT_TRUE(segment.CreateRecord(key, &handle));
+                cKXDBRecord* record = nullptr;
+                ASSERT_TRUE(KXQuery(handle, kKXIIDDBRecord, &record));
+                EXPECT_EQ(record->Write("new", 3), c.writable);
+                record->Release();
+                EXPECT_EQ(segment.CloseRecord(&handle), c.writable);
+                if (c.writable)
+                    expected[*key] = "new";
+            }
+        }
+        if (!c.writable) {
+            EXPECT_EQ(Bytes("w.qif"), c.bytes);
+        }
+        std::map<cKXResKey, std::string> after;
+        contents(after);
+        EXPECT_EQ(after, expected);
     }
 }
 

@@ -17,8 +17,8 @@ namespace {
 // Records which body ran and whether the segment's lock was held then.
 class cProbeSegment : public cKXDBSegment {
 public:
-    explicit cProbeSegment(bool* destroyed = nullptr) : mDestroyed(destroyed) {}
-    ~cProbeSegment() override
+    explicit cProbeSegment(bool* destroyed = nullptr) : mDestroyed(destroyed) { DestroyAs<cProbeSegment>(); }
+    ~cProbeSegment()
     {
         if (mDestroyed != nullptr)
             *mDestroyed = true;

@@ -15,9 +15,11 @@
 #include "foundation/com_library.h"
 #include "foundation/lz_codec.h"
 #include "graphics/graphics_director.h"
+#include "resources/image_buffer_loader.h"
 #include "tests/codecs/codec_support.h"
 #include "tests/graphics/pixel_buffer_fixture.h"
 #include "tests/resources/memory_record.h"
+#include "tests/support/fixture_file.h"
 
 namespace {
 
@@ -216,6 +218,67 @@ TEST_F(ImageResourceTest, BmpFormsReadBottomUpThroughTheColourTable)
     EXPECT_EQ(Pixels(), (cGrid{{0xFF030201, 0xFF060504}}));
 }
 
+// The BMP form finds the pixels where the codec library does: at the file
+// header's offset, behind larger headers and behind a table of colours used.
+TEST_F(ImageResourceTest, BmpFormReadsAsTheCodecReadsIt)
+{
+    auto bmp = [](uint16_t bits, uint32_t headerSize, uint32_t used, cBytes palette, cBytes data) {
+        cBmpFile b;
+        b.bits = bits;
+        b.width = 2;
+        b.headerSize = headerSize;
+        b.colorsUsed = used;
+        b.palette = std::move(palette);
+        b.data = std::move(data);
+        return b.Build();
+    };
+    // A packed bitmap as a module stores it, behind the file header a module
+    // bitmap record puts before it.
+    auto moduleBitmap = [](const std::string& name) {
+        const std::string dib = travonel_test::FixtureFileBytes(name);
+        cBytes b = {'B', 'M'};
+        Put32(b, static_cast<uint32_t>(dib.size() + kKXBmpFileHeaderSize));
+        Put32(b, 0);
+        Put32(b, KXBitmapPixelOffset(reinterpret_cast<const uint8_t*>(dib.data()), uint32_t(dib.size())));
+        b.insert(b.end(), dib.begin(), dib.end());
+        return b;
+    };
+    const cBytes pixels24 = {10, 20, 30, 40, 50, 60, 0, 0};
+    const struct {
+        const char* name;
+        cBytes file;
+        cGrid expected;
+    } cases[] = {
+        {"24 bits behind colours used", bmp(24, 40, 2, cBytes(8, 0xEE), pixels24),
+         {{Pack565(30, 20, 10), Pack565(60, 50, 40)}}},
+        {"header of 108 bytes", bmp(24, 108, 0, {}, pixels24), {{Pack565(30, 20, 10), Pack565(60, 50, 40)}}},
+        {"header of 124 bytes", bmp(24, 124, 0, {}, pixels24), {{Pack565(30, 20, 10), Pack565(60, 50, 40)}}},
+        {"8 bits, a gap behind the table", bmp(8, 40, 2, {0, 0, 0, 0, 255, 0, 0, 0, 9, 9, 9, 9}, {1, 0, 0, 0}),
+         {{Pack565(0, 0, 255), 0}}},
+        {"module bitmap, 24 bits behind colours used", moduleBitmap("bitmap_24bit_with_colours_used.bin"),
+         {{Pack565(0, 0, 0x18)}}},
+        {"module bitmap, header of 41 bytes", moduleBitmap("bitmap_header_41_bytes.bin"), {{Pack565(0, 0, 8)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ReadBytes(c.file));
+        EXPECT_EQ(Pixels(), c.expected);
+        const travonel_test::cDecoded decoded = travonel_test::Decode(kImavexCodecBmp, c.file);
+        ASSERT_TRUE(decoded.Ok());
+        cGrid codec(decoded.info.height);
+        const uint32_t step = decoded.info.depth / 8;
+        for (int32_t y = 0; y < decoded.info.height; ++y) {
+            for (int32_t x = 0; x < decoded.info.width; ++x) {
+                const uint8_t* p = decoded.pixels.data() + (size_t(y) * decoded.info.width + x) * step;
+                if (step == 1)
+                    p = decoded.info.palette + 4 * *p;
+                codec[y].push_back(Pack565(p[2], p[1], p[0]));
+            }
+        }
+        EXPECT_EQ(codec, c.expected);
+    }
+}
+
 TEST_F(ImageResourceTest, MalformedRecordsAreRefused)
 {
     const cBytes good = RawRecord(1, 2, 2, 7, Words16({1, 2, 3, 4}));
@@ -252,6 +315,11 @@ TEST_F(ImageResourceTest, MalformedRecordsAreRefused)
         {"BMP top-down", bmpWith([](cBmpFile& b) { b.height = -1; })},
         {"BMP rows cut short", [&] { cBytes b = bmp.Build(); b.pop_back(); return b; }()},
         {"BMP info header cut", cBytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0}},
+        {"BMP header of 39 bytes", bmpWith([](cBmpFile& b) { b.headerSize = 39; })},
+        {"BMP header of 125 bytes", bmpWith([](cBmpFile& b) { b.headerSize = 125; })},
+        {"BMP pixels inside the colour table",
+         bmpWith([](cBmpFile& b) { b.bits = 8; b.colorsUsed = 1; b.palette = {0, 0, 0, 0}; b.dataOffset = 56; })},
+        {"BMP pixels past the record", bmpWith([](cBmpFile& b) { b.dataOffset = 0x10000; })},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,6 +327,11 @@ TEST_F(ImageResourceTest, MalformedRecordsAreRefused)
     }
     EXPECT_TRUE(ReadBytes(good));
     EXPECT_TRUE(ReadBytes(bmp.Build()));
+    // An LZ block far too short for its 4096 x 4096 image makes no picture:
+    // the buffer keeps the last one.
+    ASSERT_TRUE(ReadBytes(good));
+    EXPECT_FALSE(ReadBytes(RawRecord(2, 4096, 4096, 7, Block(Words16({1, 2, 3, 4})))));
+    EXPECT_EQ(mImage->Buffer()->GetWidth(), 2u);
 }
 
 TEST_F(ImageResourceTest, CompressedFormRoundTripsWithItsHeader)

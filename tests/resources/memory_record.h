@@ -13,8 +13,8 @@ namespace travonel_test {
 
 class cMemoryRecord : public cKXDBRecord {
 public:
-    cMemoryRecord() = default;
-    explicit cMemoryRecord(std::vector<uint8_t> bytes) : mBytes(std::move(bytes)) {}
+    cMemoryRecord() { DestroyAs<cMemoryRecord>(); }
+    explicit cMemoryRecord(std::vector<uint8_t> bytes) : mBytes(std::move(bytes)) { DestroyAs<cMemoryRecord>(); }
 
     bool GetSize(uint32_t* out) override
     {

@@ -9,6 +9,7 @@
 
 #include "resources/qiff_file.h"
 #include "tests/resources/qiff_fixture.h"
+#include "tests/support/fixture_file.h"
 #include "tests/support/temp_folder.h"
 
 using travonel_test::cQIFFFixtureChunk;
@@ -66,6 +67,36 @@ TEST_F(QIFFFileTest, BegunChunkGetsItsSizeAndTheHeaderTheLength)
     EXPECT_EQ(bytes.substr(28), LE({1, 2, 3, 0x15}) + "hello");
     EXPECT_EQ(bytes.substr(20, 4), LE({49}));
     EXPECT_TRUE(file.IsComplete());
+}
+
+// A chunk is begun only where the walk from the first chunk will find it.
+TEST_F(QIFFFileTest, BeginChunkNeedsAWalkToTheEnd)
+{
+    const std::string one = MakeQIFFFile({{{1, 2, 3}, "abcdefgh"}});
+    const std::string stray = travonel_test::FixtureFileBytes("malformed/qiff_good_file_then_5_stray_bytes.qif");
+    ASSERT_EQ(stray.size(), 61u);
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {stray, false},
+        {one + "\x01", false},
+        {MakeQIFFFile({{{1, 2, 3}, "abcdefgh", 0x8001u}}), false},
+        {one, true},
+        {one.substr(0, 28), true},
+    };
+    for (const auto& [bytes, begins] : cases) {
+        SCOPED_TRACE(bytes.size());
+        mFolder.Write("test.qif", bytes);
+        cKXQIFFFile file(Path());
+        ASSERT_TRUE(file.OpenForAppend());
+        const uint32_t id[3] = {4, 5, 6};
+        EXPECT_EQ(file.BeginChunk(id), begins);
+        file.Close();
+        ASSERT_TRUE(file.OpenForRead());
+        EXPECT_EQ(file.Find(id), begins);
+        file.Close();
+        if (!begins) {
+            EXPECT_EQ(Bytes().size(), bytes.size());
+        }
+    }
 }
 
 TEST_F(QIFFFileTest, CloseAfterOpenForWriteKeepsTheChunks)

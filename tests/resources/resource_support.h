@@ -75,6 +75,7 @@ public:
         : cMemoryRecord(std::move(bytes)), mWriting(writing)
     {
         SetKey(&key);
+        DestroyAs<cTestSegmentRecord>();
     }
     bool mWriting;
 };
@@ -82,8 +83,12 @@ public:
 // Records in a map; counts the calls that reach it.
 class cTestSegment : public cKXDBSegment {
 public:
-    cTestSegment() { ++sLive; }
-    ~cTestSegment() override { --sLive; }
+    cTestSegment()
+    {
+        ++sLive;
+        DestroyAs<cTestSegment>();
+    }
+    ~cTestSegment() { --sLive; }
 
     // Takes the records kept for the location in Contents().
     bool Init(uint32_t segmentId, const cWQStringInterface& location, bool locationIsFinal) override

@@ -15,6 +15,8 @@ using travonel_test::cMemoryBuffer;
 // pictures it hands out.
 class cFakeSpriteSegment : public cORBDBSegmentSprite {
 public:
+    cFakeSpriteSegment() { DestroyAs<cFakeSpriteSegment>(); }
+
     struct Image {
         uint32_t width;
         uint32_t height;

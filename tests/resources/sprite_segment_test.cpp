@@ -19,6 +19,7 @@
 #include "graphics/rle_image.h"
 #include "tests/graphics/pixel_buffer_fixture.h"
 #include "tests/resources/dat_fixture.h"
+#include "tests/support/fixture_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -399,8 +400,17 @@ TEST_F(SpriteSegmentTest, ImageInfosComeFromTheInfoRecord)
     EXPECT_FALSE(segment->GetImageInfo(&out, InfoKey(7)));
 }
 
+// A picture is made only as large as its payload can describe, and the
+// decoders never read past the payload.
 TEST_F(SpriteSegmentTest, MalformedRawRecordsNeverReachPastTheirData)
 {
+    const std::string oneRun = std::string("\xFF", 1) + Pixels({0x1234});
+    const std::string twoRuns = oneRun + oneRun;
+    // 19 bytes: one run for 8192 x 8192 pixels.
+    const std::string hugeRuns = travonel_test::FixtureFileBytes("malformed/sprite_kind2_8192x8192_one_run.bin");
+    ASSERT_EQ(hugeRuns.size(), 19u);
+    // Six bytes of stream claiming 4096.
+    const std::string shortStream("\x0A\0\0\0\x10\xFB\x00\x10\x00\xFC", 10);
     const struct {
         const char* name;
         std::string record;
@@ -408,11 +418,20 @@ TEST_F(SpriteSegmentTest, MalformedRawRecordsNeverReachPastTheirData)
     } cases[] = {
         {"zero width", Record(7, 0, kORBSpriteKindPixels, 0, 4, Pixels({1})), false},
         {"huge image", Record(7, 0, kORBSpriteKindPixels, 0xFFFF, 0xFFFF, Pixels({1})), false},
-        {"pixels short of the image", Record(7, 0, kORBSpriteKindPixels, 4, 4, Pixels({1, 2, 3})), true},
-        {"runs short of the image", Record(7, 0, kORBSpriteKindRowRuns, 4, 4, std::string("\x05\x01", 2)), true},
-        {"palette count past the data", Record(7, 0, kORBSpriteKindRowPalette, 4, 4, std::string("\xFF\x00\x01", 3)), true},
-        {"8-bit stream of another size", Record(3, 0, kORBSpriteKind8Bit | kORBSpriteKindPacked, 2, 2, Packed("abc", 3)), true},
-        {"8-bit size field past the data", Record(3, 0, kORBSpriteKind8Bit | kORBSpriteKindPacked, 2, 2, std::string("\x40\0\0\0", 4)), true},
+        {"one run for 8192 x 8192", hugeRuns, false},
+        {"pixels short of the image", Record(7, 0, kORBSpriteKindPixels, 4, 4, Pixels({1, 2, 3})), false},
+        {"runs short of the image", Record(7, 0, kORBSpriteKindRowRuns, 4, 4, std::string("\x05\x01", 2)), false},
+        {"one run for a row of 256", Record(7, 0, kORBSpriteKindRowRuns, 256, 1, oneRun), false},
+        {"one run for a row of 255", Record(7, 0, kORBSpriteKindRowRuns, 255, 1, oneRun), true},
+        {"two runs for two rows of 255", Record(7, 0, kORBSpriteKindRowRuns, 255, 2, twoRuns), true},
+        {"two runs for three columns of 2", Record(7, 0, kORBSpriteKindColumnRuns, 3, 2, twoRuns), false},
+        {"four runs that may fill four rows", Record(7, 0, kORBSpriteKindRowRuns, 4, 4, std::string(12, '\x01')), true},
+        {"palette count past the data", Record(7, 0, kORBSpriteKindRowPalette, 4, 4, std::string("\xFF\x00\x01", 3)), false},
+        {"unknown kind", Record(7, 0, 0x40, 2, 2, Pixels({1, 2, 3, 4})), false},
+        {"8-bit stream of another size", Record(3, 0, kORBSpriteKind8Bit | kORBSpriteKindPacked, 2, 2, Packed("abc", 3)), false},
+        {"8-bit size field past the data", Record(3, 0, kORBSpriteKind8Bit | kORBSpriteKindPacked, 2, 2, std::string("\x40\0\0\0", 4)), false},
+        {"8-bit stream too short for its size", Record(3, 0, kORBSpriteKind8Bit | kORBSpriteKindPacked, 64, 64, shortStream),
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,6 +24,7 @@
 #include "tests/graphics/memory_buffer.h"
 #include "tests/graphics/pixel_buffer_fixture.h"
 #include "tests/resources/dat_fixture.h"
+#include "tests/support/fixture_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -459,10 +460,25 @@ TEST_F(SpriteWriterTest, WritersOwnDecodersRefuseMalformedPayloads)
          }()},
         {"three bytes", std::string("\x03\x00\x00", 3)},
     };
+    const auto decoded = Pixels(destination.get());
     for (const auto& c : packed) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(c.payload.data());
         EXPECT_FALSE(ORBDecodeSpritePacked16(rowsHeader, bytes, c.payload.size(), destination.get())) << c.name;
+        EXPECT_EQ(Pixels(destination.get()), decoded) << c.name;
     }
+    // 40 x 30, a stream promising 2400 bytes that breaks off: rows of a
+    // destination as wide as the picture stay as they were too.
+    const std::string broken = travonel_test::FixtureFileBytes("malformed/sprite_packed16_stream_breaks_off.bin");
+    cORBSpriteHeader brokenHeader;
+    ASSERT_TRUE(ORBReadSpriteHeader(reinterpret_cast<const uint8_t*>(broken.data()), broken.size(), &brokenHeader));
+    ASSERT_EQ(brokenHeader.kind, kORBSpriteKindPacked16);
+    cHeldBuffer wide(Picture(brokenHeader.width, brokenHeader.height, kKXPixelFormat565, Noise));
+    ASSERT_EQ(wide->GetPitch(), brokenHeader.width * 2);
+    const auto wideBefore = Pixels(wide.get());
+    EXPECT_FALSE(ORBDecodeSpritePacked16(brokenHeader,
+                                         reinterpret_cast<const uint8_t*>(broken.data()) + kORBSpriteHeaderSize,
+                                         broken.size() - kORBSpriteHeaderSize, wide.get()));
+    EXPECT_EQ(Pixels(wide.get()), wideBefore);
     const std::string goodRows = PackedString(rows);
     EXPECT_FALSE(ORBDecodeSpritePacked16(rowsHeader, reinterpret_cast<const uint8_t*>(goodRows.data()),
                                          goodRows.size(), wrongSize.get()));

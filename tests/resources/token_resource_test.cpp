@@ -14,6 +14,7 @@ namespace {
 // A record whose writes fail after a number of bytes.
 class cFullRecord : public cMemoryRecord {
 public:
+    cFullRecord() { DestroyAs<cFullRecord>(); }
     bool Write(const void* buffer, uint32_t size) override
     {
         if (mBytes.size() + size > mRoom)

@@ -97,6 +97,13 @@ cTestApp::~cTestApp()
         sLast = nullptr;
 }
 
+bool cTestApp::QueryInterface(KXIID iid, void** out)
+{
+    if (mQuery && out != nullptr && mQuery(iid, out))
+        return true;
+    return cKXApp::QueryInterface(iid, out);
+}
+
 void cTestApp::AddSystems()
 {
     Log("app AddSystems");

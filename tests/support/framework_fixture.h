@@ -60,6 +60,8 @@ public:
     cTestApp();
     ~cTestApp() override;
 
+    // mQuery first; an id it does not answer goes to the application base.
+    bool QueryInterface(KXIID iid, void** out) override;
     void AddSystems() override;
     void AddCOMDirectors() override { Log("app AddCOMDirectors"); }
     void AddLibraries() override { Log("app AddLibraries"); }
@@ -71,6 +73,7 @@ public:
     bool Shutdown() override;
 
     std::function<void(cTestApp&)> mAddSystems;
+    std::function<bool(KXIID, void**)> mQuery;
     bool mPreStartResult = true;
     // Null: the framework's message loop runs.
     std::function<bool()> mRun;

@@ -170,6 +170,37 @@ TEST_F(cComboBox, AltDownOpensTheListBelowAndTakesTheChoice)
     EXPECT_EQ(TakeLog(), std::vector<std::string>{kChosen});
 }
 
+TEST_F(cComboBox, DestroyedWhileTheListIsOpenItEndsTheLoopSafely)
+{
+    // A handler inside the loop destroys the combo box itself, or the window
+    // that holds it; the choice made afterwards reaches no freed memory.
+    for (bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "its owner" : "the combo box");
+        cKXWin* parent = mOwner;
+        if (whole) {
+            auto* dialog = new cRecordingWin(mMgr, &mLog, 600);
+            dialog->SetAreaRect({0, 0, 400, 300});
+            ASSERT_TRUE(Root()->AddChild(dialog));
+            parent = dialog;
+        }
+        cKXWinComboBox* combo = new cKXWinComboBox(true);
+        combo->SetID(kComboId);
+        combo->SetFont(mFont);
+        combo->SetAreaRect({50, 40, 250, 60});
+        combo->InsertString(cWQString("one"), -2);
+        combo->InsertString(cWQString("two"), -2);
+        ASSERT_TRUE(parent->AddChild(combo));
+        OpenAndAct(combo, [&](cKXWinListBox* list) {
+            mMgr->DestroyWindow(whole ? parent : combo);
+            Key(list, 0x28);
+            Key(list, 0x0D);
+        });
+        EXPECT_FALSE(mMgr->IsWindow(combo));
+        EXPECT_EQ(Root()->FindChild(kKXIDComboList), nullptr);
+        mLog.clear();
+    }
+}
+
 TEST_F(cComboBox, ButtonStripFramesFollowTheState)
 {
     cKXWinComboBox* combo = MakeCombo();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/scalable_font.h"
+#include "tests/graphics/font_support.h"
 #include "tests/support/synthetic_glyphs.h"
 #include "tests/windows/sound_fixture.h"
 #include "tests/windows/win_display_fixture.h"
@@ -63,6 +64,28 @@ protected:
             codes.push_back(static_cast<uint32_t>(m.param1));
         mNotes.clear();
         return codes;
+    }
+    // Draws a control with a bevel frame into its own buffer: the light
+    // edges on the first row and column, the dark ones on the last (right
+    // and bottom are exclusive), the back colour just inside.
+    template <class Control>
+    void ExpectBevelInside(Control* control)
+    {
+        constexpr uint32_t kBackColour = 0x0101, kLight = 0x07E0, kDark = 0xF800;
+        control->SetFillBackground(1);
+        control->SetBackColorNative(kBackColour);
+        control->SetFrameBevel(1);
+        control->SetBevelColors(kLight, kDark);
+        ASSERT_TRUE(control->SetBuffered(true));
+        ASSERT_TRUE(control->Draw());
+        const std::vector<uint32_t> px = ReadPixels(control->GetOwnBuffer());
+        const int32_t w = control->GetWidth(), h = control->GetHeight();
+        auto at = [&](int32_t x, int32_t y) { return px[static_cast<size_t>(y * w + x)]; };
+        EXPECT_EQ(at(w / 2, 0), kLight);
+        EXPECT_EQ(at(0, h / 2), kLight);
+        EXPECT_EQ(at(w / 2, h - 1), kDark);
+        EXPECT_EQ(at(w - 1, h / 2), kDark);
+        EXPECT_EQ(at(w - 2, h / 2), kBackColour);
     }
     std::vector<uint32_t> TakeSounds()
     {

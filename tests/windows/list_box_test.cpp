@@ -535,6 +535,24 @@ TEST_F(cListDraw, LongTextIsCutAtTheLastWholeGlyph)
     EXPECT_EQ(Pixel(GlyphX(7), RowY(0)), mBack);
 }
 
+TEST_F(cListDraw, ABarPositionBelowZeroDrawsFromTheFirstItem)
+{
+    // The bar's range is open to anyone holding it; a position before the
+    // first item counts as the first item.
+    cKXWinListBox* list = MakeList(8);
+    list->SetHighlightOpacity(0.0f);
+    cKXWinScrollBarInterface* bar = list->GetVScrollBar();
+    ASSERT_NE(bar, nullptr);
+    bar->SetRange(-6, 3);
+    bar->SetPosition(-5);
+    ASSERT_EQ(bar->GetPosition(), -5);
+    Paint(0);
+    EXPECT_EQ(list->GetTopIndex(), 0);
+    EXPECT_EQ(Pixel(GlyphX(4), RowY(0)), mInk);  // "item0": five glyphs
+    EXPECT_EQ(Pixel(GlyphX(5), RowY(0)), mBack);
+    EXPECT_EQ(list->ItemFromPoint(5, 1, false), 0);
+}
+
 TEST_F(cListDraw, WithoutAFontOnlyTheBackgroundIsDrawn)
 {
     cKXWinListBox* list = MakeList(0);

@@ -35,8 +35,9 @@ public:
     bool PlaySound(uint32_t id, uint32_t parameter, uint32_t third) override
     {
         mPlayed.push_back({id, parameter, third});
-        return true;
+        return mPlayAnswer;
     }
+    bool mPlayAnswer = true;  // what the play operation answers
     std::vector<std::pair<uint32_t, uint32_t>> mReleased;
     std::vector<std::array<uint32_t, 3>> mPlayed;
 };

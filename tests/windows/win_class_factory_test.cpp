@@ -89,7 +89,7 @@ TEST(cWinClassFactory, TheWindowManagerComesThroughTheModule)
 {
     void* out = nullptr;
     ASSERT_TRUE(KXGetWinClassFactory()->GetClassObject(kKXCLSIDWinMgr, kKXIIDWinMgr, &out));
-    auto* manager = static_cast<cKXWinMgr*>(out);
+    auto* manager = static_cast<cKXWinMgr*>(static_cast<cKXWinMgrInterface*>(out));
     EXPECT_EQ(manager->GetRefCount(), 1u);
     manager->Release();
 }

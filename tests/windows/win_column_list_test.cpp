@@ -384,6 +384,11 @@ TEST_F(cColumnList, DrawsTheSelectedRowOverTheHighlight)
     EXPECT_EQ(ReadPixels(list->GetOwnBuffer())[static_cast<size_t>((row1 + 1) * 120 + 100)], 0x0101u);
 }
 
+TEST_F(cColumnList, BevelFrameLiesInsideTheWindow)
+{
+    ExpectBevelInside(Make({0, 0, 120, 60}));
+}
+
 TEST_F(cColumnList, TheInterfacePartComesFirstInSlotOrder)
 {
     cKXWinColumnList* list = Make();

@@ -5,6 +5,7 @@
 #include "foundation/service_accessors.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
+#include "tests/support/table_slots.h"
 #include "tests/windows/win_display_fixture.h"
 
 namespace travonel_test {
@@ -25,6 +26,14 @@ TEST_F(cWinDraw, ManagerMeetsTheDisplayAndTheMainWindow)
     EXPECT_FALSE(mRoot->IsCreated());
     EXPECT_EQ(mRoot->GetDrawBuffer(), mMgr->GetDisplayBuffer());
     EXPECT_NE(mMgr->GetDisplayBuffer(), nullptr);
+
+    // Slots 15 and 16 of the main interface, called as a plug-in calls them,
+    // relay to the main window's PausePainting and ResumePainting.
+    void* face = static_cast<cKXWinMgrInterface*>(mMgr);
+    EXPECT_TRUE((CallSlot<bool, uintptr_t, uintptr_t>(face, 1 + 15, 0, 0)));
+    EXPECT_TRUE(main->IsPaintingPaused());
+    EXPECT_TRUE((CallSlot<bool, uintptr_t, uintptr_t>(face, 1 + 16, 0, 0)));
+    EXPECT_FALSE(main->IsPaintingPaused());
 }
 
 TEST_F(cWinDraw, UnbufferedWindowsDrawEveryPassBufferedOnlyAfterInvalidate)

@@ -96,6 +96,14 @@ TEST_F(cImageWin, InputFlags)
     EXPECT_FALSE(w->ContainsScreenPoint(screen->left + 1, screen->top + 1));
     w->SetFlags(kKXImageNotHit, false);
 
+    // Without pass-through only keys are taken: a message the base window
+    // would act on is not handled.
+    auto* other = new cKXWin(mMgr, mMgr->GetKeyboardState());
+    ASSERT_TRUE(mOwner->AddChild(other));
+    EXPECT_FALSE(w->DoMessage({kKXWinMsgDestroy, reinterpret_cast<uintptr_t>(other), 0, 0}));
+    EXPECT_TRUE(mMgr->IsWindow(other));
+    mOwner->DestroyChild(other);
+
     std::vector<cKXMessage> seen;
     mOwner->mOnMessage = [&](const cKXMessage& m) { seen.push_back(m); };
     w->SetFlags(kKXImagePassThrough, true);

@@ -34,13 +34,14 @@ protected:
         KXResetDisplaySettings();
         KXBufferResetStaticSetup();
         mFramework = std::make_unique<cFrameworkTest>([this](cTestApp& app) {
+            app.mQuery = [this](KXIID iid, void** out) { return mAppQuery && mAppQuery(iid, out); };
             app.mAddSystems = [this](cTestApp& a) {
                 a.AddSystem(new cKXURLRegistry());
                 a.AddSystem(new cKXMessageServer());
                 a.AddSystem(new cKXWinStyle());
                 mDisplay = new cKXDisplaySystemW95();
                 mDisplay->SetRequestedMode({800, 600, 16, {}});
-                mMgr = new cKXWinMgr();
+                mMgr = MakeWinMgr();
                 mDisplay->AddDisplayHook(mMgr);
                 a.AddSystem(mDisplay);
                 a.AddSystem(mMgr);
@@ -62,6 +63,9 @@ protected:
         plat::ResetWindows();
         plat::ClearMessageQueue();
     }
+
+    // The window manager the program runs; a fixture may give its own.
+    virtual cKXWinMgr* MakeWinMgr() { return new cKXWinMgr(); }
 
     cKXWin* Root() { return mMgr->GetRootWindow(); }
     cKXBuffer& Buffer() { return *mMgr->GetDisplayBuffer(); }
@@ -109,6 +113,8 @@ protected:
     cKXWinMgr* mMgr = nullptr;
     cTestSystem* mTicker = nullptr;
     std::function<void()> mTick;
+    // What the application answers beyond its own interfaces.
+    std::function<bool(KXIID, void**)> mAppQuery;
     bool mRunning = false;
 };
 

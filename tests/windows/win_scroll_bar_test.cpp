@@ -2,6 +2,8 @@
 // and the auto-repeat of held parts under a hand-stepped clock.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/graphics/font_support.h"
 #include "tests/windows/slider_fixture.h"
 #include "windows/win_scroll_bar.h"
@@ -119,6 +121,47 @@ TEST_F(cScrollBar, LineAndPageIndexes)
     b->SetLineAndPageCounts(1, 1);
     EXPECT_EQ(b->GetLine(), 0);
     EXPECT_EQ(b->LineToPosition(7), 0);
+}
+
+TEST_F(cScrollBar, TheWholeSignedRangeStepsWithoutOverflow)
+{
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    constexpr uint32_t kSpan = 0xFFFFFFFFu;
+    cKXWinScrollBar* b = Vertical();
+    b->SetRange(kMin, kMax);
+    b->SetPosition(kMin);
+    // Steps are unsigned 32-bit: the line step (2^32 - 1) / 32, the page
+    // step (2^32 - 1 + 1 wraps to 0) / 32.
+    EXPECT_EQ(b->GetLineSize(), kSpan / 32);
+    EXPECT_EQ(b->GetPageSize(), 0u);
+    b->LineDown();
+    EXPECT_EQ(b->GetPosition(), kMin + static_cast<int32_t>(kSpan / 32));
+    b->LineUp();
+    EXPECT_EQ(b->GetPosition(), kMin);
+    b->SetPosition(kMax - 5);
+    b->LineDown();
+    EXPECT_EQ(b->GetPosition(), kMax);
+
+    b->SetLineAndPageCounts(0, 0);
+    EXPECT_EQ(b->GetLineCount(), kSpan);
+    EXPECT_EQ(b->GetPageCount(), kSpan);
+    EXPECT_EQ(b->GetLineSize(), 1u);
+    EXPECT_TRUE(b->SetLineSize(1));
+    EXPECT_EQ(b->GetLineCount(), kSpan);
+    EXPECT_TRUE(b->SetPageSize(-2));  // signed: -(2^32 - 1) / 2 in 32 bits
+    EXPECT_EQ(b->GetPageCount(), static_cast<uint32_t>(-static_cast<int64_t>(kSpan / 2)));
+
+    // Indexes and positions in double precision, held to 32 bits.
+    b->SetLineAndPageCounts(32, 3);
+    b->SetPosition(0);
+    EXPECT_EQ(b->GetLine(), 15);  // 2^31 x 31 / (2^32 - 1)
+    EXPECT_EQ(b->GetPage(), 1);
+    EXPECT_EQ(b->LineToPosition(31), kMax);
+    EXPECT_EQ(b->LineToPosition(0), kMin);
+    EXPECT_EQ(b->LineToPosition(62), kMax) << "past the last line";
+    EXPECT_EQ(b->LineToPosition(-31), kMin);
+    // The thumb lies halfway along the track (16 to 68).
+    EXPECT_EQ(b->GetThumbCoord(), 16 + 26);
 }
 
 TEST_F(cScrollBar, PressOnTrackPagesAndOnThumbDrags)

@@ -2,6 +2,8 @@
 // rule and its notifications, skins and plain drawing.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/graphics/font_support.h"
 #include "tests/windows/slider_fixture.h"
 #include "windows/win_slider.h"
@@ -90,6 +92,49 @@ TEST_F(cSlider, EqualityComesBeforeClamping)
     EXPECT_EQ(s->GetPosition(), 32);  // the range setters do not move it
     EXPECT_TRUE(s->SetPosition(7));
     EXPECT_EQ(s->GetPosition(), 50);  // minimum above maximum: the minimum wins
+}
+
+TEST_F(cSlider, TheWholeSignedRangeMapsWithoutOverflow)
+{
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    cKXWinSlider* s = Horizontal();  // track 0 to 80
+    s->SetMinimum(kMin);
+    s->SetMaximum(kMax);
+    struct Place {
+        int32_t position, left;
+    };
+    // 80 x (position - minimum) / (2^32 - 1), truncated.
+    for (const Place p : {Place{0, 40}, Place{kMax, 80}, Place{kMin, 0}, Place{-1, 39}}) {
+        SCOPED_TRACE(p.position);
+        s->SetPosition(p.position);
+        EXPECT_EQ(s->GetPosition(), p.position);
+        EXPECT_EQ(s->GetThumbRect().left, p.left);
+    }
+    struct Point {
+        int32_t x, value;
+    };
+    // p = x - 10 within [0, 100]: (p x (2^32 - 1) / 80, truncated) + minimum;
+    // past the track the value stops at the 32-bit limit.
+    for (const Point p : {Point{50, -1}, Point{90, kMax}, Point{100, kMax}, Point{0, kMin}, Point{30, -1073741825}}) {
+        SCOPED_TRACE(p.x);
+        int32_t v = 7;
+        s->PointToValue(&v, p.x, 5);
+        EXPECT_EQ(v, p.value);
+    }
+    // A position far outside a narrow range keeps the thumb off the track,
+    // and the thumb rectangle keeps its size.
+    s->SetPosition(kMax);
+    s->SetMinimum(0);
+    s->SetMaximum(1);
+    EXPECT_GT(s->GetThumbRect().left, 80);
+    EXPECT_EQ(s->GetThumbRect().right - s->GetThumbRect().left, 20);
+    s->SetMinimum(kMin);
+    s->SetPosition(kMin);
+    EXPECT_EQ(s->GetPosition(), kMin);
+    s->SetMinimum(kMax - 1);
+    s->SetMaximum(kMax);
+    EXPECT_LT(s->GetThumbRect().left, 0);
+    EXPECT_EQ(s->GetThumbRect().right - s->GetThumbRect().left, 20);
 }
 
 TEST_F(cSlider, ChangeFromInsideItsOwnNotificationIsRefused)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 
+#include "resources/sprite_image_mgr.h"
 #include "tests/windows/sound_fixture.h"
 #include "tests/windows/win_display_fixture.h"
 #include "windows/sound_service.h"
@@ -180,9 +181,9 @@ TEST_F(cWinStyle, DefaultColourTable)
         EXPECT_EQ(Rgb(*mStyle, c.id), c.rgb) << c.id;
     EXPECT_EQ(mStyle->GetColorCount(), 22u);
 
-    cKXWinStyle* found = nullptr;
+    cKXWinStyleInterface* found = nullptr;
     ASSERT_TRUE(KXQuery(static_cast<cKXSystem*>(mStyle), kKXIIDWinStyle, &found));
-    EXPECT_EQ(found, mStyle);
+    EXPECT_EQ(found, static_cast<cKXWinStyleInterface*>(mStyle));
     found->Release();
 }
 
@@ -196,6 +197,17 @@ TEST_F(cWinStyle, InitOnceAndAgainAfterShutdown)
     EXPECT_EQ(mStyle->GetColorCount(), 0u);
     mStyle->Init();
     EXPECT_EQ(Rgb(*mStyle, 6), (std::array<uint8_t, 3>{128, 128, 64}));
+}
+
+TEST_F(cWinStyle, TheSpriteImageManagerKeysSpritesWithColourZero)
+{
+    StartWindows();
+    mStyle->SetColor(kKXStyleColorKey, 255, 0, 255);
+    // A manager given no key colour of its own asks the running style.
+    cORBCitySpriteImageMgr manager;
+    ASSERT_TRUE(manager.Init());
+    EXPECT_EQ(manager.GetKeyColor(), 0xF81Fu);
+    EXPECT_TRUE(static_cast<cORBCitySpriteImageMgrInterface&>(manager).Shutdown());
 }
 
 TEST_F(cWinStyle, NativeColoursGoThroughTheDisplay)

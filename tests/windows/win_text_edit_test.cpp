@@ -162,7 +162,17 @@ TEST_F(cTextEdit, ColoursSoundsAndBlinkIntervalAreHeldToTheirRanges)
     EXPECT_FALSE(e->PlaySound(0)) << "sound 0 is none";
     EXPECT_TRUE(e->PlaySound(kKXEditSoundRefused));
     EXPECT_EQ(TakeSounds(), (std::vector<uint32_t>{kRefused}));
+    // The answer is the play operation's own.
+    mSound->mPlayAnswer = false;
+    EXPECT_FALSE(e->PlaySound(kKXEditSoundRefused));
+    EXPECT_EQ(TakeSounds(), (std::vector<uint32_t>{kRefused}));
+    mSound->mPlayAnswer = true;
 
+    // A new interval leaves an edit that does not blink without blinking.
+    e->SetBlinkInterval(600);
+    EXPECT_EQ(e->GetBlinkInterval(), 600u);
+    EXPECT_FALSE(e->TestOptions(kKXEditBlink));
+    EXPECT_FALSE(e->GetBlinkTimer().IsRunning());
     e->SetOptionBits(kKXEditBlink);
     const struct {
         uint32_t asked, stored;
@@ -391,6 +401,12 @@ TEST_F(cTextEdit, EditsAtBothEndsAndOnEmptyTextStayInsideTheText)
     EXPECT_EQ(Insert(e, "<", 0), 1u);
     EXPECT_EQ(Insert(e, ">", 0xFFFFFFFF), 1u);
     EXPECT_EQ(e->Text(), "<abc>");
+    // Nothing to delete inside the text still moves the caret there.
+    out = cWQString("x");
+    EXPECT_EQ(e->DeleteText(3, 0, &out), 0u);
+    EXPECT_EQ(std::string(out.View()), "");
+    EXPECT_EQ(e->GetCaretState().offset, 3u);
+    EXPECT_EQ(e->Text(), "<abc>");
     EXPECT_EQ(e->DeleteText(5, 1, nullptr), 0u);
     EXPECT_EQ(e->DeleteText(4, 0xFFFFFFFF, &out), 1u);
     EXPECT_EQ(std::string(out.View()), ">");
@@ -409,6 +425,13 @@ TEST_F(cTextEdit, EditsAtBothEndsAndOnEmptyTextStayInsideTheText)
     EXPECT_EQ(e->DeleteText(0, 3, nullptr), 3u);
     EXPECT_EQ(e->GetLineCount(), 0u);
     EXPECT_EQ(e->GetCaretState(), cKXTextEditCaret{});
+    // Past the end of double-byte text: the whole last character, no lead
+    // byte left behind.
+    e->SetLanguage(15);
+    Set(e, "a\x82\xA0");
+    EXPECT_TRUE(e->DeleteChar(99, 0, &out));
+    EXPECT_EQ(std::string(out.View()), "\x82\xA0");
+    EXPECT_EQ(e->Text(), "a");
 }
 
 TEST_F(cTextEdit, WithoutAFontTheTextIsOneLineOfSixteenPixels)
@@ -844,6 +867,13 @@ TEST_F(cTextEdit, VerticalBarComesAndGoesWithTheText)
     bar->SetPosition(0);
     RunTicks(1);
     EXPECT_EQ(e->GetTopLine(), 0u);
+    // The bar takes a skin at once, and none too.
+    auto* own = static_cast<cKXWinScrollBar*>(bar);
+    cBufferPtr skin = MakeTarget(192, 16, 0);
+    EXPECT_TRUE(e->SetVScrollSkin(skin.get(), 0));
+    EXPECT_EQ(own->GetSkin(), skin.get());
+    EXPECT_TRUE(e->SetVScrollSkin(nullptr, 0));
+    EXPECT_EQ(own->GetSkin(), nullptr);
     Key(e, kBack);
     Key(e, kBack);
     EXPECT_EQ(e->GetVScrollBar(), nullptr);
@@ -861,6 +891,11 @@ TEST_F(cTextEdit, HorizontalBarOnlyWithoutWrap)
     ASSERT_NE(e->GetHScrollBar(), nullptr);
     EXPECT_EQ(e->GetHScrollBar()->GetWindow()->GetHeight(), 12);
     EXPECT_EQ(e->GetTextAreaHeight(), 36);
+    auto* own = static_cast<cKXWinScrollBar*>(e->GetHScrollBar());
+    EXPECT_EQ(own->GetSkin(), skin.get());
+    EXPECT_TRUE(e->SetHScrollSkin(nullptr, 0));
+    EXPECT_EQ(own->GetSkin(), nullptr);
+    EXPECT_TRUE(e->SetHScrollSkin(skin.get(), 0));
     EXPECT_EQ(e->GetLinesPerPage(), 3u);
     Set(e, "short");
     EXPECT_EQ(e->GetHScrollBar(), nullptr);
@@ -881,6 +916,13 @@ TEST_F(cTextEdit, DrawsFillSelectionCaretAndFocusFrame)
     e->SetSelectionColor(static_cast<uint16_t>(mark));
     e->SetFocusFrame(true, static_cast<uint16_t>(frame));
     e->SetCaretColor(static_cast<uint16_t>(caret));
+    // Outside the tree there is nothing to draw into: nothing is drawn, and
+    // that is no failure.
+    auto* lone = new cKXWinTextEdit(mMgr, mMgr->GetKeyboardState(), kPlain);
+    lone->AddRef();
+    ASSERT_EQ(lone->GetDrawBuffer(), nullptr);
+    EXPECT_TRUE(lone->Draw());
+    lone->Release();
     Set(e, "abcdef\nghij");
     e->SetSelection(3, 9);  // from the middle of line 0 to the middle of line 1
     mMgr->SetFocus(e);

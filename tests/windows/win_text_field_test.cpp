@@ -340,6 +340,34 @@ TEST_F(cTextField, ThaiRightAtAMarkMovesByTwo)
     EXPECT_EQ(f->GetCaret(), 3u);
 }
 
+TEST_F(cTextField, ThaiBackspaceAndDeleteGoByTheKindOfTheByte)
+{
+    // A combining mark counts as the first byte of a pair, as Right steps it.
+    struct Case {
+        const char* text;
+        uint32_t caret;
+        uint32_t key;
+        const char* left;
+        uint32_t caretAfter;
+    };
+    const Case cases[] = {
+        {"\xA1\xD4\xA2", 2, kBack, "\xA1", 1},      // after a mark: the mark and the byte after it
+        {"\xA1\xA2\xA3", 2, kBack, "\xA1\xA3", 1},  // after a plain byte: that byte
+        {"\xA1\xD4", 2, kBack, "\xA1", 1},          // a mark at the end
+        {"\xA1\xD4\xA2", 1, kDel, "\xA1", 1},       // at a mark: the mark and the byte after it
+        {"\xA1\xA2\xA3", 1, kDel, "\xA1\xA3", 1},   // at a plain byte: that byte
+    };
+    cKXWinTextField* f = MakeField(true, 19);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.key == kBack ? " back" : " delete"));
+        f->SetTextChars(c.text);
+        f->SetCaretPos(c.caret);
+        Key(f, c.key);
+        EXPECT_EQ(f->Text(), c.left);
+        EXPECT_EQ(f->GetCaret(), c.caretAfter);
+    }
+}
+
 TEST_F(cTextField, LeadByteWithoutRoomForItsTrailIsRefused)
 {
     cKXWinTextField* f = MakeField(true, 15);

@@ -229,6 +229,11 @@ TEST_F(cTextView, DrawsImagesAndTextAtTheirOffsets)
     EXPECT_EQ(px[static_cast<size_t>(5 * 100 + 3)], 0x0101u);
 }
 
+TEST_F(cTextView, BevelFrameLiesInsideTheWindow)
+{
+    ExpectBevelInside(Make({0, 0, 100, 60}));
+}
+
 TEST_F(cTextView, TheInterfacePartComesFirstInSlotOrder)
 {
     cKXWinTextView* view = Make();

@@ -298,10 +298,22 @@ TEST_F(cTicker, ACallbackMayClearTheTicker)
     t->AddMessageCallback(cWQString("bye"), 0, 0, 0, &RecordClick, reinterpret_cast<uintptr_t>(&clicks));
     Steps(t, 30);
     const int32_t x = t->GetShown().front()->xStart;
+    cKXMessageServerInterface* server = KXGetMessageServer();
+    ASSERT_NE(server, nullptr);
+    const uint32_t queued = server->GetQueuedCount();
+    // The click reads nothing of the message the callback freed (the
+    // sanitizer build sees any such read).
     EXPECT_TRUE(t->DoMessage({kKXWinMsgLeftButtonDown, KXWinPointWord(x), 0, kKXWinBtnLeft}));
     EXPECT_EQ(clicks.seen.size(), 1u);
     EXPECT_TRUE(t->GetShown().empty());
+    EXPECT_EQ(t->GetCurrent(), nullptr);
+    EXPECT_EQ(server->GetQueuedCount(), queued);
     t->Step();
+    // The cleared ticker goes on with what comes next.
+    const uint32_t next = t->AddMessage(cWQString("next"), 0, 0, 0, nullptr);
+    Steps(t, 30);
+    ASSERT_EQ(t->GetShown().size(), 1u);
+    EXPECT_EQ(t->GetShown().front()->id, next);
 }
 
 TEST_F(cTicker, KeysGoToTheOwner)
