@@ -468,7 +468,6 @@ bool cKXGraphicsSystemW95::Present()
         plat::NoteFrameShown(false);
         return true;
     }
-    plat::NoteFrameShown(true);
     bool shown;
     if (mFlippingActive)
         shown = mPresented->Flip();
@@ -478,6 +477,8 @@ bool cKXGraphicsSystemW95::Present()
         shown = mPresented->BlitFrom(mColorSurface, &mRect, &mScreenRect);
     mShown.valid = shown;
     mShown.generation = plat::GetPrimaryGeneration();
+    // The window system shows the new frame now, not at the next input.
+    plat::NoteFrameShown(true);
     return shown;
 }
 

@@ -272,12 +272,14 @@ private:
 
     bool OnFrame(int frame)
     {
-        // Redrawing is work that does not show as input: no waiting for it.
+        // Without a walk or a screenshot the editor runs as the program
+        // does: a frame when something changed, none while idle.
+        if (!gWalk && gScreenshot.empty())
+            return true;
+        // The walk and the screenshot count frames: no waiting for input.
         plat::WakeMessageLoop();
         if (gWalk)
             return OnWalkFrame(frame);
-        if (gScreenshot.empty())
-            return true;
         if (frame == kShotFrame) {
             cKXWin* panel = nullptr;
             FindTabPanelWindow(mMain->GetEditorWindow(), &panel);

@@ -1,6 +1,7 @@
 #include "windows/repeat_clock.h"
 
 #include "foundation/timers.h"
+#include "platform/host/message_queue.h"
 
 namespace {
 KXRepeatClockSource gSource = nullptr;
@@ -20,4 +21,9 @@ uint64_t KXRepeatClockNow()
     uint64_t counts = 0;
     KXReadCounter(&counts);
     return static_cast<uint64_t>(KXCountsToUnits(counts, kKXUnitMilliseconds));
+}
+
+void KXRequestNextFrame()
+{
+    plat::WakeMessageLoop();
 }

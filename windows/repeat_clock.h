@@ -11,6 +11,10 @@ using KXRepeatClockSource = uint64_t (*)(uintptr_t data);
 // performance counter. Main thread only, like the controls that read it.
 void KXSetRepeatClockSource(KXRepeatClockSource source, uintptr_t data);
 uint64_t KXRepeatClockNow();
+// Has the message loop come back on the next frame even when this one shows
+// nothing new: a control that steps on this clock from Draw needs the
+// frames in between, which an idle loop would not run before the next input.
+void KXRequestNextFrame();
 
 // A stopwatch on the repeat clock.
 class cKXRepeatWatch {

@@ -217,9 +217,12 @@ bool cKXWin::OnFocusGained(cKXWin*)
 
 uint32_t cKXWin::SetFlag(uint32_t mask, bool on)
 {
+    const uint32_t before = mFlags;
     mFlags = on ? mFlags | mask : mFlags & ~mask;
     switch (mask) {
     case kKXWinFlagVisible:
+        if (mFlags != before)
+            InvalidateAncestors();
         if (IsFlagSet(kKXWinFlagBuffered))
             SetBuffered(on);
         if (!on && GetFocus() == this)
@@ -301,6 +304,8 @@ bool cKXWin::AddChild(cKXWin* child)
     }
     child->AddRef();
     child->UpdateScreenArea();
+    // A buffered ancestor shows its children as it last drew them.
+    child->InvalidateAncestors();
     return true;
 }
 
@@ -312,6 +317,8 @@ bool cKXWin::RemoveChild(cKXWin* child)
         return false;
     mChildren.erase(node);
     if (IsWindow(child)) {
+        if (child->IsVisible())
+            child->InvalidateAncestors();
         mWinMgr->DetachWindow(child);
         child->SetParent(nullptr);
         child->Release();
@@ -608,6 +615,9 @@ bool cKXWin::SetAreaRect(const cKXRect& area)
 bool cKXWin::SetArea(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     const bool resized = right - left != GetWidth() || bottom - top != GetHeight();
+    // The parent's picture changes; a buffered one would keep the old place.
+    if (mArea != cKXRect{left, top, right, bottom} && IsVisible())
+        InvalidateAncestors();
     mArea = {left, top, right, bottom};
     if (IsFlagSet(kKXWinFlagBuffered) && resized)
         SetBuffered(true);

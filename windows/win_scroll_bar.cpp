@@ -299,6 +299,7 @@ bool cKXWinScrollBar::Draw()
             mRepeat.Restart();
         }
         Invalidate();
+        KXRequestNextFrame();
     }
     cKXBuffer* buffer = GetDrawBuffer();
     if (buffer == nullptr)

@@ -197,6 +197,7 @@ bool cKXWinSpinner::Draw()
         mRepeat.Restart();
     }
     Invalidate();
+    KXRequestNextFrame();
     return true;
 }
 

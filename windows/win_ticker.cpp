@@ -141,8 +141,12 @@ bool cKXWinTicker::Draw()
     if (mWatch.GetElapsed() > mStepInterval) {
         mWatch.Restart();
         Step();
-        MarkDirty();
+        // Inside a buffered window too.
+        Invalidate();
     }
+    // Text on its way steps on a later frame.
+    if (!mShown.empty() || !mQueue.empty())
+        KXRequestNextFrame();
     cKXBuffer* buffer = GetDrawBuffer();
     if (buffer == nullptr || mStrip == nullptr || mStrip->GetWidth() == 0)
         return true;

@@ -9,6 +9,7 @@
 #include "foundation/com_library.h"
 #include "graphics/buffer.h"
 #include "resources/orb_buffer.h"
+#include "windows/repeat_clock.h"
 #include "windows/win_scroll_bar.h"
 
 namespace {
@@ -275,8 +276,11 @@ bool cSlidingPanel::Draw()
         }
         if (now >= mRamp.GetEndTick())
             mAnimating = false;
-        // One step per frame: the next frame draws again.
+        // One step per frame: the next frame draws again, and comes even
+        // when this step moved nothing by a whole pixel.
         Invalidate();
+        if (mAnimating)
+            KXRequestNextFrame();
     }
     if ((mStyleFlags & 1) != 0) {
         cKXBuffer* buffer = GetDrawBuffer();

@@ -35,6 +35,8 @@ public:
     // when wait is set) and shows the display surface when it changed.
     virtual void Pump(bool wait, std::chrono::steady_clock::time_point deadline) = 0;
     virtual void Wake() = 0;
+    // Shows the display surface now when it changed.
+    virtual void Show() = 0;
 };
 
 // For backends: the state of a window; false when there is none.

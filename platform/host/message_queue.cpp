@@ -25,6 +25,13 @@ struct Queue {
     bool frameIdle = false;
     // Ends the wait under way.
     bool woken = false;
+    // A wake came while the main thread did not wait: its next wait ends
+    // at the frame boundary, whatever the frame in between showed.
+    bool wakePending = false;
+    // A message (not the quit) was removed since the queue was last found
+    // empty: the loop ticks for it before anything waits, so what it did
+    // shows at once.
+    bool tickDue = false;
     Clock::duration untimedLimit = Clock::duration::zero();
     WaitStats stats;
 };
@@ -60,8 +67,13 @@ bool PeekMessage(Message* out, bool remove)
             source->pump(false, Clock::time_point());
     }
     std::unique_lock<std::mutex> lock(q.mutex);
+    if (q.messages.empty() && q.tickDue) {
+        q.tickDue = false;
+        return false;
+    }
     if (q.messages.empty() && q.idleRate != 0) {
-        const bool untimed = q.frameIdle;
+        const bool untimed = q.frameIdle && !q.wakePending;
+        q.wakePending = false;
         Clock::time_point deadline = NextFrameBoundary(q.idleRate);
         if (untimed && q.untimedLimit > Clock::duration::zero())
             deadline = Clock::now() + q.untimedLimit;
@@ -95,8 +107,10 @@ bool PeekMessage(Message* out, bool remove)
     if (out != nullptr)
         *out = q.messages.front();
     if (remove) {
+        // What the message does shows on the next frames; the loop that
+        // takes a quit ticks no more.
+        q.tickDue = q.messages.front().message != kWmQuit;
         q.messages.pop_front();
-        // What the message does shows on the next frames.
         q.frameIdle = false;
     }
     return true;
@@ -176,8 +190,13 @@ uint32_t GetIdleFrameRate()
 void NoteFrameShown(bool changed)
 {
     Queue& q = TheQueue();
-    std::lock_guard<std::mutex> lock(q.mutex);
-    q.frameIdle = !changed;
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        q.frameIdle = !changed;
+    }
+    const EventSource* source = gSource.load();
+    if (changed && source != nullptr && source->show != nullptr)
+        source->show();
 }
 
 void WakeMessageLoop()
@@ -189,6 +208,7 @@ void WakeMessageLoop()
         q.frameIdle = false;
         waking = q.stats.waiting;
         q.woken = q.woken || waking;
+        q.wakePending = q.wakePending || !waking;
     }
     if (!waking)
         return;
@@ -201,7 +221,9 @@ WaitStats GetWaitStats()
 {
     Queue& q = TheQueue();
     std::lock_guard<std::mutex> lock(q.mutex);
-    return q.stats;
+    WaitStats stats = q.stats;
+    stats.idleNext = q.frameIdle && !q.wakePending;
+    return stats;
 }
 
 void SetUntimedWaitLimit(std::chrono::milliseconds limit)
@@ -222,6 +244,8 @@ void ClearMessageQueue()
     std::lock_guard<std::mutex> lock(q.mutex);
     q.messages.clear();
     q.frameIdle = false;
+    q.wakePending = false;
+    q.tickDue = false;
 }
 
 uint32_t GetQueuedMessageCount()

@@ -6,8 +6,10 @@
 // message at most up to the next frame boundary (SetIdleFrameRate), so an
 // idle loop that polls does not spin a core. After a frame that showed
 // nothing new (NoteFrameShown) it waits without a deadline, for the next
-// message or WakeMessageLoop, so an idle program costs nothing. Rate 0
-// never waits (tests).
+// message or WakeMessageLoop, so an idle program costs nothing. The first
+// time the queue is found empty after a message was removed it answers at
+// once, without waiting: the loop's tick then shows what the message did.
+// Rate 0 never waits (tests).
 
 #include <chrono>
 #include <cstdint>
@@ -48,15 +50,18 @@ intptr_t SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, in
 void SetIdleFrameRate(uint32_t hz);
 uint32_t GetIdleFrameRate();
 
-// Told by whatever shows frames, once a frame: whether it showed anything
-// new. After an unchanged frame the next wait on an empty queue lasts
-// until a message or a wake; a removed message ends that state.
+// Told by whatever shows frames, once a frame, after showing it: whether it
+// showed anything new. A new frame goes to the window system at once (the
+// event source's show). After an unchanged frame the next wait on an empty
+// queue lasts until a message or a wake; a removed message ends that state.
 void NoteFrameShown(bool changed);
 // Ends the idle state: a wait of the main thread on an empty queue ends at
 // once (PeekMessage returns false, so the loop ticks) and later ones last
-// at most to the frame boundary again. From any thread: timer callbacks,
-// the framework's own queues, and work on a tick that does not show on
-// that tick's frame (it runs after the display painted, or shows later).
+// at most to the frame boundary again. A wake while the loop does not wait
+// makes its next wait end at the frame boundary even after an unchanged
+// frame. From any thread: timer callbacks, the framework's own queues, and
+// work on a tick that does not show on that tick's frame (it runs after
+// the display painted, or steps on a later frame).
 void WakeMessageLoop();
 
 // How the waits of PeekMessage ended (tests).
@@ -67,6 +72,7 @@ struct WaitStats {
     WaitEnd lastEnd = WaitEnd::None;
     bool waiting = false;       // the main thread waits now
     bool untimedNow = false;    // ... without a frame deadline
+    bool idleNext = false;      // the next wait would have no frame deadline
 };
 WaitStats GetWaitStats();
 // The longest untimed wait (tests: a broken wake then ends as Deadline
@@ -84,6 +90,9 @@ struct EventSource {
     void (*pump)(bool wait, std::chrono::steady_clock::time_point deadline);
     // Ends a wait of pump early; called from any thread.
     void (*wake)();
+    // Shows the display in the window system now: a frame with something
+    // new was finished (main thread). Null when pump shows it.
+    void (*show)();
 };
 // Null removes the source. The source must outlive its installation.
 void SetEventSource(const EventSource* source);

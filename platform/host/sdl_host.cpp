@@ -310,6 +310,8 @@ public:
         SDL_PushEvent(&e);
     }
 
+    void Show() override { Present(); }
+
 private:
     struct Native {
         SDL_Window* window = nullptr;
@@ -766,7 +768,12 @@ void WakeSource()
     gBackend->Wake();
 }
 
-const EventSource kSource{&PumpSource, &WakeSource};
+void ShowSource()
+{
+    gBackend->Show();
+}
+
+const EventSource kSource{&PumpSource, &WakeSource, &ShowSource};
 
 int SdlMessageBox(const MessageBoxRequest& request)
 {

@@ -7,6 +7,7 @@
 #include "app/editor/editor_ids.h"
 #include "app/editor/sliding_panel.h"
 #include "tests/app/editor_widget_fixture.h"
+#include "tests/support/idle_wait.h"
 #include "tests/support/table_slots.h"
 #include "windows/win_scroll_bar.h"
 
@@ -282,6 +283,8 @@ TEST_F(cSlidingPanelTest, OnePixelTakesAboutFourHundredSeconds)
     const uint32_t duration = panel->GetRamp().GetEndTick() - gFrameTimer.frameTime;
     EXPECT_GT(duration, 395000u);
     EXPECT_LE(duration, 400000u);
+    // Minutes of frames that show nothing new: the loop keeps them coming.
+    EXPECT_TRUE(AsksForAnotherFrame([&] { Frame(16); }));
 }
 
 TEST_F(cSlidingPanelTest, ANewPositionMidwayStartsFromTheCurrentOffset)
@@ -362,6 +365,7 @@ TEST_F(cSlidingPanelTest, AFrameInMotionRedrawsOnlyTheMovingPanel)
     Frame(16);
     Frame(16);
     EXPECT_EQ(moving->mDraws, settled);
+    EXPECT_FALSE(AsksForAnotherFrame([&] { Frame(16); }));
 }
 
 TEST_F(cSlidingPanelTest, TheOwnSlotsFollowTheWindowsTable)

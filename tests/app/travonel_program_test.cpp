@@ -2,21 +2,35 @@
 // server: the converter dialog comes up in the frame window, a real click
 // closes the start-up notice, the saved display shows the dialog framed by
 // the frame window's colour, and a real Escape ends the program with 0.
+// Then the program driven by real X input, its picture read from the X
+// server: the notice's close, clicks, keys and hover, the saving of a
+// landmark and the failure of an unreadable building.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "foundation/string_object.h"
+#include "platform/fs/file_system.h"
+#include "resources/db_segment_indexed_file.h"
+#include "resources/res_key_list.h"
 #include "tests/support/bmp_shot.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_x.h"
+#include "tests/support/x_session.h"
 #include "tools/sample_layout.h"
 
 namespace {
@@ -72,6 +86,430 @@ TEST(TravonelProgram, TheDialogShowsOnTheSampleAndEscapeEndsTheProgram)
         }
     EXPECT_GT(other * 10, total * 9);
 #endif
+}
+
+}  // namespace
+
+// The program itself with real X input (xdotool) and the X server's own
+// picture (xwd), on a server of the test's own: what a person sees follows
+// each input and timer as it happens.
+namespace {
+
+using namespace std::chrono_literals;
+using travonel_test::cRgb;
+using travonel_test::cXSession;
+using travonel_test::cXwdPicture;
+using Clock = std::chrono::steady_clock;
+
+// Places of the 800 x 600 window at the screen's top left.
+constexpr cRgb kNoticeFill{127, 144, 255};
+constexpr cRgb kHighlight{0, 0, 255};
+constexpr cRgb kBlack{0, 0, 0};
+constexpr int kListLeft = 456, kListTop = 171, kListRight = 669, kListBottom = 370;
+constexpr int kLocationX = 560, kLocationY = 150;
+constexpr int kSaveX = 575, kSaveY = 427;
+constexpr int kNameFieldEndX = 455, kNameFieldY = 422;
+
+// Inside the notice, where nothing else of the dialog has its colour.
+bool NoticeShown(const cXwdPicture& p)
+{
+    return p.Near(205, 395, kNoticeFill) && p.Near(590, 205, kNoticeFill) && p.Near(400, 205, kNoticeFill);
+}
+
+// The dialog is up: its frame window's colour beside it, its list's white.
+bool DialogShown(const cXwdPicture& p)
+{
+    return p.Near(40, 76, {0x30, 0x37, 0x7F}) && p.Near(660, 360, {255, 255, 255});
+}
+
+// The first row of the highlight band in the column at x between top and
+// bottom; -1 without one.
+int HighlightTop(const cXwdPicture& p, int x, int top, int bottom)
+{
+    for (int y = top; y < bottom; ++y) {
+        if (p.Near(x, y, kHighlight))
+            return y;
+    }
+    return -1;
+}
+int HighlightHeight(const cXwdPicture& p, int x, int top)
+{
+    int y = top;
+    while (top >= 0 && p.Near(x, y, kHighlight))
+        ++y;
+    return y - top;
+}
+int ListSelection(const cXwdPicture& p)
+{
+    return HighlightTop(p, 640, kListTop + 1, kListBottom);
+}
+std::vector<uint8_t> Preview(const cXwdPicture& p)
+{
+    return p.Area(216, 172, 414, 369);
+}
+
+// The location box's list drops over the building list in a black frame:
+// the rows of its top and bottom edge, or -1.
+std::pair<int, int> LocationList(const cXwdPicture& p)
+{
+    std::vector<int> edges;
+    for (int y = 150; y < kListBottom; ++y) {
+        bool line = true;
+        for (int x = kListLeft + 4; x < kListRight - 4 && line; x += 4)
+            line = p.Near(x, y, kBlack);
+        if (line)
+            edges.push_back(y);
+    }
+    if (edges.size() < 2)
+        return {-1, -1};
+    return {edges.front(), edges.back()};
+}
+bool LocationListOpen(const cXwdPicture& p)
+{
+    return LocationList(p).first >= 0;
+}
+
+// The buttons of the message box on the screen, left to right: each has a
+// black top and bottom edge 100 pixels wide. Their middles.
+std::vector<std::pair<int, int>> BoxButtons(const cXwdPicture& p)
+{
+    struct Run {
+        int y, left, right;
+    };
+    std::vector<Run> runs;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800;) {
+            if (!p.Near(x, y, kBlack)) {
+                ++x;
+                continue;
+            }
+            const int left = x;
+            while (x < 800 && p.Near(x, y, kBlack))
+                ++x;
+            if (x - left >= 95 && x - left <= 105)
+                runs.push_back({y, left, x});
+        }
+    }
+    std::vector<std::pair<int, int>> middles;
+    for (const Run& top : runs)
+        for (const Run& bottom : runs) {
+            if (bottom.left == top.left && bottom.right == top.right && bottom.y > top.y + 8 && bottom.y < top.y + 40)
+                middles.push_back({(top.left + top.right) / 2, (top.y + bottom.y) / 2});
+        }
+    std::sort(middles.begin(), middles.end());
+    return middles;
+}
+
+class TravonelXInput : public testing::Test {
+protected:
+    void SetUp() override
+    {
+#if !defined(TRAVONEL_HAVE_SDL2) || !defined(TRAVONEL_PROGRAM)
+        GTEST_SKIP() << "built without SDL2";
+#else
+        const std::string missing = travonel_test::MissingXInput();
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+        ASSERT_TRUE(mFolder.Ok());
+        std::string error;
+        ASSERT_TRUE(WriteSampleLayout(mFolder.Host("sample"), &mLayout, &error)) << error;
+        mX = std::make_unique<cXSession>(mFolder.Host());
+        ASSERT_TRUE(mX->Ok()) << "Xvfb did not start";
+#endif
+    }
+
+    // Starts the program; true once its dialog shows with the notice over
+    // it, when mNoticeSeen is the time of the first shot that showed both.
+    bool StartProgram()
+    {
+        mStarted = Clock::now();
+#ifdef TRAVONEL_PROGRAM
+        mProgram = mX->Start({TRAVONEL_PROGRAM}, {"TRAVONEL_WINDOWED=1", "TRAVONEL_REGISTRY=" + mLayout.registryFile},
+                             mFolder.Host("program.log"));
+#endif
+        if (mProgram <= 0)
+            return false;
+        const bool shown = mX->WaitForShot([](const cXwdPicture& p) { return DialogShown(p) && NoticeShown(p); }, 20s);
+        mNoticeSeen = Clock::now();
+        return shown;
+    }
+    // Starts the program and closes the notice with a press on it.
+    bool StartWithoutNotice()
+    {
+        return StartProgram() && mX->Click(400, 300) &&
+               mX->WaitForShot([](const cXwdPicture& p) { return !NoticeShown(p); }, 3s);
+    }
+    // Sends the input (xdotool's words) and waits for a shot that shows
+    // its effect; prints the time from the input to that shot (an upper
+    // bound: each shot takes its own time, printed with it).
+    template <class Pred>
+    bool Follows(const char* what, const std::string& input, Pred&& pred, cXwdPicture* last = nullptr)
+    {
+        if (!mX->Xdo(input))
+            return false;
+        mInputSent = Clock::now();
+        const bool met = mX->WaitForShot(pred, 5s, last);
+        mPictureSeen = Clock::now();
+        if (met) {
+            mX->Shot();
+            std::printf("picture after %s: %lld ms (a shot takes %lld ms)\n", what, Ms(mPictureSeen - mInputSent),
+                        Ms(Clock::now() - mPictureSeen));
+        }
+        return met;
+    }
+    static long long Ms(Clock::duration d)
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+    }
+    // Waits for the end of the program; its exit status, or -1.
+    int ExitStatus(std::chrono::milliseconds within = 20s)
+    {
+        const int status = mX->WaitForExit(mProgram, within);
+        mProgram = -1;
+        return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // Replaces the landmark name by typing.
+    void TypeLandmarkName(const std::string& name)
+    {
+        ASSERT_TRUE(mX->Click(kNameFieldEndX, kNameFieldY));
+        ASSERT_TRUE(mX->Xdo("key --repeat 40 BackSpace"));
+        ASSERT_TRUE(mX->Xdo("type '" + name + "'"));
+    }
+    // Waits for a message box of that many buttons whose picture is not
+    // the one given; its buttons, and its picture in the box's rows.
+    std::vector<std::pair<int, int>> WaitForBox(size_t buttons, const std::vector<uint8_t>& notThis = {},
+                                                std::vector<uint8_t>* picture = nullptr,
+                                                std::chrono::milliseconds within = 10s)
+    {
+        std::vector<std::pair<int, int>> found;
+        mX->WaitForShot(
+            [&](const cXwdPicture& p) {
+                found = BoxButtons(p);
+                if (found.size() != buttons)
+                    return false;
+                const std::vector<uint8_t> rows = p.Area(200, found[0].second - 120, 600, found[0].second + 20);
+                if (picture != nullptr)
+                    *picture = rows;
+                return rows != notThis;
+            },
+            within);
+        return found;
+    }
+    bool BoxGone()
+    {
+        return mX->WaitForShot([](const cXwdPicture& p) { return BoxButtons(p).empty(); }, 5s);
+    }
+    // What the program printed, for failure messages.
+    std::string Log() const
+    {
+        std::ifstream in(mFolder.Host("program.log"));
+        return "program output:\n" + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    std::string Plugin(const std::string& relative) const { return mLayout.gameFolder + "/Plugin/" + relative; }
+    bool PluginEmpty() const
+    {
+        std::error_code ec;
+        return !std::filesystem::exists(Plugin(""), ec) || std::filesystem::is_empty(Plugin(""), ec);
+    }
+
+    cTestTempFolder mFolder;
+    SampleLayout mLayout;
+    std::unique_ptr<cXSession> mX;
+    pid_t mProgram = -1;
+    Clock::time_point mStarted;
+    Clock::time_point mNoticeSeen;
+    Clock::time_point mInputSent;
+    Clock::time_point mPictureSeen;
+};
+
+TEST_F(TravonelXInput, TheNoticeClosesByItselfAfterFiveSeconds)
+{
+    ASSERT_TRUE(StartProgram()) << Log();
+    // Its five seconds run from a moment after the program's start: a shot
+    // made wholly before then shows it still up ...
+    cXwdPicture shot;
+    if (Clock::now() < mStarted + 4500ms) {
+        std::this_thread::sleep_until(mStarted + 4500ms);
+        shot = mX->Shot();
+        if (Clock::now() < mStarted + 5s) {
+            EXPECT_TRUE(NoticeShown(shot)) << "closed before five seconds";
+        }
+    }
+    // ... and it goes without any input (a wait that no timer ended would
+    // keep it up for good), the dialog showing through.
+    ASSERT_TRUE(mX->WaitForShot([](const cXwdPicture& p) { return !NoticeShown(p); }, 20s, &shot));
+    std::printf("notice gone from the screen %lld ms after it was first seen\n",
+                Ms(Clock::now() - mNoticeSeen));
+    EXPECT_TRUE(DialogShown(shot));
+    EXPECT_GE(ListSelection(shot), kListTop);
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+}
+
+TEST_F(TravonelXInput, APressClosesTheNoticeAtOnce)
+{
+    ASSERT_TRUE(StartProgram()) << Log();
+    cXwdPicture shot;
+    ASSERT_TRUE(Follows("a press on the notice", "mousemove 400 300 click 1",
+                        [](const cXwdPicture& p) { return !NoticeShown(p); }, &shot));
+    // Gone before its own time could have closed it (when the machine
+    // kept up well enough to tell).
+    if (mInputSent < mStarted + 3s) {
+        EXPECT_LT(mPictureSeen, mStarted + 5s) << "the press did not close the notice";
+    }
+    EXPECT_TRUE(DialogShown(shot));
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+}
+
+TEST_F(TravonelXInput, ClicksKeysAndHoverShowOnTheScreen)
+{
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    cXwdPicture shot = mX->Shot();
+    const int first = ListSelection(shot);
+    const int row = HighlightHeight(shot, 640, first);
+    ASSERT_GE(first, kListTop);
+    ASSERT_GT(row, 8);
+    const std::vector<uint8_t> firstPreview = Preview(shot);
+
+    // A click on the third row selects it and shows its building.
+    ASSERT_TRUE(Follows(
+        "a click on a building row", "mousemove 520 " + std::to_string(first + 2 * row + row / 2) + " click 1",
+        [&](const cXwdPicture& p) { return ListSelection(p) == first + 2 * row && Preview(p) != firstPreview; },
+        &shot))
+        << "selection at " << ListSelection(shot);
+    const std::vector<uint8_t> thirdPreview = Preview(shot);
+    // Down and Up move the selection and the preview with it.
+    ASSERT_TRUE(Follows(
+        "Down", "key Down",
+        [&](const cXwdPicture& p) { return ListSelection(p) == first + 3 * row && Preview(p) != thirdPreview; },
+        &shot));
+    ASSERT_TRUE(Follows(
+        "Up", "key Up",
+        [&](const cXwdPicture& p) { return ListSelection(p) == first + 2 * row && Preview(p) == thirdPreview; },
+        &shot));
+
+    // Hovering over the Exit button shows it hovered, without a press;
+    // away from it, it looks as before.
+    const auto exitButton = [](const cXwdPicture& p) { return p.Area(564, 475, 669, 505); };
+    const std::vector<uint8_t> plain = exitButton(shot);
+    EXPECT_TRUE(Follows("the pointer onto a button", "mousemove 600 490",
+                        [&](const cXwdPicture& p) { return exitButton(p) != plain; }));
+    EXPECT_TRUE(Follows("the pointer off the button", "mousemove 760 560",
+                        [&](const cXwdPicture& p) { return exitButton(p) == plain; }));
+
+    // A press on the location box opens its list; the row under the
+    // pointer is highlighted as it moves, Escape closes it.
+    ASSERT_TRUE(Follows("a press on the location box",
+                        "mousemove " + std::to_string(kLocationX) + " " + std::to_string(kLocationY) + " click 1",
+                        LocationListOpen, &shot));
+    const auto [top, bottom] = LocationList(shot);
+    const auto hovered = [top = top, bottom = bottom](const cXwdPicture& p) {
+        return HighlightTop(p, 640, top + 1, bottom);
+    };
+    const int dropped = hovered(shot);
+    ASSERT_GT(dropped, top + row);
+    EXPECT_TRUE(Follows("the pointer onto a list row", "mousemove 520 " + std::to_string(dropped - row / 2),
+                        [&](const cXwdPicture& p) { return hovered(p) == dropped - row; }, &shot))
+        << "hover row at " << hovered(shot);
+    EXPECT_TRUE(Follows("Escape on the open list", "key Escape",
+                        [](const cXwdPicture& p) { return !LocationListOpen(p); }));
+
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+    EXPECT_TRUE(PluginEmpty());
+}
+
+TEST_F(TravonelXInput, SavingWritesThePlugInAndNoEndsTheProgram)
+{
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    TypeLandmarkName("Tower");
+    ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
+    std::vector<uint8_t> confirmation;
+    const auto confirm = WaitForBox(2, {}, &confirmation);
+    ASSERT_EQ(confirm.size(), 2u) << "no confirmation";
+    ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));  // OK
+    // The success question (another text in a box of two buttons).
+    const auto success = WaitForBox(2, confirmation, nullptr, 60s);
+    ASSERT_EQ(success.size(), 2u) << "no success question";
+    ASSERT_TRUE(mX->Click(success[1].first, success[1].second));  // No
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+
+    ASSERT_TRUE(std::filesystem::exists(Plugin("Tower/Tower.PIN")));
+    std::ifstream pin(Plugin("Tower/Tower.PIN"));
+    const std::string keyFile((std::istreambuf_iterator<char>(pin)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(keyFile.rfind("[Admin]", 0), 0u);
+    EXPECT_NE(keyFile.find("Tower\\Tower.DAT"), std::string::npos);
+    auto* dat = new cKXDBSegmentIndexedFile();
+    dat->AddRef();
+    ASSERT_TRUE(dat->OpenExistingFile(cWQString(plat::HostToWindowsPath(Plugin("Tower/Tower.DAT")))));
+    cKXResKeyList keys;
+    dat->GetRecordKeys(&keys);
+    int occupants = 0;
+    for (uint32_t i = 0; i < keys.GetCount(); ++i)
+        occupants += keys.GetKeyAt(i)->type == 0x207EDC0E;
+    EXPECT_EQ(occupants, 1);
+    EXPECT_GT(keys.GetCount(), 16u);  // the sprites too
+    dat->Shutdown();
+    dat->Release();
+}
+
+TEST_F(TravonelXInput, CancelOnTheConfirmationWritesNothingAndEscapeEndsTheProgram)
+{
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
+    const auto confirm = WaitForBox(2);
+    ASSERT_EQ(confirm.size(), 2u);
+    ASSERT_TRUE(mX->Click(confirm[1].first, confirm[1].second));  // Cancel
+    ASSERT_TRUE(BoxGone());
+    EXPECT_TRUE(DialogShown(mX->Shot()));
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+    EXPECT_TRUE(PluginEmpty());
+}
+
+struct UnreadableBuilding {
+    const char* name;
+    std::function<std::string(const std::string& good)> bytes;
+};
+
+TEST_F(TravonelXInput, AnUnreadableBuildingGivesTheFailureBoxAndTheProgramGoesOn)
+{
+    const UnreadableBuilding cases[] = {
+        {"truncated", [](const std::string& good) { return good.substr(0, 100); }},
+        {"hostile", [](const std::string& good) { return good.substr(0, 32) + std::string(4000, '\xFF'); }},
+    };
+    std::ifstream in(mLayout.buildingsFolder + "/plain_class1.bld", std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(good.size(), 200u);
+    for (const UnreadableBuilding& c : cases) {
+        SCOPED_TRACE(c.name);
+        // First in the list, so selected at the start.
+        const std::string path = mLayout.buildingsFolder + "/aaa_" + c.name + ".bld";
+        std::ofstream(path, std::ios::binary) << c.bytes(good);
+        ASSERT_TRUE(StartWithoutNotice()) << Log();
+        TypeLandmarkName("Broken");
+        ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
+        const auto confirm = WaitForBox(2);
+        ASSERT_EQ(confirm.size(), 2u);
+        ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));  // OK
+        const auto failure = WaitForBox(1, {}, nullptr, 30s);
+        ASSERT_EQ(failure.size(), 1u) << "no failure box";
+        EXPECT_TRUE(PluginEmpty());
+        ASSERT_TRUE(mX->Click(failure[0].first, failure[0].second));
+        ASSERT_TRUE(BoxGone());
+        // The dialog goes on: a click selects another building.
+        cXwdPicture shot = mX->Shot();
+        const int first = ListSelection(shot);
+        const int row = HighlightHeight(shot, 640, first);
+        ASSERT_GT(row, 8);
+        ASSERT_TRUE(mX->Click(520, first + row + row / 2));
+        EXPECT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return ListSelection(p) == first + row; }, 3s));
+        ASSERT_TRUE(mX->Xdo("key Escape"));
+        EXPECT_EQ(ExitStatus(), 0) << Log();
+        EXPECT_TRUE(PluginEmpty());
+        std::filesystem::remove(path);
+    }
 }
 
 }  // namespace

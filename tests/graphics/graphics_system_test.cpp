@@ -233,6 +233,32 @@ TEST_F(GraphicsSystem, OnlyAFrameThatChangedIsShownAndTheLoopIdlesAfterOneThatDi
     plat::ClearMessageQueue();
 }
 
+// What the window system was shown: the visible pixel (0, 0) at each show.
+std::vector<uint32_t> gShownPixels;
+
+TEST_F(GraphicsSystem, ANewFrameGoesToTheWindowSystemOnceItIsOnTheScreen)
+{
+    static const plat::EventSource source{[](bool, std::chrono::steady_clock::time_point) {}, [] {},
+                                          [] { gShownPixels.push_back(Visible(0, 0)); }};
+    for (bool flipping : {false, true}) {
+        SCOPED_TRACE(flipping ? "full screen, flipping" : "windowed");
+        Make(plat::SurfaceMachine());
+        if (flipping) {
+            ASSERT_TRUE(mDisplay->EnterFullScreen(800, 600));
+        }
+        ASSERT_TRUE(Open(flipping));
+        gShownPixels.clear();
+        plat::SetEventSource(&source);
+        for (uint32_t colour : {0x0A0Au, 0x0A0Au, 0x0B0Bu}) {
+            FillBack(colour);
+            EXPECT_TRUE(mGraphics->Present());
+        }
+        plat::SetEventSource(nullptr);
+        EXPECT_EQ(gShownPixels, (std::vector<uint32_t>{0x0A0A, 0x0B0B}));
+    }
+    plat::ClearMessageQueue();
+}
+
 TEST_F(GraphicsSystem, DrawingStaysInsideTheBufferWhenTheScreenRectangleIsLarger)
 {
     ASSERT_TRUE(Open(false));

@@ -354,7 +354,32 @@ void FakeWake()
     gWoken = true;
 }
 
-const plat::EventSource kFakeSource{&FakePump, &FakeWake};
+std::atomic<int> gShows{0};
+
+void FakeShow()
+{
+    ++gShows;
+}
+
+const plat::EventSource kFakeSource{&FakePump, &FakeWake, &FakeShow};
+
+TEST(MessageQueueSource, AFrameWithSomethingNewIsShownAtOnce)
+{
+    plat::ClearMessageQueue();
+    plat::SetEventSource(&kFakeSource);
+    gShows = 0;
+    plat::NoteFrameShown(false);
+    EXPECT_EQ(gShows.load(), 0);
+    plat::NoteFrameShown(true);
+    EXPECT_EQ(gShows.load(), 1);
+    // A source that shows frames itself when pumped.
+    const plat::EventSource pumpedOnly{&FakePump, &FakeWake, nullptr};
+    plat::SetEventSource(&pumpedOnly);
+    plat::NoteFrameShown(true);
+    plat::SetEventSource(nullptr);
+    plat::NoteFrameShown(true);
+    EXPECT_EQ(gShows.load(), 1);
+}
 
 TEST(MessageQueueSource, TheSourceIsPumpedAndWokenByPostsFromOtherThreads)
 {
@@ -369,6 +394,8 @@ TEST(MessageQueueSource, TheSourceIsPumpedAndWokenByPostsFromOtherThreads)
     plat::PostMessage(1, 0x400, 0, 0);
     EXPECT_TRUE(plat::PeekMessage(&m, true));
     EXPECT_EQ(gPumps.load(), 1);
+    // Found empty after it, the queue answers at once: the loop ticks.
+    EXPECT_FALSE(plat::PeekMessage(&m, true));
 
     // With a frame rate the source waits, and a post from another thread
     // ends the wait.
@@ -426,11 +453,12 @@ TEST(IdleWait, OtherwiseAnEmptyQueueWaitsOnlyToTheFrameBoundary)
 {
     const TimedCase cases[] = {
         {"after a changed frame", [] { plat::NoteFrameShown(true); }},
-        {"after a removed message",
+        {"after a removed message and the tick for it",
          [] {
              plat::NoteFrameShown(false);
              plat::PostMessage(1, 0x400, 0, 0);
              plat::Message m;
+             plat::PeekMessage(&m, true);
              plat::PeekMessage(&m, true);
          }},
         {"after a wake from the loop's own thread",
@@ -448,6 +476,50 @@ TEST(IdleWait, OtherwiseAnEmptyQueueWaitsOnlyToTheFrameBoundary)
         EXPECT_FALSE(r.untimed);
         EXPECT_EQ(r.end, plat::WaitEnd::Deadline);
     }
+}
+
+TEST(IdleWait, TheQueueFoundEmptyAfterARemovedMessageAnswersAtOnceForTheTick)
+{
+    plat::ClearMessageQueue();
+    plat::SetIdleFrameRate(60);
+    plat::SetUntimedWaitLimit(std::chrono::seconds(30));
+    plat::NoteFrameShown(false);
+    plat::PostMessage(1, 0x400, 0, 0);
+    plat::PostMessage(1, 0x401, 0, 0);
+    plat::Message m;
+    ASSERT_TRUE(plat::PeekMessage(&m, true));
+    ASSERT_TRUE(plat::PeekMessage(&m, true));
+    const uint32_t waits = plat::GetWaitStats().waits;
+    // The loop's tick shows what the messages did before anything waits.
+    EXPECT_FALSE(plat::PeekMessage(&m, true));
+    EXPECT_EQ(plat::GetWaitStats().waits, waits);
+    plat::SetIdleFrameRate(0);
+    plat::SetUntimedWaitLimit(std::chrono::milliseconds(0));
+    // After the tick the wait comes, to the frame boundary.
+    const IdleWaitResult r = PeekWithNothingHappening();
+    EXPECT_FALSE(r.untimed);
+    EXPECT_EQ(r.end, plat::WaitEnd::Deadline);
+    // A loop that took the quit ticks no more: nothing is due after it.
+    plat::PostQuitMessage(0);
+    ASSERT_TRUE(plat::PeekMessage(&m, true));
+    const uint32_t before = plat::GetWaitStats().waits;
+    PeekWithNothingHappening();
+    EXPECT_EQ(plat::GetWaitStats().waits, before + 1);
+}
+
+TEST(IdleWait, AWakeDuringATickOutlastsThatTicksUnchangedFrame)
+{
+    // A timer's post, or a control that steps on a later frame, during the
+    // tick; the tick's frame then shows nothing new.
+    plat::ClearMessageQueue();
+    plat::WakeMessageLoop();
+    plat::NoteFrameShown(false);
+    const IdleWaitResult woken = PeekWithNothingHappening();
+    EXPECT_FALSE(woken.untimed);
+    EXPECT_EQ(woken.end, plat::WaitEnd::Deadline);
+    // One wait only: the next unchanged frame waits for input again.
+    plat::NoteFrameShown(false);
+    EXPECT_TRUE(PeekWhileWaiting([] { plat::WakeMessageLoop(); }).untimed);
 }
 
 TEST(IdleWait, TheEventSourceDoesTheUntimedWaitAndIsWoken)

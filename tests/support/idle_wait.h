@@ -52,3 +52,17 @@ inline IdleWaitResult PeekWithNothingHappening()
 {
     return PeekWhileWaiting([] {});
 }
+
+// Whether what ran (a Draw) has the message loop come back on the next frame
+// although that frame showed nothing new, instead of waiting for input: what
+// steps on a later frame needs it. Clears the queue before and after.
+template <class Fn>
+bool AsksForAnotherFrame(Fn&& run)
+{
+    plat::ClearMessageQueue();
+    run();
+    plat::NoteFrameShown(false);
+    const bool asked = !plat::GetWaitStats().idleNext;
+    plat::ClearMessageQueue();
+    return asked;
+}

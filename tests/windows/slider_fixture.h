@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "tests/support/idle_wait.h"
 #include "tests/windows/control_fixture.h"
 #include "windows/repeat_clock.h"
 #include "windows/win_messages.h"

@@ -237,6 +237,63 @@ TEST_F(cWinDraw, BufferedWindowInsideABufferedWindow)
     EXPECT_EQ(inner->GetBufferRect(), (cKXRect{60, 70, 110, 120}));
 }
 
+// A buffered window shows its children as they were at its last redraw: a
+// child that leaves, hides, shows, moves or arrives must have it redrawn.
+struct ChildChange {
+    const char* name;
+    void (*change)(cKXWin* panel, cFillWin* child, cFillWin* other);
+    bool childAtOldPlace;
+    bool childAtNewPlace;  // (160, 130): where it moves, or the other one arrives
+};
+
+TEST_F(cWinDraw, AChildThatLeavesMovesOrArrivesShowsInABufferedParentOnTheNextPass)
+{
+    const ChildChange cases[] = {
+        {"removed", [](cKXWin* panel, cFillWin* child, cFillWin*) { panel->RemoveChild(child); }, false, false},
+        {"destroyed", [](cKXWin* panel, cFillWin* child, cFillWin*) { panel->DestroyChild(child); }, false, false},
+        {"hidden", [](cKXWin*, cFillWin* child, cFillWin*) { child->Hide(); }, false, false},
+        {"moved", [](cKXWin*, cFillWin* child, cFillWin*) { child->MoveTo(60, 30); }, false, true},
+        {"resized", [](cKXWin*, cFillWin* child, cFillWin*) { child->SetSize(60, 20); }, true, true},
+        {"added", [](cKXWin* panel, cFillWin*, cFillWin* other) { panel->AddChild(other); }, true, true},
+    };
+    StartWindows();
+    const uint32_t blue = Native(0, 0, 255), green = Native(0, 255, 0);
+    for (const ChildChange& c : cases) {
+        SCOPED_TRACE(c.name);
+        cFillWin* panel = AddFill(2, {100, 100, 300, 200}, blue, nullptr, kKXWinFlagBuffered);
+        cFillWin* child = AddFill(3, {20, 30, 40, 50}, green, panel);
+        cFillWin* other = new cFillWin(mMgr, &mLog, 4, green);
+        other->SetAreaRect({60, 30, 80, 50});
+        // Held here: a removed child lives on.
+        child->AddRef();
+        other->AddRef();
+        RunTicks(2);
+        ASSERT_EQ(VisiblePixel(120, 130), green);
+        ASSERT_EQ(VisiblePixel(160, 130), blue);
+        const int draws = panel->mDraws;
+        c.change(panel, child, other);
+        RunTicks(1);
+        EXPECT_EQ(panel->mDraws, draws + 1);
+        EXPECT_EQ(VisiblePixel(120, 130), c.childAtOldPlace ? green : blue);
+        EXPECT_EQ(VisiblePixel(160, 130), c.childAtNewPlace ? green : blue);
+        // Nothing changed since: only copied again.
+        RunTicks(1);
+        EXPECT_EQ(panel->mDraws, draws + 1);
+        // A hidden child shows again the same way.
+        if (child->GetParent() == panel && !child->IsVisible()) {
+            child->Show();
+            RunTicks(1);
+            EXPECT_EQ(VisiblePixel(120, 130), green);
+        }
+        mRoot->DestroyChild(panel);
+        for (cFillWin* w : {child, other}) {
+            w->Shutdown();
+            w->Release();
+        }
+        RunTicks(1);
+    }
+}
+
 }  // namespace
 }  // namespace travonel_test
 

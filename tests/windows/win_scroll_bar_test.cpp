@@ -202,6 +202,7 @@ TEST_F(cScrollBar, HeldArrowRepeatsEveryMoreThan200Milliseconds)
     EXPECT_EQ(b->GetPosition(), 1);  // the press steps once
     EXPECT_EQ(DrawAfter(b, 200), 1);  // exactly 200: not yet
     EXPECT_TRUE(b->IsDirty());        // but it keeps itself drawn
+    EXPECT_TRUE(AsksForAnotherFrame([&] { DrawAfter(b, 0); }));  // and the frames coming
     EXPECT_EQ(DrawAfter(b, 1), 2);
     EXPECT_EQ(DrawAfter(b, 150), 2);
     EXPECT_EQ(DrawAfter(b, 51), 3);
@@ -209,12 +210,14 @@ TEST_F(cScrollBar, HeldArrowRepeatsEveryMoreThan200Milliseconds)
     EXPECT_TRUE(Mouse(b, kKXWinMsgMouseMove, 4, 50));
     EXPECT_FALSE(b->IsRepeatArmed());
     EXPECT_EQ(DrawAfter(b, 1000), 3);
+    EXPECT_FALSE(AsksForAnotherFrame([&] { DrawAfter(b, 0); }));
     EXPECT_TRUE(Mouse(b, kKXWinMsgMouseMove, 4, 90));
     EXPECT_TRUE(b->IsRepeatArmed());
     EXPECT_EQ(DrawAfter(b, 0), 4);
     // The release ends it.
     EXPECT_TRUE(Mouse(b, kKXWinMsgLeftButtonUp, 4, 90));
     EXPECT_EQ(DrawAfter(b, 1000), 4);
+    EXPECT_FALSE(AsksForAnotherFrame([&] { DrawAfter(b, 0); }));
 }
 
 TEST_F(cScrollBar, HeldPageAreaRepeatsTowardTheMinimum)

@@ -132,6 +132,8 @@ TEST_F(cSpinner, HeldArrowAccelerates)
     Mouse(s, kKXWinMsgLeftButtonDown, 4, 2);
     EXPECT_EQ(s->GetValue(), 5);
     EXPECT_EQ(DrawAfter(s, 400), 5);
+    // Between steps the frames keep coming.
+    EXPECT_TRUE(AsksForAnotherFrame([&] { DrawAfter(s, 0); }));
     EXPECT_EQ(DrawAfter(s, 1), 10);
     EXPECT_EQ(DrawAfter(s, 350), 10);
     EXPECT_EQ(DrawAfter(s, 1), 15);
@@ -147,6 +149,7 @@ TEST_F(cSpinner, HeldArrowAccelerates)
     EXPECT_EQ(DrawAfter(s, 401), 55);
     Mouse(s, kKXWinMsgLeftButtonUp, 4, 2);
     EXPECT_EQ(DrawAfter(s, 1000), 55);
+    EXPECT_FALSE(AsksForAnotherFrame([&] { DrawAfter(s, 0); }));
     EXPECT_TRUE(s->HasCapture());  // still over the arrows
     Mouse(s, kKXWinMsgMouseMove, 40, 2);
     EXPECT_FALSE(s->HasCapture());

@@ -141,7 +141,11 @@ TEST_F(cTicker, WithoutAFontNothingIsQueued)
 TEST_F(cTicker, StepsOncePerIntervalOfDrawing)
 {
     cKXWinTicker* t = Make();
+    // Nothing to move: no frames wanted.
+    EXPECT_FALSE(AsksForAnotherFrame([&] { t->Draw(); }));
     Add(t, "news");
+    // Between steps too: the step comes on a later frame.
+    EXPECT_TRUE(AsksForAnotherFrame([&] { t->Draw(); }));
     // Drawn every 10 ms for 600 ms: a step at 60, 120, ... 600.
     for (int i = 0; i < 60; ++i) {
         mNow += 10;
