@@ -748,8 +748,8 @@ TEST(FoundationTableSlots, Streams)
 }
 
 // The debug console's command interface (0x6D), its command registry
-// (0x05401541), its text stream (0xC51B11CB, the out stream's table) and a
-// console command.
+// (0x05401541), its text stream (0xC51B11CB, the out stream's table) and
+// the console commands.
 const tSlotPin<cKXDebugConsole> kDebugConsoleSlots[] = {
     TRAVONEL_INTERFACE_SLOTS(cKXDebugConsole),
     TRAVONEL_SLOT(cKXDebugConsole, 3, WriteString),
@@ -791,6 +791,8 @@ TEST(FoundationTableSlots, DebugConsole)
 
     cKXDebugCommand command("name", "usage");
     ExpectTable(&command, &command, kDebugCommandSlots);
+    cKXDebugCommand* font = &console.FontCommand();
+    ExpectTable(font, font, kDebugCommandSlots);
     cWQString usage;
     CallEntry<void>(&command, 1, &usage);  // GetUsage
     EXPECT_EQ(usage.Std(), "usage");
