@@ -10,6 +10,7 @@
 #include "graphics/ddraw_surface.h"
 #include "graphics/display_system.h"
 #include "graphics/font_manager.h"
+#include "graphics/graphics_director.h"
 #include "graphics/graphics_system.h"
 #include "graphics/main_window.h"
 #include "graphics/palette.h"
@@ -744,6 +745,36 @@ TEST(GraphicsTableSlotsOf, DisplaySystem)
 
     travonel_test::cTestWinMgr hook;
     ExpectTable(static_cast<cKXDisplayHook*>(&hook), static_cast<cKXDisplayHook*>(&hook), kDisplayHookSlots);
+}
+
+// The graphics module's directors (0xA21EE941, the destructor before
+// RegisterURLs and AddDirector) and their framework hooks.
+const tSlotPin<cKXCOMDirector> kDirectorSlots[] = {
+    TRAVONEL_INTERFACE_SLOTS(cKXCOMDirector),
+    TRAVONEL_SLOT(cKXCOMDirector, 3, InitializeCOM),
+    TRAVONEL_SLOT(cKXCOMDirector, 4, InitModule),
+    TRAVONEL_SLOT(cKXCOMDirector, 5, EnumClassObjects),
+    TRAVONEL_SLOT(cKXCOMDirector, 6, GetClassObject),
+    TRAVONEL_SLOT(cKXCOMDirector, 7, CanUnloadNow),
+    TRAVONEL_SLOT(cKXCOMDirector, 8, ReservedCall8),
+    TRAVONEL_SLOT(cKXCOMDirector, 9, GetRefCount),
+    TRAVONEL_SLOT(cKXCOMDirector, 10, DecRef),
+    TRAVONEL_SLOT(cKXCOMDirector, 11, GetFrameWork),
+    TRAVONEL_SLOT(cKXCOMDirector, 12, GetCOMLibrary),
+    TRAVONEL_SLOT(cKXCOMDirector, 13, GetDirectorID),
+    TRAVONEL_SLOT(cKXCOMDirector, 14, GetPath),
+    TRAVONEL_SLOT(cKXCOMDirector, 17, RegisterURLs),
+    TRAVONEL_SLOT(cKXCOMDirector, 18, AddDirector),
+};
+
+TEST(GraphicsTableSlotsOf, Directors)
+{
+    for (cKXCOMDirector* director : {static_cast<cKXCOMDirector*>(GetGraphicsDirector()), KXGetDisplayCOMDirector()}) {
+        ExpectIdTable(director, kKXIIDCOMDirector, director, kDirectorSlots);
+        ExpectIdTable(director, kKXIIDFrameWorkHook, static_cast<cKXFrameWorkHook*>(director), kFrameWorkHookSlots);
+    }
+    EXPECT_EQ(CallEntry<uint32_t>(GetGraphicsDirector(), 13), GetGraphicsDirector()->GetDirectorID())
+        << "13 GetDirectorID";
 }
 
 // The main window (0x5A5) and its Win32 interface (0xE46397DB).
