@@ -15,8 +15,8 @@
 namespace {
 
 using travonel_test::CallEntry;
-using travonel_test::ExpectTable;
-using travonel_test::Face;
+using travonel_test::ExpectIdTable;
+using travonel_test::tHeld;
 using travonel_test::tSlotPin;
 
 // cKXImageFile (0x02FFBB61): the image operations, then the destructor.
@@ -73,28 +73,17 @@ const tSlotPin<cKXImavexAPI> kImavexSlots[] = {
     TRAVONEL_SLOT(cKXImavexAPI, 39, TgaWClose),
 };
 
-// The face id gives object checked against pins, the reference given back.
-template <class Interface, size_t N>
-void ExpectIdTable(Interface* object, KXIID iid, const tSlotPin<Interface> (&pins)[N])
-{
-    object->AddRef();
-    void* handedOut = Face(object, iid);
-    ExpectTable(handedOut, object, pins);
-    if (handedOut != nullptr)
-        object->Release();
-    object->Release();
-}
-
 TEST(CodecsTableSlots, ImageFile)
 {
-    ExpectIdTable(new cKXImageFile(nullptr), kKXIIDImageFile, kImageFileSlots);
+    tHeld<cKXImageFile> file(new cKXImageFile(nullptr));
+    ExpectIdTable(file.get(), kKXIIDImageFile, file.get(), kImageFileSlots);
 }
 
 TEST(CodecsTableSlots, ImavexAPI)
 {
-    cKXImavexAPI* api = new cKXImavexAPI;
-    api->AddRef();
-    ExpectIdTable(api, kKXIIDImavexAPI, kImavexSlots);
+    tHeld<cKXImavexAPI> held(new cKXImavexAPI);
+    cKXImavexAPI* api = held.get();
+    ExpectIdTable(api, kKXIIDImavexAPI, api, kImavexSlots);
     EXPECT_EQ(CallEntry<int32_t>(api, 3), 2) << "3 GetAPIVersion";
     EXPECT_EQ(CallEntry<int32_t>(api, 4), 21) << "4 GetFunctionCount";
     EXPECT_EQ(CallEntry<int32_t>(api, 19), 3) << "19 CodecCount";
@@ -108,7 +97,6 @@ TEST(CodecsTableSlots, ImavexAPI)
         EXPECT_EQ(about->tag, row.tag) << "entry " << row.entry << ", the row's About";
         ifree(about);
     }
-    api->Release();
 }
 
 // A codec row: about, is, open, info, read, close, wopen, write, wclose, one
@@ -127,26 +115,23 @@ TEST(CodecsTableSlots, CodecRow)
     EXPECT_EQ(offsetof(ImavexCodec, write), 7 * word);
     EXPECT_EQ(offsetof(ImavexCodec, wclose), 8 * word);
 
-    const ImavexCodec& bmp = ImavexCodecRow(kImavexCodecBmp);
-    EXPECT_EQ(bmp.about, &BmpAbout);
-    EXPECT_EQ(bmp.is, &BmpIs);
-    EXPECT_EQ(bmp.open, &BmpOpen);
-    EXPECT_EQ(bmp.info, &BmpReadInfo);
-    EXPECT_EQ(bmp.read, &BmpRead);
-    EXPECT_EQ(bmp.close, &ImavexCommonClose);
-    EXPECT_EQ(bmp.wopen, &ImavexCommonWOpen);
-    EXPECT_EQ(bmp.write, &BmpWrite);
-    EXPECT_EQ(bmp.wclose, &ImavexCommonClose);
-    const ImavexCodec& tga = ImavexCodecRow(kImavexCodecTga);
-    EXPECT_EQ(tga.about, &TgaAbout);
-    EXPECT_EQ(tga.is, &TgaIs);
-    EXPECT_EQ(tga.open, &TgaOpen);
-    EXPECT_EQ(tga.info, &TgaReadInfo);
-    EXPECT_EQ(tga.read, &TgaRead);
-    EXPECT_EQ(tga.close, &ImavexCommonClose);
-    EXPECT_EQ(tga.wopen, &ImavexCommonWOpen);
-    EXPECT_EQ(tga.write, &TgaWrite);
-    EXPECT_EQ(tga.wclose, &ImavexCommonClose);
+    const ImavexCodec rows[] = {
+        {BmpAbout, BmpIs, BmpOpen, BmpReadInfo, BmpRead, nullptr, nullptr, BmpWrite, nullptr},
+        {TgaAbout, TgaIs, TgaOpen, TgaReadInfo, TgaRead, nullptr, nullptr, TgaWrite, nullptr},
+    };
+    for (int32_t index : {kImavexCodecBmp, kImavexCodecTga}) {
+        const ImavexCodec& row = ImavexCodecRow(index);
+        const ImavexCodec& own = rows[index - kImavexCodecBmp];
+        EXPECT_EQ(row.about, own.about) << "row " << index;
+        EXPECT_EQ(row.is, own.is) << "row " << index;
+        EXPECT_EQ(row.open, own.open) << "row " << index;
+        EXPECT_EQ(row.info, own.info) << "row " << index;
+        EXPECT_EQ(row.read, own.read) << "row " << index;
+        EXPECT_EQ(row.close, &ImavexCommonClose) << "row " << index;
+        EXPECT_EQ(row.wopen, &ImavexCommonWOpen) << "row " << index;
+        EXPECT_EQ(row.write, own.write) << "row " << index;
+        EXPECT_EQ(row.wclose, &ImavexCommonClose) << "row " << index;
+    }
 }
 
 }  // namespace

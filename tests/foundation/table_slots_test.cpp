@@ -35,8 +35,10 @@
 namespace {
 
 using travonel_test::CallEntry;
+using travonel_test::ExpectIdTable;
 using travonel_test::ExpectTable;
 using travonel_test::Face;
+using travonel_test::tHeld;
 using travonel_test::TableEntry;
 using travonel_test::tSlotPin;
 
@@ -220,36 +222,7 @@ const tSlotPin<cKXSystem> kSystemSlots[] = {TRAVONEL_SYSTEM_SLOTS(cKXSystem)};
 
 // cKXUnknown (id 1): the three, the destructor (two entries), DecRef and
 // GetRefCount; the cKXUnknown part of every system has the same table.
-const tSlotPin<cKXUnknown> kUnknownSlots[] = {
-    TRAVONEL_INTERFACE_SLOTS(cKXUnknown),
-    TRAVONEL_SLOT(cKXUnknown, 5, DecRef),
-    TRAVONEL_SLOT(cKXUnknown, 6, GetRefCount),
-};
-
-// An object of the framework with its reference held for one test.
-template <class Object, class Counted = Object>
-class tHeld {
-public:
-    explicit tHeld(Object* object) : mObject(object) { static_cast<Counted*>(mObject)->AddRef(); }
-    ~tHeld() { static_cast<Counted*>(mObject)->Release(); }
-    tHeld(const tHeld&) = delete;
-    tHeld& operator=(const tHeld&) = delete;
-    Object* operator->() const { return mObject; }
-    Object* get() const { return mObject; }
-
-private:
-    Object* mObject;
-};
-
-// The face id gives object checked against pins, the reference given back.
-template <class Interface, class Object, size_t N>
-void ExpectIdTable(Object* object, KXIID iid, Interface* face, const tSlotPin<Interface> (&pins)[N])
-{
-    void* handedOut = Face(object, iid);
-    ExpectTable(handedOut, face, pins);
-    if (handedOut != nullptr)
-        static_cast<Interface*>(handedOut)->Release();
-}
+const tSlotPin<cKXUnknown> kUnknownSlots[] = {TRAVONEL_UNKNOWN_SLOTS(cKXUnknown)};
 
 TEST(FoundationTableSlots, Unknown)
 {
@@ -339,37 +312,11 @@ TEST(FoundationTableSlots, FrameWork)
 
 // cKXFrameWorkHook (0x3FA40BF): the eight hook operations, as every COM
 // director and the display system give them.
-const tSlotPin<cKXFrameWorkHook> kFrameWorkHookSlots[] = {
-    TRAVONEL_INTERFACE_SLOTS(cKXFrameWorkHook),
-    TRAVONEL_SLOT(cKXFrameWorkHook, 3, OnStartBegin),
-    TRAVONEL_SLOT(cKXFrameWorkHook, 4, OnCoreStarted),
-    TRAVONEL_SLOT(cKXFrameWorkHook, 5, OnStartDone),
-    TRAVONEL_SLOT(cKXFrameWorkHook, 6, OnShutdownBegin),
-    TRAVONEL_SLOT(cKXFrameWorkHook, 7, OnCoreStopping),
-    TRAVONEL_SLOT(cKXFrameWorkHook, 8, OnShutdownDone),
-    TRAVONEL_SLOT(cKXFrameWorkHook, 9, AbortiveQuit),
-    TRAVONEL_SLOT(cKXFrameWorkHook, 10, OnInstallDone),
-};
+const tSlotPin<cKXFrameWorkHook> kFrameWorkHookSlots[] = {TRAVONEL_FRAMEWORK_HOOK_SLOTS(cKXFrameWorkHook)};
 
 // cKXCOMDirector (0xA21EE941): the director's operations, the destructor
 // (two entries), RegisterURLs and AddDirector.
-const tSlotPin<cKXCOMDirector> kDirectorSlots[] = {
-    TRAVONEL_INTERFACE_SLOTS(cKXCOMDirector),
-    TRAVONEL_SLOT(cKXCOMDirector, 3, InitializeCOM),
-    TRAVONEL_SLOT(cKXCOMDirector, 4, InitModule),
-    TRAVONEL_SLOT(cKXCOMDirector, 5, EnumClassObjects),
-    TRAVONEL_SLOT(cKXCOMDirector, 6, GetClassObject),
-    TRAVONEL_SLOT(cKXCOMDirector, 7, CanUnloadNow),
-    TRAVONEL_SLOT(cKXCOMDirector, 8, ReservedCall8),
-    TRAVONEL_SLOT(cKXCOMDirector, 9, GetRefCount),
-    TRAVONEL_SLOT(cKXCOMDirector, 10, DecRef),
-    TRAVONEL_SLOT(cKXCOMDirector, 11, GetFrameWork),
-    TRAVONEL_SLOT(cKXCOMDirector, 12, GetCOMLibrary),
-    TRAVONEL_SLOT(cKXCOMDirector, 13, GetDirectorID),
-    TRAVONEL_SLOT(cKXCOMDirector, 14, GetPath),
-    TRAVONEL_SLOT(cKXCOMDirector, 17, RegisterURLs),
-    TRAVONEL_SLOT(cKXCOMDirector, 18, AddDirector),
-};
+const tSlotPin<cKXCOMDirector> kDirectorSlots[] = {TRAVONEL_COM_DIRECTOR_SLOTS(cKXCOMDirector)};
 
 TEST(FoundationTableSlots, COMDirector)
 {

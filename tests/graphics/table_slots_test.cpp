@@ -25,8 +25,10 @@
 namespace {
 
 using travonel_test::CallEntry;
+using travonel_test::ExpectIdTable;
 using travonel_test::ExpectTable;
 using travonel_test::Face;
+using travonel_test::tHeld;
 using travonel_test::tSlotPin;
 
 // The buffer's 115 entries (0x20732180), which the pixel buffer, the sprite
@@ -223,35 +225,7 @@ TEST_F(GraphicsTableSlots, GraphicsSystemBuffer)
 // The entries every system table starts with (0x6c), on the cKXSystem
 // part, and the cKXUnknown part's (id 1).
 const tSlotPin<cKXSystem> kSystemSlots[] = {TRAVONEL_SYSTEM_SLOTS(cKXSystem)};
-const tSlotPin<cKXUnknown> kUnknownSlots[] = {
-    TRAVONEL_INTERFACE_SLOTS(cKXUnknown),
-    TRAVONEL_SLOT(cKXUnknown, 5, DecRef),
-    TRAVONEL_SLOT(cKXUnknown, 6, GetRefCount),
-};
-
-// An object of the library with its reference held for one test.
-template <class Object, class Counted = Object>
-class tHeld {
-public:
-    explicit tHeld(Object* object) : mObject(object) { static_cast<Counted*>(mObject)->AddRef(); }
-    ~tHeld() { static_cast<Counted*>(mObject)->Release(); }
-    tHeld(const tHeld&) = delete;
-    tHeld& operator=(const tHeld&) = delete;
-    Object* get() const { return mObject; }
-
-private:
-    Object* mObject;
-};
-
-// The face id gives object checked against pins, the reference given back.
-template <class Interface, class Object, size_t N>
-void ExpectIdTable(Object* object, KXIID iid, Interface* face, const tSlotPin<Interface> (&pins)[N])
-{
-    void* handedOut = Face(object, iid);
-    ExpectTable(handedOut, face, pins);
-    if (handedOut != nullptr)
-        static_cast<Interface*>(handedOut)->Release();
-}
+const tSlotPin<cKXUnknown> kUnknownSlots[] = {TRAVONEL_UNKNOWN_SLOTS(cKXUnknown)};
 
 TEST(GraphicsTableSlotsOf, PixelBuffer)
 {
@@ -706,17 +680,7 @@ const tSlotPin<cKXDisplayDriver> kDisplayDriverSlots[] = {
     TRAVONEL_SLOT(cKXDisplayDriver, 17, GetSelectedDriver),
 };
 
-const tSlotPin<cKXFrameWorkHook> kFrameWorkHookSlots[] = {
-    TRAVONEL_INTERFACE_SLOTS(cKXFrameWorkHook),
-    TRAVONEL_SLOT(cKXFrameWorkHook, 3, OnStartBegin),
-    TRAVONEL_SLOT(cKXFrameWorkHook, 4, OnCoreStarted),
-    TRAVONEL_SLOT(cKXFrameWorkHook, 5, OnStartDone),
-    TRAVONEL_SLOT(cKXFrameWorkHook, 6, OnShutdownBegin),
-    TRAVONEL_SLOT(cKXFrameWorkHook, 7, OnCoreStopping),
-    TRAVONEL_SLOT(cKXFrameWorkHook, 8, OnShutdownDone),
-    TRAVONEL_SLOT(cKXFrameWorkHook, 9, AbortiveQuit),
-    TRAVONEL_SLOT(cKXFrameWorkHook, 10, OnInstallDone),
-};
+const tSlotPin<cKXFrameWorkHook> kFrameWorkHookSlots[] = {TRAVONEL_FRAMEWORK_HOOK_SLOTS(cKXFrameWorkHook)};
 
 const tSlotPin<cKXDisplayHook> kDisplayHookSlots[] = {
     TRAVONEL_INTERFACE_SLOTS(cKXDisplayHook),
@@ -749,23 +713,7 @@ TEST(GraphicsTableSlotsOf, DisplaySystem)
 
 // The graphics module's directors (0xA21EE941, the destructor before
 // RegisterURLs and AddDirector) and their framework hooks.
-const tSlotPin<cKXCOMDirector> kDirectorSlots[] = {
-    TRAVONEL_INTERFACE_SLOTS(cKXCOMDirector),
-    TRAVONEL_SLOT(cKXCOMDirector, 3, InitializeCOM),
-    TRAVONEL_SLOT(cKXCOMDirector, 4, InitModule),
-    TRAVONEL_SLOT(cKXCOMDirector, 5, EnumClassObjects),
-    TRAVONEL_SLOT(cKXCOMDirector, 6, GetClassObject),
-    TRAVONEL_SLOT(cKXCOMDirector, 7, CanUnloadNow),
-    TRAVONEL_SLOT(cKXCOMDirector, 8, ReservedCall8),
-    TRAVONEL_SLOT(cKXCOMDirector, 9, GetRefCount),
-    TRAVONEL_SLOT(cKXCOMDirector, 10, DecRef),
-    TRAVONEL_SLOT(cKXCOMDirector, 11, GetFrameWork),
-    TRAVONEL_SLOT(cKXCOMDirector, 12, GetCOMLibrary),
-    TRAVONEL_SLOT(cKXCOMDirector, 13, GetDirectorID),
-    TRAVONEL_SLOT(cKXCOMDirector, 14, GetPath),
-    TRAVONEL_SLOT(cKXCOMDirector, 17, RegisterURLs),
-    TRAVONEL_SLOT(cKXCOMDirector, 18, AddDirector),
-};
+const tSlotPin<cKXCOMDirector> kDirectorSlots[] = {TRAVONEL_COM_DIRECTOR_SLOTS(cKXCOMDirector)};
 
 TEST(GraphicsTableSlotsOf, Directors)
 {
