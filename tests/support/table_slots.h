@@ -137,3 +137,52 @@ void* ExpectFaceTable(Object* object, Id iid, Interface* face, const tSlotPin<In
 }
 
 }  // namespace travonel_test
+
+// Tables more than one library's objects give, on Face: cKXUnknown's (id 1;
+// its destructor takes 3 and 4), cKXFrameWorkHook's (0x3FA40BF) and
+// cKXCOMDirector's (0xA21EE941; its destructor takes 15 and 16).
+#define TRAVONEL_UNKNOWN_SLOTS(Face) \
+    TRAVONEL_INTERFACE_SLOTS(Face), TRAVONEL_SLOT(Face, 5, DecRef), TRAVONEL_SLOT(Face, 6, GetRefCount)
+#define TRAVONEL_FRAMEWORK_HOOK_SLOTS(Face)                                                                   \
+    TRAVONEL_INTERFACE_SLOTS(Face), TRAVONEL_SLOT(Face, 3, OnStartBegin), TRAVONEL_SLOT(Face, 4, OnCoreStarted), \
+        TRAVONEL_SLOT(Face, 5, OnStartDone), TRAVONEL_SLOT(Face, 6, OnShutdownBegin),                          \
+        TRAVONEL_SLOT(Face, 7, OnCoreStopping), TRAVONEL_SLOT(Face, 8, OnShutdownDone),                         \
+        TRAVONEL_SLOT(Face, 9, AbortiveQuit), TRAVONEL_SLOT(Face, 10, OnInstallDone)
+#define TRAVONEL_COM_DIRECTOR_SLOTS(Face)                                                                       \
+    TRAVONEL_INTERFACE_SLOTS(Face), TRAVONEL_SLOT(Face, 3, InitializeCOM), TRAVONEL_SLOT(Face, 4, InitModule),     \
+        TRAVONEL_SLOT(Face, 5, EnumClassObjects), TRAVONEL_SLOT(Face, 6, GetClassObject),                        \
+        TRAVONEL_SLOT(Face, 7, CanUnloadNow), TRAVONEL_SLOT(Face, 8, ReservedCall8),                             \
+        TRAVONEL_SLOT(Face, 9, GetRefCount), TRAVONEL_SLOT(Face, 10, DecRef), TRAVONEL_SLOT(Face, 11, GetFrameWork), \
+        TRAVONEL_SLOT(Face, 12, GetCOMLibrary), TRAVONEL_SLOT(Face, 13, GetDirectorID),                          \
+        TRAVONEL_SLOT(Face, 14, GetPath), TRAVONEL_SLOT(Face, 17, RegisterURLs), TRAVONEL_SLOT(Face, 18, AddDirector)
+
+namespace travonel_test {
+
+// An object with one reference held for the holder's life; Counted names
+// the base whose AddRef and Release count it.
+template <class Object, class Counted = Object>
+class tHeld {
+public:
+    explicit tHeld(Object* object) : mObject(object) { static_cast<Counted*>(mObject)->AddRef(); }
+    ~tHeld() { static_cast<Counted*>(mObject)->Release(); }
+    tHeld(const tHeld&) = delete;
+    tHeld& operator=(const tHeld&) = delete;
+    Object* get() const { return mObject; }
+    Object* operator->() const { return mObject; }
+
+private:
+    Object* mObject;
+};
+
+// ExpectTable on the face iid gives object, the reference the query added
+// given back through that face (for objects whose Release has several bases).
+template <class Object, class Id, class Interface, size_t N>
+void ExpectIdTable(Object* object, Id iid, Interface* face, const tSlotPin<Interface> (&pins)[N])
+{
+    void* handedOut = Face(object, iid);
+    ExpectTable(handedOut, face, pins);
+    if (handedOut != nullptr)
+        static_cast<Interface*>(handedOut)->Release();
+}
+
+}  // namespace travonel_test
