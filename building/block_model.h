@@ -303,7 +303,9 @@ public:
     void SetBuildingID(uint32_t value) { mBuildingID = value; }
 
 private:
-    ~cBlockModel();
+    // The model's one table entry: Release destroys it through it, as code
+    // built apart from ours does.
+    virtual ~cBlockModel();
     size_t Cell(uint32_t x, uint32_t y) const { return size_t{x} * mGridSide + y; }
     bool Inside(const GridPos& p) const
     {
