@@ -313,7 +313,9 @@ public:
 private:
     struct DrawingCopy {};
     cBlockModel(const cBlockModel& source, DrawingCopy);
-    ~cBlockModel();
+    // The model's one table entry: Release destroys it through it, as code
+    // built apart from ours does.
+    virtual ~cBlockModel();
     size_t Cell(uint32_t x, uint32_t y) const { return size_t{x} * mGridSide + y; }
     bool Inside(const GridPos& p) const
     {
