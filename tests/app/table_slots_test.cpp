@@ -153,6 +153,7 @@ TEST(AppTableSlots, TabPageHandlerB)
 {
     ExpectHandlerTable(new cTabPageHandlerB(), kTabPageHandlerBSlots);
 }
+
 // cConverterApp's reference-count face (id 1): the destructor at 3 and 4,
 // then DecRef and GetRefCount.
 const tSlotPin<cKXUnknown> kConverterAppUnknownSlots[] = {
@@ -166,8 +167,10 @@ TEST(AppTableSlots, ConverterAppUnknown)
     cConverterApp app;
     void* face = ExpectFaceTable(static_cast<cKXSystem*>(&app), kKXIIDUnknown,
                                  static_cast<cKXUnknown*>(static_cast<cKXSystem*>(&app)), kConverterAppUnknownSlots);
-    const uint32_t count = app.GetRefCount();
-    EXPECT_EQ(CallEntry<uint32_t>(face, 6), count) << "6 GetRefCount";
+    static_cast<cKXSystem*>(&app)->AddRef();
+    const uint32_t count = CallEntry<uint32_t>(face, 6);  // GetRefCount
+    EXPECT_EQ(count, app.GetRefCount()) << "6 GetRefCount";
+    EXPECT_EQ(CallEntry<uint32_t>(face, 5), count - 1) << "5 DecRef";
 }
 
 // cConverterApp's application interface (0x66), the table the framework
@@ -210,6 +213,8 @@ void ExpectWindowTable(Window* window, const tSlotPin<Window> (&pins)[N])
     base->Release();
 }
 
+// A window operation by the window's signature, where the class gives the
+// name more than one.
 #define REPLACED_SLOT(Class, entry, op) TRAVONEL_SLOT_OF(Class, entry, op, decltype(&cKXWin::op))
 
 const tSlotPin<cAppFrameWindow> kAppFrameWindowSlots[] = {
@@ -267,8 +272,7 @@ const tSlotPin<cSupportNoticePopup> kSupportNoticePopupSlots[] = {
 TEST(AppTableSlots, TimedPopupWindow)
 {
     ExpectWindowTable(new cTimedPopupWindow(), kTimedPopupWindowSlots);
-    cTimedPopupWindow* popup = new cTimedPopupWindow();
-    cKXWin* window = popup;
+    cKXWin* window = new cTimedPopupWindow();
     window->AddRef();
     CallEntry<void>(window, 123, uint32_t{2500});
     EXPECT_EQ(CallEntry<uint32_t>(window, 126), 2500u) << "123 SetDuration, 126 GetDuration";
@@ -624,10 +628,18 @@ void ExpectMessageTargetTable(Handler* handler, bool answersWinBase)
     EXPECT_EQ(CallEntry<uint32_t>(static_cast<cHandlerDialogLoader*>(handler), 2), 0u);
 }
 
-TEST(AppTableSlots, MessageTargetFaces)
+TEST(AppTableSlots, TabPanelMessageTarget)
 {
     ExpectMessageTargetTable(new cTabPanel(), true);
+}
+
+TEST(AppTableSlots, TabPageHandlerAMessageTarget)
+{
     ExpectMessageTargetTable(new cTabPageHandlerA(), false);
+}
+
+TEST(AppTableSlots, TabPageHandlerBMessageTarget)
+{
     ExpectMessageTargetTable(new cTabPageHandlerB(), true);
 }
 

@@ -535,12 +535,18 @@ TEST_F(WindowsTableSlots, WinClassFactory)
     EXPECT_EQ(CallEntry<uint32_t>(face, 13), kKXModuleIDWinClassFactory) << "13 GetDirectorID";
 }
 
-// A message-box command as a module beside the program implements it.
-class cCountingCommand : public cKXMsgBoxCommand {
+// An interface as a module beside the program implements it, on an object
+// that is not counted.
+template <class Interface>
+class tUncounted : public Interface {
 public:
     bool QueryInterface(KXIID, void**) override { return false; }
     uint32_t AddRef() override { return 1; }
     uint32_t Release() override { return 1; }
+};
+
+class cCountingCommand : public tUncounted<cKXMsgBoxCommand> {
+public:
     bool AddParameter(cWQVariant*) override { return ++mParameters, true; }
     bool GetResult(cWQVariant*) override { return false; }
     bool Execute() override { return ++mRuns, true; }
@@ -609,11 +615,8 @@ TEST_F(WindowsTableSlots, WinStyleSystem)
 }
 
 // A control-factory handler as a module gives it to the style service.
-class cNoControlFactory : public cKXControlFactory {
+class cNoControlFactory : public tUncounted<cKXControlFactory> {
 public:
-    bool QueryInterface(KXIID, void**) override { return false; }
-    uint32_t AddRef() override { return 1; }
-    uint32_t Release() override { return 1; }
     bool Attach() override { return true; }
     void Detach() override { ++mDetached; }
     bool CreateControl(uint32_t, KXIID, void**) override { return false; }
