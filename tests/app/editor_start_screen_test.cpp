@@ -168,7 +168,7 @@ TEST_F(StartScreenTest, ClicksByIdQueueTheirCommands)
 {
     ListenFor({kMsgConstructClose, kMsgConstructOpen, kMsgConstructNewFromPreset, kMsgConstructShowCenteredScreen,
                kMsgConstructViewCommand});
-    cButtonBarScreen handler;
+    cButtonBarScreen& handler = *new cButtonBarScreen();
     handler.AddRef();
     struct Case {
         uintptr_t code, id;
@@ -198,6 +198,7 @@ TEST_F(StartScreenTest, ClicksByIdQueueTheirCommands)
     EXPECT_EQ(out, static_cast<cHandlerDialogLoader*>(&handler));
     EXPECT_EQ(handler.Release(), 1u);
     EXPECT_FALSE(handler.QueryInterface(KXIID{0x77}, &out));
+    handler.Release();
 }
 
 TEST(CenterInRootTest, AWindowWithoutARootIsNotMoved)
