@@ -10,6 +10,14 @@ if(TRAVONEL_LEAN)
   set(CMAKE_CXX_FLAGS_DEBUG "-O0 -g1")
 endif()
 
+# The gold linker links the many test programs in about half the time of
+# the default one; it comes with binutils.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=gold" TRAVONEL_HAVE_GOLD)
+if(TRAVONEL_HAVE_GOLD)
+  add_link_options(-fuse-ld=gold)
+endif()
+
 # Byte-exact output on every machine: no contraction of a*b+c into fused
 # multiply-adds and no fast-math reassociation.
 set(TRAVONEL_COMPILE_OPTIONS -Wall -Wextra -ffp-contract=off -fno-fast-math)
