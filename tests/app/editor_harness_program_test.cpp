@@ -1,17 +1,27 @@
 // The editor harness under a virtual X server: the whole program on a
 // sample installation shows the tab panel beside a construct view of a
 // sample building, its first tab open on the block shapes; the areas it
-// reports and the saved display are checked.
+// reports and the saved display are checked. Then the harness running until
+// closed on an X server of the test's own, driven by real X input
+// (xdotool), its picture read from the server (xwd).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/bmp_shot.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_x.h"
+#include "tests/support/x_session.h"
 
 namespace {
 
@@ -68,6 +78,187 @@ TEST(EditorHarnessProgram, TheTabPanelStandsBesideAConstructViewOfASampleBuildin
     EXPECT_GT(picture.Count(617, 416, 788, 587, 0, 0, 0, false), 1000);
     EXPECT_TRUE(picture.Near(620, 420, 0, 0, 0));
 #endif
+}
+
+}  // namespace
+
+// Each picture below is taken after the input stopped: nothing but the
+// shots follows it, and reading the screen sends the program no event. A
+// frame held back until a later event never shows.
+namespace {
+
+using namespace std::chrono_literals;
+using travonel_test::cRgb;
+using travonel_test::cXSession;
+using travonel_test::cXwdPicture;
+using Clock = std::chrono::steady_clock;
+
+constexpr cRgb kPaletteList{0x5F, 0x5F, 0x7F};
+constexpr int kIconPitch = 37;
+
+long long Ms(Clock::duration d)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+}
+
+// The top left pixel of the block palette's list (its colour in the right
+// half of the screen, at the corner of a 3 x 3 square of it); -1, -1
+// without one.
+std::pair<int, int> PaletteCorner(const cXwdPicture& p)
+{
+    for (int y = 0; y + 2 < p.Height(); ++y)
+        for (int x = p.Width() / 2; x + 2 < p.Width(); ++x) {
+            bool square = true;
+            for (int i = 0; i < 9 && square; ++i)
+                square = p.Near(x + i % 3, y + i / 3, kPaletteList);
+            if (square)
+                return {x, y};
+        }
+    return {-1, -1};
+}
+
+// The picture of an icon of the palette's first row and its frame.
+std::vector<uint8_t> Icon(const cXwdPicture& p, std::pair<int, int> corner, int column)
+{
+    const int left = corner.first + kIconPitch * column, top = corner.second;
+    return p.Area(left, top, left + kIconPitch + 4, top + kIconPitch + 4);
+}
+
+class EditorHarnessXInput : public testing::Test {
+protected:
+    void SetUp() override
+    {
+#if !defined(TRAVONEL_HAVE_SDL2) || !defined(TRAVONEL_EDITOR_HARNESS)
+        GTEST_SKIP() << "built without SDL2";
+#else
+        const std::string missing = travonel_test::MissingXInput();
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+        ASSERT_TRUE(mFolder.Ok());
+        mX = std::make_unique<cXSession>(mFolder.Host());
+        ASSERT_TRUE(mX->Ok()) << "Xvfb did not start";
+#endif
+    }
+
+    // Sends the input and waits for a shot that shows its effect; prints
+    // the time from the input to that shot.
+    template <class Pred>
+    bool Follows(const char* what, const std::string& input, Pred&& pred, cXwdPicture* last = nullptr)
+    {
+        if (!mX->Xdo(input))
+            return false;
+        const Clock::time_point sent = Clock::now();
+        const bool met = mX->WaitForShot(pred, 5s, last);
+        if (met)
+            std::printf("picture after %s: %lld ms\n", what, Ms(Clock::now() - sent));
+        return met;
+    }
+    // Waits until two shots a while apart are alike; the last of them.
+    bool Settled(cXwdPicture* shot)
+    {
+        cXwdPicture before = mX->Shot();
+        const auto end = Clock::now() + 15s;
+        while (Clock::now() < end) {
+            std::this_thread::sleep_for(300ms);
+            *shot = mX->Shot();
+            if (!shot->Empty() && shot->Area(0, 0, shot->Width(), shot->Height()) ==
+                                      before.Area(0, 0, before.Width(), before.Height()))
+                return true;
+            before = std::move(*shot);
+        }
+        return false;
+    }
+    // The processor time the program used so far (user and system).
+    double ProcessorSeconds() const
+    {
+        std::ifstream in("/proc/" + std::to_string(mProgram) + "/stat");
+        const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t name = stat.rfind(')');
+        if (name == std::string::npos)
+            return -1;
+        // After the name: state, then fields 4 .. 13, utime and stime.
+        unsigned long long user = 0, system = 0;
+        if (std::sscanf(stat.c_str() + name + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user,
+                        &system) != 2)
+            return -1;
+        return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
+    std::string Log() const
+    {
+        std::ifstream in(mFolder.Host("harness.log"));
+        return "harness output:\n" + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    cTestTempFolder mFolder;
+    std::unique_ptr<cXSession> mX;
+    pid_t mProgram = -1;
+};
+
+TEST_F(EditorHarnessXInput, TheEditorFollowsHoverClicksAndKeysAndIdles)
+{
+    const cXwdPicture empty = mX->Shot();
+    ASSERT_FALSE(empty.Empty());
+    const Clock::time_point started = Clock::now();
+#ifdef TRAVONEL_EDITOR_HARNESS
+    mProgram = mX->Start({TRAVONEL_EDITOR_HARNESS, mFolder.Host()}, {"TRAVONEL_WINDOWED=1"},
+                         mFolder.Host("harness.log"));
+#endif
+    ASSERT_GT(mProgram, 0);
+
+    // The editor comes up without any input: the palette's list at the
+    // right, its first row of icons on it, and stays so.
+    cXwdPicture shot;
+    ASSERT_TRUE(mX->WaitForShot([](const cXwdPicture& p) { return PaletteCorner(p).first >= 0; }, 60s, &shot))
+        << Log();
+    std::printf("editor on the screen %lld ms after the start\n", Ms(Clock::now() - started));
+    ASSERT_TRUE(Settled(&shot)) << "the picture does not settle";
+    const std::pair<int, int> corner = PaletteCorner(shot);
+    EXPECT_NE(shot.Area(0, 0, shot.Width(), shot.Height()), empty.Area(0, 0, empty.Width(), empty.Height()));
+    // The view left of the palette is not the list's colour.
+    EXPECT_FALSE(shot.Near(corner.first - 100, corner.second + 100, kPaletteList));
+    const std::vector<uint8_t> plain = Icon(shot, corner, 1);
+    const auto point = [&](int column) {
+        return std::to_string(corner.first + 5 + 16 + kIconPitch * column) + " " +
+               std::to_string(corner.second + 5 + 16);
+    };
+    const std::string offPalette =
+        std::to_string(corner.first - 200) + " " + std::to_string(corner.second + 200);
+
+    // The pointer on the second icon frames it, without a press; off it,
+    // the icon looks as before.
+    ASSERT_TRUE(Follows("the pointer onto a palette block", "mousemove " + point(1),
+                        [&](const cXwdPicture& p) { return Icon(p, corner, 1) != plain; }))
+        << Log();
+    EXPECT_TRUE(Follows("the pointer off the palette block", "mousemove " + offPalette,
+                        [&](const cXwdPicture& p) { return Icon(p, corner, 1) == plain; }));
+
+    // A click on it selects it: its frame stays once the pointer left
+    // (the hover frame alone goes, as above).
+    EXPECT_TRUE(Follows("a click on a palette block", "mousemove " + point(1) + " click 1 mousemove " + offPalette,
+                        [&](const cXwdPicture& p) { return Icon(p, corner, 1) != plain; }));
+
+    // Keys of the harness's key map over the view: the cursor's layer
+    // copied, Page Up six levels (no picture of its own: the cursor is not
+    // drawn), the layer pasted there shows above the building; undone, the
+    // view is as before.
+    ASSERT_TRUE(Settled(&shot));
+    const auto view = [&](const cXwdPicture& p) { return p.Area(0, 0, corner.first - 20, p.Height()); };
+    const std::vector<uint8_t> before = view(shot);
+    ASSERT_TRUE(mX->Xdo("key ctrl+c key --repeat 6 --delay 30 Prior"));
+    EXPECT_TRUE(Follows("Control+P (the layer pasted)", "key ctrl+p",
+                        [&](const cXwdPicture& p) { return view(p) != before; }));
+    EXPECT_TRUE(Follows("Control+Z (the paste undone)", "key ctrl+z",
+                        [&](const cXwdPicture& p) { return view(p) == before; }));
+
+    // Idle once the picture settled: little processor time over two seconds.
+    ASSERT_TRUE(Settled(&shot));
+    const double from = ProcessorSeconds();
+    std::this_thread::sleep_for(2s);
+    const double to = ProcessorSeconds();
+    ASSERT_GE(from, 0);
+    const double share = (to - from) / 2.0;
+    std::printf("idle processor share over 2 s: %.1f%%\n", share * 100.0);
+    EXPECT_LT(share, 0.5);
 }
 
 }  // namespace
