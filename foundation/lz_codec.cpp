@@ -91,6 +91,19 @@ constexpr uint32_t kLongHashEntries = 1u << kLongHashBits;
 constexpr uint32_t kMaxPeriod = 8;
 constexpr uint32_t kTailHashEntries = 1u << kLongHashBits;
 
+// A fourth index on the first 4 bytes. Past distance 1024 a candidate costs
+// at least 3 and must share at least 4 bytes to gain anything, so the
+// three-byte walk goes on along this shorter chain from there.
+constexpr uint32_t kQuadHashEntries = 1u << kLongHashBits;
+constexpr uint32_t kQuadFrom = 1025;  // the first distance that costs 3
+
+inline uint32_t HashQuad(const uint8_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return (v * 2654435761u) >> (32 - kLongHashBits);
+}
+
 // Hash of the 8 bytes at p.
 inline uint32_t HashLong(const uint8_t* p)
 {
@@ -160,22 +173,26 @@ struct ChainTables {
     uint32_t* longChain = nullptr;
     uint32_t* tailHead = nullptr;
     uint32_t* tailChain = nullptr;
+    uint32_t* quadHead = nullptr;
+    uint32_t* quadChain = nullptr;
     uint32_t base = kChainEntries;
 
-    static constexpr size_t kHeadWords = kHashEntries + kLongHashEntries + kTailHashEntries;
+    static constexpr size_t kHeadWords = kHashEntries + kLongHashEntries + kTailHashEntries + kQuadHashEntries;
 
     bool Prepare(uint32_t size)
     {
         if (!memory) {
-            memory.reset(new (std::nothrow) uint32_t[kHeadWords + 3 * kChainEntries]());
+            memory.reset(new (std::nothrow) uint32_t[kHeadWords + 4 * kChainEntries]());
             if (!memory)
                 return false;
             head = memory.get();
             longHead = head + kHashEntries;
             tailHead = longHead + kLongHashEntries;
-            chain = tailHead + kTailHashEntries;
+            quadHead = tailHead + kTailHashEntries;
+            chain = quadHead + kQuadHashEntries;
             longChain = chain + kChainEntries;
             tailChain = longChain + kChainEntries;
+            quadChain = tailChain + kChainEntries;
             base = kChainEntries;
         }
         if (static_cast<uint64_t>(base) + size + kChainEntries > UINT32_MAX) {
@@ -277,7 +294,8 @@ public:
     ChainEncoder(const uint8_t* source, uint32_t size, uint8_t* out, ChainTables& tables)
         : CodeWriter(source, out), mSize(size), mHead(tables.head), mChain(tables.chain),
           mLongHead(tables.longHead), mLongChain(tables.longChain), mTailHead(tables.tailHead),
-          mTailChain(tables.tailChain), mBase(tables.base)
+          mTailChain(tables.tailChain), mQuadHead(tables.quadHead), mQuadChain(tables.quadChain),
+          mBase(tables.base)
     {
     }
 
@@ -298,13 +316,13 @@ public:
                 longHash = HashLong(src + pos);
                 stretch = WalkLong(longHash, limit, pos, maxLength, best);
                 if (best.gain + 2 < kLongPrefix) {
-                    const uint32_t longGain = best.gain;
+                    const Match longBest = best;
                     best = Match();
-                    Walk<true>(mHead[hash], mChain, limit, pos, maxLength, longGain, best);
+                    WalkShort(hash, limit, pos, maxLength, longBest, best);
                 }
             } else {
                 // No candidate of 8 bytes or more exists this near the end.
-                Walk<false>(mHead[hash], mChain, limit, pos, maxLength, 0, best);
+                Walk<false>(mHead[hash], mChain, limit, pos, maxLength, Match(), best);
             }
 
             Link(pos, hash, longHash, stretch);
@@ -363,24 +381,65 @@ private:
         return length;
     }
 
+    // True when the walk after the 8-byte one can end here, best holding
+    // what it would end on.
+    static bool Settled(uint32_t minimumCost, const Match& longBest, Match& best)
+    {
+        if (Required(best, minimumCost) < kLongPrefix)
+            return false;
+        if (best.gain >= longBest.gain)
+            return true;
+        if (longBest.length < kLongPrefix)
+            return false;
+        best = longBest;
+        return true;
+    }
+
     // Walks one chain newest first. On the three-byte chain after the 8-byte
-    // one, every candidate of 8 bytes or more is known to gain at most
-    // longGain.
+    // one, every candidate of 8 bytes or more is known to gain at most what
+    // longBest gains, and when longBest is 8 bytes or more it is the newest
+    // of them to gain that much. Once only such candidates can be taken, the
+    // walk would end on longBest unless best already gains as much.
     template <bool kAfterLong>
     void Walk(uint32_t entry, const uint32_t* chain, uint32_t limit, uint32_t pos, uint32_t maxLength,
-              uint32_t longGain, Match& best) const
+              const Match& longBest, Match& best) const
     {
         for (; entry >= limit; entry = chain[entry & kChainMask]) {
             const uint32_t candidate = entry - mBase;
             const uint32_t distance = pos - candidate;
             const uint32_t minimumCost = MinimumCost(distance);
-            if constexpr (kAfterLong) {
-                if (best.gain >= longGain && best.gain + minimumCost + 1 >= kLongPrefix)
-                    break;
-            }
+            if (kAfterLong && Settled(minimumCost, longBest, best))
+                break;
             if (Consider(candidate, distance, minimumCost, pos, maxLength, best) == kStop)
                 break;
         }
+    }
+
+    // The three-byte chain after the 8-byte one, going on along the 4-byte
+    // chain from the first candidate that costs 3: the candidates it leaves
+    // out share fewer than 4 bytes and gain nothing there. Both chains run
+    // newest first, so the 4-byte one is taken up below the last candidate
+    // walked.
+    void WalkShort(uint32_t hash, uint32_t limit, uint32_t pos, uint32_t maxLength, const Match& longBest,
+                   Match& best) const
+    {
+        const uint32_t nearLimit = std::max(limit, pos >= kQuadFrom ? mBase + pos - kQuadFrom + 1 : 0u);
+        uint32_t entry = mHead[hash];
+        for (; entry >= nearLimit; entry = mChain[entry & kChainMask]) {
+            const uint32_t candidate = entry - mBase;
+            const uint32_t distance = pos - candidate;
+            const uint32_t minimumCost = MinimumCost(distance);
+            if (Settled(minimumCost, longBest, best))
+                return;
+            if (Consider(candidate, distance, minimumCost, pos, maxLength, best) == kStop)
+                return;
+        }
+        if (entry < limit)
+            return;
+        uint32_t quad = mQuadHead[HashQuad(mSource + pos)];
+        while (quad >= nearLimit)
+            quad = mQuadChain[quad & kChainMask];
+        Walk<true>(quad, mQuadChain, limit, pos, maxLength, longBest, best);
     }
 
     // The 8-byte chain, with the shortcut for runs: up to the first candidate
@@ -393,7 +452,7 @@ private:
         uint32_t entry = mLongHead[longHash];
         const uint32_t period = PeriodOf(src + pos, maxLength);
         if (period == 0) {
-            Walk<false>(entry, mLongChain, limit, pos, maxLength, 0, best);
+            Walk<false>(entry, mLongChain, limit, pos, maxLength, Match(), best);
             return 0;
         }
         const uint32_t run = PeriodicLength(src + pos, period, maxLength);
@@ -454,6 +513,9 @@ private:
             return;
         mLongChain[pos & kChainMask] = mLongHead[longHash];
         mLongHead[longHash] = mBase + pos;
+        const uint32_t quadHash = HashQuad(mSource + pos);
+        mQuadChain[pos & kChainMask] = mQuadHead[quadHash];
+        mQuadHead[quadHash] = mBase + pos;
         if (stretch != 0) {
             const uint32_t tailHash = HashTail(mSource + pos + stretch - 7, stretch);
             mTailChain[pos & kChainMask] = mTailHead[tailHash];
@@ -507,6 +569,8 @@ private:
     uint32_t* mLongChain;
     uint32_t* mTailHead;
     uint32_t* mTailChain;
+    uint32_t* mQuadHead;
+    uint32_t* mQuadChain;
     uint32_t mBase;
     // The periodic stretch StretchAt measured last: [start, end), and
     // whether a byte breaking the period follows it.
