@@ -11,7 +11,10 @@
 // warmed up before timing, with the processor time of all its threads; once
 // with its own thread count and once, in a child process, with
 // LP_NUM_THREADS=1. Each Mesa row gives our conversion's and our drawing's
-// wall time over Mesa's drawing.
+// wall time over Mesa's drawing. Then how the cost grows with the blocks
+// (every textured sample building converted with the views in turn, a line
+// fitted to processor time over blocks) and the peak memory of a fresh
+// process converting the largest building 20 times.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -20,6 +23,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -282,6 +288,140 @@ void BM_StageWriting(benchmark::State& state)
     state.SetLabel("records, run-length, LZ and file");
 }
 BENCHMARK(BM_StageWriting)->Unit(benchmark::kMillisecond);
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Processor time of a whole conversion over the blocks of the building, for
+// every textured sample building (views in turn, the best of five rounds),
+// and the line fitted to it.
+void BM_CostPerBlock(benchmark::State& state)
+{
+    cConversionSetup& s = Setup();
+    if (!s.mReady) {
+        state.SkipWithError("sample installation not written");
+        return;
+    }
+    cRenderContextSpriteRenderer renderer;
+    renderer.SetDrawOnThreads(false);
+    s.mCore.SetSpriteRenderer(&renderer);
+    std::vector<double> blocks, ms;
+    std::string points;
+    for (auto _ : state) {
+        blocks.clear();
+        ms.clear();
+        points.clear();
+        for (const SampleBuilding& b : SampleBuildingList()) {
+            if (!b.textured)
+                continue;
+            const std::string file = plat::HostToWindowsPath(s.Host() + "/Buildings/" + b.file);
+            cBlockModel* model = nullptr;
+            s.mCore.GetComponent()->LoadBuilding(file.c_str(), &model);
+            if (model == nullptr) {
+                state.SkipWithError("sample building not read");
+                break;
+            }
+            const uint32_t count = model->GetBlockCount();
+            model->Release();
+            double best = 0;
+            for (int round = 0; round < 5; ++round) {
+                s.RemovePlugin();
+                const double start = ThreadCpuMs();
+                const int result = s.mCore.WritePlugin(cWQString(file), cWQString("Bench Tower"), cWQString("t"));
+                const double took = ThreadCpuMs() - start;
+                if (result != kPluginWritten)
+                    state.SkipWithError("conversion failed");
+                best = round == 0 ? took : std::min(best, took);
+            }
+            blocks.push_back(count);
+            ms.push_back(best);
+            char point[48];
+            std::snprintf(point, sizeof point, " %u:%.0fms", count, best);
+            points += point;
+        }
+    }
+    s.mCore.SetSpriteRenderer(nullptr);
+    const size_t n = blocks.size();
+    if (n < 2)
+        return;
+    double mx = 0, my = 0;
+    for (size_t i = 0; i < n; ++i) {
+        mx += blocks[i] / n;
+        my += ms[i] / n;
+    }
+    double sxx = 0, sxy = 0, syy = 0;
+    for (size_t i = 0; i < n; ++i) {
+        sxx += (blocks[i] - mx) * (blocks[i] - mx);
+        sxy += (blocks[i] - mx) * (ms[i] - my);
+        syy += (ms[i] - my) * (ms[i] - my);
+    }
+    if (sxx <= 0 || syy <= 0)
+        return;
+    state.counters["us_per_block"] = sxy / sxx * 1e3;
+    state.counters["fixed_ms"] = my - sxy / sxx * mx;
+    state.counters["r2"] = sxy * sxy / (sxx * syy);
+    state.SetLabel("blocks:cpu" + points);
+}
+BENCHMARK(BM_CostPerBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The peak resident memory (VmHWM) of the process, in kB; 0 when unknown.
+long PeakResidentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
+constexpr const char* kPeakMemoryChild = "--peak-memory-child";
+constexpr int kPeakRounds = 20;
+
+// In a fresh process: the peak once the sample installation is written and
+// the core started, after one conversion of the largest building and after
+// 20, written to standard output as three numbers of kB.
+int RunPeakMemoryChild()
+{
+    cConversionSetup& s = Setup();
+    if (!s.mReady)
+        return 1;
+    const long setUp = PeakResidentKb();
+    long afterOne = 0;
+    for (int round = 0; round < kPeakRounds; ++round) {
+        s.RemovePlugin();
+        if (s.mCore.WritePlugin(cWQString(s.mBuilding), cWQString("Bench Tower"), cWQString("t")) != kPluginWritten)
+            return 1;
+        if (round == 0)
+            afterOne = PeakResidentKb();
+    }
+    std::printf("%ld %ld %ld\n", setUp, afterOne, PeakResidentKb());
+    return 0;
+}
+
+void BM_PeakMemory(benchmark::State& state)
+{
+    long setUp = 0, afterOne = 0, afterAll = 0;
+    for (auto _ : state) {
+        std::error_code ec;
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+        FILE* child = ec ? nullptr : popen(("'" + self + "' " + kPeakMemoryChild).c_str(), "r");
+        if (child == nullptr || std::fscanf(child, "%ld %ld %ld", &setUp, &afterOne, &afterAll) != 3)
+            state.SkipWithError("the measuring process gave no figures");
+        if (child != nullptr)
+            pclose(child);
+    }
+    state.counters["set_up_MB"] = setUp / 1024.0;
+    state.counters["peak_MB_1"] = afterOne / 1024.0;
+    state.counters["peak_MB_20"] = afterAll / 1024.0;
+    state.SetLabel("a fresh process: sample installation written, then the largest building converted once, then 20 "
+                   "times (views on threads)");
+}
+BENCHMARK(BM_PeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The four views of the building drawn once through the conversion's own
 // render path (the construct view's RenderViewSprites on a fresh model),
@@ -577,4 +717,14 @@ BENCHMARK(BM_PeerMesaFourViews)->Unit(benchmark::kMillisecond)->MeasureProcessCP
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], kPeakMemoryChild) == 0)
+        return RunPeakMemoryChild();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

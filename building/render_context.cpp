@@ -226,26 +226,27 @@ bool cRenderContext::RenderViewsOnThreads(ViewSpriteResult* out)
     for (uint32_t v = 0; v < 4; ++v)
         ok[v] = views[v]->PrepareViewSprites(static_cast<int32_t>(v), &canvases[v], &draws[v]);
 
-    // One thread a view; each view is finished here as soon as it is drawn,
-    // while the later ones may still be drawing.
+    // One thread a view, each drawing its view and making its sprites.
+    SpriteSet sets[4] = {};
+    auto drawAndFinish = [&](uint32_t v) {
+        ok[v] = views[v]->DrawViewSprites(draws[v]) && views[v]->FinishViewSprites(draws[v], &sets[v]);
+    };
     std::thread threads[4];
     for (uint32_t v = 0; v < 4; ++v) {
         if (!ok[v])
             continue;
         try {
-            threads[v] = std::thread([&, v] { ok[v] = views[v]->DrawViewSprites(draws[v]); });
+            threads[v] = std::thread(drawAndFinish, v);
         } catch (const std::system_error&) {
-            ok[v] = views[v]->DrawViewSprites(draws[v]);
+            drawAndFinish(v);
         }
     }
     bool all = true;
     for (uint32_t v = 0; v < 4; ++v) {
         if (threads[v].joinable())
             threads[v].join();
-        SpriteSet set{};
-        const bool rendered = ok[v] && views[v]->FinishViewSprites(draws[v], &set);
-        TakeSprites(set, &out[v]);
-        all = rendered && out[v].IsComplete() && all;
+        TakeSprites(sets[v], &out[v]);
+        all = ok[v] && out[v].IsComplete() && all;
     }
     return all;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <set>
 #include <thread>
@@ -43,6 +44,15 @@ Machine& TheMachine()
 {
     static Machine machine;
     return machine;
+}
+
+// Guards the live set and the memory counts, which surfaces made or released
+// on other threads change. Recursive: releasing a surface releases the
+// surfaces attached to it.
+std::recursive_mutex& LiveLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
 }
 
 bool IsZeroGuid(const Guid& guid)
@@ -158,11 +168,10 @@ void MarkLost(Surface* surface)
 
 uint32_t RefCounted::Release()
 {
-    if (--mRefs == 0) {
+    const uint32_t left = --mRefs;
+    if (left == 0)
         delete this;
-        return 0;
-    }
-    return mRefs;
+    return left;
 }
 
 // --- Palette ---------------------------------------------------------------
@@ -246,6 +255,7 @@ Surface::Surface(SurfaceData* data) : mData(data)
 
 Surface::~Surface()
 {
+    const std::lock_guard<std::recursive_mutex> guard(LiveLock());
     SurfaceData& d = *mData;
     Machine& m = TheMachine();
     for (Surface* child : d.attached) {
@@ -654,6 +664,7 @@ DDResult Surface::GetColorKey(uint32_t flags, ColorKey* out) const
 
 DirectDraw::~DirectDraw()
 {
+    const std::lock_guard<std::recursive_mutex> guard(LiveLock());
     Machine& m = TheMachine();
     if (m.exclusiveOwner == this) {
         m.exclusiveOwner = nullptr;
@@ -664,6 +675,7 @@ DirectDraw::~DirectDraw()
 
 DDResult DirectDraw::GetCaps(DriverCaps* driverCaps) const
 {
+    const std::lock_guard<std::recursive_mutex> guard(LiveLock());
     if (driverCaps == nullptr || driverCaps->size != DriverCaps::kSize)
         return kDDErrInvalidParams;
     const Machine& m = TheMachine();
@@ -781,6 +793,7 @@ DDResult DirectDraw::RestoreDisplayMode()
 
 DDResult DirectDraw::CreateSurface(SurfaceDesc* desc, Surface** out)
 {
+    const std::lock_guard<std::recursive_mutex> guard(LiveLock());
     if (desc == nullptr || out == nullptr || desc->size != SurfaceDesc::kSize)
         return kDDErrInvalidParams;
     Machine& m = TheMachine();
@@ -967,6 +980,7 @@ DDResult DirectDraw::CreatePalette(uint32_t flags, const PaletteEntry* entries, 
 
 DDResult DirectDraw::GetAvailableVidMem(uint32_t caps, uint32_t* total, uint32_t* free) const
 {
+    const std::lock_guard<std::recursive_mutex> guard(LiveLock());
     const Machine& m = TheMachine();
     const bool nonLocal = (caps & kCapsNonLocalVidMem) != 0;
     const uint64_t capacity = nonLocal ? m.config.nonLocalVideoBytes : m.config.localVideoBytes;
@@ -980,6 +994,7 @@ DDResult DirectDraw::GetAvailableVidMem(uint32_t caps, uint32_t* total, uint32_t
 
 DDResult DirectDraw::FlipToGDISurface()
 {
+    const std::lock_guard<std::recursive_mutex> guard(LiveLock());
     // Shows the page that was the front when the chain was made.
     for (Surface* surface : TheMachine().live) {
         SurfaceData& d = *surface->mData;
@@ -1070,6 +1085,7 @@ void SetDisplay16BitMasks(uint32_t red, uint32_t green, uint32_t blue)
 
 void LoseSurfaces()
 {
+    const std::lock_guard<std::recursive_mutex> guard(LiveLock());
     for (Surface* surface : TheMachine().live) {
         const SurfaceData& d = *surface->mData;
         if (d.primary || d.memory != SurfaceMemory::System)
@@ -1125,6 +1141,7 @@ uintptr_t GetExclusiveWindow()
 
 Surface* GetVisiblePrimary()
 {
+    const std::lock_guard<std::recursive_mutex> guard(LiveLock());
     for (Surface* surface : TheMachine().live) {
         const SurfaceData& d = SurfaceData::Of(surface);
         if (d.primary && !(d.caps & kCapsBackBuffer))
@@ -1140,21 +1157,25 @@ uint32_t GetPrimaryGeneration()
 
 uint32_t GetLiveSurfaceCount()
 {
+    const std::lock_guard<std::recursive_mutex> guard(LiveLock());
     return static_cast<uint32_t>(TheMachine().live.size());
 }
 
 uint64_t GetLocalVideoBytesUsed()
 {
+    const std::lock_guard<std::recursive_mutex> guard(LiveLock());
     return TheMachine().usedLocal;
 }
 
 uint64_t GetNonLocalVideoBytesUsed()
 {
+    const std::lock_guard<std::recursive_mutex> guard(LiveLock());
     return TheMachine().usedNonLocal;
 }
 
 uint64_t GetSystemBytesUsed()
 {
+    const std::lock_guard<std::recursive_mutex> guard(LiveLock());
     return TheMachine().usedSystem;
 }
 

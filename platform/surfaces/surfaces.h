@@ -13,8 +13,11 @@
 // Every rectangle a Blt reads or writes must lie inside its surface (with a
 // clipper, the destination is clipped instead); nothing outside a surface is
 // ever touched. Objects are reference counted; a Create gives one reference.
-// All calls come from one thread.
+// Surfaces can be made, used and released on any thread, each surface by one
+// thread at a time; modes, the cooperative level and losing or restoring
+// surfaces belong to one thread.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -217,7 +220,7 @@ protected:
     virtual ~RefCounted() = default;
 
 private:
-    uint32_t mRefs = 1;
+    std::atomic<uint32_t> mRefs = 1;
 };
 
 class DirectDraw;

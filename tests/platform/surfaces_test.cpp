@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/surfaces/surfaces.h"
@@ -215,6 +216,40 @@ TEST_F(SurfacesTest, PlacementAndItsFallBacks)
     made.erase(std::find(made.begin(), made.end(), local));
     local->Release();
     EXPECT_EQ(GetLocalVideoBytesUsed(), 0u);
+}
+
+TEST_F(SurfacesTest, SurfacesMadeAndReleasedOnManyThreadsKeepTheCountsRight)
+{
+    // Little video memory: the threads also race for the fall-back.
+    SurfaceMachine machine;
+    machine.localVideoBytes = 8 * 32 * 32 * 2;
+    ResetSurfaceMachine(machine);
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 3000;
+    int failures[kThreads] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            SurfaceDesc desc;
+            desc.flags = kSdCaps | kSdWidth | kSdHeight;
+            desc.width = desc.height = 32;
+            desc.caps = kCapsOffscreenPlain;
+            for (int i = 0; i < kRounds; ++i) {
+                Surface* s[2] = {};
+                for (Surface*& one : s)
+                    failures[t] += dd->CreateSurface(&desc, &one) != kDDOk;
+                for (Surface* one : s)
+                    if (one != nullptr)
+                        one->Release();
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int f : failures)
+        EXPECT_EQ(f, 0);
+    EXPECT_EQ(GetLiveSurfaceCount(), 0u);
+    EXPECT_EQ(GetLocalVideoBytesUsed(), 0u);
+    EXPECT_EQ(GetSystemBytesUsed(), 0u);
 }
 
 TEST_F(SurfacesTest, LockRules)
