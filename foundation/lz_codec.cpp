@@ -341,13 +341,17 @@ public:
                     const Match longBest = best;
                     best = Match();
                     WalkShort(hash, limit, pos, maxLength, longBest, best);
+                    // The short chains may lack a long candidate (see
+                    // LinkCovered): the newer of two equal gains wins.
+                    if (longBest.gain > best.gain || (longBest.gain == best.gain && longBest.distance < best.distance))
+                        best = longBest;
                 }
             } else {
                 // No candidate of 8 bytes or more exists this near the end.
                 Walk<0>(mHead[hash], mChain, limit, pos, maxLength, Match(), best);
             }
 
-            Link(pos, hash, longHash, period, stretch);
+            Link(pos, hash, longHash, period, stretch, false);
             if (best.gain == 0) {
                 ++pos;
                 continue;
@@ -356,7 +360,7 @@ public:
             Emit(pos, best);
             const uint32_t end = std::min(pos + best.length, size - 2);
             for (uint32_t p = pos + 1; p < end; ++p)
-                Link(p, Hash3(src + p));
+                LinkCovered(p, end);
             pos += best.length;
         }
         return Finish(size);
@@ -525,29 +529,44 @@ private:
         return stretch;
     }
 
-    void Link(uint32_t pos, uint32_t hash)
+    // Links a position a match covers; end: the first position the match
+    // does not link. Inside a run of period 1 to 4 whose next period still
+    // holds 8 bytes, pos + period has the same first 8 bytes and is nearer:
+    // it shares as many bytes as pos with any position that shares fewer
+    // than 8 with pos, at no higher cost, and is newer. So pos is never the
+    // candidate taken from the short chains and stays off them once
+    // pos + period is linked too; the 8-byte chain still holds it.
+    void LinkCovered(uint32_t pos, uint32_t end)
     {
+        const uint32_t hash = Hash3(mSource + pos);
         if (mSize - pos < kLongPrefix) {
-            Link(pos, hash, 0, 0, 0);
-        } else {
-            const uint32_t period = PeriodOf(mSource + pos, mSize - pos);
-            Link(pos, hash, HashLong(mSource + pos), period, StretchAt(pos, period));
+            Link(pos, hash, 0, 0, 0, false);
+            return;
         }
+        const uint32_t period = PeriodOf(mSource + pos, mSize - pos);
+        const uint32_t stretch = StretchAt(pos, period);
+        const bool shadowed = period != 0 && period <= 4 && pos + period < end &&
+                              mStretchEnd - pos >= period + kLongPrefix;
+        Link(pos, hash, HashLong(mSource + pos), period, stretch, shadowed);
     }
 
     // Links a position whose 8-byte hash, period and stretch (as StretchAt
-    // gives it) are known.
-    void Link(uint32_t pos, uint32_t hash, uint32_t longHash, uint32_t period, uint32_t stretch)
+    // gives it) are known; shadowed: it stays off the short chains.
+    void Link(uint32_t pos, uint32_t hash, uint32_t longHash, uint32_t period, uint32_t stretch, bool shadowed)
     {
-        mChain[pos & kChainMask] = mHead[hash];
-        mHead[hash] = mBase + pos;
+        if (!shadowed) {
+            mChain[pos & kChainMask] = mHead[hash];
+            mHead[hash] = mBase + pos;
+        }
         if (mSize - pos < kLongPrefix)
             return;
         mLongChain[pos & kChainMask] = mLongHead[longHash];
         mLongHead[longHash] = mBase + pos;
-        const uint32_t quadHash = HashQuad(mSource + pos);
-        mQuadChain[pos & kChainMask] = mQuadHead[quadHash];
-        mQuadHead[quadHash] = mBase + pos;
+        if (!shadowed) {
+            const uint32_t quadHash = HashQuad(mSource + pos);
+            mQuadChain[pos & kChainMask] = mQuadHead[quadHash];
+            mQuadHead[quadHash] = mBase + pos;
+        }
         if ((period == 0 || period > 4) && mSize - pos >= kWidePrefix) {
             const uint32_t wideHash = HashWide(mSource + pos);
             mWideChain[pos & kChainMask] = mWideHead[wideHash];
