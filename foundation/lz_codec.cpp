@@ -530,7 +530,7 @@ private:
     }
 
     // Links a position a match covers; end: the first position the match
-    // does not link. Inside a run of period 1 to 4 whose next period still
+    // does not link. Inside a periodic stretch whose next period still
     // holds 8 bytes, pos + period has the same first 8 bytes and is nearer:
     // it shares as many bytes as pos with any position that shares fewer
     // than 8 with pos, at no higher cost, and is newer. So pos is never the
@@ -545,7 +545,7 @@ private:
         }
         const uint32_t period = PeriodOf(mSource + pos, mSize - pos);
         const uint32_t stretch = StretchAt(pos, period);
-        const bool shadowed = period != 0 && period <= 4 && pos + period < end &&
+        const bool shadowed = period != 0 && pos + period < end &&
                               mStretchEnd - pos >= period + kLongPrefix;
         Link(pos, hash, HashLong(mSource + pos), period, stretch, shadowed);
     }
