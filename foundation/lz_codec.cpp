@@ -194,7 +194,8 @@ struct ChainTables {
     uint32_t* wideChain = nullptr;
     uint32_t base = kChainEntries;
 
-    static constexpr size_t kHeadWords = kHashEntries + kLongHashEntries + kTailHashEntries + kQuadHashEntries + kWideHashEntries;
+    static constexpr size_t kHeadWords =
+        kHashEntries + kLongHashEntries + kTailHashEntries + kQuadHashEntries + kWideHashEntries;
 
     bool Prepare(uint32_t size)
     {
@@ -341,9 +342,12 @@ public:
                     const Match longBest = best;
                     best = Match();
                     WalkShort(hash, limit, pos, maxLength, longBest, best);
-                    // The short chains may lack a long candidate (see
-                    // LinkCovered): the newer of two equal gains wins.
-                    if (longBest.gain > best.gain || (longBest.gain == best.gain && longBest.distance < best.distance))
+                    // The short chains may lack the long candidate (see
+                    // LinkCovered), and a short walk that runs out of
+                    // candidates never settles on it: the newer of two
+                    // equal gains wins.
+                    const bool newer = longBest.distance < best.distance;
+                    if (longBest.gain > best.gain || (longBest.gain == best.gain && newer))
                         best = longBest;
                 }
             } else {
@@ -530,12 +534,14 @@ private:
     }
 
     // Links a position a match covers; end: the first position the match
-    // does not link. Inside a periodic stretch whose next period still
-    // holds 8 bytes, pos + period has the same first 8 bytes and is nearer:
-    // it shares as many bytes as pos with any position that shares fewer
-    // than 8 with pos, at no higher cost, and is newer. So pos is never the
-    // candidate taken from the short chains and stays off them once
-    // pos + period is linked too; the 8-byte chain still holds it.
+    // does not link. Inside a periodic stretch that still holds 8 bytes from
+    // pos + period on, that position has the same first 8 bytes as pos: with
+    // every later position sharing fewer than 8 bytes with pos it shares as
+    // many, nearer (at no higher cost) and newer, so pos is never taken for
+    // those. It stays off the short chains when pos + period lies before end
+    // (linked by this match, or itself left off for the same reason in favour
+    // of a later one); a position sharing 8 bytes or more with pos finds it
+    // on the 8-byte chain.
     void LinkCovered(uint32_t pos, uint32_t end)
     {
         const uint32_t hash = Hash3(mSource + pos);
