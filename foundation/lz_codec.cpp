@@ -104,6 +104,21 @@ inline uint32_t HashQuad(const uint8_t* p)
     return (v * 2654435761u) >> (32 - kLongHashBits);
 }
 
+// A fifth index on the first 10 bytes, walked before the 8-byte chain at
+// positions without a period. The 8-byte walk then stops once only a
+// candidate of 10 bytes or more could be taken, as the three-byte walk does
+// after the 8-byte one; many positions in text share 8 bytes, far fewer 10.
+// Positions of period 1 to 4 stay off it: their first 8 bytes repeat, so a
+// position sharing them has a period too and never walks this chain.
+constexpr uint32_t kWidePrefix = 10;
+constexpr uint32_t kWideHashEntries = 1u << kLongHashBits;
+
+inline uint32_t HashWide(const uint8_t* p)
+{
+    const uint64_t x = Load64(p) ^ (Load64(p + kWidePrefix - 8) * 0xFF51AFD7ED558CCDull);
+    return static_cast<uint32_t>((x * 0x9E3779B97F4A7C15ull) >> (64 - kLongHashBits));
+}
+
 // Hash of the 8 bytes at p.
 inline uint32_t HashLong(const uint8_t* p)
 {
@@ -175,24 +190,29 @@ struct ChainTables {
     uint32_t* tailChain = nullptr;
     uint32_t* quadHead = nullptr;
     uint32_t* quadChain = nullptr;
+    uint32_t* wideHead = nullptr;
+    uint32_t* wideChain = nullptr;
     uint32_t base = kChainEntries;
 
-    static constexpr size_t kHeadWords = kHashEntries + kLongHashEntries + kTailHashEntries + kQuadHashEntries;
+    static constexpr size_t kHeadWords =
+        kHashEntries + kLongHashEntries + kTailHashEntries + kQuadHashEntries + kWideHashEntries;
 
     bool Prepare(uint32_t size)
     {
         if (!memory) {
-            memory.reset(new (std::nothrow) uint32_t[kHeadWords + 4 * kChainEntries]());
+            memory.reset(new (std::nothrow) uint32_t[kHeadWords + 5 * kChainEntries]());
             if (!memory)
                 return false;
             head = memory.get();
             longHead = head + kHashEntries;
             tailHead = longHead + kLongHashEntries;
             quadHead = tailHead + kTailHashEntries;
-            chain = quadHead + kQuadHashEntries;
+            wideHead = quadHead + kQuadHashEntries;
+            chain = wideHead + kWideHashEntries;
             longChain = chain + kChainEntries;
             tailChain = longChain + kChainEntries;
             quadChain = tailChain + kChainEntries;
+            wideChain = quadChain + kChainEntries;
             base = kChainEntries;
         }
         if (static_cast<uint64_t>(base) + size + kChainEntries > UINT32_MAX) {
@@ -295,6 +315,7 @@ public:
         : CodeWriter(source, out), mSize(size), mHead(tables.head), mChain(tables.chain),
           mLongHead(tables.longHead), mLongChain(tables.longChain), mTailHead(tables.tailHead),
           mTailChain(tables.tailChain), mQuadHead(tables.quadHead), mQuadChain(tables.quadChain),
+          mWideHead(tables.wideHead), mWideChain(tables.wideChain),
           mBase(tables.base)
     {
     }
@@ -311,21 +332,30 @@ public:
 
             Match best;
             uint32_t longHash = 0;
+            uint32_t period = 0;
             uint32_t stretch = 0;
             if (size - pos >= kLongPrefix) {
                 longHash = HashLong(src + pos);
-                stretch = WalkLong(longHash, limit, pos, maxLength, best);
+                period = PeriodOf(src + pos, maxLength);
+                stretch = WalkLong(longHash, period, limit, pos, maxLength, best);
                 if (best.gain + 2 < kLongPrefix) {
                     const Match longBest = best;
                     best = Match();
                     WalkShort(hash, limit, pos, maxLength, longBest, best);
+                    // The short chains may lack the long candidate (see
+                    // LinkCovered), and a short walk that runs out of
+                    // candidates never settles on it: the newer of two
+                    // equal gains wins.
+                    const bool newer = longBest.distance < best.distance;
+                    if (longBest.gain > best.gain || (longBest.gain == best.gain && newer))
+                        best = longBest;
                 }
             } else {
                 // No candidate of 8 bytes or more exists this near the end.
-                Walk<false>(mHead[hash], mChain, limit, pos, maxLength, Match(), best);
+                Walk<0>(mHead[hash], mChain, limit, pos, maxLength, Match(), best);
             }
 
-            Link(pos, hash, longHash, stretch);
+            Link(pos, hash, longHash, period, stretch, false);
             if (best.gain == 0) {
                 ++pos;
                 continue;
@@ -334,7 +364,7 @@ public:
             Emit(pos, best);
             const uint32_t end = std::min(pos + best.length, size - 2);
             for (uint32_t p = pos + 1; p < end; ++p)
-                Link(p, Hash3(src + p));
+                LinkCovered(p, end);
             pos += best.length;
         }
         return Finish(size);
@@ -381,26 +411,28 @@ private:
         return length;
     }
 
-    // True when the walk after the 8-byte one can end here, best holding
-    // what it would end on.
+    // True when the walk after the one on the kPrefix-byte chain can end
+    // here, best holding what it would end on.
+    template <uint32_t kPrefix>
     static bool Settled(uint32_t minimumCost, const Match& longBest, Match& best)
     {
-        if (Required(best, minimumCost) < kLongPrefix)
+        if (Required(best, minimumCost) < kPrefix)
             return false;
         if (best.gain >= longBest.gain)
             return true;
-        if (longBest.length < kLongPrefix)
+        if (longBest.length < kPrefix)
             return false;
         best = longBest;
         return true;
     }
 
-    // Walks one chain newest first. On the three-byte chain after the 8-byte
-    // one, every candidate of 8 bytes or more is known to gain at most what
-    // longBest gains, and when longBest is 8 bytes or more it is the newest
-    // of them to gain that much. Once only such candidates can be taken, the
-    // walk would end on longBest unless best already gains as much.
-    template <bool kAfterLong>
+    // Walks one chain newest first. After the walk on the chain of a longer
+    // prefix (kAfter bytes, 0 for none), every candidate of kAfter bytes or
+    // more is known to gain at most what longBest gains, and when longBest
+    // is kAfter bytes or more it is the newest of them to gain that much.
+    // Once only such candidates can be taken, the walk would end on
+    // longBest unless best already gains as much.
+    template <uint32_t kAfter>
     void Walk(uint32_t entry, const uint32_t* chain, uint32_t limit, uint32_t pos, uint32_t maxLength,
               const Match& longBest, Match& best) const
     {
@@ -408,7 +440,7 @@ private:
             const uint32_t candidate = entry - mBase;
             const uint32_t distance = pos - candidate;
             const uint32_t minimumCost = MinimumCost(distance);
-            if (kAfterLong && Settled(minimumCost, longBest, best))
+            if (kAfter != 0 && Settled<kAfter>(minimumCost, longBest, best))
                 break;
             if (Consider(candidate, distance, minimumCost, pos, maxLength, best) == kStop)
                 break;
@@ -429,7 +461,7 @@ private:
             const uint32_t candidate = entry - mBase;
             const uint32_t distance = pos - candidate;
             const uint32_t minimumCost = MinimumCost(distance);
-            if (Settled(minimumCost, longBest, best))
+            if (Settled<kLongPrefix>(minimumCost, longBest, best))
                 return;
             if (Consider(candidate, distance, minimumCost, pos, maxLength, best) == kStop)
                 return;
@@ -439,20 +471,26 @@ private:
         uint32_t quad = mQuadHead[HashQuad(mSource + pos)];
         while (quad >= nearLimit)
             quad = mQuadChain[quad & kChainMask];
-        Walk<true>(quad, mQuadChain, limit, pos, maxLength, longBest, best);
+        Walk<kLongPrefix>(quad, mQuadChain, limit, pos, maxLength, longBest, best);
     }
 
     // The 8-byte chain, with the shortcut for runs: up to the first candidate
     // that shares the whole run (or to where only a longer one could be
     // taken), then the older ones whose stretch closes like this one.
     // Returns what StretchAt would for the position.
-    uint32_t WalkLong(uint32_t longHash, uint32_t limit, uint32_t pos, uint32_t maxLength, Match& best)
+    uint32_t WalkLong(uint32_t longHash, uint32_t period, uint32_t limit, uint32_t pos, uint32_t maxLength,
+                      Match& best)
     {
         const uint8_t* const src = mSource;
         uint32_t entry = mLongHead[longHash];
-        const uint32_t period = PeriodOf(src + pos, maxLength);
         if (period == 0) {
-            Walk<false>(entry, mLongChain, limit, pos, maxLength, Match(), best);
+            if (maxLength < kWidePrefix) {
+                Walk<0>(entry, mLongChain, limit, pos, maxLength, Match(), best);
+                return 0;
+            }
+            Match wideBest;
+            Walk<0>(mWideHead[HashWide(src + pos)], mWideChain, limit, pos, maxLength, Match(), wideBest);
+            Walk<kWidePrefix>(entry, mLongChain, limit, pos, maxLength, wideBest, best);
             return 0;
         }
         const uint32_t run = PeriodicLength(src + pos, period, maxLength);
@@ -495,27 +533,51 @@ private:
         return stretch;
     }
 
-    void Link(uint32_t pos, uint32_t hash)
+    // Links a position a match covers; end: the first position the match
+    // does not link. Inside a periodic stretch that still holds 8 bytes from
+    // pos + period on, that position has the same first 8 bytes as pos: with
+    // every later position sharing fewer than 8 bytes with pos it shares as
+    // many, nearer (at no higher cost) and newer, so pos is never taken for
+    // those. It stays off the short chains when pos + period lies before end
+    // (linked by this match, or itself left off for the same reason in favour
+    // of a later one); a position sharing 8 bytes or more with pos finds it
+    // on the 8-byte chain.
+    void LinkCovered(uint32_t pos, uint32_t end)
     {
-        if (mSize - pos < kLongPrefix)
-            Link(pos, hash, 0, 0);
-        else
-            Link(pos, hash, HashLong(mSource + pos), StretchAt(pos));
+        const uint32_t hash = Hash3(mSource + pos);
+        if (mSize - pos < kLongPrefix) {
+            Link(pos, hash, 0, 0, 0, false);
+            return;
+        }
+        const uint32_t period = PeriodOf(mSource + pos, mSize - pos);
+        const uint32_t stretch = StretchAt(pos, period);
+        const bool shadowed = period != 0 && pos + period < end &&
+                              mStretchEnd - pos >= period + kLongPrefix;
+        Link(pos, hash, HashLong(mSource + pos), period, stretch, shadowed);
     }
 
-    // Links a position whose 8-byte hash and stretch (as StretchAt gives
-    // it) are known.
-    void Link(uint32_t pos, uint32_t hash, uint32_t longHash, uint32_t stretch)
+    // Links a position whose 8-byte hash, period and stretch (as StretchAt
+    // gives it) are known; shadowed: it stays off the short chains.
+    void Link(uint32_t pos, uint32_t hash, uint32_t longHash, uint32_t period, uint32_t stretch, bool shadowed)
     {
-        mChain[pos & kChainMask] = mHead[hash];
-        mHead[hash] = mBase + pos;
+        if (!shadowed) {
+            mChain[pos & kChainMask] = mHead[hash];
+            mHead[hash] = mBase + pos;
+        }
         if (mSize - pos < kLongPrefix)
             return;
         mLongChain[pos & kChainMask] = mLongHead[longHash];
         mLongHead[longHash] = mBase + pos;
-        const uint32_t quadHash = HashQuad(mSource + pos);
-        mQuadChain[pos & kChainMask] = mQuadHead[quadHash];
-        mQuadHead[quadHash] = mBase + pos;
+        if (!shadowed) {
+            const uint32_t quadHash = HashQuad(mSource + pos);
+            mQuadChain[pos & kChainMask] = mQuadHead[quadHash];
+            mQuadHead[quadHash] = mBase + pos;
+        }
+        if ((period == 0 || period > 4) && mSize - pos >= kWidePrefix) {
+            const uint32_t wideHash = HashWide(mSource + pos);
+            mWideChain[pos & kChainMask] = mWideHead[wideHash];
+            mWideHead[wideHash] = mBase + pos;
+        }
         if (stretch != 0) {
             const uint32_t tailHash = HashTail(mSource + pos + stretch - 7, stretch);
             mTailChain[pos & kChainMask] = mTailHead[tailHash];
@@ -528,9 +590,8 @@ private:
     // fewer than kMaxMatch bytes; else 0. Stretches longer than a match are
     // never looked up. The last stretch measured is remembered, so the
     // positions of a run linked one after another cost no new scan.
-    uint32_t StretchAt(uint32_t pos)
+    uint32_t StretchAt(uint32_t pos, uint32_t period)
     {
-        const uint32_t period = PeriodOf(mSource + pos, mSize - pos);
         if (period == 0)
             return 0;
         // A stretch measured earlier holds the answer when its period is the
@@ -550,7 +611,7 @@ private:
             return 0;
         // The scan stopped short of the break: measure again from here.
         mStretchPeriod = 0;
-        return StretchAt(pos);
+        return StretchAt(pos, period);
     }
 
     // broken: a byte breaking the period follows the stretch.
@@ -571,6 +632,8 @@ private:
     uint32_t* mTailChain;
     uint32_t* mQuadHead;
     uint32_t* mQuadChain;
+    uint32_t* mWideHead;
+    uint32_t* mWideChain;
     uint32_t mBase;
     // The periodic stretch StretchAt measured last: [start, end), and
     // whether a byte breaking the period follows it.

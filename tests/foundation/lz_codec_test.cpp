@@ -627,6 +627,34 @@ TEST(LZCodec, RepeatsPastTheWindowAreNotFound)
 
 // ---------------------------------------------------------------------------
 // The fast encoder against the literal one.
+// A run of period 1 to 4 exactly period + 8 bytes long, inside a block that is
+// repeated at once (so a match covers the copy's run), then far later the run's
+// first 9 bytes: only the copy's run shares them all, and it is on the 8-byte
+// chain alone; the short walk meets its 8-byte neighbour and ends at the window.
+Bytes ShadowedRun(uint32_t period, uint32_t distance, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    auto filler = [&](Bytes& b, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            b.push_back(static_cast<uint8_t>(0x80 + rng() % 128));
+    };
+    auto run = [&](Bytes& b, uint32_t n, uint8_t closing) {
+        for (uint32_t i = 0; i < n; ++i)
+            b.push_back(static_cast<uint8_t>('a' + i % period));
+        b.push_back(closing);
+    };
+    Bytes block;
+    filler(block, 20);
+    run(block, period + 8, 'X');
+    filler(block, 20);
+    Bytes b = block;
+    filler(b, 100);
+    b.insert(b.end(), block.begin(), block.end());
+    filler(b, distance);
+    run(b, 9, 'Y');
+    filler(b, 30);
+    return b;
+}
 
 struct Input {
     std::string name;
@@ -704,6 +732,10 @@ std::vector<Input> RunInputs()
         for (uint32_t distance : {131070u, 131071u, 131072u, 131073u})
             v.push_back({"runs of period " + std::to_string(period) + " at " + std::to_string(distance),
                          RunsAtDistance(edgeRuns, period, distance, 500 + period * 7 + distance)});
+    for (uint32_t period = 1; period <= 4; ++period)
+        for (uint32_t distance : {17000u, 130990u, 131000u})
+            v.push_back({"shadowed run " + std::to_string(period) + " at " + std::to_string(distance),
+                         ShadowedRun(period, distance, 800 + period)});
     for (uint32_t length : {8u, 9u, 10u, 12u, 15u, 16u, 17u, 1028u})
         for (uint32_t period : {1u, 2u, 4u, 5u, 8u})
             for (bool closed : {false, true})
