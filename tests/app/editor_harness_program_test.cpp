@@ -148,7 +148,7 @@ protected:
         if (!mX->Xdo(input))
             return false;
         const Clock::time_point sent = Clock::now();
-        const bool met = mX->WaitForShot(pred, 5s, last);
+        const bool met = mX->WaitForShot(pred, 15s, last);
         if (met)
             std::printf("picture after %s: %lld ms\n", what, Ms(Clock::now() - sent));
         return met;

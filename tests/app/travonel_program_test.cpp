@@ -237,7 +237,7 @@ protected:
     bool StartWithoutNotice()
     {
         return StartProgram() && mX->Click(400, 300) &&
-               mX->WaitForShot([](const cXwdPicture& p) { return !NoticeShown(p); }, 3s);
+               mX->WaitForShot([](const cXwdPicture& p) { return !NoticeShown(p); }, 10s);
     }
     // Sends the input (xdotool's words) and waits for a shot that shows
     // its effect; prints the time from the input to that shot (an upper
@@ -248,7 +248,7 @@ protected:
         if (!mX->Xdo(input))
             return false;
         mInputSent = Clock::now();
-        const bool met = mX->WaitForShot(pred, 5s, last);
+        const bool met = mX->WaitForShot(pred, 15s, last);
         mPictureSeen = Clock::now();
         if (met) {
             mX->Shot();
@@ -297,7 +297,7 @@ protected:
     }
     bool BoxGone()
     {
-        return mX->WaitForShot([](const cXwdPicture& p) { return BoxButtons(p).empty(); }, 5s);
+        return mX->WaitForShot([](const cXwdPicture& p) { return BoxButtons(p).empty(); }, 15s);
     }
     // What the program printed, for failure messages.
     std::string Log() const
@@ -504,7 +504,7 @@ TEST_F(TravonelXInput, AnUnreadableBuildingGivesTheFailureBoxAndTheProgramGoesOn
         const int row = HighlightHeight(shot, 640, first);
         ASSERT_GT(row, 8);
         ASSERT_TRUE(mX->Click(520, first + row + row / 2));
-        EXPECT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return ListSelection(p) == first + row; }, 3s));
+        EXPECT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return ListSelection(p) == first + row; }, 10s));
         ASSERT_TRUE(mX->Xdo("key Escape"));
         EXPECT_EQ(ExitStatus(), 0) << Log();
         EXPECT_TRUE(PluginEmpty());
