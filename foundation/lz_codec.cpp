@@ -604,17 +604,19 @@ inline uint32_t TreeHash(const uint8_t* p)
     return (v * 2654435761u) >> (32 - kTreeHashBits);
 }
 
-// A node: its two subtrees, its position, and its first 8 bytes as a
-// big-endian number, so that a walk reaches the input only for nodes that
-// share 8 bytes or more with the new position.
-struct Node {
+// A node: its two subtrees, its position, and its first 16 bytes as a
+// big-endian number in two halves, so that a walk reaches the input only for
+// nodes that share 16 bytes or more with the new position.
+constexpr uint32_t kKeyBytes = 16;
+
+struct alignas(32) Node {
     uint32_t child[2];  // smaller, larger
     uint32_t position;
     uint32_t unused;
-    uint64_t key;
+    uint64_t key[2];  // bytes 0-7, bytes 8-15
 };
 
-inline uint64_t KeyAt(const uint8_t* p)
+inline uint64_t BigEndian64(const uint8_t* p)
 {
     const uint64_t v = Load64(p);
     if constexpr (std::endian::native == std::endian::little)
@@ -673,11 +675,7 @@ public:
         const uint32_t size = mSize;
         uint32_t pos = 0;
         while (size - pos >= 3) {
-            Match best;
-            if (size - pos >= 8)
-                Insert<true>(pos, best);
-            else
-                Insert<false>(pos, best);
+            const Match best = size - pos >= kKeyBytes ? Insert<true>(pos) : Insert<false>(pos);
             if (best.gain == 0) {
                 ++pos;
                 continue;
@@ -689,25 +687,37 @@ public:
     }
 
 private:
-    // Takes the candidate when it gains more than the best so far. Without
-    // branches: the walk meets its nodes in no order a predictor could learn.
-    static void Consider(uint32_t distance, uint32_t length, Match& best)
+    // A candidate's rank: its gain, then its nearness, then its length (never
+    // compared, as no two candidates share a distance). The walk meets nodes
+    // newest first, so the greatest rank is the newest of the highest gain,
+    // and taking the greater of two ranks needs no branch: the walk meets its
+    // nodes in no order a predictor could learn.
+    static int64_t Rank(uint32_t distance, uint32_t length)
     {
         const uint32_t d = distance - 1;
-        const uint32_t cost = 4 - static_cast<uint32_t>(d < 16384 && length <= 67) -
-                              static_cast<uint32_t>(d < 1024 && length <= 10);
-        const int32_t gain = static_cast<int32_t>(length) - static_cast<int32_t>(cost);
-        const bool better = gain > static_cast<int32_t>(best.gain);
-        best.length = better ? length : best.length;
-        best.gain = better ? static_cast<uint32_t>(gain) : best.gain;
-        best.cost = better ? cost : best.cost;
-        best.distance = better ? distance : best.distance;
+        const uint32_t cost = 2 + static_cast<uint32_t>(d >= 1024 || length > 10) +
+                              static_cast<uint32_t>(d >= 16384 || length > 67);
+        const int64_t gain = static_cast<int64_t>(length) - cost;
+        return gain * (int64_t{1} << 32) + (static_cast<int64_t>(kWindow - distance) << 11) + length;
+    }
+
+    // Above the rank of every candidate that gains nothing.
+    static constexpr int64_t kNoRank = 0xFFFFFFFF;
+
+    static Match MatchOf(int64_t rank)
+    {
+        if (rank <= kNoRank)
+            return Match();
+        const auto length = static_cast<uint32_t>(rank & 0x7FF);
+        const auto gain = static_cast<uint32_t>(rank >> 32);
+        return {length, gain, length - gain, kWindow - static_cast<uint32_t>((rank >> 11) & 0x1FFFF)};
     }
 
     // Links pos at the root of its tree, measuring each node the walk
-    // passes (newest first). kKeys: 8 bytes or more remain at pos.
+    // passes (newest first), and returns the best of them. kKeys: 16 bytes
+    // or more remain at pos (positions nearer the end only meet each other).
     template <bool kKeys>
-    void Insert(uint32_t pos, Match& best)
+    Match Insert(uint32_t pos)
     {
         const uint8_t* const src = mSource;
         const uint8_t* const cur = src + pos;
@@ -721,11 +731,14 @@ private:
             ++mOldest;
         Node& self = nodes[number & kNodeMask];
         self.position = pos;
-        const uint64_t key = kKeys ? KeyAt(cur) : 0;
-        self.key = key;
+        const uint64_t high = kKeys ? BigEndian64(cur) : 0;
+        const uint64_t low = kKeys ? BigEndian64(cur + 8) : 0;
+        self.key[0] = high;
+        self.key[1] = low;
         uint32_t* const head = &mHead[TreeHash(cur)];
         uint32_t entry = *head;
         *head = number;
+        int64_t best = kNoRank;
         // Indexed by "the node is smaller than pos": where the next node of
         // that side goes, and the bytes the side's last node shares with pos.
         // Every node between the two shares at least the fewer of them.
@@ -735,26 +748,28 @@ private:
             Node& node = nodes[entry & kNodeMask];
             __builtin_prefetch(&nodes[node.child[0] & kNodeMask]);
             __builtin_prefetch(&nodes[node.child[1] & kNodeMask]);
-            uint32_t length = std::min(sideLength[0], sideLength[1]);
+            uint32_t length;
             bool less;
-            if (kKeys && node.key != key) {
-                length = static_cast<uint32_t>(std::countl_zero(node.key ^ key)) >> 3;
-                less = node.key < key;
+            const uint64_t highDiff = node.key[0] ^ high;
+            const uint64_t lowDiff = node.key[1] ^ low;
+            if (kKeys && (highDiff | lowDiff) != 0) {
+                length = highDiff != 0 ? static_cast<uint32_t>(std::countl_zero(highDiff)) >> 3
+                                       : 8 + (static_cast<uint32_t>(std::countl_zero(lowDiff)) >> 3);
+                less = highDiff != 0 ? node.key[0] < high : node.key[1] < low;
             } else {
                 const uint8_t* const other = src + node.position;
-                if (kKeys)
-                    length = std::max(length, 8u);
+                length = kKeys ? kKeyBytes : std::min(sideLength[0], sideLength[1]);
                 if (length < maxLength && other[length] == cur[length])
                     length += 1 + MatchLength(other + length + 1, cur + length + 1, maxLength - length - 1);
                 if (length >= maxLength) {
-                    Consider(pos - node.position, maxLength, best);
+                    best = std::max(best, Rank(pos - node.position, maxLength));
                     *side[1] = node.child[0];
                     *side[0] = node.child[1];
-                    return;
+                    return MatchOf(best);
                 }
                 less = other[length] < cur[length];
             }
-            Consider(pos - node.position, length, best);
+            best = std::max(best, Rank(pos - node.position, length));
             *side[less] = entry;
             side[less] = &node.child[less];
             sideLength[less] = length;
@@ -762,6 +777,7 @@ private:
         }
         *side[0] = 0;
         *side[1] = 0;
+        return MatchOf(best);
     }
 
     uint32_t mSize;
