@@ -616,6 +616,14 @@ struct alignas(32) Node {
     uint64_t key[2];  // bytes 0-7, bytes 8-15
 };
 
+// A node's key as one number, to compare both halves without a branch.
+using Key = unsigned __int128;
+
+inline Key KeyOf(uint64_t high, uint64_t low)
+{
+    return static_cast<Key>(high) << 64 | low;
+}
+
 inline uint64_t BigEndian64(const uint8_t* p)
 {
     const uint64_t v = Load64(p);
@@ -724,11 +732,13 @@ private:
         const uint32_t maxLength = std::min(mSize - pos, kMaxMatch);
         Node* const nodes = mNodes;
         // Positions only grow with numbers: the nodes older than the window
-        // are those below mOldest.
+        // are those below oldest.
         const uint32_t positionLimit = pos > kWindow ? pos - kWindow : 0;
         const uint32_t number = mNext++;
-        while (mOldest < number && nodes[mOldest & kNodeMask].position < positionLimit)
-            ++mOldest;
+        uint32_t oldest = mOldest;
+        while (oldest < number && nodes[oldest & kNodeMask].position < positionLimit)
+            ++oldest;
+        mOldest = oldest;
         Node& self = nodes[number & kNodeMask];
         self.position = pos;
         const uint64_t high = kKeys ? BigEndian64(cur) : 0;
@@ -744,35 +754,44 @@ private:
         // Every node between the two shares at least the fewer of them.
         uint32_t* side[2] = {&self.child[1], &self.child[0]};
         uint32_t sideLength[2] = {0, 0};
-        while (entry >= mOldest) {
+        const Key key = KeyOf(high, low);
+        while (entry >= oldest) {
             Node& node = nodes[entry & kNodeMask];
             __builtin_prefetch(&nodes[node.child[0] & kNodeMask]);
             __builtin_prefetch(&nodes[node.child[1] & kNodeMask]);
+            const uint32_t distance = pos - node.position;
+            const Key nodeKey = KeyOf(node.key[0], node.key[1]);
             uint32_t length;
             bool less;
-            const uint64_t highDiff = node.key[0] ^ high;
-            const uint64_t lowDiff = node.key[1] ^ low;
-            if (kKeys && (highDiff | lowDiff) != 0) {
-                length = highDiff != 0 ? static_cast<uint32_t>(std::countl_zero(highDiff)) >> 3
-                                       : 8 + (static_cast<uint32_t>(std::countl_zero(lowDiff)) >> 3);
-                less = highDiff != 0 ? node.key[0] < high : node.key[1] < low;
+            if (kKeys && nodeKey != key) {
+                // The first differing byte, without a branch on which half:
+                // with the high halves equal, the leading zeros of high | 1
+                // are 63 and the low half's follow.
+                const uint64_t highDiff = node.key[0] ^ high;
+                const uint64_t lowDiff = node.key[1] ^ low;
+                const auto zeros = static_cast<uint32_t>(std::countl_zero(highDiff | 1)) +
+                                   static_cast<uint32_t>(highDiff == 0) *
+                                       (1 + static_cast<uint32_t>(std::countl_zero(lowDiff | 1)));
+                length = zeros >> 3;
+                less = nodeKey < key;
             } else {
                 const uint8_t* const other = src + node.position;
                 length = kKeys ? kKeyBytes : std::min(sideLength[0], sideLength[1]);
                 if (length < maxLength && other[length] == cur[length])
                     length += 1 + MatchLength(other + length + 1, cur + length + 1, maxLength - length - 1);
                 if (length >= maxLength) {
-                    best = std::max(best, Rank(pos - node.position, maxLength));
+                    best = std::max(best, Rank(distance, maxLength));
                     *side[1] = node.child[0];
                     *side[0] = node.child[1];
                     return MatchOf(best);
                 }
                 less = other[length] < cur[length];
             }
-            best = std::max(best, Rank(pos - node.position, length));
+            best = std::max(best, Rank(distance, length));
             *side[less] = entry;
             side[less] = &node.child[less];
-            sideLength[less] = length;
+            if constexpr (!kKeys)
+                sideLength[less] = length;
             entry = node.child[less];
         }
         *side[0] = 0;
