@@ -757,8 +757,10 @@ private:
         const Key key = KeyOf(high, low);
         while (entry >= oldest) {
             Node& node = nodes[entry & kNodeMask];
-            __builtin_prefetch(&nodes[node.child[0] & kNodeMask]);
-            __builtin_prefetch(&nodes[node.child[1] & kNodeMask]);
+            const uint32_t smaller = node.child[0];
+            const uint32_t larger = node.child[1];
+            __builtin_prefetch(&nodes[smaller & kNodeMask]);
+            __builtin_prefetch(&nodes[larger & kNodeMask]);
             const uint32_t distance = pos - node.position;
             const Key nodeKey = KeyOf(node.key[0], node.key[1]);
             uint32_t length;
@@ -792,7 +794,9 @@ private:
             side[less] = &node.child[less];
             if constexpr (!kKeys)
                 sideLength[less] = length;
-            entry = node.child[less];
+            // The next node from the two already read, not a load that
+            // would wait for less.
+            entry = smaller ^ ((smaller ^ larger) & (0 - static_cast<uint32_t>(less)));
         }
         *side[0] = 0;
         *side[1] = 0;
