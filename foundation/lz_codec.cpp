@@ -684,6 +684,10 @@ public:
         uint32_t pos = 0;
         while (size - pos >= 3) {
             const Match best = size - pos >= kKeyBytes ? Insert<true>(pos) : Insert<false>(pos);
+            // The next search's tree head, read while the codes are written.
+            const uint32_t next = pos + (best.gain == 0 ? 1 : best.length);
+            if (size - next >= 3)
+                __builtin_prefetch(&mHead[TreeHash(mSource + next)]);
             if (best.gain == 0) {
                 ++pos;
                 continue;
