@@ -235,6 +235,28 @@ Bytes LayeredRepeats(const std::vector<size_t>& cuts, const std::vector<size_t>&
     return b;
 }
 
+// Copies of one block, each sharing a different number of leading bytes
+// with it (one bit changed after them, the top or the lowest), then the
+// block again: its candidates differ from it in every byte of the first 24
+// and in both directions.
+Bytes OneBitChanges(uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    const Bytes block = RandomBytes(40, seed + 1);
+    Bytes b;
+    for (size_t shared = 3; shared < 24; ++shared) {
+        for (uint8_t bit : {uint8_t{0x80}, uint8_t{0x01}}) {
+            Bytes copy = block;
+            copy[shared] ^= bit;
+            b.insert(b.end(), copy.begin(), copy.end());
+            const Bytes filler = RandomBytes(1 + rng() % 9, static_cast<uint32_t>(rng()));
+            b.insert(b.end(), filler.begin(), filler.end());
+        }
+    }
+    b.insert(b.end(), block.begin(), block.end());
+    return b;
+}
+
 // Random pieces: fresh bytes, runs, and copies of earlier stretches at
 // random distances and lengths, so candidates of every cost compete.
 Bytes Pieces(size_t n, uint32_t seed)
@@ -662,6 +684,8 @@ std::vector<Input> IdentityInputs()
     for (const auto& cuts : cutSets)
         for (const auto& gaps : gapSets)
             v.push_back({"layered " + std::to_string(layeredSeed), LayeredRepeats(cuts, gaps, layeredSeed++)});
+    for (uint32_t seed = 0; seed < 8; ++seed)
+        v.push_back({"one-bit changes " + std::to_string(seed), OneBitChanges(800 + seed)});
     for (uint32_t seed = 0; seed < 150; ++seed)
         v.push_back({"pieces " + std::to_string(seed), Pieces(200 + seed * 37, 1000 + seed)});
     v.push_back({"pieces large", Pieces(300000, 999)});
