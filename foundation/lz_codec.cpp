@@ -581,7 +581,7 @@ private:
 };
 
 // Quick matching links only the positions it searches, and keeps them in
-// binary trees, one per hash of their first three bytes: each node is
+// binary trees, one per hash of their first four bytes: each node is
 // ordered by the bytes that follow it (up to the longest useful match), the
 // newest node at the root and every node newer than those below it. A new
 // position goes in at the root, and the walk that puts it there passes, for
@@ -592,13 +592,32 @@ private:
 // gain is the newest sharing its own length. Nodes older than the window
 // drop off where a walk meets them; a node sharing the longest useful match
 // with the new position gives it its place, as no later position could
-// prefer the older one.
+// prefer the older one (it shares at least as much with any later position).
+//
+// A candidate sharing just three bytes is not in the tree, and gains at
+// most 1: length 3 costs 2 up to distance 1024 and more past it. Every
+// candidate sharing four bytes or more is in the tree or was given place by
+// a newer one sharing as much, and gains 2 or more up to distance 1024. So
+// when the tree gives a gain of 2 or more, nothing sharing three bytes can
+// be taken; else the newest position up to distance 1024 sharing the first
+// three bytes is the only other one that can (gain 1, nearer than any tree
+// candidate of gain 1, which lies past distance 1024), and each node also
+// links the node before it of the same three-byte hash to find it.
 constexpr uint32_t kTreeHashBits = 16;
 constexpr uint32_t kTreeHeads = 1u << kTreeHashBits;
 constexpr uint32_t kNodeSlots = 131072;  // more than the window holds
 constexpr uint32_t kNodeMask = kNodeSlots - 1;
 
+// Hash of the first four bytes, for the trees (4 bytes or more remain).
 inline uint32_t TreeHash(const uint8_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return (v * 2654435761u) >> (32 - kTreeHashBits);
+}
+
+// Hash of the first three bytes, for the nodes' sameThree links.
+inline uint32_t ThreeHash(const uint8_t* p)
 {
     const uint32_t v = p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
     return (v * 2654435761u) >> (32 - kTreeHashBits);
@@ -612,7 +631,7 @@ constexpr uint32_t kKeyBytes = 16;
 struct alignas(32) Node {
     uint32_t child[2];  // smaller, larger
     uint32_t position;
-    uint32_t unused;
+    uint32_t sameThree;  // the node linked before it with the same ThreeHash
     uint64_t key[2];  // bytes 0-7, bytes 8-15
 };
 
@@ -640,14 +659,14 @@ inline uint64_t BigEndian64(const uint8_t* p)
 // fill per call; a walk stops at the first node older than the window, and
 // no older node's slot is ever read.
 struct TreeTables {
-    std::unique_ptr<uint32_t[]> heads;
+    std::unique_ptr<uint32_t[]> heads;  // the trees' roots, then the newest node of each ThreeHash
     std::unique_ptr<Node[]> nodes;
     uint32_t base = kNodeSlots;
 
     bool Prepare(uint32_t size)
     {
         if (!heads || !nodes) {
-            heads.reset(new (std::nothrow) uint32_t[kTreeHeads]());
+            heads.reset(new (std::nothrow) uint32_t[2 * kTreeHeads]());
             nodes.reset(new (std::nothrow) Node[kNodeSlots]());
             if (!heads || !nodes) {
                 heads.reset();
@@ -657,7 +676,7 @@ struct TreeTables {
             base = kNodeSlots;
         }
         if (static_cast<uint64_t>(base) + size + kNodeSlots > UINT32_MAX) {
-            std::fill_n(heads.get(), kTreeHeads, 0u);
+            std::fill_n(heads.get(), 2 * kTreeHeads, 0u);
             base = kNodeSlots;
         }
         return true;
@@ -671,8 +690,8 @@ thread_local TreeTables tTreeTables;
 class TreeEncoder : public CodeWriter {
 public:
     TreeEncoder(const uint8_t* source, uint32_t size, uint8_t* out, TreeTables& tables)
-        : CodeWriter(source, out), mSize(size), mHead(tables.heads.get()), mNodes(tables.nodes.get()),
-          mBase(tables.base), mNext(tables.base), mOldest(tables.base)
+        : CodeWriter(source, out), mSize(size), mHead(tables.heads.get()), mThreeHead(mHead + kTreeHeads),
+          mNodes(tables.nodes.get()), mBase(tables.base), mNext(tables.base), mOldest(tables.base)
     {
     }
 
@@ -683,11 +702,17 @@ public:
         const uint32_t size = mSize;
         uint32_t pos = 0;
         while (size - pos >= 3) {
-            const Match best = size - pos >= kKeyBytes ? Insert<true>(pos) : Insert<false>(pos);
-            // The next search's tree head, read while the codes are written.
+            // With three bytes left no later position searches: nothing to link.
+            const Match best = size - pos >= kKeyBytes ? Insert<true>(pos)
+                               : size - pos >= 4
+                                   ? Insert<false>(pos)
+                                   : MatchOf(Nearest(pos, mThreeHead[ThreeHash(mSource + pos)], kNoRank));
+            // The next search's heads, read while the codes are written.
             const uint32_t next = pos + (best.gain == 0 ? 1 : best.length);
-            if (size - next >= 3)
+            if (size - next >= 4) {
                 __builtin_prefetch(&mHead[TreeHash(mSource + next)]);
+                __builtin_prefetch(&mThreeHead[ThreeHash(mSource + next)]);
+            }
             if (best.gain == 0) {
                 ++pos;
                 continue;
@@ -725,9 +750,34 @@ private:
         return {length, gain, length - gain, kWindow - static_cast<uint32_t>((rank >> 11) & 0x1FFFF)};
     }
 
+    // The lowest rank of a candidate gaining 2 or more.
+    static constexpr int64_t kGainsTwo = int64_t{2} << 32;
+
+    // The best of best and the newest node within distance 1024 that shares
+    // its first three bytes with pos, from entry along the nodes of the same
+    // ThreeHash. Called when the tree gave nothing gaining 2 or more: a
+    // candidate sharing 4 bytes or more is in the tree, so past it the only
+    // candidates left gain 1 (three bytes, distance 1024 or less, cost 2),
+    // and of those only the newest can be taken.
+    int64_t Nearest(uint32_t pos, uint32_t entry, int64_t best) const
+    {
+        const uint8_t* const cur = mSource + pos;
+        const uint32_t maxLength = std::min(mSize - pos, kMaxMatch);
+        for (; entry >= mOldest; entry = mNodes[entry & kNodeMask].sameThree) {
+            const uint32_t position = mNodes[entry & kNodeMask].position;
+            if (pos - position > 1024)
+                break;
+            const uint32_t length = MatchLength(mSource + position, cur, maxLength);
+            if (length >= 3)
+                return std::max(best, Rank(pos - position, length));
+        }
+        return best;
+    }
+
     // Links pos at the root of its tree, measuring each node the walk
-    // passes (newest first), and returns the best of them. kKeys: 16 bytes
-    // or more remain at pos (positions nearer the end only meet each other).
+    // passes (newest first), and returns the best of them and of the
+    // three-byte candidate when it can count. kKeys: 16 bytes or more remain
+    // at pos (positions nearer the end only meet each other); at least 4 do.
     template <bool kKeys>
     Match Insert(uint32_t pos)
     {
@@ -749,6 +799,10 @@ private:
         const uint64_t low = kKeys ? BigEndian64(cur + 8) : 0;
         self.key[0] = high;
         self.key[1] = low;
+        uint32_t* const threeHead = &mThreeHead[ThreeHash(cur)];
+        const uint32_t sameThree = *threeHead;
+        *threeHead = number;
+        self.sameThree = sameThree;
         uint32_t* const head = &mHead[TreeHash(cur)];
         uint32_t entry = *head;
         *head = number;
@@ -789,7 +843,7 @@ private:
                     best = std::max(best, Rank(distance, maxLength));
                     *side[1] = node.child[0];
                     *side[0] = node.child[1];
-                    return MatchOf(best);
+                    return MatchOf(best < kGainsTwo ? Nearest(pos, sameThree, best) : best);
                 }
                 less = other[length] < cur[length];
             }
@@ -804,11 +858,12 @@ private:
         }
         *side[0] = 0;
         *side[1] = 0;
-        return MatchOf(best);
+        return MatchOf(best < kGainsTwo ? Nearest(pos, sameThree, best) : best);
     }
 
     uint32_t mSize;
     uint32_t* mHead;
+    uint32_t* mThreeHead;
     Node* mNodes;
     uint32_t mBase;
     uint32_t mNext;    // the number of the next node linked
