@@ -644,7 +644,7 @@ private:
 };
 
 // Quick matching links only the positions it searches, and keeps them in
-// binary trees, one per hash of their first three bytes: each node is
+// binary trees, one per hash of their first four bytes: each node is
 // ordered by the bytes that follow it (up to the longest useful match), the
 // newest node at the root and every node newer than those below it. A new
 // position goes in at the root, and the walk that puts it there passes, for
@@ -655,29 +655,58 @@ private:
 // gain is the newest sharing its own length. Nodes older than the window
 // drop off where a walk meets them; a node sharing the longest useful match
 // with the new position gives it its place, as no later position could
-// prefer the older one.
+// prefer the older one (it shares at least as much with any later position).
+//
+// A candidate sharing just three bytes is not in the tree, and gains at
+// most 1: length 3 costs 2 up to distance 1024 and more past it. Every
+// candidate sharing four bytes or more is in the tree or was given place by
+// a newer one sharing as much, and gains 2 or more up to distance 1024. So
+// when the tree gives a gain of 2 or more, nothing sharing three bytes can
+// be taken; else the newest position up to distance 1024 sharing the first
+// three bytes is the only other one that can (gain 1, nearer than any tree
+// candidate of gain 1, which lies past distance 1024), and each node also
+// links the node before it of the same three-byte hash to find it.
 constexpr uint32_t kTreeHashBits = 16;
 constexpr uint32_t kTreeHeads = 1u << kTreeHashBits;
 constexpr uint32_t kNodeSlots = 131072;  // more than the window holds
 constexpr uint32_t kNodeMask = kNodeSlots - 1;
 
+// Hash of the first four bytes, for the trees (4 bytes or more remain).
 inline uint32_t TreeHash(const uint8_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return (v * 2654435761u) >> (32 - kTreeHashBits);
+}
+
+// Hash of the first three bytes, for the nodes' sameThree links.
+inline uint32_t ThreeHash(const uint8_t* p)
 {
     const uint32_t v = p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
     return (v * 2654435761u) >> (32 - kTreeHashBits);
 }
 
-// A node: its two subtrees, its position, and its first 8 bytes as a
-// big-endian number, so that a walk reaches the input only for nodes that
-// share 8 bytes or more with the new position.
-struct Node {
+// A node: its two subtrees, its position, and its first 16 bytes as a
+// big-endian number in two halves, so that a walk reaches the input only for
+// nodes that share 16 bytes or more with the new position.
+constexpr uint32_t kKeyBytes = 16;
+
+struct alignas(32) Node {
     uint32_t child[2];  // smaller, larger
     uint32_t position;
-    uint32_t unused;
-    uint64_t key;
+    uint32_t sameThree;  // the node linked before it with the same ThreeHash
+    uint64_t key[2];  // bytes 0-7, bytes 8-15
 };
 
-inline uint64_t KeyAt(const uint8_t* p)
+// A node's key as one number, to compare both halves without a branch.
+using Key = unsigned __int128;
+
+inline Key KeyOf(uint64_t high, uint64_t low)
+{
+    return static_cast<Key>(high) << 64 | low;
+}
+
+inline uint64_t BigEndian64(const uint8_t* p)
 {
     const uint64_t v = Load64(p);
     if constexpr (std::endian::native == std::endian::little)
@@ -693,14 +722,14 @@ inline uint64_t KeyAt(const uint8_t* p)
 // fill per call; a walk stops at the first node older than the window, and
 // no older node's slot is ever read.
 struct TreeTables {
-    std::unique_ptr<uint32_t[]> heads;
+    std::unique_ptr<uint32_t[]> heads;  // the trees' roots, then the newest node of each ThreeHash
     std::unique_ptr<Node[]> nodes;
     uint32_t base = kNodeSlots;
 
     bool Prepare(uint32_t size)
     {
         if (!heads || !nodes) {
-            heads.reset(new (std::nothrow) uint32_t[kTreeHeads]());
+            heads.reset(new (std::nothrow) uint32_t[2 * kTreeHeads]());
             nodes.reset(new (std::nothrow) Node[kNodeSlots]());
             if (!heads || !nodes) {
                 heads.reset();
@@ -710,7 +739,7 @@ struct TreeTables {
             base = kNodeSlots;
         }
         if (static_cast<uint64_t>(base) + size + kNodeSlots > UINT32_MAX) {
-            std::fill_n(heads.get(), kTreeHeads, 0u);
+            std::fill_n(heads.get(), 2 * kTreeHeads, 0u);
             base = kNodeSlots;
         }
         return true;
@@ -724,8 +753,8 @@ thread_local TreeTables tTreeTables;
 class TreeEncoder : public CodeWriter {
 public:
     TreeEncoder(const uint8_t* source, uint32_t size, uint8_t* out, TreeTables& tables)
-        : CodeWriter(source, out), mSize(size), mHead(tables.heads.get()), mNodes(tables.nodes.get()),
-          mBase(tables.base), mNext(tables.base), mOldest(tables.base)
+        : CodeWriter(source, out), mSize(size), mHead(tables.heads.get()), mThreeHead(mHead + kTreeHeads),
+          mNodes(tables.nodes.get()), mBase(tables.base), mNext(tables.base), mOldest(tables.base)
     {
     }
 
@@ -736,11 +765,17 @@ public:
         const uint32_t size = mSize;
         uint32_t pos = 0;
         while (size - pos >= 3) {
-            Match best;
-            if (size - pos >= 8)
-                Insert<true>(pos, best);
-            else
-                Insert<false>(pos, best);
+            // With three bytes left no later position searches: nothing to link.
+            const Match best = size - pos >= kKeyBytes ? Insert<true>(pos)
+                               : size - pos >= 4
+                                   ? Insert<false>(pos)
+                                   : MatchOf(Nearest(pos, mThreeHead[ThreeHash(mSource + pos)], kNoRank));
+            // The next search's heads, read while the codes are written.
+            const uint32_t next = pos + (best.gain == 0 ? 1 : best.length);
+            if (size - next >= 4) {
+                __builtin_prefetch(&mHead[TreeHash(mSource + next)]);
+                __builtin_prefetch(&mThreeHead[ThreeHash(mSource + next)]);
+            }
             if (best.gain == 0) {
                 ++pos;
                 continue;
@@ -752,83 +787,146 @@ public:
     }
 
 private:
-    // Takes the candidate when it gains more than the best so far. Without
-    // branches: the walk meets its nodes in no order a predictor could learn.
-    static void Consider(uint32_t distance, uint32_t length, Match& best)
+    // A candidate's rank: its gain, then its nearness, then its length (never
+    // compared, as no two candidates share a distance). The walk meets nodes
+    // newest first, so the greatest rank is the newest of the highest gain,
+    // and taking the greater of two ranks needs no branch: the walk meets its
+    // nodes in no order a predictor could learn.
+    static int64_t Rank(uint32_t distance, uint32_t length)
     {
         const uint32_t d = distance - 1;
-        const uint32_t cost = 4 - static_cast<uint32_t>(d < 16384 && length <= 67) -
-                              static_cast<uint32_t>(d < 1024 && length <= 10);
-        const int32_t gain = static_cast<int32_t>(length) - static_cast<int32_t>(cost);
-        const bool better = gain > static_cast<int32_t>(best.gain);
-        best.length = better ? length : best.length;
-        best.gain = better ? static_cast<uint32_t>(gain) : best.gain;
-        best.cost = better ? cost : best.cost;
-        best.distance = better ? distance : best.distance;
+        const uint32_t cost = 2 + static_cast<uint32_t>(d >= 1024 || length > 10) +
+                              static_cast<uint32_t>(d >= 16384 || length > 67);
+        const int64_t gain = static_cast<int64_t>(length) - cost;
+        return gain * (int64_t{1} << 32) + (static_cast<int64_t>(kWindow - distance) << 11) + length;
+    }
+
+    // Above the rank of every candidate that gains nothing.
+    static constexpr int64_t kNoRank = 0xFFFFFFFF;
+
+    static Match MatchOf(int64_t rank)
+    {
+        if (rank <= kNoRank)
+            return Match();
+        const auto length = static_cast<uint32_t>(rank & 0x7FF);
+        const auto gain = static_cast<uint32_t>(rank >> 32);
+        return {length, gain, length - gain, kWindow - static_cast<uint32_t>((rank >> 11) & 0x1FFFF)};
+    }
+
+    // The lowest rank of a candidate gaining 2 or more.
+    static constexpr int64_t kGainsTwo = int64_t{2} << 32;
+
+    // The best of best and the newest node within distance 1024 that shares
+    // its first three bytes with pos, from entry along the nodes of the same
+    // ThreeHash. Called when the tree gave nothing gaining 2 or more: a
+    // candidate sharing 4 bytes or more is in the tree, so past it the only
+    // candidates left gain 1 (three bytes, distance 1024 or less, cost 2),
+    // and of those only the newest can be taken.
+    int64_t Nearest(uint32_t pos, uint32_t entry, int64_t best) const
+    {
+        const uint8_t* const cur = mSource + pos;
+        const uint32_t maxLength = std::min(mSize - pos, kMaxMatch);
+        for (; entry >= mOldest; entry = mNodes[entry & kNodeMask].sameThree) {
+            const uint32_t position = mNodes[entry & kNodeMask].position;
+            if (pos - position > 1024)
+                break;
+            const uint32_t length = MatchLength(mSource + position, cur, maxLength);
+            if (length >= 3)
+                return std::max(best, Rank(pos - position, length));
+        }
+        return best;
     }
 
     // Links pos at the root of its tree, measuring each node the walk
-    // passes (newest first). kKeys: 8 bytes or more remain at pos.
+    // passes (newest first), and returns the best of them and of the
+    // three-byte candidate when it can count. kKeys: 16 bytes or more remain
+    // at pos (positions nearer the end only meet each other); at least 4 do.
     template <bool kKeys>
-    void Insert(uint32_t pos, Match& best)
+    Match Insert(uint32_t pos)
     {
         const uint8_t* const src = mSource;
         const uint8_t* const cur = src + pos;
         const uint32_t maxLength = std::min(mSize - pos, kMaxMatch);
         Node* const nodes = mNodes;
         // Positions only grow with numbers: the nodes older than the window
-        // are those below mOldest.
+        // are those below oldest.
         const uint32_t positionLimit = pos > kWindow ? pos - kWindow : 0;
         const uint32_t number = mNext++;
-        while (mOldest < number && nodes[mOldest & kNodeMask].position < positionLimit)
-            ++mOldest;
+        uint32_t oldest = mOldest;
+        while (oldest < number && nodes[oldest & kNodeMask].position < positionLimit)
+            ++oldest;
+        mOldest = oldest;
         Node& self = nodes[number & kNodeMask];
         self.position = pos;
-        const uint64_t key = kKeys ? KeyAt(cur) : 0;
-        self.key = key;
+        const uint64_t high = kKeys ? BigEndian64(cur) : 0;
+        const uint64_t low = kKeys ? BigEndian64(cur + 8) : 0;
+        self.key[0] = high;
+        self.key[1] = low;
+        uint32_t* const threeHead = &mThreeHead[ThreeHash(cur)];
+        const uint32_t sameThree = *threeHead;
+        *threeHead = number;
+        self.sameThree = sameThree;
         uint32_t* const head = &mHead[TreeHash(cur)];
         uint32_t entry = *head;
         *head = number;
+        int64_t best = kNoRank;
         // Indexed by "the node is smaller than pos": where the next node of
         // that side goes, and the bytes the side's last node shares with pos.
         // Every node between the two shares at least the fewer of them.
         uint32_t* side[2] = {&self.child[1], &self.child[0]};
         uint32_t sideLength[2] = {0, 0};
-        while (entry >= mOldest) {
+        const Key key = KeyOf(high, low);
+        while (entry >= oldest) {
             Node& node = nodes[entry & kNodeMask];
-            __builtin_prefetch(&nodes[node.child[0] & kNodeMask]);
-            __builtin_prefetch(&nodes[node.child[1] & kNodeMask]);
-            uint32_t length = std::min(sideLength[0], sideLength[1]);
+            const uint32_t smaller = node.child[0];
+            const uint32_t larger = node.child[1];
+            __builtin_prefetch(&nodes[smaller & kNodeMask]);
+            __builtin_prefetch(&nodes[larger & kNodeMask]);
+            const uint32_t distance = pos - node.position;
+            const Key nodeKey = KeyOf(node.key[0], node.key[1]);
+            uint32_t length;
             bool less;
-            if (kKeys && node.key != key) {
-                length = static_cast<uint32_t>(std::countl_zero(node.key ^ key)) >> 3;
-                less = node.key < key;
+            if (kKeys && nodeKey != key) {
+                // The first differing byte, without a branch on which half:
+                // with the high halves equal, the leading zeros of high | 1
+                // are 63 and the low half's follow.
+                const uint64_t highDiff = node.key[0] ^ high;
+                const uint64_t lowDiff = node.key[1] ^ low;
+                const auto zeros = static_cast<uint32_t>(std::countl_zero(highDiff | 1)) +
+                                   static_cast<uint32_t>(highDiff == 0) *
+                                       (1 + static_cast<uint32_t>(std::countl_zero(lowDiff | 1)));
+                length = zeros >> 3;
+                less = nodeKey < key;
             } else {
                 const uint8_t* const other = src + node.position;
-                if (kKeys)
-                    length = std::max(length, 8u);
+                length = kKeys ? kKeyBytes : std::min(sideLength[0], sideLength[1]);
                 if (length < maxLength && other[length] == cur[length])
                     length += 1 + MatchLength(other + length + 1, cur + length + 1, maxLength - length - 1);
                 if (length >= maxLength) {
-                    Consider(pos - node.position, maxLength, best);
+                    best = std::max(best, Rank(distance, maxLength));
                     *side[1] = node.child[0];
                     *side[0] = node.child[1];
-                    return;
+                    return MatchOf(best < kGainsTwo ? Nearest(pos, sameThree, best) : best);
                 }
                 less = other[length] < cur[length];
             }
-            Consider(pos - node.position, length, best);
+            best = std::max(best, Rank(distance, length));
             *side[less] = entry;
             side[less] = &node.child[less];
-            sideLength[less] = length;
-            entry = node.child[less];
+            if constexpr (!kKeys)
+                sideLength[less] = length;
+            // The next node from the two already read, not a load that
+            // would wait for less.
+            entry = smaller ^ ((smaller ^ larger) & (0 - static_cast<uint32_t>(less)));
         }
         *side[0] = 0;
         *side[1] = 0;
+        return MatchOf(best < kGainsTwo ? Nearest(pos, sameThree, best) : best);
     }
 
     uint32_t mSize;
     uint32_t* mHead;
+    uint32_t* mThreeHead;
     Node* mNodes;
     uint32_t mBase;
     uint32_t mNext;    // the number of the next node linked

@@ -235,6 +235,45 @@ Bytes LayeredRepeats(const std::vector<size_t>& cuts, const std::vector<size_t>&
     return b;
 }
 
+// Copies of one block, each sharing a different number of leading bytes
+// with it (one bit changed after them, the top or the lowest), then the
+// block again: its candidates differ from it in every byte of the first 24
+// and in both directions.
+Bytes OneBitChanges(uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    const Bytes block = RandomBytes(40, seed + 1);
+    Bytes b;
+    for (size_t shared = 3; shared < 24; ++shared) {
+        for (uint8_t bit : {uint8_t{0x80}, uint8_t{0x01}}) {
+            Bytes copy = block;
+            copy[shared] ^= bit;
+            b.insert(b.end(), copy.begin(), copy.end());
+            const Bytes filler = RandomBytes(1 + rng() % 9, static_cast<uint32_t>(rng()));
+            b.insert(b.end(), filler.begin(), filler.end());
+        }
+    }
+    b.insert(b.end(), block.begin(), block.end());
+    return b;
+}
+
+// Random bytes with a motif of four bytes twice before the end, once whole
+// far back and once with only its first three bytes nearer, then whole
+// again: the three-byte candidate (gain 1 up to distance 1024) against the
+// four-byte one (gain 1 past distance 1024, 2 within it).
+Bytes ThreeAgainstFour(size_t nearDistance, size_t farDistance, uint32_t seed)
+{
+    Bytes b = RandomBytes(farDistance + 64, seed);
+    const uint8_t motif[] = {0xA5, 0x3C, 0x5A, 0x0F};
+    const size_t at = b.size() - 16;
+    auto put = [&](size_t from, size_t count) { std::copy(motif, motif + count, b.begin() + from); };
+    put(at - farDistance, 4);
+    put(at - nearDistance, 3);
+    b[at - nearDistance + 3] = static_cast<uint8_t>(motif[3] ^ 0x40);
+    put(at, 4);
+    return b;
+}
+
 // Random pieces: fresh bytes, runs, and copies of earlier stretches at
 // random distances and lengths, so candidates of every cost compete.
 Bytes Pieces(size_t n, uint32_t seed)
@@ -690,6 +729,12 @@ std::vector<Input> IdentityInputs()
     for (const auto& cuts : cutSets)
         for (const auto& gaps : gapSets)
             v.push_back({"layered " + std::to_string(layeredSeed), LayeredRepeats(cuts, gaps, layeredSeed++)});
+    for (uint32_t seed = 0; seed < 8; ++seed)
+        v.push_back({"one-bit changes " + std::to_string(seed), OneBitChanges(800 + seed)});
+    for (size_t nearDistance : {1000u, 1023u, 1024u, 1025u})
+        for (size_t farDistance : {1026u, 2000u, 16384u, 16385u, 20000u})
+            v.push_back({"three bytes at " + std::to_string(nearDistance) + ", four at " + std::to_string(farDistance),
+                         ThreeAgainstFour(nearDistance, farDistance, static_cast<uint32_t>(nearDistance + farDistance))});
     for (uint32_t seed = 0; seed < 150; ++seed)
         v.push_back({"pieces " + std::to_string(seed), Pieces(200 + seed * 37, 1000 + seed)});
     v.push_back({"pieces large", Pieces(300000, 999)});
