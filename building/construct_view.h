@@ -192,7 +192,8 @@ public:
     // and sets up the camera and the renderer; DrawViewSprites draws into
     // the canvas, touching nothing but this view, its model, renderer and
     // canvas, and reading the textures; FinishViewSprites crops, scales and
-    // packs the sprites, making their pictures through the display.
+    // packs the sprites, making their pictures through the display (which
+    // any thread may do).
     bool RenderViewSprites(int32_t view, cKXBuffer* const* canvasHolder, SpriteSet* out);
     bool PrepareViewSprites(int32_t view, cKXBuffer* const* canvasHolder, ViewSpriteDraw* draw);
     bool DrawViewSprites(const ViewSpriteDraw& draw);

@@ -90,13 +90,12 @@ public:
     // turn would. Drawing on threads, one a view, views 0 to 2 are each drawn
     // by a construct view of their own into a canvas of their own, from a
     // copy of the model turned as the serial order turns it, and the held
-    // view draws view 3; the calling thread prepares them and finishes each
-    // as soon as it is drawn. The sprites are the same bytes. False when a
-    // view failed.
+    // view draws view 3; the calling thread prepares them, and each thread
+    // also makes its view's sprites. The sprites are the same bytes. False
+    // when a view failed.
     bool RenderViews(ViewSpriteResult* out);
     // Whether RenderViews draws on threads (on where there is more than one
-    // core); everything but the drawing itself stays on the calling thread,
-    // which waits for the drawing.
+    // core); the calling thread waits for them.
     void SetDrawOnThreads(bool on) { mDrawOnThreads = on; }
     bool GetDrawOnThreads() const { return mDrawOnThreads; }
     static bool DrawOnThreadsByDefault();

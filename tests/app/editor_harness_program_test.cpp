@@ -96,11 +96,6 @@ using Clock = std::chrono::steady_clock;
 constexpr cRgb kPaletteList{0x5F, 0x5F, 0x7F};
 constexpr int kIconPitch = 37;
 
-long long Ms(Clock::duration d)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
-}
-
 // The top left pixel of the block palette's list (its colour in the right
 // half of the screen, at the corner of a 3 x 3 square of it); -1, -1
 // without one.
@@ -140,18 +135,10 @@ protected:
 #endif
     }
 
-    // Sends the input and waits for a shot that shows its effect; prints
-    // the time from the input to that shot.
     template <class Pred>
     bool Follows(const char* what, const std::string& input, Pred&& pred, cXwdPicture* last = nullptr)
     {
-        if (!mX->Xdo(input))
-            return false;
-        const Clock::time_point sent = Clock::now();
-        const bool met = mX->WaitForShot(pred, 15s, last);
-        if (met)
-            std::printf("picture after %s: %lld ms\n", what, Ms(Clock::now() - sent));
-        return met;
+        return mX->Follows(what, input, pred, 15s, last);
     }
     // Waits until two shots a while apart are alike; the last of them.
     bool Settled(cXwdPicture* shot)
@@ -210,7 +197,7 @@ TEST_F(EditorHarnessXInput, TheEditorFollowsHoverClicksAndKeysAndIdles)
     cXwdPicture shot;
     ASSERT_TRUE(mX->WaitForShot([](const cXwdPicture& p) { return PaletteCorner(p).first >= 0; }, 60s, &shot))
         << Log();
-    std::printf("editor on the screen %lld ms after the start\n", Ms(Clock::now() - started));
+    std::printf("editor on the screen %lld ms after the start\n", cXSession::Ms(Clock::now() - started));
     ASSERT_TRUE(Settled(&shot)) << "the picture does not settle";
     const std::pair<int, int> corner = PaletteCorner(shot);
     EXPECT_NE(shot.Area(0, 0, shot.Width(), shot.Height()), empty.Area(0, 0, empty.Width(), empty.Height()));

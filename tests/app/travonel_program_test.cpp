@@ -239,27 +239,10 @@ protected:
         return StartProgram() && mX->Click(400, 300) &&
                mX->WaitForShot([](const cXwdPicture& p) { return !NoticeShown(p); }, 10s);
     }
-    // Sends the input (xdotool's words) and waits for a shot that shows
-    // its effect; prints the time from the input to that shot (an upper
-    // bound: each shot takes its own time, printed with it).
     template <class Pred>
     bool Follows(const char* what, const std::string& input, Pred&& pred, cXwdPicture* last = nullptr)
     {
-        if (!mX->Xdo(input))
-            return false;
-        mInputSent = Clock::now();
-        const bool met = mX->WaitForShot(pred, 15s, last);
-        mPictureSeen = Clock::now();
-        if (met) {
-            mX->Shot();
-            std::printf("picture after %s: %lld ms (a shot takes %lld ms)\n", what, Ms(mPictureSeen - mInputSent),
-                        Ms(Clock::now() - mPictureSeen));
-        }
-        return met;
-    }
-    static long long Ms(Clock::duration d)
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+        return mX->Follows(what, input, pred, 15s, last, &mInput);
     }
     // Waits for the end of the program; its exit status, or -1.
     int ExitStatus(std::chrono::milliseconds within = 20s)
@@ -318,8 +301,7 @@ protected:
     pid_t mProgram = -1;
     Clock::time_point mStarted;
     Clock::time_point mNoticeSeen;
-    Clock::time_point mInputSent;
-    Clock::time_point mPictureSeen;
+    cXSession::InputTimes mInput;
 };
 
 TEST_F(TravonelXInput, TheNoticeClosesByItselfAfterFiveSeconds)
@@ -339,7 +321,7 @@ TEST_F(TravonelXInput, TheNoticeClosesByItselfAfterFiveSeconds)
     // keep it up for good), the dialog showing through.
     ASSERT_TRUE(mX->WaitForShot([](const cXwdPicture& p) { return !NoticeShown(p); }, 20s, &shot));
     std::printf("notice gone from the screen %lld ms after it was first seen\n",
-                Ms(Clock::now() - mNoticeSeen));
+                cXSession::Ms(Clock::now() - mNoticeSeen));
     EXPECT_TRUE(DialogShown(shot));
     EXPECT_GE(ListSelection(shot), kListTop);
     ASSERT_TRUE(mX->Xdo("key Escape"));
@@ -354,8 +336,8 @@ TEST_F(TravonelXInput, APressClosesTheNoticeAtOnce)
                         [](const cXwdPicture& p) { return !NoticeShown(p); }, &shot));
     // Gone before its own time could have closed it (when the machine
     // kept up well enough to tell).
-    if (mInputSent < mStarted + 3s) {
-        EXPECT_LT(mPictureSeen, mStarted + 5s) << "the press did not close the notice";
+    if (mInput.sent < mStarted + 3s) {
+        EXPECT_LT(mInput.seen, mStarted + 5s) << "the press did not close the notice";
     }
     EXPECT_TRUE(DialogShown(shot));
     ASSERT_TRUE(mX->Xdo("key Escape"));

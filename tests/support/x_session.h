@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -175,6 +176,40 @@ public:
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+    }
+
+    // When an input was sent and when a shot first showed its effect.
+    struct InputTimes {
+        std::chrono::steady_clock::time_point sent;
+        std::chrono::steady_clock::time_point seen;
+    };
+
+    // Sends the input (xdotool's words) and waits for a shot that shows its
+    // effect; prints the time from the input to that shot (an upper bound:
+    // each shot takes its own time, printed with it).
+    template <class Pred>
+    bool Follows(const char* what, const std::string& input, Pred&& pred, std::chrono::milliseconds within,
+                 cXwdPicture* last = nullptr, InputTimes* times = nullptr) const
+    {
+        if (!Xdo(input))
+            return false;
+        InputTimes t;
+        t.sent = std::chrono::steady_clock::now();
+        const bool met = WaitForShot(pred, within, last);
+        t.seen = std::chrono::steady_clock::now();
+        if (met) {
+            Shot();
+            std::printf("picture after %s: %lld ms (a shot takes %lld ms)\n", what, Ms(t.seen - t.sent),
+                        Ms(std::chrono::steady_clock::now() - t.seen));
+        }
+        if (times != nullptr)
+            *times = t;
+        return met;
+    }
+
+    static long long Ms(std::chrono::steady_clock::duration d)
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
     }
 
 private:
