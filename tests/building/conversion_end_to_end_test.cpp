@@ -4,7 +4,9 @@
 // the formats (index, records, sprite headers, key file), not our readers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -358,6 +360,49 @@ TEST_F(ConversionEndToEnd, ViewsDrawnOnThreadsGiveTheSerialBytes)
     }
     EXPECT_GT(plugins[0].size(), 1000u);
     EXPECT_TRUE(plugins[0] == plugins[1]);
+}
+
+// The sprites of every sample building, as digests of their bytes taken
+// once: the renderer, the crop, the scales and the haze give the same bytes
+// on every machine, at every optimisation level and whatever the drawing's
+// inner loops become. A change of these values is a change of the output.
+TEST_F(ConversionEndToEnd, SampleSpritesKeepTheirBytes)
+{
+    const std::map<std::string, uint64_t> expected = {
+        {"plain_class1.bld", 0x110CFA24B504B752ull},
+        {"textured_class1.bld", 0xF5C4BAC170160A7Cull},
+        {"plain_class2.bld", 0xA69C78986CA548FFull},
+        {"textured_class2.bld", 0xFC44F5196FAEE89Full},
+        {"plain_class3.bld", 0xB89B686B38FCDEC7ull},
+        {"textured_class3.bld", 0x1CC9A5FF9EBE9F34ull},
+        {"plain_class4.bld", 0xECDC69600640034Aull},
+        {"textured_class4.bld", 0xBAB4D6783C29C49Dull},
+        {"plain_class5.bld", 0x4088B751E7A92363ull},
+        {"textured_class5.bld", 0x71368757F99E7848ull},
+    };
+    cConversionComponent* component = mCore->GetComponent();
+    component->EnsureConfig();
+    const auto digest = [](const std::string& bytes) {
+        uint64_t h = 0xCBF29CE484222325ull;
+        for (const char c : bytes)
+            h = (h ^ static_cast<uint8_t>(c)) * 0x100000001B3ull;
+        return h;
+    };
+    std::ostringstream seen;
+    for (const SampleBuilding& plan : SampleBuildingList()) {
+        cBlockModel* model = nullptr;
+        ASSERT_TRUE(component->LoadBuilding(mFolder.Windows("Buildings\\" + plan.file).c_str(), &model));
+        ViewSpriteResult views[4];
+        EXPECT_TRUE(DefaultPluginSpriteRenderer()->RenderViews(component, model, views)) << plan.file;
+        const uint64_t value = digest(SpriteBytes(views));
+        component->GetImageLibrary()->ReleaseTextures();
+        model->Release();
+        seen << "        {\"" << plan.file << "\", 0x" << std::hex << std::uppercase << value << "ull},\n";
+        const auto it = expected.find(plan.file);
+        EXPECT_TRUE(it != expected.end() && it->second == value) << plan.file;
+    }
+    if (HasFailure())
+        std::printf("The sprites' digests now:\n%s", seen.str().c_str());
 }
 
 TEST_F(ConversionEndToEnd, PicturesOfTheBuildingFileServeEveryConversion)
