@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace plat {
 
@@ -53,6 +54,60 @@ inline int64_t FloorDiv(int64_t n, int64_t d)  // d > 0
     return (n % d != 0 && n < 0) ? q - 1 : q;
 }
 
+// One edge's bound on a row's span: the columns i with a i + m >= 0, where m
+// grows by step from one row to the next. For a > 0 they start at
+// ceil(-m / a) = -floor(m / a), for a < 0 they end at floor(m / -a), for
+// a = 0 there are all or none. floor(m / |a|) is kept as a quotient and a
+// remainder that each row moves on without a division.
+class EdgeBound {
+public:
+    void Start(int64_t a, int64_t m, int64_t step)
+    {
+        mKind = a > 0 ? kFirst : a < 0 ? kLast : kFlat;
+        if (mKind == kFlat) {
+            mValue = m;
+            mStep = step;
+            return;
+        }
+        mDivisor = a > 0 ? a : -a;
+        mQuotient = FloorDiv(m, mDivisor);
+        mRemainder = m - mQuotient * mDivisor;
+        mStepQuotient = FloorDiv(step, mDivisor);
+        mStepRemainder = step - mStepQuotient * mDivisor;
+    }
+
+    void Limit(int64_t& lo, int64_t& hi) const
+    {
+        switch (mKind) {
+        case kFirst: lo = std::max(lo, -mQuotient); break;
+        case kLast: hi = std::min(hi, mQuotient); break;
+        case kFlat:
+            if (mValue < 0) hi = lo - 1;
+            break;
+        }
+    }
+
+    void Step()
+    {
+        if (mKind == kFlat) {
+            mValue += mStep;
+            return;
+        }
+        mQuotient += mStepQuotient;
+        mRemainder += mStepRemainder;
+        if (mRemainder >= mDivisor) {
+            mRemainder -= mDivisor;
+            ++mQuotient;
+        }
+    }
+
+private:
+    enum Kind : uint8_t { kFirst, kLast, kFlat };
+    Kind mKind = kFlat;
+    int64_t mDivisor = 1, mQuotient = 0, mRemainder = 0, mStepQuotient = 0, mStepRemainder = 0;
+    int64_t mValue = 0, mStep = 0;
+};
+
 // A bound stage, resolved once per primitive.
 struct StageSetup {
     const uint16_t* texels;
@@ -74,7 +129,7 @@ inline int32_t Wrap(int32_t i, int32_t size, int32_t mask)
 }
 
 // Fetches the texel at (u, v) into out; false when it is the colour key.
-inline bool Fetch(const StageSetup& s, float u, float v, Colour& out)
+[[gnu::always_inline]] inline bool Fetch(const StageSetup& s, float u, float v, Colour& out)
 {
     if (!s.linear) {
         int32_t x = Wrap(FloorToInt(u * static_cast<float>(s.width)), s.width, s.maskW);
@@ -207,6 +262,75 @@ inline Colour Blend(const Colour& s, const uint8_t* p)
             Div255(s.a * a + d.a * ia)};
 }
 
+// What one stage of 5:6:5 or 5:5:5 texels makes of each texel under one
+// diffuse colour that does not change over the primitive: every operation
+// then works channel by channel, the texture's alpha is 255 and the
+// diffuse alpha fixed, so each channel of the result (packed for the
+// target) depends only on the same channel of the texel.
+struct TexelTable {
+    uint64_t tag = 0;  // what it was made for; 0 for nothing
+    uint32_t red[64], green[64], blue[64];
+    uint32_t alpha;
+    uint32_t redShift, greenMask;  // 11 and 63 for 5:6:5, 10 and 31 for 5:5:5
+};
+
+// Everything a table depends on, as one number that is never 0.
+inline uint64_t TexelTableTag(const StageSetup& s, uint32_t argb, RasterTargetFormat target)
+{
+    return uint64_t{argb} | uint64_t{static_cast<uint8_t>(s.format)} << 32 |
+           uint64_t{static_cast<uint8_t>(target)} << 34 | uint64_t{static_cast<uint8_t>(s.colourOp)} << 36 |
+           uint64_t{static_cast<uint8_t>(s.colourArg1)} << 40 | uint64_t{static_cast<uint8_t>(s.colourArg2)} << 42 |
+           uint64_t{static_cast<uint8_t>(s.alphaOp)} << 44 | uint64_t{static_cast<uint8_t>(s.alphaArg1)} << 48 |
+           uint64_t{static_cast<uint8_t>(s.alphaArg2)} << 50 | uint64_t{1} << 63;
+}
+
+// Fills the table by running the stage on texels whose three channels all
+// hold the same number i: entry i of each channel is that channel's result.
+template <class F>
+void FillTexelTable(TexelTable& table, const StageSetup& s, const Colour& diffuse, uint64_t tag)
+{
+    const bool is565 = s.format == RasterTexelFormat::Rgb565;
+    for (int32_t i = 0; i < 64; ++i) {
+        const int32_t five = std::min(i, 31) * 255 / 31;
+        const Colour texel{five, is565 ? i * 255 / 63 : five, five, 255};
+        Colour out = diffuse;
+        Combine(s, texel, diffuse, out);
+        table.red[i] = F::Pack({out.r, 0, 0, 0});
+        table.green[i] = F::Pack({0, out.g, 0, 0});
+        table.blue[i] = F::Pack({0, 0, out.b, 0});
+        if (i == 0) table.alpha = F::Pack({0, 0, 0, out.a});
+    }
+    table.redShift = is565 ? 11 : 10;
+    table.greenMask = is565 ? 63 : 31;
+    table.tag = tag;
+}
+
+}  // namespace
+
+// The texel tables made so far, by their tags' hash.
+struct RasterTexelTables {
+    static constexpr uint32_t kBits = 6;
+    TexelTable entries[1u << kBits];
+};
+
+namespace {
+
+const TexelTable& TexelTableFor(std::unique_ptr<RasterTexelTables>& tables, const StageSetup& stage,
+                                const Colour& diffuse, uint32_t argb, RasterTargetFormat target)
+{
+    if (!tables) tables = std::make_unique<RasterTexelTables>();
+    const uint64_t tag = TexelTableTag(stage, argb, target);
+    TexelTable& table = tables->entries[(tag * 0x9E3779B97F4A7C15ull) >> (64 - RasterTexelTables::kBits)];
+    if (table.tag != tag) {
+        switch (target) {
+        case RasterTargetFormat::Argb8888: FillTexelTable<Fmt32>(table, stage, diffuse, tag); break;
+        case RasterTargetFormat::Rgb565: FillTexelTable<Fmt565>(table, stage, diffuse, tag); break;
+        case RasterTargetFormat::Rgb555: FillTexelTable<Fmt555>(table, stage, diffuse, tag); break;
+        }
+    }
+    return table;
+}
+
 // Interpolated attributes: diffuse r, g, b, a, then u0, v0, u1, v1.
 constexpr int kAttrs = 8;
 
@@ -216,6 +340,7 @@ struct Primitive {
     bool constantColour;
     Colour colour;
     StageSetup stage[2];
+    const TexelTable* table = nullptr;  // the one-stage shortcut, when it applies
 };
 
 inline Colour DiffuseAt(const float* attr)
@@ -237,6 +362,27 @@ void Span(const Primitive& prim, uint8_t* row, int32_t x0, int32_t x1, float* at
                 for (int32_t x = x0; x <= x1; ++x, p += bpp) F::Put(p, v);
             } else {
                 for (int32_t x = x0; x <= x1; ++x, p += bpp) F::Put(p, F::Pack(Blend<F>(prim.colour, p)));
+            }
+            return;
+        }
+    }
+    if constexpr (S == 1 && !B) {
+        if (prim.table != nullptr) {
+            // Point-sampled power-of-two texels through the primitive's table:
+            // the same texel and the same result as the steps below.
+            const TexelTable& table = *prim.table;
+            const StageSetup& s = prim.stage[0];
+            const float width = static_cast<float>(s.width), height = static_cast<float>(s.height);
+            for (int32_t x = x0; x <= x1; ++x, p += bpp) {
+                const int32_t tx = FloorToInt(attr[4] * width) & s.maskW;
+                const int32_t ty = FloorToInt(attr[5] * height) & s.maskH;
+                const uint32_t t = s.texels[static_cast<size_t>(ty) * s.pitch + tx];
+                if (!(s.keyed && t == s.key))
+                    F::Put(p, static_cast<typename F::Pixel>(table.red[(t >> table.redShift) & 31] |
+                                                              table.green[(t >> 5) & table.greenMask] |
+                                                              table.blue[t & 31] | table.alpha));
+                attr[4] += step[4];
+                attr[5] += step[5];
             }
             return;
         }
@@ -293,6 +439,10 @@ int64_t ToFixed(float f)
 }
 
 }  // namespace
+
+Raster3D::~Raster3D() = default;
+Raster3D::Raster3D(Raster3D&&) noexcept = default;
+Raster3D& Raster3D::operator=(Raster3D&&) noexcept = default;
 
 Raster3D::Raster3D(const RasterTarget& target, int32_t originX, int32_t originY)
     : mTarget(target), mOriginX(static_cast<float>(originX)), mOriginY(static_cast<float>(originY))
@@ -462,6 +612,11 @@ void Raster3D::DrawTriangle(const RasterVertex& va, const RasterVertex& vb, cons
     }
     prim.constantColour = va.argb == vb.argb && va.argb == vc.argb;
     prim.colour = FromArgb(va.argb);
+    const StageSetup& first = prim.stage[0];
+    if (prim.stages == 1 && !prim.blend && prim.constantColour && !first.linear && first.maskW >= 0 &&
+        first.maskH >= 0 &&
+        (first.format == RasterTexelFormat::Rgb565 || first.format == RasterTexelFormat::Rgb555))
+        prim.table = &TexelTableFor(mTables, first, prim.colour, va.argb, mTarget.format);
 
     // Attribute planes in float32 over the snapped positions.
     float fx[3], fy[3];
@@ -506,31 +661,25 @@ void Raster3D::DrawTriangle(const RasterVertex& va, const RasterVertex& vb, cons
     }
 
     // Edge e runs from vertex e to e + 1; a centre exactly on a top or left
-    // edge is inside, on any other edge outside.
-    int64_t A[3], Cb[3], bias[3], DX[3];
+    // edge is inside, on any other edge outside. Column i of row j is inside
+    // edge e where A i + c(j) >= bias, c growing by DX kSub a row: each edge
+    // bounds the row's span by a quotient stepped from row to row.
+    EdgeBound bound[3];
     for (int e = 0; e < 3; ++e) {
         int n = (e + 1) % 3;
         int64_t dx = X[n] - X[e], dy = Y[n] - Y[e];
         bool topLeft = (dy == 0 && dx > 0) || dy < 0;
-        bias[e] = topLeft ? 0 : 1;
-        A[e] = -dy * kSub;       // change per pixel step in x
-        Cb[e] = dy * X[e];       // constant part
-        DX[e] = dx;
+        const int64_t bias = topLeft ? 0 : 1;
+        const int64_t a = -dy * kSub;  // change per pixel step in x
+        const int64_t c = dx * (rowFirst * kSub - Y[e]) + dy * X[e];
+        bound[e].Start(a, c - bias, dx * kSub);
     }
     float attr[kAttrs];
     for (int64_t j = rowFirst; j <= rowLast; ++j) {
         int64_t lo = colFirst, hi = colLast;
-        for (int e = 0; e < 3 && lo <= hi; ++e) {
-            // Inside edge e where A i + c >= bias.
-            int64_t c = DX[e] * (j * kSub - Y[e]) + Cb[e];
-            int64_t need = bias[e] - c;
-            if (A[e] > 0) {
-                lo = std::max(lo, -FloorDiv(-need, A[e]));
-            } else if (A[e] < 0) {
-                hi = std::min(hi, FloorDiv(-need, -A[e]));
-            } else if (c < bias[e]) {
-                hi = lo - 1;
-            }
+        for (int e = 0; e < 3; ++e) {
+            bound[e].Limit(lo, hi);
+            bound[e].Step();
         }
         if (lo > hi) continue;
         float px = static_cast<float>(lo) - fx[0], py = static_cast<float>(j) - fy[0];

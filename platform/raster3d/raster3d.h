@@ -5,6 +5,7 @@
 // the same bytes on every machine (see docs/rasteriser.md).
 
 #include <cstdint>
+#include <memory>
 
 namespace plat {
 
@@ -50,6 +51,9 @@ public:
     // The origin is taken now: a vertex (x, y) lands on the pixel-space point
     // (x - ox - 0.375 + W/2, y - oy - 0.375 + H/2) for the life of the device.
     Raster3D(const RasterTarget& target, int32_t originX, int32_t originY);
+    ~Raster3D();
+    Raster3D(Raster3D&&) noexcept;
+    Raster3D& operator=(Raster3D&&) noexcept;
 
     const RasterTarget& Target() const { return mTarget; }
     // Points the device at the same picture's memory anew (it may move between
@@ -104,6 +108,9 @@ private:
     BlendFactor mDstBlend = BlendFactor::Zero;
     bool mColourKeyEnable = false;
     Stage mStages[2];
+    // What single-stage primitives of one colour make of each texel, made
+    // when first needed.
+    std::unique_ptr<struct RasterTexelTables> mTables;
 };
 
 }  // namespace plat

@@ -145,6 +145,57 @@ TEST(Raster3DCoverage, FanHalvesSharingAnEdgeCoverEachCentreOnce)
             }
 }
 
+// Random triangles on positions of 1/256 pixel, some reaching past the
+// target: the lit pixels are those whose centres the edge functions and the
+// top-left rule put inside, worked out here pixel by pixel.
+TEST(Raster3DCoverage, RandomTrianglesLightTheCentresTheRuleGives)
+{
+    uint32_t seed = 7;
+    auto random = [&](int32_t lo, int32_t hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+    };
+    int drawn = 0;
+    for (int round = 0; round < 400; ++round) {
+        Canvas canvas(40, 40);
+        Raster3D dev = Device(canvas);
+        // Small, long and thin, and off-canvas triangles, by turns.
+        const int32_t reach = round % 3 == 0 ? 6 * 256 : round % 3 == 1 ? 60 * 256 : 30 * 256;
+        int64_t X[3], Y[3];
+        const int32_t cx = random(-5 * 256, 45 * 256), cy = random(-5 * 256, 45 * 256);
+        // Every other triangle on whole and half pixels: its edges pass
+        // through centres, where the rule decides.
+        const int64_t grid = round % 2 == 0 ? 1 : round % 4 == 1 ? 256 : 128;
+        RasterVertex v[3];
+        for (int i = 0; i < 3; ++i) {
+            X[i] = (cx + random(-reach, reach)) / grid * grid;
+            Y[i] = (cy + (round % 7 == 0 ? random(-64, 64) : random(-reach, reach))) / grid * grid;
+            v[i] = V(static_cast<float>(X[i]) / 256.0f, static_cast<float>(Y[i]) / 256.0f);
+        }
+        dev.DrawTriangleList(v, 3);
+        const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+        std::string expected;
+        for (int64_t j = 0; j < 40; ++j) {
+            for (int64_t i = 0; i < 40; ++i) {
+                bool inside = area > 0;
+                for (int e = 0; e < 3 && inside; ++e) {
+                    const int n = (e + 1) % 3;
+                    const int64_t dx = X[n] - X[e], dy = Y[n] - Y[e];
+                    const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
+                    const int64_t edge = dx * (j * 256 - Y[e]) - dy * (i * 256 - X[e]);
+                    inside = edge >= (topLeft ? 0 : 1);
+                }
+                expected += inside ? '#' : '.';
+            }
+            expected += '\n';
+        }
+        drawn += expected.find('#') != std::string::npos;
+        EXPECT_EQ(canvas.Picture(), expected) << "round " << round;
+        EXPECT_TRUE(canvas.GuardIntact()) << "round " << round;
+    }
+    EXPECT_GT(drawn, 100);
+}
+
 TEST(Raster3DCoverage, CounterClockwiseAndDegenerateTrianglesDrawNothing)
 {
     Canvas canvas(6, 6);
@@ -446,6 +497,71 @@ TEST(Raster3DStages, SecondStageBlendsByItsTextureAlphaAndKeyCountsAsZero)
     // g (255 136 + 125 119 + 127)/255 = 194, r and b (123 119 + 127)/255 = 57.
     EXPECT_EQ(canvas.At(0, 0), 0x8839C239u);
     EXPECT_EQ(canvas.At(1, 0), 0x007B7D7Bu);  // keyed: alpha 0, the first stage's colour
+}
+
+// One stage under one colour takes a shortcut through per-channel tables;
+// a second stage that passes everything on takes the general steps. Both
+// give the same bytes for every texel format, operation, key and target.
+TEST(Raster3DStages, OneColourStageGivesTheGeneralBytes)
+{
+    uint32_t seed = 3;
+    auto random = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    std::vector<uint16_t> texels(64 * 64);
+    for (uint16_t& t : texels) t = static_cast<uint16_t>(random());
+    const StageArg args[] = {StageArg::Texture, StageArg::Diffuse, StageArg::Current};
+    const StageOp ops[] = {StageOp::SelectArg1, StageOp::Modulate, StageOp::AddSigned, StageOp::BlendTextureAlpha,
+                           StageOp::BlendDiffuseAlpha};
+    const RasterTargetFormat targets[] = {RasterTargetFormat::Argb8888, RasterTargetFormat::Rgb565,
+                                          RasterTargetFormat::Rgb555};
+    const uint32_t colours[] = {0xFF7F7F7Fu, 0x80C81040u, 0x00FFFFFFu, 0xFF000000u};
+    int cases = 0;
+    for (const RasterTexelFormat format : {RasterTexelFormat::Rgb565, RasterTexelFormat::Rgb555})
+        for (const RasterTargetFormat target : targets)
+            for (const StageOp op : ops)
+                for (int round = 0; round < 6; ++round) {
+                    const uint32_t colour = colours[(round + static_cast<int>(op)) % 4];
+                    Texture tex(64, 64, texels, format);
+                    tex.view.hasKey = round % 2 == 0;
+                    tex.view.key = texels[random() % texels.size()];
+                    Texture pass(4, 4, std::vector<uint16_t>(16, tex.view.key), format);
+                    pass.view.hasKey = true;
+                    pass.view.key = tex.view.key;
+                    const StageArg a1 = args[random() % 3], a2 = args[random() % 3];
+                    const StageOp alphaOp = round < 2 ? StageOp::Disable : ops[random() % 5];
+                    std::vector<uint32_t> pictures[2];
+                    for (int general = 0; general < 2; ++general) {
+                        std::vector<uint32_t> pixels(48 * 48, 0x5A5A5A5Au);
+                        RasterTarget t;
+                        t.pixels = reinterpret_cast<uint8_t*>(pixels.data());
+                        t.width = 48;
+                        t.height = 48;
+                        t.pitch = 48 * 4;
+                        t.format = target;
+                        Raster3D dev(t, 24, 24);
+                        dev.SetColourKeyEnable(round % 3 != 2);
+                        dev.SetTexture(0, &tex.view);
+                        dev.SetColourOp(0, op, a1, a2);
+                        dev.SetAlphaOp(0, alphaOp, a2, a1);
+                        if (general) {
+                            dev.SetTexture(1, &pass.view);
+                            dev.SetColourOp(1, StageOp::SelectArg1, StageArg::Current, StageArg::Texture);
+                            dev.SetAlphaOp(1, StageOp::SelectArg1, StageArg::Current, StageArg::Texture);
+                        }
+                        // Texture coordinates run past 1 and below 0: they wrap.
+                        RasterVertex v[3] = {V(-2, -1, colour, -0.3f, -0.2f), V(47, 3, colour, 1.7f, 0.1f),
+                                             V(5, 47, colour, 0.2f, 1.9f)};
+                        dev.DrawTriangleList(v, 3);
+                        pictures[general] = pixels;
+                    }
+                    ++cases;
+                    EXPECT_TRUE(pictures[0] == pictures[1])
+                        << "texels " << int(format) << " target " << int(target) << " op " << int(op) << " round "
+                        << round;
+                }
+    EXPECT_EQ(cases, 180);
 }
 
 TEST(Raster3DStages, NoTextureMeansTheDiffuseColour)
