@@ -25,6 +25,7 @@ struct Contribution {
 struct ContributionLists {
     std::vector<Contribution> pool;
     std::vector<uint32_t> counts;
+    std::vector<uint32_t> first, last;  // the lowest and highest index of each list
     uint32_t room = 0;
 
     // Filter width of a pass and its list room, by the variant's rule.
@@ -43,13 +44,18 @@ struct ContributionLists {
             const int32_t right = static_cast<int32_t>(std::floor(centre + width));
             Contribution* list = &pool[size_t{i} * room];
             uint32_t count = 0;
+            int32_t lowest = last, highest = 0;
             for (int32_t j = left; j <= right && count < room; ++j) {
                 int32_t n = j < 0 ? -j : j > last ? 2 * last + 1 - j : j;
                 n = std::clamp(n, 0, last);
                 const float weight = FilterCubic(static_cast<float>((centre - j) / width)) / static_cast<float>(width);
                 list[count++] = {n, weight};
+                lowest = std::min(lowest, n);
+                highest = std::max(highest, n);
             }
             counts[i] = count;
+            first[i] = static_cast<uint32_t>(lowest);
+            this->last[i] = static_cast<uint32_t>(std::max(lowest, highest));
         }
     }
 };
@@ -70,29 +76,31 @@ struct Pixels16 {
     static Pixel Pack(const uint32_t (&v)[4]) { return PackFn(v[1], v[2], v[3]); }
 };
 
-// Channel sums of one output sample, in the order A, R, G, B.
+// The four channels of a pixel as floats, in the order A, R, G, B, and their
+// sums. Each lane takes its own product and sum, in the order a scalar loop
+// would, so the lanes give the scalar bytes.
+using Lanes = float __attribute__((vector_size(16)));
+
+inline Lanes Channels(uint32_t argb)
+{
+    return Lanes{static_cast<float>(argb >> 24), static_cast<float>((argb >> 16) & 0xFF),
+                 static_cast<float>((argb >> 8) & 0xFF), static_cast<float>(argb & 0xFF)};
+}
+
+// Channel sums of one output sample.
 struct Sums {
-    float c[4];
+    Lanes c;
     float total;
 };
 
-inline void Accumulate(Sums& s, uint32_t argb, float weight)
-{
-    s.c[0] += static_cast<float>(argb >> 24) * weight;
-    s.c[1] += static_cast<float>((argb >> 16) & 0xFF) * weight;
-    s.c[2] += static_cast<float>((argb >> 8) & 0xFF) * weight;
-    s.c[3] += static_cast<float>(argb & 0xFF) * weight;
-    s.total += weight;
-}
-
 template <class P>
-typename P::Pixel Finish(const Sums& s, typename P::Pixel lowWeight)
+typename P::Pixel Finish(const Lanes& c, float total, typename P::Pixel lowWeight)
 {
-    if (!(s.total >= kScaleMinWeight))
+    if (!(total >= kScaleMinWeight))
         return lowWeight;
     uint32_t v[4] = {0, 0, 0, 0};
     for (int ch = 4 - P::kChannels; ch < 4; ++ch) {
-        const float value = s.c[ch] / s.total;
+        const float value = c[ch] / total;
         v[ch] = value < 0.0f ? 0u : value > 255.0f ? 255u : static_cast<uint32_t>(value + 0.5f);
     }
     return P::Pack(v);
@@ -114,30 +122,52 @@ struct KeyTest {
 };
 
 // Rows of `src` (from x0, y0) resampled to the width of `lists` into `dst`.
+// Each source row is unpacked once into channels and a weight factor a
+// pixel, 0 for the key: a key pixel then adds +0 to sums that are never
+// negative (the filter is not), as if it were left out. A sample whose
+// entries are all key pixels has no weight and is the low-weight pixel.
 template <class P>
-void HorizontalPass(const Plane& src, uint32_t x0, uint32_t y0, uint32_t rows, const ContributionLists& lists,
-                    uint32_t outCount, KeyTest key, typename P::Pixel lowWeight, const Plane& dst)
+void HorizontalPass(const Plane& src, uint32_t x0, uint32_t y0, uint32_t rows, uint32_t width,
+                    const ContributionLists& lists, uint32_t outCount, KeyTest key, typename P::Pixel lowWeight,
+                    const Plane& dst)
 {
     using Pixel = typename P::Pixel;
+    std::vector<Lanes> channels(width);
+    std::vector<float> live(width);
+    std::vector<uint32_t> liveBefore(width + 1);  // live pixels left of each
     for (uint32_t k = 0; k < rows; ++k) {
         const Pixel* in = src.Row<Pixel>(y0 + k) + x0;
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t p = P::Unpack(in[x]);
+            const bool keyed = key.keyed && p == key.unpackedKey;
+            channels[x] = Channels(p);
+            live[x] = keyed ? 0.0f : 1.0f;
+            liveBefore[x + 1] = liveBefore[x] + !keyed;
+        }
         Pixel* out = dst.Row<Pixel>(k);
         for (uint32_t i = 0; i < outCount; ++i) {
-            Sums s{};
-            const Contribution* list = &lists.pool[size_t{i} * lists.room];
-            for (uint32_t e = 0; e < lists.counts[i]; ++e) {
-                const uint32_t p = P::Unpack(in[list[e].index]);
-                if (key.keyed && p == key.unpackedKey)
-                    continue;
-                Accumulate(s, p, list[e].weight);
+            const uint32_t count = lists.counts[i];
+            if (count == 0 || liveBefore[lists.last[i] + 1] == liveBefore[lists.first[i]]) {
+                out[i] = lowWeight;
+                continue;
             }
-            out[i] = lists.counts[i] == 0 ? lowWeight : Finish<P>(s, lowWeight);
+            Lanes c{};
+            float total = 0;
+            const Contribution* list = &lists.pool[size_t{i} * lists.room];
+            for (uint32_t e = 0; e < count; ++e) {
+                const int32_t n = list[e].index;
+                const float weight = list[e].weight * live[n];
+                c += channels[n] * weight;
+                total += weight;
+            }
+            out[i] = Finish<P>(c, total, lowWeight);
         }
     }
 }
 
 // Columns of `src` resampled to the height of `lists` into `dst`. Walks whole
-// rows for the cache; each sample still sums its entries in list order.
+// rows for the cache; each sample still sums its entries in list order, key
+// pixels adding +0 as in the horizontal pass.
 template <class P>
 void VerticalPass(const Plane& src, uint32_t columns, const ContributionLists& lists, uint32_t outCount, KeyTest key,
                   typename P::Pixel lowWeight, const Plane& dst, std::vector<Sums>& sums)
@@ -151,14 +181,14 @@ void VerticalPass(const Plane& src, uint32_t columns, const ContributionLists& l
             const float weight = list[e].weight;
             for (uint32_t k = 0; k < columns; ++k) {
                 const uint32_t p = P::Unpack(in[k]);
-                if (key.keyed && p == key.unpackedKey)
-                    continue;
-                Accumulate(sums[k], p, weight);
+                const float w = key.keyed && p == key.unpackedKey ? 0.0f : weight;
+                sums[k].c += Channels(p) * w;
+                sums[k].total += w;
             }
         }
         Pixel* out = dst.Row<Pixel>(i);
         for (uint32_t k = 0; k < columns; ++k)
-            out[k] = lists.counts[i] == 0 ? lowWeight : Finish<P>(sums[k], lowWeight);
+            out[k] = lists.counts[i] == 0 ? lowWeight : Finish<P>(sums[k].c, sums[k].total, lowWeight);
     }
 }
 
@@ -267,6 +297,8 @@ cKXBuffer* Scale(const Variant& variant, float factor, cKXBuffer* source, const 
     ContributionLists lists;
     lists.pool.resize(std::max(size_t{nw} * roomH, size_t{nh} * roomV));
     lists.counts.resize(std::max(nw, nh));
+    lists.first.resize(lists.counts.size());
+    lists.last.resize(lists.counts.size());
 
     lists.Build(nw, sx, sw, roomH);
     lockedI = I->Lock(kKXLockPixels);
@@ -275,7 +307,7 @@ cKXBuffer* Scale(const Variant& variant, float factor, cKXBuffer* source, const 
         return fail();
     const Plane planeS{static_cast<uint8_t*>(source->GetBits()), source->GetPitch()};
     const Plane planeI{static_cast<uint8_t*>(I->GetBits()), I->GetPitch()};
-    HorizontalPass<P>(planeS, x0, y0, sh, lists, nw, key, lowWeight, planeI);
+    HorizontalPass<P>(planeS, x0, y0, sh, sw, lists, nw, key, lowWeight, planeI);
     source->Unlock(kKXLockPixels);
     lockedS = false;
 

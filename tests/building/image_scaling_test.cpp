@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "graphics/buffer.h"
@@ -163,6 +164,70 @@ TEST_F(ImageScalingTest, VerticalPassFarWiderThanHorizontalFitsThePool)
         EXPECT_EQ(v, 0xFF102030u);
     out->Release();
     src->Release();
+}
+
+// Keyed pictures of noise and flat patches at the conversion's scales and
+// others, up and down, 32-bit and both 16-bit layouts, as digests of their
+// bytes taken once: the sums keep their order whatever the loops become.
+TEST_F(ImageScalingTest, ScalesKeepTheirBytes)
+{
+    struct Case {
+        int bits;  // 32, 565 or 555
+        uint32_t width, height;
+        float factor;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {32, 157, 301, 0.5f, 0x7BA3FD9E67AB049Eull},   {32, 157, 301, 0.25f, 0xB3E68747E93454D6ull},
+        {32, 157, 301, 0.125f, 0x58BAB669F2621959ull}, {32, 157, 301, 0.0625f, 0x8B3AB18250075D43ull},
+        {32, 40, 23, 3.0f, 0xF9FD0879BAC98B9Eull},     {32, 211, 67, 0.37f, 0x878CD4C71622D061ull},
+        {565, 157, 301, 0.25f, 0x37BC28FB56B98D05ull}, {565, 64, 48, 1.7f, 0x8E8ECB1AFE838CC0ull},
+        {555, 120, 90, 0.5f, 0x443A63309557D3Aull},    {555, 33, 77, 0.9f, 0x3BC4A6AC72D39842ull},
+    };
+    const auto digest = [](uint64_t h, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            h = (h ^ ((v >> (8 * i)) & 0xFF)) * 0x100000001B3ull;
+        return h;
+    };
+    bool changed = false;
+    for (const Case& c : cases) {
+        uint32_t seed = c.width * 31 + c.height;
+        auto random = [&] {
+            seed = seed * 1103515245u + 12345u;
+            return seed >> 8;
+        };
+        // Patches of key, flat colour and noise, as rendered views have.
+        std::vector<uint32_t> wide(size_t{c.width} * c.height);
+        std::vector<uint16_t> narrow(wide.size());
+        const uint16_t key16 = c.bits == 555 ? 0x7C1F : 0xF81F;
+        for (uint32_t y = 0; y < c.height; ++y)
+            for (uint32_t x = 0; x < c.width; ++x) {
+                const uint32_t patch = ((x / 9) * 7 + (y / 11) * 3) % 4;
+                const uint32_t v = patch == 0 ? kKey : patch == 1 ? 0xFF7090B0u : (0xFF000000u | random());
+                wide[size_t{y} * c.width + x] = v;
+                narrow[size_t{y} * c.width + x] = patch == 0 ? key16 : static_cast<uint16_t>(v);
+            }
+        cKXBuffer* src = c.bits == 32 ? Picture32(c.width, c.height, wide)
+                                      : Picture16(c.width, c.height,
+                                                  c.bits == 565 ? kKXPixelFormat565 : kKXPixelFormat555, narrow);
+        src->SetColorKey(c.bits == 32 ? kKey : key16);
+        cKXBuffer* out = c.bits == 32 ? ScaleImage32(c.factor, src, nullptr, nullptr, nullptr, mDisplay)
+                                      : ScaleImage(c.factor, src, nullptr, nullptr, nullptr, mDisplay);
+        ASSERT_NE(out, nullptr);
+        uint64_t h = digest(0xCBF29CE484222325ull, out->GetWidth() << 16 | out->GetHeight());
+        if (c.bits == 32)
+            for (uint32_t v : All32(out)) h = digest(h, v);
+        else
+            for (uint16_t v : All16(out)) h = digest(h, v);
+        if (h != c.digest) {
+            changed = true;
+            std::printf("{%d, %u, %u, %gf, 0x%llXull}\n", c.bits, c.width, c.height, c.factor,
+                        static_cast<unsigned long long>(h));
+        }
+        out->Release();
+        src->Release();
+    }
+    EXPECT_FALSE(changed);
 }
 
 TEST_F(ImageScalingTest, RefusedInputAnswersNull)
