@@ -17,6 +17,7 @@
 #include "windows/win.h"
 
 class cBlockRenderer;
+struct CroppedView;
 class cConstructFacePainter;
 class cImageLibrary;
 class cKXDisplayInterface;
@@ -198,6 +199,11 @@ public:
     bool PrepareViewSprites(int32_t view, cKXBuffer* const* canvasHolder, ViewSpriteDraw* draw);
     bool DrawViewSprites(const ViewSpriteDraw& draw);
     bool FinishViewSprites(const ViewSpriteDraw& draw, SpriteSet* out);
+    // FinishViewSprites in two steps: the crop, then each scale's sprite
+    // into its place in out (scale 0 to 3 for 1/2 to 1/16); the four
+    // scales of one crop may be made on threads of their own.
+    bool CropViewSprites(const ViewSpriteDraw& draw, CroppedView* out);
+    bool MakeViewSprite(const CroppedView& view, int32_t scale, SpriteSet* out);
     void RenderPreview();
 
     // State, for the users of the view and its tests.

@@ -209,10 +209,12 @@ bool HasSize(cKXBuffer* picture, uint32_t width, uint32_t height, uint32_t bits)
     return picture->GetWidth() == width && picture->GetHeight() == height && picture->GetBitsPerPixel() == bits;
 }
 
-// What differs between the two variants.
+// What differs between the two variants, and whether the caller holds the
+// source's lock.
 struct Variant {
     bool wide;                  // 32-bit
     bool releaseGivenPictures;  // the given intermediate (and, on failure, destination) pass to the function
+    bool sourceLocked = false;
 };
 
 uint32_t ListRoom(bool wide, double width)
@@ -302,13 +304,14 @@ cKXBuffer* Scale(const Variant& variant, float factor, cKXBuffer* source, const 
 
     lists.Build(nw, sx, sw, roomH);
     lockedI = I->Lock(kKXLockPixels);
-    lockedS = lockedI && source->Lock(kKXLockPixels);
-    if (!lockedI || !lockedS)
+    lockedS = lockedI && !variant.sourceLocked && source->Lock(kKXLockPixels);
+    if (!lockedI || (!lockedS && !variant.sourceLocked) || source->GetBits() == nullptr)
         return fail();
     const Plane planeS{static_cast<uint8_t*>(source->GetBits()), source->GetPitch()};
     const Plane planeI{static_cast<uint8_t*>(I->GetBits()), I->GetPitch()};
     HorizontalPass<P>(planeS, x0, y0, sh, sw, lists, nw, key, lowWeight, planeI);
-    source->Unlock(kKXLockPixels);
+    if (lockedS)
+        source->Unlock(kKXLockPixels);
     lockedS = false;
 
     lists.Build(nh, sy, sh, roomV);
@@ -343,6 +346,11 @@ cKXBuffer* ScaleImage32(float factor, cKXBuffer* source, const cKXRect* rect, cK
                         cKXBuffer* destination, cKXDisplayInterface* display)
 {
     return Scale<Pixels32>({true, true}, factor, source, rect, intermediate, destination, display);
+}
+
+cKXBuffer* ScaleLockedImage32(float factor, cKXBuffer* source, cKXDisplayInterface* display)
+{
+    return Scale<Pixels32>({true, true, true}, factor, source, nullptr, nullptr, nullptr, display);
 }
 
 cKXBuffer* ScaleImage(float factor, cKXBuffer* source, const cKXRect* rect, cKXBuffer* intermediate,

@@ -28,6 +28,10 @@ uint16_t Pack565(uint32_t r, uint32_t g, uint32_t b);
 // through `display` (the display system when null).
 cKXBuffer* ScaleImage32(float factor, cKXBuffer* source, const cKXRect* rect, cKXBuffer* intermediate,
                         cKXBuffer* destination, cKXDisplayInterface* display = nullptr);
+// ScaleImage32 of a whole picture whose pixel lock the caller holds: the
+// source is only read, so several threads may scale one picture at once
+// while nothing else locks or changes it.
+cKXBuffer* ScaleLockedImage32(float factor, cKXBuffer* source, cKXDisplayInterface* display = nullptr);
 // The same for 16-bit pictures of format codes 5, 7 and 10; pictures the
 // caller gave stay the caller's.
 cKXBuffer* ScaleImage(float factor, cKXBuffer* source, const cKXRect* rect, cKXBuffer* intermediate,

@@ -1,5 +1,8 @@
 #include "building/render_context.h"
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -10,6 +13,7 @@
 #include "building/construct_view.h"
 #include "building/conversion_component.h"
 #include "building/converter_core.h"
+#include "building/snapshot.h"
 #include "foundation/service_accessors.h"
 #include "graphics/buffer.h"
 #include "graphics/display_system.h"
@@ -226,27 +230,66 @@ bool cRenderContext::RenderViewsOnThreads(ViewSpriteResult* out)
     for (uint32_t v = 0; v < 4; ++v)
         ok[v] = views[v]->PrepareViewSprites(static_cast<int32_t>(v), &canvases[v], &draws[v]);
 
-    // One thread a view, each drawing its view and making its sprites.
+    // One thread a view draws it and crops it; the four scales of each crop
+    // are then made by whichever thread is free, the calling one too, so
+    // that the view drawn last does not make its sprites alone.
     SpriteSet sets[4] = {};
-    auto drawAndFinish = [&](uint32_t v) {
-        ok[v] = views[v]->DrawViewSprites(draws[v]) && views[v]->FinishViewSprites(draws[v], &sets[v]);
+    CroppedView crops[4];
+    bool scaled[4][4] = {};
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::pair<uint32_t, int32_t>> scales;  // view, scale
+    uint32_t drawing = 4;
+    auto draw = [&](uint32_t v) {
+        const bool drawn = ok[v] && views[v]->DrawViewSprites(draws[v]) && views[v]->CropViewSprites(draws[v], &crops[v]);
+        std::lock_guard<std::mutex> hold(lock);
+        ok[v] = drawn;
+        for (int32_t i = 0; drawn && i < 4; ++i)
+            scales.emplace_back(v, i);
+        --drawing;
+        changed.notify_all();
+    };
+    auto makeScales = [&] {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            changed.wait(hold, [&] { return !scales.empty() || drawing == 0; });
+            if (scales.empty())
+                return;
+            const auto [v, i] = scales.front();
+            scales.pop_front();
+            hold.unlock();
+            const bool made = views[v]->MakeViewSprite(crops[v], i, &sets[v]);
+            hold.lock();
+            scaled[v][i] = made;
+        }
+    };
+    auto work = [&](uint32_t v) {
+        draw(v);
+        makeScales();
     };
     std::thread threads[4];
     for (uint32_t v = 0; v < 4; ++v) {
-        if (!ok[v])
-            continue;
         try {
-            threads[v] = std::thread(drawAndFinish, v);
+            threads[v] = std::thread(work, v);
         } catch (const std::system_error&) {
-            drawAndFinish(v);
+            draw(v);
         }
     }
+    makeScales();
+    // Any thread may still be making any view's sprites.
+    for (std::thread& thread : threads)
+        if (thread.joinable())
+            thread.join();
     bool all = true;
     for (uint32_t v = 0; v < 4; ++v) {
-        if (threads[v].joinable())
-            threads[v].join();
+        crops[v].Reset();
+        const bool whole = ok[v] && scaled[v][0] && scaled[v][1] && scaled[v][2] && scaled[v][3];
+        if (!whole)
+            for (cKXBuffer*& image : sets[v].images)
+                if (image != nullptr)
+                    std::exchange(image, nullptr)->Release();
         TakeSprites(sets[v], &out[v]);
-        all = ok[v] && out[v].IsComplete() && all;
+        all = whole && out[v].IsComplete() && all;
     }
     return all;
 }

@@ -4,6 +4,7 @@
 #include "building/snapshot.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <cstring>
 
@@ -302,47 +303,84 @@ void ScaleImageColours(cKXBuffer* image, float factor, uint8_t redOffset, uint8_
     image->Unlock(kKXLockPixels);
 }
 
+void CroppedView::Reset()
+{
+    if (picture == nullptr)
+        return;
+    picture->Unlock(kKXLockPixels);
+    std::exchange(picture, nullptr)->Release();
+}
+
+bool CropViewSprites(cKXBuffer* canvas, int32_t anchorY, bool is565, CroppedView* out, cKXDisplayInterface* display)
+{
+    if (canvas == nullptr || out == nullptr)
+        return false;
+    out->Reset();
+    cKXRect crop;
+    CropToContent(canvas, &crop);
+    cKXBuffer* copy = nullptr;
+    CopyImageRect(canvas, crop, &copy, display);
+    if (copy == nullptr)
+        return false;
+    // Locked for as long as it is held: each scale reads it without a lock
+    // of its own.
+    if (!copy->Lock(kKXLockPixels)) {
+        copy->Release();
+        return false;
+    }
+    out->picture = copy;
+    out->top = crop.top;
+    out->anchorY = anchorY;
+    out->is565 = is565;
+    return true;
+}
+
+bool MakeViewSprite(const CroppedView& view, int32_t scale, cKXBuffer** sprite, int32_t (&placement)[4],
+                    cKXDisplayInterface* display)
+{
+    if (sprite == nullptr)
+        return false;
+    *sprite = nullptr;
+    if (view.picture == nullptr || scale < 0 || scale > 3)
+        return false;
+    cKXBuffer* scaled = ScaleLockedImage32(kZoomScales[scale], view.picture, display);
+    if (scaled == nullptr)
+        return false;
+    if (scale > 0) {
+        const auto& haze = kHaze[scale - 1];
+        ScaleImageColours(scaled, haze.factor, haze.red, haze.green, haze.blue);
+    }
+    if (view.is565)
+        ConvertTo565(scaled, sprite, display);
+    else
+        ConvertTo555(scaled, sprite, display);
+    scaled->Release();
+    if (*sprite == nullptr)
+        return false;
+    const int32_t w = static_cast<int32_t>((*sprite)->GetWidth()), h = static_cast<int32_t>((*sprite)->GetHeight());
+    const int32_t yOffset =
+        static_cast<int32_t>(std::floor((view.anchorY - view.top) * static_cast<double>(kZoomScales[scale])));
+    placement[0] = 0;
+    placement[1] = yOffset;
+    placement[2] = w;
+    placement[3] = h - yOffset;
+    return true;
+}
+
 bool MakeViewSprites(cKXBuffer* canvas, int32_t anchorY, bool is565, SpriteSet* out, cKXDisplayInterface* display)
 {
     if (canvas == nullptr || out == nullptr)
         return false;
-    cKXRect crop;
-    CropToContent(canvas, &crop);
-    cKXBuffer* cropped = nullptr;
-    CopyImageRect(canvas, crop, &cropped, display);
-    if (cropped == nullptr)
+    CroppedView cropped;
+    if (!CropViewSprites(canvas, anchorY, is565, &cropped, display))
         return false;
-    cKXBuffer* scaled[4] = {};
-    bool ok = true;
-    for (int32_t i = 0; i < 4 && ok; ++i) {
-        scaled[i] = ScaleImage32(kZoomScales[i], cropped, nullptr, nullptr, nullptr, display);
-        ok = scaled[i] != nullptr;
-    }
-    cropped->Release();
     cKXBuffer* sprites[4] = {};
     int32_t placements[4][4] = {};
-    for (int32_t i = 0; i < 4 && ok; ++i) {
-        if (i > 0)
-            ScaleImageColours(scaled[i], kHaze[i - 1].factor, kHaze[i - 1].red, kHaze[i - 1].green, kHaze[i - 1].blue);
-        if (is565)
-            ConvertTo565(scaled[i], &sprites[i], display);
-        else
-            ConvertTo555(scaled[i], &sprites[i], display);
-        ok = sprites[i] != nullptr;
-        if (!ok)
-            break;
-        const int32_t w = static_cast<int32_t>(sprites[i]->GetWidth()), h = static_cast<int32_t>(sprites[i]->GetHeight());
-        const int32_t yOffset = static_cast<int32_t>(std::floor((anchorY - crop.top) * static_cast<double>(kZoomScales[i])));
-        placements[i][0] = 0;
-        placements[i][1] = yOffset;
-        placements[i][2] = w;
-        placements[i][3] = h - yOffset;
-    }
-    ReleaseAll(scaled, 4);
-    if (!ok) {
-        ReleaseAll(sprites, 4);
-        return false;
-    }
+    for (int32_t i = 0; i < 4; ++i)
+        if (!MakeViewSprite(cropped, i, &sprites[i], placements[i], display)) {
+            ReleaseAll(sprites, 4);
+            return false;
+        }
     // The set runs from the smallest scale up.
     for (int32_t i = 0; i < 4; ++i) {
         out->images[3 - i] = sprites[i];
@@ -419,6 +457,21 @@ bool cConstructView::FinishViewSprites(const ViewSpriteDraw& draw, SpriteSet* ou
         return false;
     draw.canvas->SetColorKey(kCanvasBackground);
     return MakeViewSprites(draw.canvas, draw.anchorY, draw.is565, out, Display());
+}
+
+bool cConstructView::CropViewSprites(const ViewSpriteDraw& draw, CroppedView* out)
+{
+    if (draw.canvas == nullptr || out == nullptr)
+        return false;
+    draw.canvas->SetColorKey(kCanvasBackground);
+    return ::CropViewSprites(draw.canvas, draw.anchorY, draw.is565, out, Display());
+}
+
+bool cConstructView::MakeViewSprite(const CroppedView& view, int32_t scale, SpriteSet* out)
+{
+    if (out == nullptr || scale < 0 || scale > 3)
+        return false;
+    return ::MakeViewSprite(view, scale, &out->images[3 - scale], out->placements[3 - scale], Display());
 }
 
 void cConstructView::RenderPreview()

@@ -43,3 +43,27 @@ void ScaleImageColours(cKXBuffer* image, float factor, uint8_t redOffset, uint8_
 // the set untouched, when any step fails.
 bool MakeViewSprites(cKXBuffer* canvas, int32_t anchorY, bool is565, SpriteSet* out,
                      cKXDisplayInterface* display = nullptr);
+
+// MakeViewSprites in its two steps, so that the four scales can be made
+// apart: the canvas cropped (a copy of what was drawn and where it lay),
+// then each scale's sprite from the crop.
+struct CroppedView {
+    CroppedView() = default;
+    CroppedView(const CroppedView&) = delete;
+    CroppedView& operator=(const CroppedView&) = delete;
+    ~CroppedView() { Reset(); }
+    void Reset();
+
+    cKXBuffer* picture = nullptr;  // one reference, its pixels locked
+    int32_t top = 0;               // the canvas row of its first row
+    int32_t anchorY = 0;
+    bool is565 = true;
+};
+// False, with no picture held, when the copy cannot be made.
+bool CropViewSprites(cKXBuffer* canvas, int32_t anchorY, bool is565, CroppedView* out,
+                     cKXDisplayInterface* display = nullptr);
+// The sprite of scale 0 to 3 (1/2 to 1/16), one reference for the caller,
+// and its placement; false, with *sprite null, when it cannot be made.
+// Reads the crop only, so the four may be made on four threads.
+bool MakeViewSprite(const CroppedView& view, int32_t scale, cKXBuffer** sprite, int32_t (&placement)[4],
+                    cKXDisplayInterface* display = nullptr);

@@ -97,6 +97,49 @@ TEST_F(RenderContextTest, RenderViewGivesTheHalfScaleFirst)
     context.Clear();
 }
 
+// Views drawn on threads whose pictures run out at each count in turn: the
+// views that could not be made whole hand out nothing, and once the
+// context and the views are gone nothing is held. With enough, all four.
+TEST_F(RenderContextTest, ViewsOnThreadsThatRunOutOfPicturesKeepNothing)
+{
+    cBlockModel* model = Model(8, 28);
+    BlockRecord block;
+    block.Init();
+    block.SetKind(1);
+    for (int32_t level = 1; level <= 4; ++level) {
+        block.SetLevel(static_cast<uint32_t>(level));
+        ASSERT_TRUE(model->InsertBlock({3, 3, level}, block));
+    }
+    bool whole = false;
+    int32_t budget = 0;
+    for (; !whole && budget < 200; ++budget) {
+        SCOPED_TRACE(budget);
+        cKXCounted<cCountedBufferDisplay> display(new cCountedBufferDisplay(budget));
+        cConstructView* view = new cConstructView(display.Get());
+        view->AddRef();
+        {
+            cRenderContext context(display.Get());
+            context.SetDrawOnThreads(true);
+            context.SetView(view);
+            ViewSpriteResult views[4];
+            whole = context.SetModel(model) && context.RenderViews(views);
+            for (const ViewSpriteResult& v : views)
+                if (!v.IsComplete())
+                    for (const cKXBuffer* image : v.images)
+                        EXPECT_EQ(image, nullptr);
+            if (whole)
+                for (const ViewSpriteResult& v : views)
+                    EXPECT_TRUE(v.IsComplete());
+            context.Clear();
+        }
+        view->Shutdown();
+        EXPECT_EQ(view->Release(), 0u);
+        EXPECT_EQ(display->HeldElsewhere(), 0u);
+    }
+    EXPECT_TRUE(whole);
+    EXPECT_GT(budget, 20);
+}
+
 }  // namespace
 }  // namespace travonel_test
 

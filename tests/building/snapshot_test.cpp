@@ -223,37 +223,6 @@ TEST_F(SnapshotTest, SpriteSetOrderSizesAndPlacements)
 
 // A display that makes only so many buffers and keeps a reference to each,
 // so that a test can see which ones their user let go.
-class cCountedBufferDisplay : public cFormatDisplay {
-public:
-    explicit cCountedBufferDisplay(int32_t budget) : cFormatDisplay(kKXPixelFormat565), mBudget(budget) {}
-    ~cCountedBufferDisplay() override
-    {
-        for (cKXBuffer* b : mMade)
-            b->Release();
-    }
-    bool CreateBuffer(cKXBuffer** out) override
-    {
-        if (mBudget-- <= 0 || !cFormatDisplay::CreateBuffer(out))
-            return false;
-        (*out)->AddRef();
-        mMade.push_back(*out);
-        return true;
-    }
-    // The buffers someone besides this display still holds.
-    size_t HeldElsewhere()
-    {
-        size_t held = 0;
-        for (cKXBuffer* b : mMade) {
-            b->AddRef();
-            held += b->Release() > 1;
-        }
-        return held;
-    }
-
-    int32_t mBudget;
-    std::vector<cKXBuffer*> mMade;
-};
-
 TEST_F(SnapshotTest, ASpriteSetThatCannotBeMadeWholeHandsOutNothingAndKeepsNothing)
 {
     cKXBuffer* canvas = Scene(64, 128, {{{10, 40, 50, 120}, 0xFF336699}});
