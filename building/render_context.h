@@ -90,9 +90,10 @@ public:
     // turn would. Drawing on threads, one a view, views 0 to 2 are each drawn
     // by a construct view of their own into a canvas of their own, from a
     // copy of the model turned as the serial order turns it, and the held
-    // view draws view 3; the calling thread prepares them, and each thread
-    // also makes its view's sprites. The sprites are the same bytes. False
-    // when a view failed.
+    // view draws view 3; the calling thread prepares them, each thread
+    // crops its view, and the four scales of every view are made by
+    // whichever thread is free. The sprites are the same bytes. False when
+    // a view failed; a view that could not be made whole hands out nothing.
     bool RenderViews(ViewSpriteResult* out);
     // Whether RenderViews draws on threads (on where there is more than one
     // core); the calling thread waits for them.
