@@ -241,7 +241,8 @@ bool cRenderContext::RenderViewsOnThreads(ViewSpriteResult* out)
     std::deque<std::pair<uint32_t, int32_t>> scales;  // view, scale
     uint32_t drawing = 4;
     auto draw = [&](uint32_t v) {
-        const bool drawn = ok[v] && views[v]->DrawViewSprites(draws[v]) && views[v]->CropViewSprites(draws[v], &crops[v]);
+        const bool drawn =
+            ok[v] && views[v]->DrawViewSprites(draws[v]) && views[v]->CropViewSprites(draws[v], &crops[v]);
         std::lock_guard<std::mutex> hold(lock);
         ok[v] = drawn;
         for (int32_t i = 0; drawn && i < 4; ++i)
