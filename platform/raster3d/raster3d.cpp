@@ -626,8 +626,12 @@ void Raster3D::DrawTriangle(const RasterVertex& va, const RasterVertex& vb, cons
     }
     float e1x = fx[1] - fx[0], e1y = fy[1] - fy[0], e2x = fx[2] - fx[0], e2y = fy[2] - fy[0];
     float farea = e1x * e2y - e2x * e1y;
-    float base[kAttrs], ddx[kAttrs], ddy[kAttrs];
-    for (int k = 0; k < kAttrs; ++k) {
+    // Only the attributes the span reads: the colour unless it is constant,
+    // and the coordinates of the stages in use.
+    const int firstAttr = prim.constantColour ? 4 : 0;
+    const int endAttr = 4 + 2 * prim.stages;
+    float base[kAttrs] = {}, ddx[kAttrs] = {}, ddy[kAttrs] = {};
+    for (int k = firstAttr; k < endAttr; ++k) {
         float f[3];
         for (int i = 0; i < 3; ++i) {
             const RasterVertex& w = *v[i];
@@ -674,7 +678,7 @@ void Raster3D::DrawTriangle(const RasterVertex& va, const RasterVertex& vb, cons
         const int64_t c = dx * (rowFirst * kSub - Y[e]) + dy * X[e];
         bound[e].Start(a, c - bias, dx * kSub);
     }
-    float attr[kAttrs];
+    float attr[kAttrs] = {};
     for (int64_t j = rowFirst; j <= rowLast; ++j) {
         int64_t lo = colFirst, hi = colLast;
         for (int e = 0; e < 3; ++e) {
@@ -683,7 +687,7 @@ void Raster3D::DrawTriangle(const RasterVertex& va, const RasterVertex& vb, cons
         }
         if (lo > hi) continue;
         float px = static_cast<float>(lo) - fx[0], py = static_cast<float>(j) - fy[0];
-        for (int k = 0; k < kAttrs; ++k) attr[k] = base[k] + ddx[k] * px + ddy[k] * py;
+        for (int k = firstAttr; k < endAttr; ++k) attr[k] = base[k] + ddx[k] * px + ddy[k] * py;
         uint8_t* row = mTarget.pixels + static_cast<size_t>(j) * mTarget.pitch;
         span(prim, row, int32_t(lo), int32_t(hi), attr, ddx);
     }
