@@ -128,8 +128,7 @@ inline uint32_t HashLong(const uint8_t* p)
 // Hash of a stretch's closing 8 bytes and its length.
 inline uint32_t HashTail(const uint8_t* closing, uint32_t length)
 {
-    const uint64_t x = Load64(closing) ^ (static_cast<uint64_t>(length) * 0xFF51AFD7ED558CCDull);
-    return static_cast<uint32_t>((x * 0x9E3779B97F4A7C15ull) >> (64 - kLongHashBits));
+    return (HashLong(closing) + length) & (kTailHashEntries - 1);
 }
 
 // The period the encoder's run shortcut uses at p (at least 8 bytes
@@ -511,13 +510,19 @@ private:
                 newest = entry + 1;
                 break;
             }
-            const uint32_t length = Consider(candidate, distance, minimumCost, pos, maxLength, best);
+            uint32_t length = Consider(candidate, distance, minimumCost, pos, maxLength, best);
             if (length == kStop)
                 return stretch;
             if (length >= run) {
                 newest = entry;
                 break;
             }
+            if (length == 0)
+                length = MatchLength(src + candidate, src + pos, run);
+            if (!SkipStretch(candidate, distance, length, period, run, limit, pos, maxLength, best, entry, newest))
+                return stretch;
+            if (newest != 0)
+                break;
         }
         // Only candidates longer than the run can still be taken; a run that
         // reaches the longest useful match leaves none.
@@ -531,6 +536,64 @@ private:
                 break;
         }
         return stretch;
+    }
+
+    // The candidate shares length bytes with pos, fewer than the run, so its
+    // stretch of the period ends at candidate + length, where a byte breaks
+    // the period. Every older position of the same phase in that stretch
+    // shares exactly the bytes up to the break while they are fewer than the
+    // run, so those are measured from their distances, newest first, without
+    // reading them; the one that reaches back the run from the break, when
+    // the stretch holds that far, shares the run. The chain between them
+    // holds only positions of other first 8 bytes (another phase of the
+    // stretch has other first 8 bytes, as the period is the shortest), which
+    // the short walk finds. Needs length + 1 >= 2 * period, so that the
+    // break is one of the period's bytes. Sets newest when the walk ends
+    // here, else entry to the oldest position measured; false when the
+    // search ends.
+    bool SkipStretch(uint32_t candidate, uint32_t distance, uint32_t length, uint32_t period, uint32_t run,
+                     uint32_t limit, uint32_t pos, uint32_t maxLength, Match& best, uint32_t& entry,
+                     uint32_t& newest) const
+    {
+        if (length < kLongPrefix || length + 1 < 2 * period)
+            return true;
+        const uint8_t* const src = mSource;
+        const uint32_t span = (run - length + period - 1) / period * period;
+        const uint32_t windowStart = limit - mBase;
+        const uint32_t lowest = std::max(windowStart, candidate >= span ? candidate - span : 0u);
+        uint32_t start = candidate;
+        while (start >= lowest + 8 && Load64(src + start - 8) == Load64(src + start - 8 + period))
+            start -= 8;
+        while (start > lowest && src[start - 1] == src[start - 1 + period])
+            --start;
+        const uint32_t steps = (candidate - start) / period;
+        for (uint32_t k = 1; k <= steps; ++k) {
+            const uint32_t d = distance + k * period;
+            const uint32_t required = Required(best, MinimumCost(d));
+            if (required > run) {
+                newest = mBase + candidate - k * period + 1;
+                return true;
+            }
+            uint32_t l = length + k * period;
+            if (l >= run)
+                l = MatchLength(src + candidate - k * period, src + pos, maxLength);
+            if (l < required)
+                continue;
+            const uint32_t cost = MatchCost(d, l);
+            if (l - cost > best.gain) {
+                best = {l, l - cost, cost, d};
+                if (l >= kMaxMatch)
+                    return false;
+            }
+        }
+        if (steps == 0)
+            return true;
+        const uint32_t oldest = candidate - steps * period;
+        if (length + steps * period >= run)
+            newest = mBase + oldest;
+        else
+            entry = mBase + oldest;
+        return true;
     }
 
     // Links a position a match covers; end: the first position the match
