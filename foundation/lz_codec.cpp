@@ -362,8 +362,8 @@ public:
 
             Emit(pos, best);
             const uint32_t end = std::min(pos + best.length, size - 2);
-            for (uint32_t p = pos + 1; p < end; ++p)
-                LinkCovered(p, end);
+            for (uint32_t p = pos + 1; p < end;)
+                p = LinkCovered(p, end);
             pos += best.length;
         }
         return Finish(size);
@@ -500,7 +500,7 @@ private:
         const uint32_t stretch = run < maxLength ? run : 0;
         // Entries from this one up were walked on the 8-byte chain.
         uint32_t newest = 0;
-        for (;; entry = mLongChain[entry & kChainMask]) {
+        for (;;) {
             if (entry < limit)
                 return stretch;
             const uint32_t candidate = entry - mBase;
@@ -519,10 +519,15 @@ private:
             }
             if (length == 0)
                 length = MatchLength(src + candidate, src + pos, run);
-            if (!SkipStretch(candidate, distance, length, period, run, limit, pos, maxLength, best, entry, newest))
+            uint32_t start = candidate;
+            if (!SkipStretch(candidate, distance, length, period, run, limit, pos, maxLength, best, start, newest))
                 return stretch;
             if (newest != 0)
                 break;
+            // The chain's other entries from the stretch's start on were measured.
+            entry = mLongChain[entry & kChainMask];
+            while (entry >= mBase + start)
+                entry = mLongChain[entry & kChainMask];
         }
         // Only candidates longer than the run can still be taken; a run that
         // reaches the longest useful match leaves none.
@@ -552,7 +557,7 @@ private:
     // here, else entry to the oldest position measured; false when the
     // search ends.
     bool SkipStretch(uint32_t candidate, uint32_t distance, uint32_t length, uint32_t period, uint32_t run,
-                     uint32_t limit, uint32_t pos, uint32_t maxLength, Match& best, uint32_t& entry,
+                     uint32_t limit, uint32_t pos, uint32_t maxLength, Match& best, uint32_t& stretchStart,
                      uint32_t& newest) const
     {
         if (length < kLongPrefix || length + 1 < 2 * period)
@@ -586,13 +591,10 @@ private:
                     return false;
             }
         }
-        if (steps == 0)
-            return true;
-        const uint32_t oldest = candidate - steps * period;
         if (length + steps * period >= run)
-            newest = mBase + oldest;
+            newest = mBase + candidate - steps * period;
         else
-            entry = mBase + oldest;
+            stretchStart = start;
         return true;
     }
 
@@ -605,18 +607,35 @@ private:
     // (linked by this match, or itself left off for the same reason in favour
     // of a later one); a position sharing 8 bytes or more with pos finds it
     // on the 8-byte chain.
-    void LinkCovered(uint32_t pos, uint32_t end)
+    //
+    // With a period of 1 to 4, the positions from pos on that are left off
+    // the short chains too share its period and stretch (a shorter period of
+    // their first 8 bytes would hold for the whole stretch), and they stay
+    // off the 8-byte chain as well: the period positions after them are
+    // linked in full and share their first 8 bytes, a position sharing 8
+    // bytes with them has the period too, and its walk measures the older
+    // positions of a stretch from the newest one it meets (SkipStretch).
+    // Returns the first position not linked.
+    uint32_t LinkCovered(uint32_t pos, uint32_t end)
     {
         const uint32_t hash = Hash3(mSource + pos);
         if (mSize - pos < kLongPrefix) {
             Link(pos, hash, 0, 0, 0, false);
-            return;
+            return pos + 1;
         }
         const uint32_t period = PeriodOf(mSource + pos, mSize - pos);
         const uint32_t stretch = StretchAt(pos, period);
         const bool shadowed = period != 0 && pos + period < end &&
                               mStretchEnd - pos >= period + kLongPrefix;
-        Link(pos, hash, HashLong(mSource + pos), period, stretch, shadowed);
+        if (!shadowed || period > 4) {
+            Link(pos, hash, HashLong(mSource + pos), period, stretch, shadowed);
+            return pos + 1;
+        }
+        const uint32_t last = std::min(end - period, mStretchEnd - period - kLongPrefix + 1);
+        LinkTail(pos, stretch);
+        for (uint32_t p = pos + 1; p < last; ++p)
+            LinkTail(p, StretchAt(p, period));
+        return last;
     }
 
     // Links a position whose 8-byte hash, period and stretch (as StretchAt
@@ -641,6 +660,11 @@ private:
             mWideChain[pos & kChainMask] = mWideHead[wideHash];
             mWideHead[wideHash] = mBase + pos;
         }
+        LinkTail(pos, stretch);
+    }
+
+    void LinkTail(uint32_t pos, uint32_t stretch)
+    {
         if (stretch != 0) {
             const uint32_t tailHash = HashTail(mSource + pos + stretch - 7, stretch);
             mTailChain[pos & kChainMask] = mTailHead[tailHash];
