@@ -354,6 +354,15 @@ public:
                 Walk<0>(mHead[hash], mChain, limit, pos, maxLength, Match(), best);
             }
 
+            // The next search's heads, read while this position is linked
+            // and the codes are written.
+            const uint32_t next = pos + (best.gain == 0 ? 1 : best.length);
+            if (size - next >= kWidePrefix) {
+                __builtin_prefetch(&mHead[Hash3(src + next)]);
+                __builtin_prefetch(&mLongHead[HashLong(src + next)]);
+                __builtin_prefetch(&mWideHead[HashWide(src + next)]);
+                __builtin_prefetch(&mQuadHead[HashQuad(src + next)]);
+            }
             Link(pos, hash, longHash, period, stretch, false);
             if (best.gain == 0) {
                 ++pos;
@@ -632,9 +641,22 @@ private:
             return pos + 1;
         }
         const uint32_t last = std::min(end - period, mStretchEnd - period - kLongPrefix + 1);
-        LinkTail(pos, stretch);
-        for (uint32_t p = pos + 1; p < last; ++p)
-            LinkTail(p, StretchAt(p, period));
+        if (!mStretchBroken) {
+            LinkTail(pos, stretch);
+            for (uint32_t p = pos + 1; p < last; ++p)
+                LinkTail(p, StretchAt(p, period));
+            return last;
+        }
+        // The stretch StretchAt remembers holds them all: each one's is the
+        // rest of it, when shorter than the longest match. One closing, so
+        // one hash, and the lengths fill consecutive entries.
+        const uint32_t stretchEnd = mStretchEnd;
+        const uint32_t closing = HashLong(mSource + stretchEnd - 7);
+        for (uint32_t p = std::max(pos, stretchEnd - std::min(stretchEnd, kMaxMatch - 1)); p < last; ++p) {
+            const uint32_t tailHash = (closing + stretchEnd - p) & (kTailHashEntries - 1);
+            mTailChain[p & kChainMask] = mTailHead[tailHash];
+            mTailHead[tailHash] = mBase + p;
+        }
         return last;
     }
 
