@@ -125,7 +125,8 @@ inline uint32_t HashLong(const uint8_t* p)
     return static_cast<uint32_t>((Load64(p) * 0x9E3779B97F4A7C15ull) >> (64 - kLongHashBits));
 }
 
-// Hash of a stretch's closing 8 bytes and its length.
+// Hash of a stretch's closing 8 bytes and its length. The positions of one
+// stretch share the closing bytes, so their lengths fill consecutive entries.
 inline uint32_t HashTail(const uint8_t* closing, uint32_t length)
 {
     return (HashLong(closing) + length) & (kTailHashEntries - 1);
