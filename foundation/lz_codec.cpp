@@ -8,7 +8,12 @@
 
 namespace {
 
-constexpr uint32_t kHashEntries = 65536;
+// The three-byte chain is walked only up to distance 1024 (see WalkShort),
+// so a small table and a ring of slots hold it.
+constexpr uint32_t kHashBits = 12;
+constexpr uint32_t kHashEntries = 1u << kHashBits;
+constexpr uint32_t kRingEntries = 2048;
+constexpr uint32_t kRingMask = kRingEntries - 1;
 constexpr uint32_t kChainEntries = 131072;
 constexpr uint32_t kChainMask = kChainEntries - 1;
 constexpr uint32_t kWindow = 131071;  // farthest candidate behind the position
@@ -17,7 +22,8 @@ constexpr uint32_t kMaxLiteralRun = 112;
 
 inline uint32_t Hash3(const uint8_t* b)
 {
-    return (static_cast<uint32_t>(b[1]) << 4) ^ ((static_cast<uint32_t>(b[0]) << 8) | b[2]);
+    const uint32_t v = b[0] | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16;
+    return (v * 2654435761u) >> (32 - kHashBits);
 }
 
 inline uint64_t Load64(const uint8_t* p)
@@ -200,7 +206,7 @@ struct ChainTables {
     bool Prepare(uint32_t size)
     {
         if (!memory) {
-            memory.reset(new (std::nothrow) uint32_t[kHeadWords + 5 * kChainEntries]());
+            memory.reset(new (std::nothrow) uint32_t[kHeadWords + kRingEntries + 4 * kChainEntries]());
             if (!memory)
                 return false;
             head = memory.get();
@@ -209,7 +215,7 @@ struct ChainTables {
             quadHead = tailHead + kTailHashEntries;
             wideHead = quadHead + kQuadHashEntries;
             chain = wideHead + kWideHashEntries;
-            longChain = chain + kChainEntries;
+            longChain = chain + kRingEntries;
             tailChain = longChain + kChainEntries;
             quadChain = tailChain + kChainEntries;
             wideChain = quadChain + kChainEntries;
@@ -352,7 +358,7 @@ public:
                 }
             } else {
                 // No candidate of 8 bytes or more exists this near the end.
-                Walk<0>(mHead[hash], mChain, limit, pos, maxLength, Match(), best);
+                WalkShort(hash, limit, pos, maxLength, Match(), best);
             }
 
             // The next search's heads, read while this position is linked
@@ -466,7 +472,7 @@ private:
     {
         const uint32_t nearLimit = std::max(limit, pos >= kQuadFrom ? mBase + pos - kQuadFrom + 1 : 0u);
         uint32_t entry = mHead[hash];
-        for (; entry >= nearLimit; entry = mChain[entry & kChainMask]) {
+        for (; entry >= nearLimit; entry = mChain[entry & kRingMask]) {
             const uint32_t candidate = entry - mBase;
             const uint32_t distance = pos - candidate;
             const uint32_t minimumCost = MinimumCost(distance);
@@ -475,7 +481,7 @@ private:
             if (Consider(candidate, distance, minimumCost, pos, maxLength, best) == kStop)
                 return;
         }
-        if (entry < limit)
+        if (entry < limit || maxLength < 4)
             return;
         uint32_t quad = mQuadHead[HashQuad(mSource + pos)];
         while (quad >= nearLimit)
@@ -666,7 +672,7 @@ private:
     void Link(uint32_t pos, uint32_t hash, uint32_t longHash, uint32_t period, uint32_t stretch, bool shadowed)
     {
         if (!shadowed) {
-            mChain[pos & kChainMask] = mHead[hash];
+            mChain[pos & kRingMask] = mHead[hash];
             mHead[hash] = mBase + pos;
         }
         if (mSize - pos < kLongPrefix)
