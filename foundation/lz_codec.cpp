@@ -588,7 +588,32 @@ private:
         while (start > lowest && src[start - 1] == src[start - 1 + period])
             --start;
         const uint32_t steps = (candidate - start) / period;
-        for (uint32_t k = 1; k <= steps; ++k) {
+        // Those sharing fewer than the run, in spans where neither cost
+        // changes: a span's first position that can be taken is, and so is
+        // every later one (each gains period bytes more at the same cost),
+        // so only the last is measured; none can be taken when the last
+        // cannot, and the walk ends there when the first needs more than the
+        // run.
+        const uint32_t shorter = length + steps * period >= run ? steps - 1 : steps;
+        for (uint32_t k = 1; k <= shorter;) {
+            const uint32_t d = distance + k * period;
+            const uint32_t l = length + k * period;
+            uint32_t last = shorter;
+            for (const auto& [value, bound] : {std::pair{d, 1024u}, {d, 16384u}, {l, 10u}, {l, 67u}})
+                if (value <= bound)
+                    last = std::min(last, k + (bound - value) / period);
+            const uint32_t required = Required(best, MinimumCost(d));
+            if (required > run) {
+                newest = mBase + candidate - k * period + 1;
+                return true;
+            }
+            const uint32_t lastLength = length + last * period;
+            const uint32_t cost = MatchCost(d, l);
+            if (lastLength >= required && lastLength - cost > best.gain)
+                best = {lastLength, lastLength - cost, cost, distance + last * period};
+            k = last + 1;
+        }
+        for (uint32_t k = shorter + 1; k <= steps; ++k) {
             const uint32_t d = distance + k * period;
             const uint32_t required = Required(best, MinimumCost(d));
             if (required > run) {
