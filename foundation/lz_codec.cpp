@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -358,6 +359,8 @@ public:
                 }
             } else {
                 // No candidate of 8 bytes or more exists this near the end.
+                // The 4-byte chain lacks only positions within 8 bytes of
+                // the end, all nearer than distance 1024.
                 WalkShort(hash, limit, pos, maxLength, Match(), best);
             }
 
@@ -481,6 +484,7 @@ private:
             if (Consider(candidate, distance, minimumCost, pos, maxLength, best) == kStop)
                 return;
         }
+        // With 3 bytes left, nothing past distance 1024 gains.
         if (entry < limit || maxLength < 4)
             return;
         uint32_t quad = mQuadHead[HashQuad(mSource + pos)];
@@ -570,8 +574,8 @@ private:
     // stretch has other first 8 bytes, as the period is the shortest), which
     // the short walk finds. Needs length + 1 >= 2 * period, so that the
     // break is one of the period's bytes. Sets newest when the walk ends
-    // here, else entry to the oldest position measured; false when the
-    // search ends.
+    // here, else stretchStart to where the stretch starts (the chain's
+    // entries from there up are measured); false when the search ends.
     bool SkipStretch(uint32_t candidate, uint32_t distance, uint32_t length, uint32_t period, uint32_t run,
                      uint32_t limit, uint32_t pos, uint32_t maxLength, Match& best, uint32_t& stretchStart,
                      uint32_t& newest) const

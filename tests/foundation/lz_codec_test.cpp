@@ -439,11 +439,11 @@ Bytes RunAtTheEnd(uint32_t length, uint32_t period, bool closed, uint32_t seed)
 
 // A run in random filler, and before it stretches of the same pattern and
 // phase, each closing on a byte of its own and shorter than the run: the
-// oldest starts shift bytes past the given distance from the run (half its
-// length when shift is 0), one in between lies nearer. The run's search
-// measures the positions of a shorter stretch from their distances, so
-// there the cost changes, or the window ends, partway through a stretch or
-// at its first byte.
+// oldest begins distance + shift - 1 bytes before the run (with shift 0, the
+// distance falls in its middle), one in between lies nearer. The run's
+// search measures the positions of a shorter stretch from their distances,
+// so there the cost changes, or the window ends, partway through a stretch
+// or at its first byte.
 Bytes ShorterStretches(uint32_t period, uint32_t runLength, uint32_t distance, uint32_t shift, uint32_t seed)
 {
     std::mt19937 rng(seed);
