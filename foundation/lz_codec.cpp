@@ -5,10 +5,16 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
-constexpr uint32_t kHashEntries = 65536;
+// The three-byte chain is walked only up to distance 1024 (see WalkShort),
+// so a small table and a ring of slots hold it.
+constexpr uint32_t kHashBits = 12;
+constexpr uint32_t kHashEntries = 1u << kHashBits;
+constexpr uint32_t kRingEntries = 2048;
+constexpr uint32_t kRingMask = kRingEntries - 1;
 constexpr uint32_t kChainEntries = 131072;
 constexpr uint32_t kChainMask = kChainEntries - 1;
 constexpr uint32_t kWindow = 131071;  // farthest candidate behind the position
@@ -17,7 +23,8 @@ constexpr uint32_t kMaxLiteralRun = 112;
 
 inline uint32_t Hash3(const uint8_t* b)
 {
-    return (static_cast<uint32_t>(b[1]) << 4) ^ ((static_cast<uint32_t>(b[0]) << 8) | b[2]);
+    const uint32_t v = b[0] | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16;
+    return (v * 2654435761u) >> (32 - kHashBits);
 }
 
 inline uint64_t Load64(const uint8_t* p)
@@ -125,11 +132,11 @@ inline uint32_t HashLong(const uint8_t* p)
     return static_cast<uint32_t>((Load64(p) * 0x9E3779B97F4A7C15ull) >> (64 - kLongHashBits));
 }
 
-// Hash of a stretch's closing 8 bytes and its length.
+// Hash of a stretch's closing 8 bytes and its length. The positions of one
+// stretch share the closing bytes, so their lengths fill consecutive entries.
 inline uint32_t HashTail(const uint8_t* closing, uint32_t length)
 {
-    const uint64_t x = Load64(closing) ^ (static_cast<uint64_t>(length) * 0xFF51AFD7ED558CCDull);
-    return static_cast<uint32_t>((x * 0x9E3779B97F4A7C15ull) >> (64 - kLongHashBits));
+    return (HashLong(closing) + length) & (kTailHashEntries - 1);
 }
 
 // The period the encoder's run shortcut uses at p (at least 8 bytes
@@ -200,7 +207,7 @@ struct ChainTables {
     bool Prepare(uint32_t size)
     {
         if (!memory) {
-            memory.reset(new (std::nothrow) uint32_t[kHeadWords + 5 * kChainEntries]());
+            memory.reset(new (std::nothrow) uint32_t[kHeadWords + kRingEntries + 4 * kChainEntries]());
             if (!memory)
                 return false;
             head = memory.get();
@@ -209,7 +216,7 @@ struct ChainTables {
             quadHead = tailHead + kTailHashEntries;
             wideHead = quadHead + kQuadHashEntries;
             chain = wideHead + kWideHashEntries;
-            longChain = chain + kChainEntries;
+            longChain = chain + kRingEntries;
             tailChain = longChain + kChainEntries;
             quadChain = tailChain + kChainEntries;
             wideChain = quadChain + kChainEntries;
@@ -352,9 +359,20 @@ public:
                 }
             } else {
                 // No candidate of 8 bytes or more exists this near the end.
-                Walk<0>(mHead[hash], mChain, limit, pos, maxLength, Match(), best);
+                // The 4-byte chain lacks only positions within 8 bytes of
+                // the end, all nearer than distance 1024.
+                WalkShort(hash, limit, pos, maxLength, Match(), best);
             }
 
+            // The next search's heads, read while this position is linked
+            // and the codes are written.
+            const uint32_t next = pos + (best.gain == 0 ? 1 : best.length);
+            if (size - next >= kWidePrefix) {
+                __builtin_prefetch(&mHead[Hash3(src + next)]);
+                __builtin_prefetch(&mLongHead[HashLong(src + next)]);
+                __builtin_prefetch(&mWideHead[HashWide(src + next)]);
+                __builtin_prefetch(&mQuadHead[HashQuad(src + next)]);
+            }
             Link(pos, hash, longHash, period, stretch, false);
             if (best.gain == 0) {
                 ++pos;
@@ -363,8 +381,8 @@ public:
 
             Emit(pos, best);
             const uint32_t end = std::min(pos + best.length, size - 2);
-            for (uint32_t p = pos + 1; p < end; ++p)
-                LinkCovered(p, end);
+            for (uint32_t p = pos + 1; p < end;)
+                p = LinkCovered(p, end);
             pos += best.length;
         }
         return Finish(size);
@@ -457,7 +475,7 @@ private:
     {
         const uint32_t nearLimit = std::max(limit, pos >= kQuadFrom ? mBase + pos - kQuadFrom + 1 : 0u);
         uint32_t entry = mHead[hash];
-        for (; entry >= nearLimit; entry = mChain[entry & kChainMask]) {
+        for (; entry >= nearLimit; entry = mChain[entry & kRingMask]) {
             const uint32_t candidate = entry - mBase;
             const uint32_t distance = pos - candidate;
             const uint32_t minimumCost = MinimumCost(distance);
@@ -466,7 +484,8 @@ private:
             if (Consider(candidate, distance, minimumCost, pos, maxLength, best) == kStop)
                 return;
         }
-        if (entry < limit)
+        // With 3 bytes left, nothing past distance 1024 gains.
+        if (entry < limit || maxLength < 4)
             return;
         uint32_t quad = mQuadHead[HashQuad(mSource + pos)];
         while (quad >= nearLimit)
@@ -501,7 +520,7 @@ private:
         const uint32_t stretch = run < maxLength ? run : 0;
         // Entries from this one up were walked on the 8-byte chain.
         uint32_t newest = 0;
-        for (;; entry = mLongChain[entry & kChainMask]) {
+        for (;;) {
             if (entry < limit)
                 return stretch;
             const uint32_t candidate = entry - mBase;
@@ -511,13 +530,24 @@ private:
                 newest = entry + 1;
                 break;
             }
-            const uint32_t length = Consider(candidate, distance, minimumCost, pos, maxLength, best);
+            uint32_t length = Consider(candidate, distance, minimumCost, pos, maxLength, best);
             if (length == kStop)
                 return stretch;
             if (length >= run) {
                 newest = entry;
                 break;
             }
+            if (length == 0)
+                length = MatchLength(src + candidate, src + pos, run);
+            uint32_t start = candidate;
+            if (!SkipStretch(candidate, distance, length, period, run, limit, pos, maxLength, best, start, newest))
+                return stretch;
+            if (newest != 0)
+                break;
+            // The chain's other entries from the stretch's start on were measured.
+            entry = mLongChain[entry & kChainMask];
+            while (entry >= mBase + start)
+                entry = mLongChain[entry & kChainMask];
         }
         // Only candidates longer than the run can still be taken; a run that
         // reaches the longest useful match leaves none.
@@ -533,6 +563,86 @@ private:
         return stretch;
     }
 
+    // The candidate shares length bytes with pos, fewer than the run, so its
+    // stretch of the period ends at candidate + length, where a byte breaks
+    // the period. Every older position of the same phase in that stretch
+    // shares exactly the bytes up to the break while they are fewer than the
+    // run, so those are measured from their distances, newest first, without
+    // reading them; the one that reaches back the run from the break, when
+    // the stretch holds that far, shares the run. The chain between them
+    // holds only positions of other first 8 bytes (another phase of the
+    // stretch has other first 8 bytes, as the period is the shortest), which
+    // the short walk finds. Needs length + 1 >= 2 * period, so that the
+    // break is one of the period's bytes. Sets newest when the walk ends
+    // here, else stretchStart to where the stretch starts (the chain's
+    // entries from there up are measured); false when the search ends.
+    bool SkipStretch(uint32_t candidate, uint32_t distance, uint32_t length, uint32_t period, uint32_t run,
+                     uint32_t limit, uint32_t pos, uint32_t maxLength, Match& best, uint32_t& stretchStart,
+                     uint32_t& newest) const
+    {
+        if (length < kLongPrefix || length + 1 < 2 * period)
+            return true;
+        const uint8_t* const src = mSource;
+        const uint32_t span = (run - length + period - 1) / period * period;
+        const uint32_t windowStart = limit - mBase;
+        const uint32_t lowest = std::max(windowStart, candidate >= span ? candidate - span : 0u);
+        uint32_t start = candidate;
+        while (start >= lowest + 8 && Load64(src + start - 8) == Load64(src + start - 8 + period))
+            start -= 8;
+        while (start > lowest && src[start - 1] == src[start - 1 + period])
+            --start;
+        const uint32_t steps = (candidate - start) / period;
+        // Those sharing fewer than the run, in spans where neither cost
+        // changes: a span's first position that can be taken is, and so is
+        // every later one (each gains period bytes more at the same cost),
+        // so only the last is measured; none can be taken when the last
+        // cannot, and the walk ends there when the first needs more than the
+        // run.
+        const uint32_t shorter = length + steps * period >= run ? steps - 1 : steps;
+        for (uint32_t k = 1; k <= shorter;) {
+            const uint32_t d = distance + k * period;
+            const uint32_t l = length + k * period;
+            uint32_t last = shorter;
+            for (const auto& [value, bound] : {std::pair{d, 1024u}, {d, 16384u}, {l, 10u}, {l, 67u}})
+                if (value <= bound)
+                    last = std::min(last, k + (bound - value) / period);
+            const uint32_t required = Required(best, MinimumCost(d));
+            if (required > run) {
+                newest = mBase + candidate - k * period + 1;
+                return true;
+            }
+            const uint32_t lastLength = length + last * period;
+            const uint32_t cost = MatchCost(d, l);
+            if (lastLength >= required && lastLength - cost > best.gain)
+                best = {lastLength, lastLength - cost, cost, distance + last * period};
+            k = last + 1;
+        }
+        for (uint32_t k = shorter + 1; k <= steps; ++k) {
+            const uint32_t d = distance + k * period;
+            const uint32_t required = Required(best, MinimumCost(d));
+            if (required > run) {
+                newest = mBase + candidate - k * period + 1;
+                return true;
+            }
+            uint32_t l = length + k * period;
+            if (l >= run)
+                l = MatchLength(src + candidate - k * period, src + pos, maxLength);
+            if (l < required)
+                continue;
+            const uint32_t cost = MatchCost(d, l);
+            if (l - cost > best.gain) {
+                best = {l, l - cost, cost, d};
+                if (l >= kMaxMatch)
+                    return false;
+            }
+        }
+        if (length + steps * period >= run)
+            newest = mBase + candidate - steps * period;
+        else
+            stretchStart = start;
+        return true;
+    }
+
     // Links a position a match covers; end: the first position the match
     // does not link. Inside a periodic stretch that still holds 8 bytes from
     // pos + period on, that position has the same first 8 bytes as pos: with
@@ -542,18 +652,48 @@ private:
     // (linked by this match, or itself left off for the same reason in favour
     // of a later one); a position sharing 8 bytes or more with pos finds it
     // on the 8-byte chain.
-    void LinkCovered(uint32_t pos, uint32_t end)
+    //
+    // With a period of 1 to 4, the positions from pos on that are left off
+    // the short chains too share its period and stretch (a shorter period of
+    // their first 8 bytes would hold for the whole stretch), and they stay
+    // off the 8-byte chain as well: the period positions after them are
+    // linked in full and share their first 8 bytes, a position sharing 8
+    // bytes with them has the period too, and its walk measures the older
+    // positions of a stretch from the newest one it meets (SkipStretch).
+    // Returns the first position not linked.
+    uint32_t LinkCovered(uint32_t pos, uint32_t end)
     {
         const uint32_t hash = Hash3(mSource + pos);
         if (mSize - pos < kLongPrefix) {
             Link(pos, hash, 0, 0, 0, false);
-            return;
+            return pos + 1;
         }
         const uint32_t period = PeriodOf(mSource + pos, mSize - pos);
         const uint32_t stretch = StretchAt(pos, period);
         const bool shadowed = period != 0 && pos + period < end &&
                               mStretchEnd - pos >= period + kLongPrefix;
-        Link(pos, hash, HashLong(mSource + pos), period, stretch, shadowed);
+        if (!shadowed || period > 4) {
+            Link(pos, hash, HashLong(mSource + pos), period, stretch, shadowed);
+            return pos + 1;
+        }
+        const uint32_t last = std::min(end - period, mStretchEnd - period - kLongPrefix + 1);
+        if (!mStretchBroken) {
+            LinkTail(pos, stretch);
+            for (uint32_t p = pos + 1; p < last; ++p)
+                LinkTail(p, StretchAt(p, period));
+            return last;
+        }
+        // The stretch StretchAt remembers holds them all: each one's is the
+        // rest of it, when shorter than the longest match. One closing, so
+        // one hash, and the lengths fill consecutive entries.
+        const uint32_t stretchEnd = mStretchEnd;
+        const uint32_t closing = HashLong(mSource + stretchEnd - 7);
+        for (uint32_t p = std::max(pos, stretchEnd - std::min(stretchEnd, kMaxMatch - 1)); p < last; ++p) {
+            const uint32_t tailHash = (closing + stretchEnd - p) & (kTailHashEntries - 1);
+            mTailChain[p & kChainMask] = mTailHead[tailHash];
+            mTailHead[tailHash] = mBase + p;
+        }
+        return last;
     }
 
     // Links a position whose 8-byte hash, period and stretch (as StretchAt
@@ -561,7 +701,7 @@ private:
     void Link(uint32_t pos, uint32_t hash, uint32_t longHash, uint32_t period, uint32_t stretch, bool shadowed)
     {
         if (!shadowed) {
-            mChain[pos & kChainMask] = mHead[hash];
+            mChain[pos & kRingMask] = mHead[hash];
             mHead[hash] = mBase + pos;
         }
         if (mSize - pos < kLongPrefix)
@@ -578,6 +718,11 @@ private:
             mWideChain[pos & kChainMask] = mWideHead[wideHash];
             mWideHead[wideHash] = mBase + pos;
         }
+        LinkTail(pos, stretch);
+    }
+
+    void LinkTail(uint32_t pos, uint32_t stretch)
+    {
         if (stretch != 0) {
             const uint32_t tailHash = HashTail(mSource + pos + stretch - 7, stretch);
             mTailChain[pos & kChainMask] = mTailHead[tailHash];

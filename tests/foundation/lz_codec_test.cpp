@@ -437,6 +437,33 @@ Bytes RunAtTheEnd(uint32_t length, uint32_t period, bool closed, uint32_t seed)
     return b;
 }
 
+// A run in random filler, and before it stretches of the same pattern and
+// phase, each closing on a byte of its own and shorter than the run: the
+// oldest begins distance + shift - 1 bytes before the run (with shift 0, the
+// distance falls in its middle), one in between lies nearer. The run's
+// search measures the positions of a shorter stretch from their distances,
+// so there the cost changes, or the window ends, partway through a stretch
+// or at its first byte.
+Bytes ShorterStretches(uint32_t period, uint32_t runLength, uint32_t distance, uint32_t shift, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    Bytes pattern(period);
+    for (uint32_t i = 0; i < period; ++i)
+        pattern[i] = static_cast<uint8_t>('a' + i);
+    const uint32_t at = distance + runLength + 100;
+    Bytes b = RandomBytes(at + runLength + 100, seed);
+    auto stretch = [&](uint32_t from, uint32_t length) {
+        for (uint32_t i = 0; i < length; ++i)
+            b[from + i] = pattern[(from + i) % period];
+        b[from + length] = static_cast<uint8_t>(0xC0 + rng() % 64);
+    };
+    const uint32_t farLength = runLength - 1 - rng() % std::min(runLength - 9, 3 * period);
+    stretch(at - distance - (shift != 0 ? shift - 1 : farLength / 2), farLength);
+    stretch(at - 40 - runLength, runLength / 2 + 1);
+    stretch(at, runLength);
+    return b;
+}
+
 Bytes Compress(const Bytes& in, bool quick)
 {
     Bytes out(in.size() * 10 / 9 + 1000);
@@ -781,6 +808,16 @@ std::vector<Input> RunInputs()
         for (uint32_t distance : {17000u, 130990u, 131000u})
             v.push_back({"shadowed run " + std::to_string(period) + " at " + std::to_string(distance),
                          ShadowedRun(period, distance, 800 + period)});
+    for (uint32_t period : {1u, 2u, 3u, 4u, 5u, 8u})
+        for (uint32_t length : {11u, 12u, 20u, 41u, 70u, 300u, 1027u})
+            for (uint32_t distance : {1024u, 1026u, 16384u, 16387u, 131071u})
+                for (uint32_t shift : {0u, 1u, 2u, 3u})
+                    if (shift == 0 || distance < 131071)
+                        v.push_back({"stretches shorter than " + std::to_string(length) + "/" +
+                                         std::to_string(period) + " across " + std::to_string(distance) + "+" +
+                                         std::to_string(shift),
+                                     ShorterStretches(period, length, distance, shift,
+                                                      900 + period * 31 + length + distance + shift)});
     for (uint32_t length : {8u, 9u, 10u, 12u, 15u, 16u, 17u, 1028u})
         for (uint32_t period : {1u, 2u, 4u, 5u, 8u})
             for (bool closed : {false, true})
