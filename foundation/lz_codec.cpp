@@ -676,19 +676,40 @@ constexpr uint32_t kThreeHeads = 1u << kThreeHashBits;
 constexpr uint32_t kNodeSlots = 131072;  // more than the window holds
 constexpr uint32_t kNodeMask = kNodeSlots - 1;
 
-// Hash of the first four bytes, for the trees (4 bytes or more remain).
-inline uint32_t TreeHash(const uint8_t* p)
+// The first four bytes at p, as the hashes below take them (4 bytes or
+// more remain).
+inline uint32_t FirstFour(const uint8_t* p)
 {
     uint32_t v;
     std::memcpy(&v, p, sizeof v);
-    return (v * 2654435761u) >> (32 - kTreeHashBits);
+    return v;
 }
 
-// Hash of the first three bytes, for the nodes' sameThree links.
+// Hash of the first four bytes, for the trees.
+inline uint32_t TreeHash(uint32_t firstFour)
+{
+    return (firstFour * 2654435761u) >> (32 - kTreeHashBits);
+}
+
+// Hash of the first three bytes as b0 + b1 * 256 + b2 * 65536, for the
+// nodes' sameThree links.
+inline uint32_t ThreeHashOf(uint32_t firstThree)
+{
+    return ((firstThree & 0xFFFFFF) * 2654435761u) >> (32 - kThreeHashBits);
+}
+
+inline uint32_t ThreeHash(uint32_t firstFour)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return ThreeHashOf(firstFour);
+    else
+        return ThreeHashOf(__builtin_bswap32(firstFour));
+}
+
+// The same where only three bytes remain.
 inline uint32_t ThreeHash(const uint8_t* p)
 {
-    const uint32_t v = p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
-    return (v * 2654435761u) >> (32 - kThreeHashBits);
+    return ThreeHashOf(p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16);
 }
 
 // A node: its two subtrees, its position, and its first 16 bytes as a
@@ -794,8 +815,9 @@ public:
             // The next search's heads, read while the codes are written.
             const uint32_t next = pos + (best.gain == 0 ? 1 : best.length);
             if (size - next >= 4) {
-                __builtin_prefetch(&mHead[TreeHash(mSource + next)]);
-                __builtin_prefetch(&mThreeHead[ThreeHash(mSource + next)]);
+                const uint32_t firstFour = FirstFour(mSource + next);
+                __builtin_prefetch(&mHead[TreeHash(firstFour)]);
+                __builtin_prefetch(&mThreeHead[ThreeHash(firstFour)]);
             }
             if (best.gain == 0) {
                 ++pos;
@@ -903,11 +925,12 @@ private:
         const uint64_t low = kKeys ? BigEndian64(cur + 8) : 0;
         self.key[0] = high;
         self.key[1] = low;
-        uint32_t* const threeHead = &mThreeHead[ThreeHash(cur)];
+        const uint32_t firstFour = FirstFour(cur);
+        uint32_t* const threeHead = &mThreeHead[ThreeHash(firstFour)];
         const uint32_t sameThree = *threeHead;
         *threeHead = number;
         self.sameThree = sameThree;
-        uint32_t* const head = &mHead[TreeHash(cur)];
+        uint32_t* const head = &mHead[TreeHash(firstFour)];
         const uint32_t root = *head;
         *head = number;
         int64_t best = kNoRank;
