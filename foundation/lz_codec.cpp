@@ -953,10 +953,10 @@ private:
                 const uint32_t distance = pos - position;
                 const Key nodeKey = KeyOf(node->key[0], node->key[1]);
                 uint32_t length;
-                bool less;
+                uint32_t lessMask;  // all ones when the node is smaller than pos
                 if (kKeys && nodeKey != key) {
                     length = SharedKeyBytes(node->key[0] ^ high, node->key[1] ^ low);
-                    less = nodeKey < key;
+                    lessMask = 0 - static_cast<uint32_t>(nodeKey < key);
                     best = std::max(best, kKeyRank[kKeyRankRow[(distance - 1) >> 10] + length] +
                                               (static_cast<int64_t>(position) << 11));
                 } else {
@@ -972,7 +972,7 @@ private:
                         const Key diff = otherNext ^ curNext;
                         length = kKeyBytes + SharedKeyBytes(static_cast<uint64_t>(diff >> 64),
                                                             static_cast<uint64_t>(diff));
-                        less = otherNext < curNext;
+                        lessMask = 0 - static_cast<uint32_t>(otherNext < curNext);
                     } else {
                         length = !kKeys ? std::min(sideLength[0], sideLength[1])
                                  : maxLength >= 2 * kKeyBytes ? 2 * kKeyBytes
@@ -985,17 +985,19 @@ private:
                             *side[0] = larger;
                             return MatchOf(best < kGainsTwo ? Nearest(pos, sameThree, best) : best, pos);
                         }
-                        less = other[length] < cur[length];
+                        lessMask = 0 - static_cast<uint32_t>(other[length] < cur[length]);
                     }
                     best = std::max(best, Rank(distance, position, length));
                 }
+                const uint32_t less = lessMask & 1;
                 *side[less] = offset;
                 side[less] = &node->child[less];
                 if constexpr (!kKeys)
                     sideLength[less] = length;
                 // The next node from the two already read, not a load that
-                // would wait for less.
-                offset = smaller ^ ((smaller ^ larger) & (0 - static_cast<uint32_t>(less)));
+                // would wait for less; the mask comes straight from the
+                // comparison's borrow.
+                offset = smaller ^ ((smaller ^ larger) & lessMask);
                 node = reinterpret_cast<Node*>(slots + offset);
                 const uint32_t next = node->position;
                 if (next - positionLimit >= position - positionLimit)
