@@ -1,11 +1,11 @@
 #include "foundation/lz_codec.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <array>
 
 namespace {
 
@@ -961,7 +961,8 @@ private:
                                               (static_cast<int64_t>(position) << 11));
                 } else {
                     const uint8_t* const other = src + position;
-                    // Past the key, the next 16 bytes the same way first.
+                    // Past the key, the next 16 bytes compared the same way
+                    // before any byte by byte.
                     Key otherNext = 0;
                     Key curNext = 0;
                     if (kKeys && maxLength >= 2 * kKeyBytes) {
@@ -999,6 +1000,8 @@ private:
                 // comparison's borrow.
                 offset = smaller ^ ((smaller ^ larger) & lessMask);
                 node = reinterpret_cast<Node*>(slots + offset);
+                // None, a node older than the window and a slot a newer node
+                // has taken all end the walk.
                 const uint32_t next = node->position;
                 if (next - positionLimit >= position - positionLimit)
                     break;
