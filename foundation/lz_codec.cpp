@@ -1,6 +1,7 @@
 #include "foundation/lz_codec.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -811,24 +812,49 @@ private:
 // three bytes is the only other one that can (gain 1, nearer than any tree
 // candidate of gain 1, which lies past distance 1024), and each node also
 // links the node before it of the same three-byte hash to find it.
-constexpr uint32_t kTreeHashBits = 16;
+constexpr uint32_t kTreeHashBits = 14;
 constexpr uint32_t kTreeHeads = 1u << kTreeHashBits;
+// Only the last 1024 positions matter on the three-byte links, so a small
+// table keeps their heads near.
+constexpr uint32_t kThreeHashBits = 12;
+constexpr uint32_t kThreeHeads = 1u << kThreeHashBits;
 constexpr uint32_t kNodeSlots = 131072;  // more than the window holds
 constexpr uint32_t kNodeMask = kNodeSlots - 1;
 
-// Hash of the first four bytes, for the trees (4 bytes or more remain).
-inline uint32_t TreeHash(const uint8_t* p)
+// The first four bytes at p, as the hashes below take them (4 bytes or
+// more remain).
+inline uint32_t FirstFour(const uint8_t* p)
 {
     uint32_t v;
     std::memcpy(&v, p, sizeof v);
-    return (v * 2654435761u) >> (32 - kTreeHashBits);
+    return v;
 }
 
-// Hash of the first three bytes, for the nodes' sameThree links.
+// Hash of the first four bytes, for the trees.
+inline uint32_t TreeHash(uint32_t firstFour)
+{
+    return (firstFour * 2654435761u) >> (32 - kTreeHashBits);
+}
+
+// Hash of the first three bytes as b0 + b1 * 256 + b2 * 65536, for the
+// nodes' sameThree links.
+inline uint32_t ThreeHashOf(uint32_t firstThree)
+{
+    return ((firstThree & 0xFFFFFF) * 2654435761u) >> (32 - kThreeHashBits);
+}
+
+inline uint32_t ThreeHash(uint32_t firstFour)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return ThreeHashOf(firstFour);
+    else
+        return ThreeHashOf(__builtin_bswap32(firstFour));
+}
+
+// The same where only three bytes remain.
 inline uint32_t ThreeHash(const uint8_t* p)
 {
-    const uint32_t v = p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
-    return (v * 2654435761u) >> (32 - kTreeHashBits);
+    return ThreeHashOf(p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16);
 }
 
 // A node: its two subtrees, its position, and its first 16 bytes as a
@@ -837,7 +863,7 @@ inline uint32_t ThreeHash(const uint8_t* p)
 constexpr uint32_t kKeyBytes = 16;
 
 struct alignas(32) Node {
-    uint32_t child[2];  // smaller, larger
+    uint32_t child[2];  // smaller, larger: byte offsets of their nodes
     uint32_t position;
     uint32_t sameThree;  // the node linked before it with the same ThreeHash
     uint64_t key[2];  // bytes 0-7, bytes 8-15
@@ -860,31 +886,47 @@ inline uint64_t BigEndian64(const uint8_t* p)
         return v;
 }
 
+// Equal leading bytes of two unequal keys, from the differences of their
+// halves, without a branch on which half differs first.
+inline uint32_t SharedKeyBytes(uint64_t highDiff, uint64_t lowDiff)
+{
+    const uint64_t highSame = 0 - static_cast<uint64_t>(highDiff == 0);
+    const uint64_t diff = highDiff | (lowDiff & highSame);
+    return (static_cast<uint32_t>(__builtin_clzll(diff)) + static_cast<uint32_t>(highSame & 64)) >> 3;
+}
+
 // The tree encoder's tables, kept per thread between calls. Nodes are
 // numbered in the order they are linked, from base on, and a node's slot is
-// its number's low bits; a head or child entry holds a node's number. A
+// its number's low bits. A head or sameThree entry holds a node's number: a
 // number below the current call's base reads as empty, so the heads need no
-// fill per call; a walk stops at the first node older than the window, and
-// no older node's slot is ever read.
+// fill per call, and one whose slot a newer node has taken is gone too. A
+// child entry holds the byte offset of the node's slot, so that a walk
+// reaches it without arithmetic; none is the extra slot past the others,
+// whose position is above every other. A walk takes a child only while its
+// position lies in the window and below its parent's: a slot that a newer
+// node has taken holds a newer position.
 struct TreeTables {
     std::unique_ptr<uint32_t[]> heads;  // the trees' roots, then the newest node of each ThreeHash
     std::unique_ptr<Node[]> nodes;
     uint32_t base = kNodeSlots;
 
+    static constexpr uint32_t kNone = kNodeSlots * static_cast<uint32_t>(sizeof(Node));
+
     bool Prepare(uint32_t size)
     {
         if (!heads || !nodes) {
-            heads.reset(new (std::nothrow) uint32_t[2 * kTreeHeads]());
-            nodes.reset(new (std::nothrow) Node[kNodeSlots]());
+            heads.reset(new (std::nothrow) uint32_t[kTreeHeads + kThreeHeads]());
+            nodes.reset(new (std::nothrow) Node[kNodeSlots + 1]());
             if (!heads || !nodes) {
                 heads.reset();
                 nodes.reset();
                 return false;
             }
+            nodes[kNodeSlots].position = UINT32_MAX;
             base = kNodeSlots;
         }
         if (static_cast<uint64_t>(base) + size + kNodeSlots > UINT32_MAX) {
-            std::fill_n(heads.get(), 2 * kTreeHeads, 0u);
+            std::fill_n(heads.get(), kTreeHeads + kThreeHeads, 0u);
             base = kNodeSlots;
         }
         return true;
@@ -899,7 +941,7 @@ class TreeEncoder : public CodeWriter {
 public:
     TreeEncoder(const uint8_t* source, uint32_t size, uint8_t* out, TreeTables& tables)
         : CodeWriter(source, out), mSize(size), mHead(tables.heads.get()), mThreeHead(mHead + kTreeHeads),
-          mNodes(tables.nodes.get()), mBase(tables.base), mNext(tables.base), mOldest(tables.base)
+          mNodes(tables.nodes.get()), mBase(tables.base), mNext(tables.base)
     {
     }
 
@@ -914,12 +956,13 @@ public:
             const Match best = size - pos >= kKeyBytes ? Insert<true>(pos)
                                : size - pos >= 4
                                    ? Insert<false>(pos)
-                                   : MatchOf(Nearest(pos, mThreeHead[ThreeHash(mSource + pos)], kNoRank));
+                                   : MatchOf(Nearest(pos, mThreeHead[ThreeHash(mSource + pos)], kNoRank), pos);
             // The next search's heads, read while the codes are written.
             const uint32_t next = pos + (best.gain == 0 ? 1 : best.length);
             if (size - next >= 4) {
-                __builtin_prefetch(&mHead[TreeHash(mSource + next)]);
-                __builtin_prefetch(&mThreeHead[ThreeHash(mSource + next)]);
+                const uint32_t firstFour = FirstFour(mSource + next);
+                __builtin_prefetch(&mHead[TreeHash(firstFour)]);
+                __builtin_prefetch(&mThreeHead[ThreeHash(firstFour)]);
             }
             if (best.gain == 0) {
                 ++pos;
@@ -932,34 +975,59 @@ public:
     }
 
 private:
-    // A candidate's rank: its gain, then its nearness, then its length (never
-    // compared, as no two candidates share a distance). The walk meets nodes
-    // newest first, so the greatest rank is the newest of the highest gain,
-    // and taking the greater of two ranks needs no branch: the walk meets its
-    // nodes in no order a predictor could learn.
-    static int64_t Rank(uint32_t distance, uint32_t length)
+    // A candidate's rank: its gain, then its position (its nearness), then
+    // its length (never compared, as no two candidates share a position).
+    // The walk meets nodes newest first, so the greatest rank is the newest
+    // of the highest gain, and taking the greater of two ranks needs no
+    // branch: the walk meets its nodes in no order a predictor could learn.
+    static constexpr int64_t kGainOne = int64_t{1} << 40;
+
+    static int64_t Rank(uint32_t distance, uint32_t position, uint32_t length)
     {
         const uint32_t d = distance - 1;
         const uint32_t cost = 2 + static_cast<uint32_t>(d >= 1024 || length > 10) +
                               static_cast<uint32_t>(d >= 16384 || length > 67);
         const int64_t gain = static_cast<int64_t>(length) - cost;
-        return gain * (int64_t{1} << 32) + (static_cast<int64_t>(kWindow - distance) << 11) + length;
+        return gain * kGainOne + (static_cast<int64_t>(position) << 11) + length;
     }
 
-    // Above the rank of every candidate that gains nothing.
-    static constexpr int64_t kNoRank = 0xFFFFFFFF;
+    // The gain and length parts of the rank of a candidate of 0 to 15
+    // bytes, by the row of its distance ((distance - 1) >> 10 picks it) and
+    // its length.
+    static constexpr auto kKeyRank = [] {
+        std::array<int64_t, 48> t{};
+        for (uint32_t row = 0; row < 3; ++row)
+            for (uint32_t length = 0; length < 16; ++length) {
+                const uint32_t cost = row == 0 ? 2 + (length > 10) : 2 + row;
+                t[row * 16 + length] = (static_cast<int64_t>(length) - cost) * kGainOne + length;
+            }
+        return t;
+    }();
 
-    static Match MatchOf(int64_t rank)
+    static constexpr auto kKeyRankRow = [] {
+        std::array<uint8_t, kWindow / 1024 + 1> t{};
+        for (uint32_t i = 0; i < t.size(); ++i)
+            t[i] = static_cast<uint8_t>(i == 0 ? 0 : i < 16 ? 16 : 32);
+        return t;
+    }();
+
+    // Above the rank of every candidate that gains nothing.
+    static constexpr int64_t kNoRank = kGainOne - 1;
+
+    static Match MatchOf(int64_t rank, uint32_t pos)
     {
         if (rank <= kNoRank)
             return Match();
         const auto length = static_cast<uint32_t>(rank & 0x7FF);
-        const auto gain = static_cast<uint32_t>(rank >> 32);
-        return {length, gain, length - gain, kWindow - static_cast<uint32_t>((rank >> 11) & 0x1FFFF)};
+        const auto gain = static_cast<uint32_t>(rank >> 40);
+        return {length, gain, length - gain, pos - static_cast<uint32_t>((rank >> 11) & 0x1FFFFFFF)};
     }
 
     // The lowest rank of a candidate gaining 2 or more.
-    static constexpr int64_t kGainsTwo = int64_t{2} << 32;
+    static constexpr int64_t kGainsTwo = 2 * kGainOne;
+
+    // The oldest node number whose slot still holds its node.
+    uint32_t Lowest() const { return std::max(mBase, mNext - kNodeSlots); }
 
     // The best of best and the newest node within distance 1024 that shares
     // its first three bytes with pos, from entry along the nodes of the same
@@ -971,13 +1039,13 @@ private:
     {
         const uint8_t* const cur = mSource + pos;
         const uint32_t maxLength = std::min(mSize - pos, kMaxMatch);
-        for (; entry >= mOldest; entry = mNodes[entry & kNodeMask].sameThree) {
+        for (const uint32_t lowest = Lowest(); entry >= lowest; entry = mNodes[entry & kNodeMask].sameThree) {
             const uint32_t position = mNodes[entry & kNodeMask].position;
             if (pos - position > 1024)
                 break;
             const uint32_t length = MatchLength(mSource + position, cur, maxLength);
             if (length >= 3)
-                return std::max(best, Rank(pos - position, length));
+                return std::max(best, Rank(pos - position, position, length));
         }
         return best;
     }
@@ -986,33 +1054,29 @@ private:
     // passes (newest first), and returns the best of them and of the
     // three-byte candidate when it can count. kKeys: 16 bytes or more remain
     // at pos (positions nearer the end only meet each other); at least 4 do.
+    // Kept out of line, where the walk gets the registers to itself.
     template <bool kKeys>
-    Match Insert(uint32_t pos)
+    [[gnu::noinline]] Match Insert(uint32_t pos)
     {
         const uint8_t* const src = mSource;
         const uint8_t* const cur = src + pos;
         const uint32_t maxLength = std::min(mSize - pos, kMaxMatch);
         Node* const nodes = mNodes;
-        // Positions only grow with numbers: the nodes older than the window
-        // are those below oldest.
         const uint32_t positionLimit = pos > kWindow ? pos - kWindow : 0;
         const uint32_t number = mNext++;
-        uint32_t oldest = mOldest;
-        while (oldest < number && nodes[oldest & kNodeMask].position < positionLimit)
-            ++oldest;
-        mOldest = oldest;
         Node& self = nodes[number & kNodeMask];
         self.position = pos;
         const uint64_t high = kKeys ? BigEndian64(cur) : 0;
         const uint64_t low = kKeys ? BigEndian64(cur + 8) : 0;
         self.key[0] = high;
         self.key[1] = low;
-        uint32_t* const threeHead = &mThreeHead[ThreeHash(cur)];
+        const uint32_t firstFour = FirstFour(cur);
+        uint32_t* const threeHead = &mThreeHead[ThreeHash(firstFour)];
         const uint32_t sameThree = *threeHead;
         *threeHead = number;
         self.sameThree = sameThree;
-        uint32_t* const head = &mHead[TreeHash(cur)];
-        uint32_t entry = *head;
+        uint32_t* const head = &mHead[TreeHash(firstFour)];
+        const uint32_t root = *head;
         *head = number;
         int64_t best = kNoRank;
         // Indexed by "the node is smaller than pos": where the next node of
@@ -1021,52 +1085,77 @@ private:
         uint32_t* side[2] = {&self.child[1], &self.child[0]};
         uint32_t sideLength[2] = {0, 0};
         const Key key = KeyOf(high, low);
-        while (entry >= oldest) {
-            Node& node = nodes[entry & kNodeMask];
-            const uint32_t smaller = node.child[0];
-            const uint32_t larger = node.child[1];
-            __builtin_prefetch(&nodes[smaller & kNodeMask]);
-            __builtin_prefetch(&nodes[larger & kNodeMask]);
-            const uint32_t distance = pos - node.position;
-            const Key nodeKey = KeyOf(node.key[0], node.key[1]);
-            uint32_t length;
-            bool less;
-            if (kKeys && nodeKey != key) {
-                // The first differing byte, without a branch on which half:
-                // with the high halves equal, the leading zeros of high | 1
-                // are 63 and the low half's follow.
-                const uint64_t highDiff = node.key[0] ^ high;
-                const uint64_t lowDiff = node.key[1] ^ low;
-                const auto zeros = static_cast<uint32_t>(std::countl_zero(highDiff | 1)) +
-                                   static_cast<uint32_t>(highDiff == 0) *
-                                       (1 + static_cast<uint32_t>(std::countl_zero(lowDiff | 1)));
-                length = zeros >> 3;
-                less = nodeKey < key;
-            } else {
-                const uint8_t* const other = src + node.position;
-                length = kKeys ? kKeyBytes : std::min(sideLength[0], sideLength[1]);
-                if (length < maxLength && other[length] == cur[length])
-                    length += 1 + MatchLength(other + length + 1, cur + length + 1, maxLength - length - 1);
-                if (length >= maxLength) {
-                    best = std::max(best, Rank(distance, maxLength));
-                    *side[1] = node.child[0];
-                    *side[0] = node.child[1];
-                    return MatchOf(best < kGainsTwo ? Nearest(pos, sameThree, best) : best);
+        char* const slots = reinterpret_cast<char*>(nodes);
+        if (root >= Lowest() && nodes[root & kNodeMask].position >= positionLimit) {
+            uint32_t offset = (root & kNodeMask) * static_cast<uint32_t>(sizeof(Node));
+            Node* node = &nodes[root & kNodeMask];
+            uint32_t position = node->position;
+            for (;;) {
+                const uint32_t smaller = node->child[0];
+                const uint32_t larger = node->child[1];
+                __builtin_prefetch(slots + smaller);
+                __builtin_prefetch(slots + larger);
+                const uint32_t distance = pos - position;
+                const Key nodeKey = KeyOf(node->key[0], node->key[1]);
+                uint32_t length;
+                uint32_t lessMask;  // all ones when the node is smaller than pos
+                if (kKeys && nodeKey != key) {
+                    length = SharedKeyBytes(node->key[0] ^ high, node->key[1] ^ low);
+                    lessMask = 0 - static_cast<uint32_t>(nodeKey < key);
+                    best = std::max(best, kKeyRank[kKeyRankRow[(distance - 1) >> 10] + length] +
+                                              (static_cast<int64_t>(position) << 11));
+                } else {
+                    const uint8_t* const other = src + position;
+                    // Past the key, the next 16 bytes compared the same way
+                    // before any byte by byte.
+                    Key otherNext = 0;
+                    Key curNext = 0;
+                    if (kKeys && maxLength >= 2 * kKeyBytes) {
+                        otherNext = KeyOf(BigEndian64(other + 16), BigEndian64(other + 24));
+                        curNext = KeyOf(BigEndian64(cur + 16), BigEndian64(cur + 24));
+                    }
+                    if (otherNext != curNext) {
+                        const Key diff = otherNext ^ curNext;
+                        length = kKeyBytes + SharedKeyBytes(static_cast<uint64_t>(diff >> 64),
+                                                            static_cast<uint64_t>(diff));
+                        lessMask = 0 - static_cast<uint32_t>(otherNext < curNext);
+                    } else {
+                        length = !kKeys ? std::min(sideLength[0], sideLength[1])
+                                 : maxLength >= 2 * kKeyBytes ? 2 * kKeyBytes
+                                                              : kKeyBytes;
+                        if (length < maxLength && other[length] == cur[length])
+                            length += 1 + MatchLength(other + length + 1, cur + length + 1, maxLength - length - 1);
+                        if (length >= maxLength) {
+                            best = std::max(best, Rank(distance, position, maxLength));
+                            *side[1] = smaller;
+                            *side[0] = larger;
+                            return MatchOf(best < kGainsTwo ? Nearest(pos, sameThree, best) : best, pos);
+                        }
+                        lessMask = 0 - static_cast<uint32_t>(other[length] < cur[length]);
+                    }
+                    best = std::max(best, Rank(distance, position, length));
                 }
-                less = other[length] < cur[length];
+                const uint32_t less = lessMask & 1;
+                *side[less] = offset;
+                side[less] = &node->child[less];
+                if constexpr (!kKeys)
+                    sideLength[less] = length;
+                // The next node from the two already read, not a load that
+                // would wait for less; the mask comes straight from the
+                // comparison's borrow.
+                offset = smaller ^ ((smaller ^ larger) & lessMask);
+                node = reinterpret_cast<Node*>(slots + offset);
+                // None, a node older than the window and a slot a newer node
+                // has taken all end the walk.
+                const uint32_t next = node->position;
+                if (next - positionLimit >= position - positionLimit)
+                    break;
+                position = next;
             }
-            best = std::max(best, Rank(distance, length));
-            *side[less] = entry;
-            side[less] = &node.child[less];
-            if constexpr (!kKeys)
-                sideLength[less] = length;
-            // The next node from the two already read, not a load that
-            // would wait for less.
-            entry = smaller ^ ((smaller ^ larger) & (0 - static_cast<uint32_t>(less)));
         }
-        *side[0] = 0;
-        *side[1] = 0;
-        return MatchOf(best < kGainsTwo ? Nearest(pos, sameThree, best) : best);
+        *side[0] = TreeTables::kNone;
+        *side[1] = TreeTables::kNone;
+        return MatchOf(best < kGainsTwo ? Nearest(pos, sameThree, best) : best, pos);
     }
 
     uint32_t mSize;
@@ -1074,8 +1163,7 @@ private:
     uint32_t* mThreeHead;
     Node* mNodes;
     uint32_t mBase;
-    uint32_t mNext;    // the number of the next node linked
-    uint32_t mOldest;  // the oldest node in the window
+    uint32_t mNext;  // the number of the next node linked
 };
 
 // Bytes before the first code: 5 after the tag 10 FB, 8 after 11 FB (its
