@@ -12,7 +12,22 @@
 namespace travonel_test {
 namespace {
 
-using RenderContextTest = cConstructViewTest;
+class RenderContextTest : public cConstructViewTest {
+protected:
+    // A class-1 model with a column of full blocks on levels 1 to levels.
+    cBlockModel* ColumnModel(int32_t levels)
+    {
+        cBlockModel* model = Model(8, 28);
+        BlockRecord block;
+        block.Init();
+        block.SetKind(1);
+        for (int32_t level = 1; level <= levels; ++level) {
+            block.SetLevel(static_cast<uint32_t>(level));
+            EXPECT_TRUE(model->InsertBlock({3, 3, level}, block));
+        }
+        return model;
+    }
+};
 
 constexpr uint32_t kHeights[6] = {0, 28, 64, 108, 144, 144};
 
@@ -68,14 +83,7 @@ TEST_F(RenderContextTest, NoCanvasNoModelForTheView)
 
 TEST_F(RenderContextTest, RenderViewGivesTheHalfScaleFirst)
 {
-    cBlockModel* model = Model(8, 28);
-    BlockRecord block;
-    block.Init();
-    block.SetKind(1);
-    for (int32_t level = 1; level <= 6; ++level) {
-        block.SetLevel(static_cast<uint32_t>(level));
-        ASSERT_TRUE(model->InsertBlock({3, 3, level}, block));
-    }
+    cBlockModel* model = ColumnModel(6);
     cRenderContext context(mDisplay);
     context.SetView(mView);
     ASSERT_TRUE(context.SetModel(model));
@@ -102,14 +110,7 @@ TEST_F(RenderContextTest, RenderViewGivesTheHalfScaleFirst)
 // context and the views are gone nothing is held. With enough, all four.
 TEST_F(RenderContextTest, ViewsOnThreadsThatRunOutOfPicturesKeepNothing)
 {
-    cBlockModel* model = Model(8, 28);
-    BlockRecord block;
-    block.Init();
-    block.SetKind(1);
-    for (int32_t level = 1; level <= 4; ++level) {
-        block.SetLevel(static_cast<uint32_t>(level));
-        ASSERT_TRUE(model->InsertBlock({3, 3, level}, block));
-    }
+    cBlockModel* model = ColumnModel(4);
     bool whole = false;
     int32_t budget = 0;
     for (; !whole && budget < 200; ++budget) {
