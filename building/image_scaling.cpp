@@ -25,7 +25,7 @@ struct Contribution {
 struct ContributionLists {
     std::vector<Contribution> pool;
     std::vector<uint32_t> counts;
-    std::vector<uint32_t> first, last;  // the lowest and highest index of each list
+    std::vector<uint32_t> lowest, highest;  // the lowest and highest index of each list
     uint32_t room = 0;
 
     // Filter width of a pass and its list room, by the variant's rule.
@@ -44,18 +44,18 @@ struct ContributionLists {
             const int32_t right = static_cast<int32_t>(std::floor(centre + width));
             Contribution* list = &pool[size_t{i} * room];
             uint32_t count = 0;
-            int32_t lowest = last, highest = 0;
+            int32_t low = last, high = 0;
             for (int32_t j = left; j <= right && count < room; ++j) {
                 int32_t n = j < 0 ? -j : j > last ? 2 * last + 1 - j : j;
                 n = std::clamp(n, 0, last);
                 const float weight = FilterCubic(static_cast<float>((centre - j) / width)) / static_cast<float>(width);
                 list[count++] = {n, weight};
-                lowest = std::min(lowest, n);
-                highest = std::max(highest, n);
+                low = std::min(low, n);
+                high = std::max(high, n);
             }
             counts[i] = count;
-            first[i] = static_cast<uint32_t>(lowest);
-            this->last[i] = static_cast<uint32_t>(std::max(lowest, highest));
+            lowest[i] = static_cast<uint32_t>(low);
+            highest[i] = static_cast<uint32_t>(std::max(low, high));
         }
     }
 };
@@ -147,7 +147,7 @@ void HorizontalPass(const Plane& src, uint32_t x0, uint32_t y0, uint32_t rows, u
         Pixel* out = dst.Row<Pixel>(k);
         for (uint32_t i = 0; i < outCount; ++i) {
             const uint32_t count = lists.counts[i];
-            if (count == 0 || liveBefore[lists.last[i] + 1] == liveBefore[lists.first[i]]) {
+            if (count == 0 || liveBefore[lists.highest[i] + 1] == liveBefore[lists.lowest[i]]) {
                 out[i] = lowWeight;
                 continue;
             }
@@ -299,8 +299,8 @@ cKXBuffer* Scale(const Variant& variant, float factor, cKXBuffer* source, const 
     ContributionLists lists;
     lists.pool.resize(std::max(size_t{nw} * roomH, size_t{nh} * roomV));
     lists.counts.resize(std::max(nw, nh));
-    lists.first.resize(lists.counts.size());
-    lists.last.resize(lists.counts.size());
+    lists.lowest.resize(lists.counts.size());
+    lists.highest.resize(lists.counts.size());
 
     lists.Build(nw, sx, sw, roomH);
     lockedI = I->Lock(kKXLockPixels);

@@ -235,7 +235,6 @@ bool cRenderContext::RenderViewsOnThreads(ViewSpriteResult* out)
     // that the view drawn last does not make its sprites alone.
     SpriteSet sets[4] = {};
     CroppedView crops[4];
-    bool scaled[4][4] = {};
     std::mutex lock;
     std::condition_variable changed;
     std::deque<std::pair<uint32_t, int32_t>> scales;  // view, scale
@@ -259,9 +258,8 @@ bool cRenderContext::RenderViewsOnThreads(ViewSpriteResult* out)
             const auto [v, i] = scales.front();
             scales.pop_front();
             hold.unlock();
-            const bool made = views[v]->MakeViewSprite(crops[v], i, &sets[v]);
+            views[v]->MakeViewSprite(crops[v], i, &sets[v]);
             hold.lock();
-            scaled[v][i] = made;
         }
     };
     auto work = [&](uint32_t v) {
@@ -284,13 +282,12 @@ bool cRenderContext::RenderViewsOnThreads(ViewSpriteResult* out)
     bool all = true;
     for (uint32_t v = 0; v < 4; ++v) {
         crops[v].Reset();
-        const bool whole = ok[v] && scaled[v][0] && scaled[v][1] && scaled[v][2] && scaled[v][3];
-        if (!whole)
-            for (cKXBuffer*& image : sets[v].images)
-                if (image != nullptr)
-                    std::exchange(image, nullptr)->Release();
+        // A scale that could not be made left its place empty.
         TakeSprites(sets[v], &out[v]);
-        all = whole && out[v].IsComplete() && all;
+        const bool whole = ok[v] && out[v].IsComplete();
+        if (!whole)
+            out[v].Reset();
+        all = whole && all;
     }
     return all;
 }

@@ -4,9 +4,9 @@
 #include "building/snapshot.h"
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "building/block_renderer.h"
 #include "building/construct_view.h"

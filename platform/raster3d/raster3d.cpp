@@ -287,8 +287,9 @@ inline uint64_t TexelTableTag(const StageSetup& s, uint32_t argb, RasterTargetFo
 // Fills the table by running the stage on texels whose three channels all
 // hold the same number i: entry i of each channel is that channel's result.
 template <class F>
-void FillTexelTable(TexelTable& table, const StageSetup& s, const Colour& diffuse, uint64_t tag)
+void FillTexelTable(TexelTable& table, const StageSetup& s, uint32_t argb, uint64_t tag)
 {
+    const Colour diffuse = FromArgb(argb);
     const bool is565 = s.format == RasterTexelFormat::Rgb565;
     for (int32_t i = 0; i < 64; ++i) {
         const int32_t five = std::min(i, 31) * 255 / 31;
@@ -315,17 +316,17 @@ struct RasterTexelTables {
 
 namespace {
 
-const TexelTable& TexelTableFor(std::unique_ptr<RasterTexelTables>& tables, const StageSetup& stage,
-                                const Colour& diffuse, uint32_t argb, RasterTargetFormat target)
+const TexelTable& TexelTableFor(std::unique_ptr<RasterTexelTables>& tables, const StageSetup& stage, uint32_t argb,
+                                RasterTargetFormat target)
 {
     if (!tables) tables = std::make_unique<RasterTexelTables>();
     const uint64_t tag = TexelTableTag(stage, argb, target);
     TexelTable& table = tables->entries[(tag * 0x9E3779B97F4A7C15ull) >> (64 - RasterTexelTables::kBits)];
     if (table.tag != tag) {
         switch (target) {
-        case RasterTargetFormat::Argb8888: FillTexelTable<Fmt32>(table, stage, diffuse, tag); break;
-        case RasterTargetFormat::Rgb565: FillTexelTable<Fmt565>(table, stage, diffuse, tag); break;
-        case RasterTargetFormat::Rgb555: FillTexelTable<Fmt555>(table, stage, diffuse, tag); break;
+        case RasterTargetFormat::Argb8888: FillTexelTable<Fmt32>(table, stage, argb, tag); break;
+        case RasterTargetFormat::Rgb565: FillTexelTable<Fmt565>(table, stage, argb, tag); break;
+        case RasterTargetFormat::Rgb555: FillTexelTable<Fmt555>(table, stage, argb, tag); break;
         }
     }
     return table;
@@ -616,7 +617,7 @@ void Raster3D::DrawTriangle(const RasterVertex& va, const RasterVertex& vb, cons
     if (prim.stages == 1 && !prim.blend && prim.constantColour && !first.linear && first.maskW >= 0 &&
         first.maskH >= 0 &&
         (first.format == RasterTexelFormat::Rgb565 || first.format == RasterTexelFormat::Rgb555))
-        prim.table = &TexelTableFor(mTables, first, prim.colour, va.argb, mTarget.format);
+        prim.table = &TexelTableFor(mTables, first, va.argb, mTarget.format);
 
     // Attribute planes in float32 over the snapped positions.
     float fx[3], fy[3];
