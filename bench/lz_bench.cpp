@@ -110,7 +110,9 @@ double ThreadSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// MB/s by direction (0 compress, 1 decompress), data and codec, as measured.
+// MB/s by direction (0 compress, 1 decompress), data and codec: the fastest
+// run of each, so that with --benchmark_repetitions our rows are set against
+// a peer's best run rather than whichever ran last.
 std::map<std::tuple<int, int, Codec>, double> gSpeed;
 
 // Records the row's speed; our rows also get their speed over the peers'.
@@ -119,7 +121,8 @@ void NoteSpeed(benchmark::State& state, int direction, int kind, Codec codec, do
     if (seconds <= 0)
         return;
     const double mbs = static_cast<double>(bytes) * static_cast<double>(state.iterations()) / seconds / 1e6;
-    gSpeed[{direction, kind, codec}] = mbs;
+    double& fastest = gSpeed[{direction, kind, codec}];
+    fastest = std::max(fastest, mbs);
     if (codec != kOursQuick && codec != kOursFull)
         return;
     for (const auto& [peer, name] : {std::pair{kZlib1, "vs_zlib1"}, std::pair{kLzo1x1, "vs_lzo1x"}}) {
