@@ -22,11 +22,12 @@ inline bool HaveVirtualX()
 
 // The command's prefix. Each test process looks for a free display from a
 // number of its own: two xvfb-run started at once from the same number race
-// for one display, and one of them fails.
+// for one display, and one of them fails. The server does not reset when a
+// client leaves (a reset drops a client that is connecting at that moment).
 inline std::string VirtualXCommand()
 {
     return "timeout 120 xvfb-run -a -n " + std::to_string(100 + ::getpid() % 30000) +
-           " -s '-screen 0 1024x768x24' ";
+           " -s '-screen 0 1024x768x24 -noreset' ";
 }
 
 // Runs the command line (the program and its quoted arguments) in a window

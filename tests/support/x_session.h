@@ -49,8 +49,11 @@ public:
         if (mServer == 0) {
             ::close(fds[0]);
             Quiet("/dev/null");
+            // Without -noreset the server resets whenever its last client
+            // leaves, and a reset drops a client that is connecting just
+            // then: a program starting while a shot's xwd ends.
             ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
+                     "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
