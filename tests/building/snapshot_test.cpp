@@ -9,6 +9,7 @@
 #include "building/block_renderer.h"
 #include "building/pixel_convert.h"
 #include "tests/building/construct_view_support.h"
+#include "tests/building/format_display.h"
 
 namespace travonel_test {
 namespace {
@@ -221,8 +222,6 @@ TEST_F(SnapshotTest, SpriteSetOrderSizesAndPlacements)
     canvas->Release();
 }
 
-// A display that makes only so many buffers and keeps a reference to each,
-// so that a test can see which ones their user let go.
 TEST_F(SnapshotTest, ASpriteSetThatCannotBeMadeWholeHandsOutNothingAndKeepsNothing)
 {
     cKXBuffer* canvas = Scene(64, 128, {{{10, 40, 50, 120}, 0xFF336699}});
