@@ -55,7 +55,7 @@ inline constexpr std::string_view kLandmarkOtherRefusedChars = "%=[];";
 enum class eLandmarkNameFault : uint8_t {
     kNone,
     kEmpty,
-    kRefusedCharacter,  // one of kLandmarkRefusedChars
+    kRefusedCharacter,  // one of kLandmarkRefusedChars, or a lead byte without its trail byte
     kOtherCharacter,    // one of kLandmarkOtherRefusedChars or a control character
     kTooLong,           // more than kLandmarkNameMaxBytes
     kEdge,              // a blank or a dot at either end ("." and ".." among them)
@@ -63,8 +63,12 @@ enum class eLandmarkNameFault : uint8_t {
 
 // A name that can become a folder and file name under "Plugin\" and a key
 // of the .PIN: not empty, none of the characters above, at most 64 bytes,
-// no blank or dot at either end.
+// no blank or dot at either end. Characters are those of the code page
+// (the game's, the process code page, when none is given): in a double-byte
+// page the byte after a lead byte belongs to its character, and a lead byte
+// without one is refused as a refused character.
 eLandmarkNameFault CheckLandmarkName(const cWQStringInterface& name);
+eLandmarkNameFault CheckLandmarkName(const cWQStringInterface& name, uint32_t codePage);
 bool IsValidLandmarkName(const cWQStringInterface& name);
 
 // Renders the four views of a freshly loaded model (at the rotation it was

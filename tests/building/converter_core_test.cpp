@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "building/registry_string.h"
+#include "platform/locale/code_page.h"
 #include "tests/building/building_fixture.h"
 #include "tests/building/converter_core_support.h"
 #include "tests/building/segment_support.h"
@@ -304,6 +305,80 @@ TEST_F(ConverterCoreTest, RefusedNamesChangeNothingOnDisk)
     EXPECT_TRUE(IsValidLandmarkName(cWQString(std::string(64, 'n'))));
     EXPECT_TRUE(IsValidLandmarkName(cWQString("St. Mary's Tower")));
     EXPECT_TRUE(IsValidLandmarkName(cWQString("\xC5\xBB\xC3\xB3\xC5\x82w")));
+}
+
+// Sets the process code page for a test and puts 1252 back.
+struct cScopedCodePage {
+    explicit cScopedCodePage(uint32_t codePage) { plat::SetProcessCodePage(codePage); }
+    ~cScopedCodePage() { plat::SetProcessCodePage(1252); }
+};
+
+TEST(LandmarkNameTest, NamesAreCheckedByCharactersOfTheCodePage)
+{
+    using F = eLandmarkNameFault;
+    const struct {
+        uint32_t codePage;
+        std::string name;
+        F fault;
+    } cases[] = {
+        // Two-byte characters whose second byte equals "[", "\", "]" or "|".
+        {932, "\x83\x5E\x83\x8F\x81\x5B", F::kNone},          // タワー
+        {932, "\x83\x5C\x83\x74\x83\x67", F::kNone},          // ソフト
+        {932, "\x95\x5C", F::kNone},                          // 表
+        {932, "\x83\x7C\x83\x8B", F::kNone},                  // ポル
+        {936, "\xDF\x5C\xBA\xD3\xCB\xFE", F::kNone},          // 運河塔
+        {936, "\x8E\x5B\xC2\xB4", F::kNone},                  // 嶽麓
+        {949, "\xB3\xB2\xBB\xEA\xC5\xB8\xBF\xF6", F::kNone},  // 남산타워
+        {950, "\xB3\x5C\xA4\xF3\xB6\xF0", F::kNone},          // 許氏塔
+        {950, "\xB7\x7C\xC0\x5D", F::kNone},                  // 會館
+        // A refused character after a two-byte character is still refused.
+        {932, "\x83\x5E:", F::kRefusedCharacter},
+        {950, "\xB3\x5C;", F::kOtherCharacter},
+        // Half a character: a lead byte at the end, or before a byte that
+        // follows no lead byte (a control character, a blank, ":").
+        {932, "\x83\x5E\x83", F::kRefusedCharacter},
+        {936, "\xCB", F::kRefusedCharacter},
+        {949, "\xB3\xB2\xC5", F::kRefusedCharacter},
+        {950, "\xB6\xF0\xB6", F::kRefusedCharacter},
+        {932, "\x83\x01x", F::kRefusedCharacter},
+        {949, "\xC5 x", F::kRefusedCharacter},
+        {936, "\xCB:", F::kRefusedCharacter},
+        // Bytes the page has as single characters: half-width katakana in
+        // 932, 0x80 in 936, and no page's second byte is a blank or a dot.
+        {932, "\xB1[", F::kOtherCharacter},
+        {932, "\xB1\xDF", F::kNone},
+        {936, "\x80]", F::kOtherCharacter},
+        {932, "\x83\x5E ", F::kEdge},
+        {932, [] { std::string s; for (int i = 0; i < 33; ++i) s += "\x83\x5E"; return s; }(), F::kTooLong},
+        // Single-byte pages: every byte is a character.
+        {1252, "\x83\x5E\x83\x8F\x81\x5B", F::kOtherCharacter},
+        {1252, "\x95\x5C", F::kRefusedCharacter},
+        {1252, "Caf\xE9", F::kNone},
+        {1250, "\xC5\xBB\xC3\xB3\xC5\x82w", F::kNone},
+        {874, "\xD1[", F::kOtherCharacter},  // a Thai mark is no lead byte
+        {874, "\xB5\xD1", F::kNone},
+    };
+    for (const auto& c : cases) {
+        const cWQString name(c.name.data(), static_cast<uint32_t>(c.name.size()));
+        EXPECT_EQ(CheckLandmarkName(name, c.codePage), c.fault) << c.codePage << " '" << c.name << "'";
+    }
+    // Without a page given, the game's: the process code page.
+    const cWQString tower("\x83\x5E\x83\x8F\x81\x5B");
+    EXPECT_EQ(CheckLandmarkName(tower), F::kOtherCharacter);
+    cScopedCodePage japanese(932);
+    EXPECT_EQ(CheckLandmarkName(tower), F::kNone);
+    EXPECT_TRUE(IsValidLandmarkName(tower));
+}
+
+TEST_F(ConverterCoreTest, ATwoByteNameBecomesAPlugin)
+{
+    const std::string good = WriteBuilding("good.bld", {});
+    cScopedCodePage japanese(932);
+    // ソフト: its first character's second byte is a backslash.
+    const std::string name = "\x83\x5C\x83\x74\x83\x67";
+    ASSERT_EQ(Write(good, name), kPluginWritten);
+    EXPECT_TRUE(mFolder.HostExists("game/Plugin/" + name + "/" + name + ".DAT"));
+    EXPECT_TRUE(mFolder.HostExists("game/Plugin/" + name + "/" + name + ".PIN"));
 }
 
 TEST_F(ConverterCoreTest, RegistrationCodeNeverReachesThePlugin)
