@@ -236,8 +236,9 @@ bool cBatchConversion::RenderBuildingToSet(cBuildingFile* file, const cWQStringI
     cBlockModel* model = nullptr;
     if (!mComponent.LoadBuilding(cWQString(*path).CStr(), &model) || model == nullptr)
         return false;
-    // A model record the reader skipped leaves an empty model: no building.
-    if (!model->IsAllocated()) {
+    // A model record the reader skipped leaves an empty model, and a texture
+    // list cut short before textures its blocks use a bare one: no building.
+    if (!model->IsAllocated() || model->UsesLostTexture()) {
         model->Release();
         return false;
     }

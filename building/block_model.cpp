@@ -56,6 +56,7 @@ void cBlockModel::FreeStorage()
 bool cBlockModel::Resize(uint32_t gridSide, uint32_t heightLimit)
 {
     FreeStorage();
+    mLostTextures.fill(false);
     if (gridSide == 0 && heightLimit == 0)
         return true;
     if (gridSide == 0 || heightLimit == 0 || gridSide > kMaxGridSide || heightLimit > kMaxHeight)
@@ -117,6 +118,7 @@ void cBlockModel::Reset()
     mBlockCount = 1;
     mFaceCount = mHiddenFaceCount = 0;
     mClipCount = 0;
+    mLostTextures.fill(false);
     ClearHistory();
 }
 
@@ -138,6 +140,22 @@ uint32_t cBlockModel::CountUsedTextures() const
     for (uint32_t slot = 0; slot < kTextureSlotCount; ++slot)
         count += mTextureTable->GetUseCount(slot) != 0 ? 1 : 0;
     return count;
+}
+
+void cBlockModel::MarkTexturesLost(uint32_t first, uint32_t end)
+{
+    end = std::min(end, kTextureSlotCount);
+    // Slot 0 is no texture: nothing to lose.
+    for (uint32_t slot = std::max(first, 1u); slot < end; ++slot)
+        mLostTextures[slot] = true;
+}
+
+bool cBlockModel::UsesLostTexture() const
+{
+    for (uint32_t slot = 1; slot < kTextureSlotCount; ++slot)
+        if (mLostTextures[slot] && mTextureTable->GetEntry(slot) == nullptr && mTextureTable->GetUseCount(slot) != 0)
+            return true;
+    return false;
 }
 
 uint32_t cBlockModel::CountCustomTextures() const

@@ -163,6 +163,12 @@ public:
     uint32_t GetHeight() const;
     uint32_t CountUsedTextures() const;
     uint32_t CountCustomTextures() const;
+    // Slots first to end - 1 whose textures a texture list cut short did not
+    // give (Resize and Reset forget them).
+    void MarkTexturesLost(uint32_t first, uint32_t end);
+    // True when a block uses a slot marked lost that no texture has filled
+    // since: the building cannot be drawn as it was saved.
+    bool UsesLostTexture() const;
     // Quiet placing: no history, no face visibility.
     bool InsertBlock(const GridPos& position, const BlockRecord& block);
     void BuildBaseLayer();
@@ -393,6 +399,7 @@ private:
     cWQString mRegistrationCode;
     uint32_t mBuildingID = 0;
     cTextureTable* mTextureTable;  // one reference
+    std::array<bool, kTextureSlotCount> mLostTextures{};
     uint8_t mApplyingHistory = 0;
     std::vector<HistoryStep> mHistory;       // kHistorySize steps
     uint32_t mHistoryPosition = 0;           // steps in effect

@@ -229,7 +229,8 @@ bool cBuildingFile::ReadModel(const cKXResKey& key, cBlockModel** out)
             // As in the later versions a list cut short keeps the model;
             // the slots from the cut on stay empty.
             const bool listed = Skip(record.Record(), 2);
-            for (uint32_t slot = 0; listed && slot < kTextureSlotCount; ++slot) {
+            uint32_t slot = 0;
+            for (; listed && slot < kTextureSlotCount; ++slot) {
                 uint32_t id = 0, uses = 0;
                 if (!record->ReadU32(&id) || !record->ReadU32(&uses))
                     break;
@@ -239,14 +240,18 @@ bool cBuildingFile::ReadModel(const cKXResKey& key, cBlockModel** out)
                     table->SetUseCount(slot, uses);
                 }
             }
+            model->MarkTexturesLost(slot, kTextureSlotCount);
             Skip(record.Record(), 1);
         } else if (v >= 7) {
             // A list cut short keeps the model: from the cut on every name
-            // stays "null", so the walk ends with the record's bytes.
+            // stays "null", so the walk ends with the record's bytes. The
+            // model knows which slots the cut took (all of them when the
+            // count itself is missing).
             uint32_t entries = 0;
             if (!Skip(record.Record(), 1) || !record->ReadU32(&entries))
-                entries = 0;
-            for (uint32_t slot = 0; slot < entries; ++slot) {
+                entries = kTextureSlotCount;
+            uint32_t slot = 0;
+            for (; slot < entries; ++slot) {
                 cWQString name("null");
                 uint32_t word = 0;
                 if (!record->ReadString(name))
@@ -261,9 +266,12 @@ bool cBuildingFile::ReadModel(const cKXResKey& key, cBlockModel** out)
                     if (v == 7)
                         table->SetUseCount(slot, word);
                 }
-                if (!whole)
+                if (!whole) {
+                    ++slot;
                     break;
+                }
             }
+            model->MarkTexturesLost(slot, entries);
             Skip(record.Record(), 1);
             if (v == 7)
                 model->FixOldBaseLayer();

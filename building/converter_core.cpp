@@ -298,8 +298,10 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
         if (!mComponent->LoadBuilding(buildingPath.CStr(), &model) || model == nullptr)
             return kPluginFailed;
         // A model record the reader skipped (an unknown version, sizes the
-        // old versions cannot hold) leaves an empty model: no building.
-        const bool read = model->IsAllocated();
+        // old versions cannot hold) leaves an empty model: no building. A
+        // texture list cut short before textures the blocks use leaves
+        // faces bare that the building has textured: not this building.
+        const bool read = model->IsAllocated() && !model->UsesLostTexture();
         job.height = model->GetHeight();
         model->Release();
         if (!read)
@@ -356,7 +358,7 @@ bool cConverterCore::WriteSprites(ConversionJob& job, const cWQStringInterface& 
     if (!mComponent->LoadBuilding(cWQString(path).CStr(), &model) || model == nullptr)
         return false;
     // Only plot size classes 1 to 5 have a canvas.
-    if (!model->IsAllocated() || !IsPlotClass(model->GetPlotClass())) {
+    if (!model->IsAllocated() || model->UsesLostTexture() || !IsPlotClass(model->GetPlotClass())) {
         model->Release();
         return false;
     }

@@ -108,10 +108,13 @@ bool cImageLibrary::AddImage(cImageEntry* entry)
 {
     if (entry == nullptr)
         return false;
-    cImageEntry* found = nullptr;
-    const bool nameFound = FindImageByName(entry->mName, &found);
-    const bool idFound = FindImageByID(entry->mID, &found);
-    if (nameFound && idFound)
+    // Already here only when the entry the name answers is this picture:
+    // a name shown by one entry and an id held by another (a building's
+    // texture hidden by another building's of the same name) is a new
+    // entry, or the name would go on answering the other picture.
+    cImageEntry* named = nullptr;
+    cImageEntry* byID = nullptr;
+    if (FindImageByName(entry->mName, &named) && FindImageByID(entry->mID, &byID) && named->mID == entry->mID)
         return false;
     // An empty name cannot be looked up: such an entry is not kept.
     if (entry->mName.Length() == 0)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -236,6 +237,52 @@ TEST_F(BatchConversionTest, ABuildingWhoseModelWasNotReadIsLeftOut)
     EXPECT_EQ(counts[kBuildingDescriptionRecordType], 1);
     EXPECT_EQ(counts[kSpriteSetRecordType], 1);
     EXPECT_EQ(counts[kSpriteImageRecordType], 16);
+}
+
+TEST_F(BatchConversionTest, ABuildingWhoseTextureListLostUsedTexturesIsLeftOut)
+{
+    const std::string own = Building("own.bld"), cut = Building("cut.bld"), counted = Building("counted.bld");
+    WriteOwnPictureBuilding(own, true);
+    // Entry 0 unreadable: the walls' texture is lost. A count beyond the
+    // entries stored: only unused slots are.
+    CopyWithDamagedTextureList(mFolder.Host("Buildings/own.bld"), mFolder.Host("Buildings/cut.bld"),
+                               eListDamage::kEntry0NameLength);
+    CopyWithDamagedTextureList(mFolder.Host("Buildings/own.bld"), mFolder.Host("Buildings/counted.bld"),
+                               eListDamage::kEntryCount);
+    cRecordingBatch batch(*mComponent, false, 0);
+    ASSERT_TRUE(Run(batch, {cut.c_str(), counted.c_str()}));
+    EXPECT_EQ(batch.rendered, (std::vector<std::string>{cut, counted}));
+    std::map<uint32_t, int> counts = CountByType(TargetIndex());
+    EXPECT_EQ(counts[kBuildingDescriptionRecordType], 1);
+    EXPECT_EQ(counts[kSpriteSetRecordType], 1);
+    EXPECT_EQ(counts[kSpriteImageRecordType], 16);
+}
+
+TEST_F(BatchConversionTest, EachBuildingWearsItsOwnPictureOfASharedName)
+{
+    const std::string a = Building("a.bld"), b = Building("b.bld");
+    WriteOwnPictureBuilding(a, true, "myface.bmp", 0xFFC02010u, 0xFF1040E0u);
+    WriteOwnPictureBuilding(b, true, "myface.bmp", 0xFF20E040u, 0xFFF0F0F0u);
+    cBatchConversion batch(*mComponent, false, 0);
+    ASSERT_TRUE(Run(batch, {a.c_str(), b.c_str(), a.c_str(), b.c_str()}));
+    // Each building's sixteen images share its sprite group; the buildings
+    // in the order written.
+    std::map<uint32_t, std::pair<uint32_t, std::string>> byGroup;  // group -> first offset, images
+    for (const DatEntry& e : TargetIndex()) {
+        if (e.type != kSpriteImageRecordType)
+            continue;
+        auto [it, added] = byGroup.try_emplace(e.group, e.offset, std::string());
+        it->second.first = std::min(it->second.first, e.offset);
+        it->second.second += e.data;
+    }
+    std::vector<std::pair<uint32_t, std::string>> sets;
+    for (const auto& [group, set] : byGroup)
+        sets.push_back(set);
+    std::sort(sets.begin(), sets.end());
+    ASSERT_EQ(sets.size(), 4u);
+    EXPECT_FALSE(sets[0].second == sets[1].second) << "B wears its own picture";
+    EXPECT_TRUE(sets[2].second == sets[0].second) << "A again wears A's picture";
+    EXPECT_TRUE(sets[3].second == sets[1].second);
 }
 
 TEST_F(BatchConversionTest, DescriptionsHoldTheInfosTextsInTheirOrder)

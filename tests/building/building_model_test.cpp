@@ -308,32 +308,58 @@ TEST_F(BuildingModelTest, ATextureListCutShortKeepsTheModel)
     const ModelFixture f;
     const std::string good = f.Bytes();
     const size_t list = TextureListStart(f);
+    // Entry 0's name claims 0xFFFFFFF0 characters: nothing after it reads.
+    const std::string longName = good.substr(0, list) + cFieldBytes().U32(0xFFFFFFF0u).Bytes() + good.substr(list + 4);
+    // Blocks use slots 1 and 2: the model knows when the cut took either.
     const struct {
         const char* what;
-        size_t cut;
+        std::string bytes;
         std::string slot1, slot2;
+        bool lost;
     } kCases[] = {
-        {"right after the block data", list - 8, "", ""},
-        {"in the entry count", list - 2, "", ""},
-        {"inside the name of entry 2", list + 8 + 30 + 6, "brick 01.tga", ""},
-        {"before the number of entry 2", list + 8 + 30 + 14, "brick 01.tga", "unused.tga"},
-        {"before the closing spare", good.size() - 4, "brick 01.tga", "unused.tga"},
+        {"right after the block data", good.substr(0, list - 8), "", "", true},
+        {"in the entry count", good.substr(0, list - 2), "", "", true},
+        {"a name too long in entry 0", longName, "", "", true},
+        {"inside the name of entry 2", good.substr(0, list + 8 + 30 + 6), "brick 01.tga", "", true},
+        {"before the number of entry 2", good.substr(0, list + 8 + 30 + 14), "brick 01.tga", "unused.tga", false},
+        {"before the closing spare", good.substr(0, good.size() - 4), "brick 01.tga", "unused.tga", false},
+        // A count beyond the entries present ends with the record's bytes;
+        // the slots it names in vain hold nothing a block uses.
+        {"a count of 0xFFFFFFF0",
+         good.substr(0, list - 4) + cFieldBytes().U32(0xFFFFFFF0u).Bytes() + good.substr(list), "brick 01.tga",
+         "unused.tga", false},
+        {"whole", good, "brick 01.tga", "unused.tga", false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
         cBlockModel* model = nullptr;
-        ASSERT_TRUE(Read(good.substr(0, c.cut), &model));
+        ASSERT_TRUE(Read(c.bytes, &model));
         EXPECT_EQ(model->GetBlockCount(), 4u);
         EXPECT_EQ(model->GetColumnHead(1, 1), 3u);
         EXPECT_EQ(SlotName(model, 1), c.slot1);
         EXPECT_EQ(SlotName(model, 2), c.slot2);
+        EXPECT_EQ(model->UsesLostTexture(), c.lost);
         model->Release();
     }
-    // An entry count far beyond the record's bytes ends with them.
-    const std::string huge = good.substr(0, list - 4) + cFieldBytes().U32(0xFFFFFFF0u).Bytes() + good.substr(list);
+}
+
+TEST_F(BuildingModelTest, ALostTextureCountsOnlyWhileABlockUsesItsEmptySlot)
+{
     cBlockModel* model = nullptr;
-    ASSERT_TRUE(Read(huge, &model));
-    EXPECT_EQ(SlotName(model, 1), "brick 01.tga");
+    ASSERT_TRUE(Read(ModelFixture().Bytes(), &model));
+    cTextureTable* table = nullptr;
+    model->GetTextureTable(&table);
+    model->MarkTexturesLost(0, 2);
+    EXPECT_FALSE(model->UsesLostTexture()) << "slot 1 holds its texture";
+    table->SetSlot(1, nullptr);
+    table->SetUseCount(1, 1);
+    EXPECT_TRUE(model->UsesLostTexture());
+    table->SetUseCount(1, 0);
+    EXPECT_FALSE(model->UsesLostTexture()) << "no block uses the slot";
+    table->SetUseCount(1, 1);
+    model->Reset();
+    EXPECT_FALSE(model->UsesLostTexture()) << "a new building";
+    table->Release();
     model->Release();
 }
 
@@ -343,17 +369,19 @@ TEST_F(BuildingModelTest, AVersion6TextureListCutShortKeepsTheModel)
     const std::string good = Version6Fixture({{0, 0}, {0, 0}, {0, 0}, {0x0096FF59, 5}, {0x00123456, 1}}).Bytes();
     const size_t list = good.size() - 4 - 256 * 8 - 8;
     const size_t entry4 = list + 8 + 4 * 8;
+    // Blocks use slots 3 and 4.
     const struct {
         const char* what;
         size_t cut;
         std::string slot3, slot4;
+        bool lost;
     } kCases[] = {
-        {"right after the block data", list, "", ""},
-        {"in the dropped words", list + 6, "", ""},
-        {"in the id of entry 4", entry4 + 2, "brick 01.tga", ""},
-        {"before the use count of entry 4", entry4 + 4, "brick 01.tga", ""},
-        {"after entry 4", entry4 + 8, "brick 01.tga", "customv6textureid1193046"},
-        {"before the closing word", good.size() - 4, "brick 01.tga", "customv6textureid1193046"},
+        {"right after the block data", list, "", "", true},
+        {"in the dropped words", list + 6, "", "", true},
+        {"in the id of entry 4", entry4 + 2, "brick 01.tga", "", true},
+        {"before the use count of entry 4", entry4 + 4, "brick 01.tga", "", true},
+        {"after entry 4", entry4 + 8, "brick 01.tga", "customv6textureid1193046", false},
+        {"before the closing word", good.size() - 4, "brick 01.tga", "customv6textureid1193046", false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -364,6 +392,7 @@ TEST_F(BuildingModelTest, AVersion6TextureListCutShortKeepsTheModel)
         EXPECT_EQ(model->GetColumnHead(1, 1), 3u);
         EXPECT_EQ(SlotName(model, 3), c.slot3);
         EXPECT_EQ(SlotName(model, 4), c.slot4);
+        EXPECT_EQ(model->UsesLostTexture(), c.lost);
         model->Release();
     }
 }

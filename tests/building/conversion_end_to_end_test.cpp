@@ -15,6 +15,7 @@
 #include "building/image_library.h"
 #include "building/registry_string.h"
 #include "tests/building/converter_core_support.h"
+#include "tests/building/segment_support.h"
 #include "tests/support/scoped_env.h"
 #include "tools/sample_buildings.h"
 #include "tools/sample_installation.h"
@@ -76,47 +77,7 @@ protected:
         ASSERT_EQ(mCore->GameFolder().Std(), mFolder.Windows());
         mCore->SetSpriteRenderer(nullptr);
     }
-    // A class-1 building whose walls wear a picture of the building's own
-    // (or none): the picture lives only in the building file.
-    std::string WriteOwnPictureBuilding(const std::string& name, bool textured)
-    {
-        cImageLibrary library(&mDisplay);
-        cKXBufferW95* picture = Make32(32, 32, [](uint32_t x, uint32_t y) {
-            return (x / 4 + y / 4) % 2 == 0 ? 0xFFC02010u : 0xFF1040E0u;
-        });
-        picture->AddRef();
-        EXPECT_TRUE(library.CreateImage(cWQString("own wall.bmp"), 6, cWQString(), 0, picture, nullptr, nullptr));
-        picture->Release();
-        cImageEntry* wall = nullptr;
-        EXPECT_TRUE(library.FindImageByName(cWQString("own wall.bmp"), &wall));
-        cBlockModel* model = new cBlockModel(&mDisplay);
-        model->AddRef();
-        EXPECT_TRUE(model->Resize(8, 28));
-        BlockRecord block;
-        block.Init();
-        block.SetKind(BlockRecord::kKindFull);
-        for (uint32_t face = 0; textured && face < 6; ++face)
-            model->SetFacePrimary(block, face, wall);
-        for (int32_t level = 1; level <= 6; ++level) {
-            block.SetLevel(static_cast<uint32_t>(level));
-            EXPECT_TRUE(model->InsertBlock({3, 3, level}, block));
-            EXPECT_TRUE(model->InsertBlock({4, 3, level}, block));
-        }
-        const std::string path = mFolder.Windows("Buildings\\" + name);
-        cBuildingFile* file = new cBuildingFile(&mDisplay);
-        file->AddRef();
-        file->SetImageLibrary(&library);
-        EXPECT_TRUE(file->Create(cWQString(path)));
-        EXPECT_TRUE(file->WriteModel({kBuildingModelRecordType, kBuildingRecordGroup, kBuildingModelInstance}, model));
-        cBuildingInfo info;
-        info.SetLotSize(1);
-        EXPECT_TRUE(file->WriteInfo(kBuildingInfoKey, &info));
-        EXPECT_TRUE(file->WritePreview(kBuildingPreviewKey, model->GetPreview()));
-        file->Close();
-        file->Release();
-        model->Release();
-        return path;
-    }
+    std::string BuildingPath(const std::string& name) const { return mFolder.Windows("Buildings\\" + name); }
 
     cScopedEnv mEnv;
 };
@@ -407,8 +368,9 @@ TEST_F(ConversionEndToEnd, SampleSpritesKeepTheirBytes)
 
 TEST_F(ConversionEndToEnd, PicturesOfTheBuildingFileServeEveryConversion)
 {
-    const std::string own = WriteOwnPictureBuilding("own.bld", true);
-    const std::string bare = WriteOwnPictureBuilding("bare.bld", false);
+    const std::string own = BuildingPath("own.bld"), bare = BuildingPath("bare.bld");
+    WriteOwnPictureBuilding(own, true);
+    WriteOwnPictureBuilding(bare, false);
     const auto convert = [&](const std::string& building) {
         std::filesystem::remove_all(mFolder.Host("Plugin"));
         EXPECT_EQ(Write(building, "Own"), kPluginWritten);
@@ -436,6 +398,90 @@ TEST_F(ConversionEndToEnd, PicturesOfTheBuildingFileServeEveryConversion)
         picture->Release();
     file->Close();
     file->Release();
+}
+
+// The sixteen sprite images of a plug-in's .DAT, in file order.
+std::string SpriteImages(const std::string& dat)
+{
+    std::string images;
+    for (const DatEntry& e : ReadDatIndex(dat).value_or(std::vector<DatEntry>{}))
+        if (e.type == kSpriteImageRecordType)
+            images += e.data;
+    return images;
+}
+
+TEST_F(ConversionEndToEnd, EachBuildingWearsItsOwnPictureOfASharedName)
+{
+    // Two buildings, each with a picture of its own named "myface.bmp".
+    const std::string a = BuildingPath("a.bld"), b = BuildingPath("b.bld");
+    WriteOwnPictureBuilding(a, true, "myface.bmp", 0xFFC02010u, 0xFF1040E0u);
+    WriteOwnPictureBuilding(b, true, "myface.bmp", 0xFF20E040u, 0xFFF0F0F0u);
+    const auto convert = [&](const std::string& building) {
+        std::filesystem::remove_all(mFolder.Host("Plugin"));
+        EXPECT_EQ(Write(building, "Face"), kPluginWritten);
+        return SpriteImages(ReadHostFile(mFolder.Host("Plugin/Face/Face.DAT")));
+    };
+    const std::string a1 = convert(a), b2 = convert(b), a3 = convert(a), b4 = convert(b);
+    ASSERT_EQ(a1.empty(), false);
+    EXPECT_FALSE(a1 == b2) << "B wears its own picture";
+    EXPECT_TRUE(a3 == a1) << "A again wears A's picture";
+    EXPECT_TRUE(b4 == b2);
+
+    // An editor save of A after all that stores A's picture.
+    cConversionComponent* component = mCore->GetComponent();
+    cBlockModel* model = nullptr;
+    ASSERT_TRUE(component->LoadBuilding(a.c_str(), &model));
+    const std::string copy = BuildingPath("copy.bld");
+    ASSERT_TRUE(component->SaveBuilding(model, copy.c_str()));
+    model->Release();
+    const auto picture = [&](const std::string& path) {
+        cKXCounted<cBuildingFile> file(new cBuildingFile(&mDisplay));
+        EXPECT_TRUE(file->OpenExisting(cWQString(path)));
+        const std::string bytes =
+            ReadWholeRecord(*file.Get(), {kCustomTextureImageRecordType, kBuildingRecordGroup, 0}).value_or("");
+        file->Close();
+        return bytes;
+    };
+    ASSERT_FALSE(picture(a).empty());
+    EXPECT_TRUE(picture(copy) == picture(a));
+    EXPECT_FALSE(picture(copy) == picture(b));
+}
+
+TEST_F(ConversionEndToEnd, ATextureListCutBeforeUsedTexturesIsNoLandmark)
+{
+    const std::string own = BuildingPath("own.bld");
+    WriteOwnPictureBuilding(own, true);
+    const auto blocksRead = [&](const std::string& path) {
+        cBlockModel* model = nullptr;
+        EXPECT_TRUE(mCore->GetComponent()->LoadBuilding(path.c_str(), &model));
+        if (model == nullptr)
+            return 0u;
+        const uint32_t count = model->IsAllocated() ? model->GetBlockCount() : 0;
+        model->Release();
+        return count;
+    };
+    const uint32_t blocks = blocksRead(own);
+    ASSERT_GT(blocks, 12u);
+    const struct {
+        const char* file;
+        eListDamage damage;
+        int result;
+    } kCases[] = {
+        // Nothing after entry 0 reads: the walls' texture is gone.
+        {"cut.bld", eListDamage::kEntry0NameLength, kPluginFailed},
+        // More entries counted than stored: the ones missing are unused.
+        {"counted.bld", eListDamage::kEntryCount, kPluginWritten},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.file);
+        CopyWithDamagedTextureList(mFolder.Host("Buildings/own.bld"), mFolder.Host(std::string("Buildings/") + c.file),
+                                   c.damage);
+        std::filesystem::remove_all(mFolder.Host("Plugin"));
+        EXPECT_EQ(Write(BuildingPath(c.file), "Damaged"), c.result);
+        EXPECT_EQ(std::filesystem::exists(mFolder.Host("Plugin/Damaged")), c.result == kPluginWritten);
+        // The editor reads the building either way.
+        EXPECT_EQ(blocksRead(BuildingPath(c.file)), blocks);
+    }
 }
 
 }  // namespace

@@ -18,9 +18,11 @@
 #include "building/building_file.h"
 #include "building/conversion_component.h"
 #include "building/converter_core.h"
+#include "building/image_library.h"
 #include "building/render_context.h"
 #include "foundation/byte_order.h"
 #include "tests/building/sprite_segment_support.h"
+#include "tests/resources/dat_fixture.h"
 
 namespace travonel_test {
 
@@ -170,6 +172,72 @@ protected:
         file->Close();
         file->Release();
         return path;
+    }
+    // A class-1 building at the Windows path whose walls wear a picture of
+    // the building's own (or none), a checkerboard of two colours under the
+    // given name: the picture lives only in the building file.
+    void WriteOwnPictureBuilding(const std::string& path, bool textured, const std::string& picture = "own wall.bmp",
+                                 uint32_t light = 0xFFC02010u, uint32_t dark = 0xFF1040E0u)
+    {
+        cImageLibrary library(&mDisplay);
+        cKXBufferW95* image = Make32(32, 32, [&](uint32_t x, uint32_t y) { return (x / 4 + y / 4) % 2 == 0 ? light : dark; });
+        image->AddRef();
+        EXPECT_TRUE(library.CreateImage(cWQString(picture), 6, cWQString(), 0, image, nullptr, nullptr));
+        image->Release();
+        cImageEntry* wall = nullptr;
+        EXPECT_TRUE(library.FindImageByName(cWQString(picture), &wall));
+        cBlockModel* model = new cBlockModel(&mDisplay);
+        model->AddRef();
+        EXPECT_TRUE(model->Resize(8, 28));
+        BlockRecord block;
+        block.Init();
+        block.SetKind(BlockRecord::kKindFull);
+        for (uint32_t face = 0; textured && face < 6; ++face)
+            model->SetFacePrimary(block, face, wall);
+        for (int32_t level = 1; level <= 6; ++level) {
+            block.SetLevel(static_cast<uint32_t>(level));
+            EXPECT_TRUE(model->InsertBlock({3, 3, level}, block));
+            EXPECT_TRUE(model->InsertBlock({4, 3, level}, block));
+        }
+        cBuildingFile* file = new cBuildingFile(&mDisplay);
+        file->AddRef();
+        file->SetImageLibrary(&library);
+        EXPECT_TRUE(file->Create(cWQString(path)));
+        EXPECT_TRUE(file->WriteModel({kBuildingModelRecordType, kBuildingRecordGroup, kBuildingModelInstance}, model));
+        cBuildingInfo info;
+        info.SetLotSize(1);
+        EXPECT_TRUE(file->WriteInfo(kBuildingInfoKey, &info));
+        EXPECT_TRUE(file->WritePreview(kBuildingPreviewKey, model->GetPreview()));
+        file->Close();
+        file->Release();
+        model->Release();
+    }
+    // Copies a building file (host paths), its model record's texture list
+    // changed: entry 0's name length, or the entry count, set to 0xFFFFFFF0.
+    enum class eListDamage { kEntry0NameLength, kEntryCount };
+    static void CopyWithDamagedTextureList(const std::string& from, const std::string& to, eListDamage damage)
+    {
+        const auto entries = ReadDatIndex(ReadHostFile(from));
+        ASSERT_TRUE(entries.has_value());
+        std::vector<cDatFixtureRecord> records;
+        for (const DatEntry& e : *entries) {
+            std::string data = e.data;
+            if (e.type == kBuildingModelRecordType && e.instance == kBuildingModelInstance) {
+                // Version 8: the column table, a spare, the packed blocks
+                // with their size, a spare, the count, the entries.
+                ASSERT_GE(data.size(), 41u);
+                const size_t side = static_cast<uint8_t>(data[2]);
+                const size_t sizeAt = 37 + 4 * side * side;
+                ASSERT_GE(data.size(), sizeAt + 4);
+                const size_t packed = KXLoadLE32(reinterpret_cast<const uint8_t*>(data.data()) + sizeAt);
+                const size_t countAt = sizeAt + 4 + packed + 4;
+                const size_t at = damage == eListDamage::kEntryCount ? countAt : countAt + 4;
+                ASSERT_GE(data.size(), at + 4);
+                KXStoreLE32(reinterpret_cast<uint8_t*>(data.data()) + at, 0xFFFFFFF0u);
+            }
+            records.push_back({{e.type, e.group, e.instance}, data});
+        }
+        std::ofstream(to, std::ios::binary) << MakeDatFile(records);
     }
     int Write(const std::string& building, const std::string& name, const std::string& text = "Second text")
     {

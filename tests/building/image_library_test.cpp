@@ -275,6 +275,38 @@ TEST_F(ImageLibraryTest, NameLookupsAnswerTheLastAddedAndIdsTheFirst)
     other->Release();
 }
 
+TEST_F(ImageLibraryTest, AnEntryHiddenByAnotherOfItsNameComesBackInFront)
+{
+    // Buildings A, B, A each bring a custom texture "myface.bmp": A's
+    // pixels, B's, A's again (a fresh entry, as a file read gives it).
+    cKXBuffer* a = Filled32(4, 4, 0xFF102030);
+    cKXBuffer* b = Filled32(4, 4, 0xFF405060);
+    const cWQString name("myface.bmp");
+    cImageEntry* found = nullptr;
+    ASSERT_TRUE(mLibrary->CreateImage(name, 6, cWQString(), 0, a, nullptr, nullptr));
+    ASSERT_TRUE(mLibrary->FindImageByName(name, &found));
+    const uint32_t idA = found->mID;
+    ASSERT_TRUE(mLibrary->CreateImage(name, 6, cWQString(), 0, b, nullptr, nullptr));
+    ASSERT_TRUE(mLibrary->FindImageByName(name, &found));
+    const uint32_t idB = found->mID;
+    ASSERT_NE(idA, idB);
+    // The name answers B's entry, the id A's: A's texture is still new here.
+    EXPECT_TRUE(mLibrary->CreateImage(name, 6, cWQString(), 0, a, nullptr, nullptr));
+    ASSERT_TRUE(mLibrary->FindImageByName(name, &found));
+    EXPECT_EQ(found->mID, idA);
+    // The ids keep answering each picture.
+    ASSERT_TRUE(mLibrary->FindImageByID(idA, &found));
+    EXPECT_EQ(found->mName.Std(), "myface.bmp");
+    EXPECT_EQ(found->mID, idA);
+    ASSERT_TRUE(mLibrary->FindImageByID(idB, &found));
+    EXPECT_EQ(found, mLibrary->GetImages()[1]);
+    // A again while its own entry is in front: already here.
+    EXPECT_FALSE(mLibrary->CreateImage(name, 6, cWQString(), 0, a, nullptr, nullptr));
+    EXPECT_EQ(mLibrary->GetImages().size(), 3u);
+    a->Release();
+    b->Release();
+}
+
 TEST_F(ImageLibraryTest, LoadImageByNameReadsBmpAndTargaLazily)
 {
     cTestTempFolder folder;
