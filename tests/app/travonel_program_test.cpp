@@ -4,7 +4,8 @@
 // the frame window's colour, and a real Escape ends the program with 0.
 // Then the program driven by real X input, its picture read from the X
 // server: the notice's close, clicks, keys and hover, the saving of a
-// landmark and the failure of an unreadable building.
+// landmark and the failure of an unreadable building (or of one whose
+// texture list lost the textures its faces wear).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -27,6 +28,7 @@
 #include "platform/fs/file_system.h"
 #include "resources/db_segment_indexed_file.h"
 #include "resources/res_key_list.h"
+#include "tests/building/dat_index.h"
 #include "tests/support/bmp_shot.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_x.h"
@@ -460,6 +462,14 @@ TEST_F(TravonelXInput, AnUnreadableBuildingGivesTheFailureBoxAndTheProgramGoesOn
     const UnreadableBuilding cases[] = {
         {"truncated", [](const std::string& good) { return good.substr(0, 100); }},
         {"hostile", [](const std::string& good) { return good.substr(0, 32) + std::string(4000, '\xFF'); }},
+        // Read whole but for its texture list, cut before the textures
+        // its faces wear: the editor shows it bare, no landmark is made.
+        {"cutlist",
+         [&](const std::string&) {
+             std::string bytes = travonel_test::ReadHostFile(mLayout.buildingsFolder + "/textured_class1.bld");
+             EXPECT_TRUE(travonel_test::DamageTextureList(bytes, travonel_test::eListDamage::kEntry0NameLength));
+             return bytes;
+         }},
     };
     std::ifstream in(mLayout.buildingsFolder + "/plain_class1.bld", std::ios::binary);
     const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

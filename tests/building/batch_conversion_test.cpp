@@ -212,7 +212,7 @@ TEST_F(BatchConversionTest, BuildingsRenderByPlotClassInTheirGivenOrder)
     EXPECT_FALSE(std::filesystem::exists(BackupHost()));
 }
 
-TEST_F(BatchConversionTest, ABuildingWhoseModelWasNotReadIsLeftOut)
+TEST_F(BatchConversionTest, ABuildingWhoseModelWasNotReadWholeIsLeftOut)
 {
     // The records of a good building with a model record the reader skips
     // (a version it does not know): its info is read, its model is empty.
@@ -229,33 +229,22 @@ TEST_F(BatchConversionTest, ABuildingWhoseModelWasNotReadIsLeftOut)
     mFolder.Write("Buildings/unread.bld", MakeDatFile({{kModelKey, std::string(1, '\x09')},
                                                        {kBuildingInfoKey, info},
                                                        {kBuildingPreviewKey, preview}}));
-    const std::string unread = Building("unread.bld"), good = Building("plain_class3.bld");
-    cRecordingBatch batch(*mComponent, false, 0);
-    ASSERT_TRUE(Run(batch, {unread.c_str(), good.c_str()}));
-    EXPECT_EQ(batch.rendered, (std::vector<std::string>{unread, good}));
-    std::map<uint32_t, int> counts = CountByType(TargetIndex());
-    EXPECT_EQ(counts[kBuildingDescriptionRecordType], 1);
-    EXPECT_EQ(counts[kSpriteSetRecordType], 1);
-    EXPECT_EQ(counts[kSpriteImageRecordType], 16);
-}
-
-TEST_F(BatchConversionTest, ABuildingWhoseTextureListLostUsedTexturesIsLeftOut)
-{
+    // A texture list whose entry 0 cannot be read loses the walls' texture;
+    // one that counts more entries than it stores loses only unused slots.
     const std::string own = Building("own.bld"), cut = Building("cut.bld"), counted = Building("counted.bld");
     WriteOwnPictureBuilding(own, true);
-    // Entry 0 unreadable: the walls' texture is lost. A count beyond the
-    // entries stored: only unused slots are.
     CopyWithDamagedTextureList(mFolder.Host("Buildings/own.bld"), mFolder.Host("Buildings/cut.bld"),
                                eListDamage::kEntry0NameLength);
     CopyWithDamagedTextureList(mFolder.Host("Buildings/own.bld"), mFolder.Host("Buildings/counted.bld"),
                                eListDamage::kEntryCount);
+    const std::string unread = Building("unread.bld"), good = Building("plain_class3.bld");
     cRecordingBatch batch(*mComponent, false, 0);
-    ASSERT_TRUE(Run(batch, {cut.c_str(), counted.c_str()}));
-    EXPECT_EQ(batch.rendered, (std::vector<std::string>{cut, counted}));
+    ASSERT_TRUE(Run(batch, {unread.c_str(), cut.c_str(), counted.c_str(), good.c_str()}));
+    EXPECT_EQ(batch.rendered, (std::vector<std::string>{unread, cut, counted, good}));
     std::map<uint32_t, int> counts = CountByType(TargetIndex());
-    EXPECT_EQ(counts[kBuildingDescriptionRecordType], 1);
-    EXPECT_EQ(counts[kSpriteSetRecordType], 1);
-    EXPECT_EQ(counts[kSpriteImageRecordType], 16);
+    EXPECT_EQ(counts[kBuildingDescriptionRecordType], 2);
+    EXPECT_EQ(counts[kSpriteSetRecordType], 2);
+    EXPECT_EQ(counts[kSpriteImageRecordType], 32);
 }
 
 TEST_F(BatchConversionTest, EachBuildingWearsItsOwnPictureOfASharedName)

@@ -2,7 +2,7 @@
 // A converter core over memory surfaces: building files written here with
 // our model and info writers, a game folder in a fresh folder, a renderer
 // that stands in for the construct view with small marked sprites, and a
-// reader of the plug-in's .DAT written from the indexed file's layout.
+// reader of the plug-in's .DAT (tests/building/dat_index.h).
 
 #include <gtest/gtest.h>
 
@@ -21,44 +21,17 @@
 #include "building/image_library.h"
 #include "building/render_context.h"
 #include "foundation/byte_order.h"
+#include "tests/building/dat_index.h"
 #include "tests/building/sprite_segment_support.h"
-#include "tests/resources/dat_fixture.h"
 
 namespace travonel_test {
 
-// One entry of a .DAT's index, in file order, with its data.
-struct DatEntry {
-    uint32_t group = 0, instance = 0, type = 0, offset = 0, size = 0;
-    std::string data;
-};
-
-// The index read straight from the bytes: magic, 20-byte entries up to the
-// zero terminator, each entry's data checked against the file's end.
-inline std::optional<std::vector<DatEntry>> ReadDatIndex(const std::string& file)
+// Copies a building file (host paths) with its texture list damaged.
+inline void CopyWithDamagedTextureList(const std::string& from, const std::string& to, eListDamage damage)
 {
-    const auto* p = reinterpret_cast<const uint8_t*>(file.data());
-    if (file.size() < 4 || KXLoadLE32(p) != 0x80C381D7)
-        return std::nullopt;
-    std::vector<DatEntry> entries;
-    for (size_t at = 4;; at += 20) {
-        if (at + 20 > file.size())
-            return std::nullopt;
-        DatEntry e{KXLoadLE32(p + at), KXLoadLE32(p + at + 4), KXLoadLE32(p + at + 8), KXLoadLE32(p + at + 12),
-                   KXLoadLE32(p + at + 16), {}};
-        if (e.group == 0 && e.instance == 0 && e.type == 0)
-            break;
-        if (uint64_t{e.offset} + e.size > file.size())
-            return std::nullopt;
-        e.data = file.substr(e.offset, e.size);
-        entries.push_back(e);
-    }
-    return entries;
-}
-
-inline std::string ReadHostFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes = ReadHostFile(from);
+    ASSERT_TRUE(DamageTextureList(bytes, damage));
+    std::ofstream(to, std::ios::binary) << bytes;
 }
 
 // Sprites marked by view and scale: width 4 + view, height 2 + scale, every
@@ -211,33 +184,6 @@ protected:
         file->Close();
         file->Release();
         model->Release();
-    }
-    // Copies a building file (host paths), its model record's texture list
-    // changed: entry 0's name length, or the entry count, set to 0xFFFFFFF0.
-    enum class eListDamage { kEntry0NameLength, kEntryCount };
-    static void CopyWithDamagedTextureList(const std::string& from, const std::string& to, eListDamage damage)
-    {
-        const auto entries = ReadDatIndex(ReadHostFile(from));
-        ASSERT_TRUE(entries.has_value());
-        std::vector<cDatFixtureRecord> records;
-        for (const DatEntry& e : *entries) {
-            std::string data = e.data;
-            if (e.type == kBuildingModelRecordType && e.instance == kBuildingModelInstance) {
-                // Version 8: the column table, a spare, the packed blocks
-                // with their size, a spare, the count, the entries.
-                ASSERT_GE(data.size(), 41u);
-                const size_t side = static_cast<uint8_t>(data[2]);
-                const size_t sizeAt = 37 + 4 * side * side;
-                ASSERT_GE(data.size(), sizeAt + 4);
-                const size_t packed = KXLoadLE32(reinterpret_cast<const uint8_t*>(data.data()) + sizeAt);
-                const size_t countAt = sizeAt + 4 + packed + 4;
-                const size_t at = damage == eListDamage::kEntryCount ? countAt : countAt + 4;
-                ASSERT_GE(data.size(), at + 4);
-                KXStoreLE32(reinterpret_cast<uint8_t*>(data.data()) + at, 0xFFFFFFF0u);
-            }
-            records.push_back({{e.type, e.group, e.instance}, data});
-        }
-        std::ofstream(to, std::ios::binary) << MakeDatFile(records);
     }
     int Write(const std::string& building, const std::string& name, const std::string& text = "Second text")
     {
