@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <vector>
 
 #include "building/registry_string.h"
+#include "foundation/path.h"
 #include "platform/locale/code_page.h"
 #include "tests/building/building_fixture.h"
 #include "tests/building/converter_core_support.h"
@@ -377,8 +380,15 @@ TEST_F(ConverterCoreTest, ATwoByteNameBecomesAPlugin)
     // ソフト: its first character's second byte is a backslash.
     const std::string name = "\x83\x5C\x83\x74\x83\x67";
     ASSERT_EQ(Write(good, name), kPluginWritten);
-    EXPECT_TRUE(mFolder.HostExists("game/Plugin/" + name + "/" + name + ".DAT"));
-    EXPECT_TRUE(mFolder.HostExists("game/Plugin/" + name + "/" + name + ".PIN"));
+    const std::string base = mFolder.Windows("game\\Plugin\\" + name + "\\" + name);
+    EXPECT_TRUE(WQFileExists(cWQString(base + ".DAT")));
+    EXPECT_TRUE(WQFileExists(cWQString(base + ".PIN")));
+    // One landmark folder holding the pair: the second byte split no path.
+    std::vector<std::filesystem::path> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(mFolder.Host("game/Plugin")))
+        folders.push_back(entry.path());
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders[0]), std::filesystem::directory_iterator()), 2);
 }
 
 TEST_F(ConverterCoreTest, RegistrationCodeNeverReachesThePlugin)
