@@ -18,6 +18,7 @@
 #include "building/building_info.h"
 #include "building/render_context.h"
 #include "tests/app/converter_fixture.h"
+#include "tests/support/scoped_code_page.h"
 
 namespace travonel_test {
 namespace {
@@ -196,6 +197,28 @@ TEST_F(ConverterSaveTest, RefusedLandmarkNamesAreToldWhyBeforeAnythingIsAsked)
         ASSERT_EQ(Boxes().size(), 1u);
         EXPECT_EQ(Boxes()[0].text, Confirmation(name));
     }
+    // In the game's double-byte code page the second byte of a character
+    // is no character of its own: "タワー" ends in 0x81 0x5B ("[" alone),
+    // "表" is 0x95 0x5C ("\" alone). Half a character is refused.
+    const cScopedCodePage japanese(932);
+    const struct {
+        std::string name, text;
+    } names[] = {
+        {"\x83\x5E\x83\x8F\x81\x5B", Confirmation("\x83\x5E\x83\x8F\x81\x5B")},
+        {"\x95\x5C", Confirmation("\x95\x5C")},
+        {"\x83\x5E\x83", kRefusedNameText},
+    };
+    for (const auto& c : names) {
+        SCOPED_TRACE(c.name);
+        Boxes().clear();
+        if (c.text != kRefusedNameText)
+            Answer({plat::kIdCancel});
+        Type(kLandmarkNameFieldID, c.name);
+        EXPECT_TRUE(mController->SaveAsLandmark());
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, c.text);
+    }
+    EXPECT_FALSE(fs::exists(Plugin("")));
 }
 
 TEST_F(ConverterSaveTest, TypedFileNamesWithRefusedCharactersOrNoFolderAreReportedBeforeAnything)

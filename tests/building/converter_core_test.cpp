@@ -12,10 +12,10 @@
 
 #include "building/registry_string.h"
 #include "foundation/path.h"
-#include "platform/locale/code_page.h"
 #include "tests/building/building_fixture.h"
 #include "tests/building/converter_core_support.h"
 #include "tests/building/segment_support.h"
+#include "tests/support/scoped_code_page.h"
 #include "tests/support/scoped_env.h"
 
 namespace travonel_test {
@@ -309,12 +309,6 @@ TEST_F(ConverterCoreTest, RefusedNamesChangeNothingOnDisk)
     EXPECT_TRUE(IsValidLandmarkName(cWQString("St. Mary's Tower")));
     EXPECT_TRUE(IsValidLandmarkName(cWQString("\xC5\xBB\xC3\xB3\xC5\x82w")));
 }
-
-// Sets the process code page for a test and puts 1252 back.
-struct cScopedCodePage {
-    explicit cScopedCodePage(uint32_t codePage) { plat::SetProcessCodePage(codePage); }
-    ~cScopedCodePage() { plat::SetProcessCodePage(1252); }
-};
 
 TEST(LandmarkNameTest, NamesAreCheckedByCharactersOfTheCodePage)
 {
