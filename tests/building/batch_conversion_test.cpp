@@ -1,6 +1,7 @@
 // The batch conversion on the sample installation: buildings rendered by
 // plot size class into one sprite file of descriptions, kept descriptions
-// carried over with their sprite sets, progress reports, and the previous
+// carried over with their sprite sets, progress reports, buildings not read
+// whole left out, pictures of the same name kept apart, and the previous
 // file kept whole through every failure.
 #include "building/batch_conversion.h"
 

@@ -2,6 +2,8 @@
 // each plot size class plain and textured, converted through the real
 // renderer, and the plug-in pair checked with a reader written here from
 // the formats (index, records, sprite headers, key file), not our readers.
+// Buildings that carry pictures of their own under one name each keep
+// theirs, and a texture list that lost used textures makes no landmark.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -422,7 +424,7 @@ TEST_F(ConversionEndToEnd, EachBuildingWearsItsOwnPictureOfASharedName)
         return SpriteImages(ReadHostFile(mFolder.Host("Plugin/Face/Face.DAT")));
     };
     const std::string a1 = convert(a), b2 = convert(b), a3 = convert(a), b4 = convert(b);
-    ASSERT_EQ(a1.empty(), false);
+    ASSERT_FALSE(a1.empty());
     EXPECT_FALSE(a1 == b2) << "B wears its own picture";
     EXPECT_TRUE(a3 == a1) << "A again wears A's picture";
     EXPECT_TRUE(b4 == b2);
