@@ -97,7 +97,7 @@ bool cHandlerDialog::QueryInterface(KXIID iid, void** out)
         return true;
     }
     if (iid == kKXIIDScriptWin) {
-        *out = static_cast<cKXScriptWinInterface*>(this);
+        *out = static_cast<cKXScriptWinInterface*>(static_cast<cHandlerDialogInterface*>(this));
         AddRef();
         return true;
     }

@@ -94,15 +94,11 @@ uint32_t ReleaseLockedHandler(T* handler, uint32_t& count)
     return ReleaseHandler(handler, count);
 }
 
-class cHandlerDialogInterface : public cKXInterface {
+// The script window's eight entries (SetHandler at 7 asks the handler for
+// kKXIIDWinLoader and answers false when it does not answer; the dialog then
+// has none), then the dialog's own.
+class cHandlerDialogInterface : public cKXScriptWinInterface {
 public:
-    virtual cKXWin* GetWindow() = 0;
-    virtual uint32_t GetClassID() = 0;
-    virtual bool IsStyleFlagSet(uint32_t mask) = 0;
-    virtual bool SetStyleFlag(uint32_t mask, bool on) = 0;
-    // The handler is asked for kKXIIDWinLoader; false when it does not
-    // answer (the dialog then has none).
-    virtual bool SetHandler(cKXInterface* handler) = 0;
     virtual bool SetDataByIndex(uint32_t index, uintptr_t value) = 0;
     virtual bool GetDataByIndex(uint32_t index, uintptr_t* out) = 0;
     virtual bool GetFrameRect(cKXRect* out) = 0;
@@ -124,13 +120,13 @@ protected:
     ~cHandlerDialogInterface() = default;
 };
 
-class cHandlerDialog : public cKXWin, public cHandlerDialogInterface, public cKXScriptWinInterface {
+class cHandlerDialog : public cKXWin, public cHandlerDialogInterface {
 public:
     cHandlerDialog();
     ~cHandlerDialog() override;
 
-    // kIIDHandlerDialog the dialog's interface, kKXIIDScriptWin the script
-    // window's; the rest as the window.
+    // kIIDHandlerDialog and kKXIIDScriptWin the dialog's interface; the rest
+    // as the window.
     bool QueryInterface(KXIID iid, void** out) override;
     uint32_t AddRef() override { return cKXWin::AddRef(); }
     uint32_t Release() override { return cKXWin::Release(); }

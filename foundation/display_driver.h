@@ -7,7 +7,7 @@
 #include "foundation/interface.h"
 #include "platform/surfaces/surfaces.h"
 
-class cKXDisplaySystem;
+class cKXDisplayInterface;
 struct cKXDisplayDriverInfo;
 class cKXDisplayDriverList;
 
@@ -15,7 +15,8 @@ inline constexpr KXIID kKXIIDDisplayDriver{0x030980FD};  // cKXDisplayDriver*
 
 class cKXDisplayDriver : public cKXInterface {
 public:
-    virtual cKXDisplaySystem* GetDisplaySystem() = 0;
+    // The display interface (kKXIIDDisplaySystem's), no reference added.
+    virtual cKXDisplayInterface* GetDisplaySystem() = 0;
     virtual bool Reserved() = 0;
     // The display buffer's GetSurfaceMemoryFlag.
     virtual bool GetSurfaceMemoryFlag() = 0;

@@ -32,7 +32,7 @@ int32_t cKXMessageQueue::LiveQueues()
 
 bool cKXMessageQueue::QueryInterface(KXIID iid, void** out)
 {
-    if (iid != kKXIIDUnknown && iid != kKXIIDMessageQueue)
+    if (out == nullptr || (iid != kKXIIDUnknown && iid != kKXIIDMessageQueue))
         return false;
     *out = this;
     AddRef();

@@ -46,7 +46,7 @@ void KXBufferStaticSetup(cKXInterface* display)
     state.setupDone = true;
 
     // The display interface holds the option (its switch "v" with "SysRAM").
-    cKXDisplaySystem* displaySystem = driver->GetDisplaySystem();
+    cKXDisplayInterface* displaySystem = driver->GetDisplaySystem();
     state.systemMemoryOption = displaySystem != nullptr && displaySystem->GetSystemMemory();
     settings.systemMemoryOnly = state.systemMemoryOption;
 

@@ -522,7 +522,7 @@ bool cKXDisplaySystemW95::Init()
     {
         const std::vector<cKXCounted<cKXDisplayHook>> hooks = mHooks;
         for (const cKXCounted<cKXDisplayHook>& hook : hooks)
-            hook->OnDisplayStart(this, &pGSW95);
+            hook->OnDisplayStart(static_cast<cKXDisplayInterface*>(this), &pGSW95);
     }
     if (!mMainWindow->Create(mDisplayRect))
         return false;

@@ -68,7 +68,8 @@ class cKXDisplayDriverList : public std::vector<cKXDisplayDriverInfo> {};
 // What a client of the display implements; results are ignored.
 class cKXDisplayHook : public cKXInterface {
 public:
-    virtual bool OnDisplayStart(cKXDisplaySystem* display, cKXBuffer* displayBuffer) = 0;
+    // display is the display interface.
+    virtual bool OnDisplayStart(cKXDisplayInterface* display, cKXBuffer* displayBuffer) = 0;
     // Never called by the display system.
     virtual bool ReservedHookCall() { return true; }
     virtual bool OnSurfacesRestored() = 0;
@@ -365,7 +366,7 @@ public:
     bool UseSystemCursor() override { return mUseSystemCursor; }
 
     // The driver interface.
-    cKXDisplaySystem* GetDisplaySystem() override { return this; }
+    cKXDisplayInterface* GetDisplaySystem() override { return this; }
     bool Reserved() override { return true; }
     bool GetSurfaceMemoryFlag() override { return pGSW95.GetSurfaceMemoryFlag(); }
     plat::DirectDraw* GetDirectDraw() override { return KXDisplaySettings().directDraw; }

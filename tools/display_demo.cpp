@@ -73,7 +73,7 @@ public:
     uint32_t AddRef() override { return ++mRefCount; }
     uint32_t Release() override { return mRefCount > 0 ? --mRefCount : 0; }
 
-    bool OnDisplayStart(cKXDisplaySystem* display, cKXBuffer* buffer) override
+    bool OnDisplayStart(cKXDisplayInterface* display, cKXBuffer* buffer) override
     {
         mDisplay = display;
         mBuffer = buffer;
@@ -184,7 +184,7 @@ public:
     }
 
     std::vector<cKXMessage> mMessages;
-    cKXDisplaySystem* mDisplay = nullptr;
+    cKXDisplayInterface* mDisplay = nullptr;
     cKXBuffer* mBuffer = nullptr;
     cKXMainWindowW95* mMainWindow = nullptr;
 

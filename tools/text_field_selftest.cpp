@@ -1,8 +1,11 @@
 // text_field_selftest: the whole path from the host's keyboard to a text
 // field. Opens the display through the framework with the window manager
 // and the style service, focuses a text field, feeds SDL real key and text
-// events ("Hix", Backspace, "!" and Enter), then prints the field's text and
-// ends with 0 when it reads "Hi!" and Enter reached the field's owner.
+// events ("Hix", Backspace, "!" and Enter), then prints the field's text.
+// Then it focuses a multi-line edit that holds "ab" and a typed "x" and
+// feeds Control down, Z down, Z up and Control up in one frame, and prints
+// the edit's text. It ends with 0 when the field reads "Hi!", Enter reached
+// the field's owner and the Control+Z undid the "x".
 //
 //   text_field_selftest [framework options]
 //
@@ -17,6 +20,7 @@
 #include "platform/host/window.h"
 #include "tools/window_selftest.h"
 #include "windows/win_mgr.h"
+#include "windows/win_text_edit.h"
 #include "windows/win_text_field.h"
 
 namespace {
@@ -52,6 +56,13 @@ public:
             mOwner->AddChild(mField);
             mField->SetArea(100, 100, 400, 124);
             SelfTestWindowManager()->SetFocus(mField);
+            cKXWinMgr* manager = SelfTestWindowManager();
+            mEdit = new cKXWinTextEdit(manager, manager->GetKeyboardState(), kKXEditEditable | kKXEditUndo);
+            mOwner->AddChild(mEdit);
+            mEdit->SetArea(100, 200, 400, 260);
+            mEdit->SetText("ab", 2);
+            mEdit->SetSelection(2, 2);
+            mEdit->DoMessage({kKXWinMsgChar, 'x', 0, 0});
         } else if (mFrames == 5) {
             PushSelfTestKey(SDLK_h, SDL_SCANCODE_H, "H");
             PushSelfTestKey(SDLK_i, SDL_SCANCODE_I, "i");
@@ -62,7 +73,13 @@ public:
         } else if (mFrames == 60) {
             std::printf("text: %s\n", mField->Text().c_str());
             std::printf("enter: %d\n", mOwner->mEnters);
-            return End(nullptr, mField->Text() == "Hi!" && mOwner->mEnters == 1 ? 0 : 1);
+            SelfTestWindowManager()->SetFocus(mEdit);
+            PushSelfTestKeyEvent(SDLK_LCTRL, SDL_SCANCODE_LCTRL, true);
+            PushSelfTestKey(SDLK_z, SDL_SCANCODE_Z);
+            PushSelfTestKeyEvent(SDLK_LCTRL, SDL_SCANCODE_LCTRL, false);
+        } else if (mFrames == 90) {
+            std::printf("undo: %s\n", mEdit->Text().c_str());
+            return End(nullptr, mField->Text() == "Hi!" && mOwner->mEnters == 1 && mEdit->Text() == "ab" ? 0 : 1);
         }
         return true;
 #else
@@ -75,6 +92,7 @@ private:
     int mFrames = 0;
     cOwner* mOwner = nullptr;
     cKXWinTextField* mField = nullptr;
+    cKXWinTextEdit* mEdit = nullptr;
 };
 
 }  // namespace

@@ -79,23 +79,24 @@ bool EndWindowSelfTest(const char* tool, const char* why, int code)
 }
 
 #ifdef TRAVONEL_HAVE_SDL2
-void PushSelfTestKey(SDL_Keycode sym, SDL_Scancode scancode, const char* text)
+void PushSelfTestKeyEvent(SDL_Keycode sym, SDL_Scancode scancode, bool down)
 {
     SDL_Event e{};
-    e.type = SDL_KEYDOWN;
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.scancode = scancode;
     e.key.keysym.sym = sym;
     SDL_PushEvent(&e);
+}
+
+void PushSelfTestKey(SDL_Keycode sym, SDL_Scancode scancode, const char* text)
+{
+    PushSelfTestKeyEvent(sym, scancode, true);
     if (text != nullptr) {
-        e = SDL_Event{};
+        SDL_Event e{};
         e.type = SDL_TEXTINPUT;
         std::strncpy(e.text.text, text, sizeof(e.text.text) - 1);
         SDL_PushEvent(&e);
     }
-    e = SDL_Event{};
-    e.type = SDL_KEYUP;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.sym = sym;
-    SDL_PushEvent(&e);
+    PushSelfTestKeyEvent(sym, scancode, false);
 }
 #endif

@@ -28,4 +28,6 @@ bool EndWindowSelfTest(const char* tool, const char* why, int code);
 // A key press and release through the host's event queue, with the text it
 // types between them when text is given.
 void PushSelfTestKey(SDL_Keycode sym, SDL_Scancode scancode, const char* text = nullptr);
+// One key going down or up.
+void PushSelfTestKeyEvent(SDL_Keycode sym, SDL_Scancode scancode, bool down);
 #endif

@@ -115,7 +115,7 @@ void cKXWinMgr::ReleaseMainWindow()
 
 // --- The display hook ---------------------------------------------------------------
 
-bool cKXWinMgr::OnDisplayStart(cKXDisplaySystem* display, cKXBuffer* displayBuffer)
+bool cKXWinMgr::OnDisplayStart(cKXDisplayInterface* display, cKXBuffer* displayBuffer)
 {
     mDisplay = display;
     mDisplayBuffer = displayBuffer;
@@ -192,7 +192,7 @@ bool cKXWinMgr::cGraphicsClient::OnGraphicsStart()
     // The display hook's start, with the display system and its display
     // buffer taken from the framework.
     cKXDisplayInterface* display = KXGetDisplaySystem();
-    cKXDisplaySystem* system = nullptr;
+    cKXDisplayInterface* system = nullptr;
     cKXBuffer* buffer = nullptr;
     cKXDisplayDriver* driver = nullptr;
     if (display != nullptr && KXQuery(display, kKXIIDDisplayDriver, &driver)) {

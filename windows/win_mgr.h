@@ -247,7 +247,7 @@ public:
     void Reserved58() override {}
 
     // The display hook.
-    bool OnDisplayStart(cKXDisplaySystem* display, cKXBuffer* displayBuffer) override;
+    bool OnDisplayStart(cKXDisplayInterface* display, cKXBuffer* displayBuffer) override;
     bool OnSurfacesRestored() override;
     bool OnDisplayPaint() override { return Update(); }
     bool OnWindowedStart() override;
@@ -321,7 +321,7 @@ protected:
     cKXWin* mHover = nullptr;
     cKXWin* mRoot = nullptr;                  // one reference
     cKXMainWindowW95* mMainWindow = nullptr;  // one reference
-    cKXDisplaySystem* mDisplay = nullptr;
+    cKXDisplayInterface* mDisplay = nullptr;
     cKXBuffer* mDisplayBuffer = nullptr;
     int32_t mLockCount = 0;
     std::unordered_set<cKXWin*> mLive;

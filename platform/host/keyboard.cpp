@@ -11,6 +11,10 @@ constexpr uint8_t kToggled = 0x2;
 // Written by the input thread, read by any thread.
 std::atomic<uint8_t> gKeys[256];
 
+// The table kept with the key message this thread took last.
+thread_local bool tHaveMessageKeys = false;
+thread_local KeyStates tMessageKeys;
+
 }  // namespace
 
 void SetAsyncKeyState(uint32_t vk, bool down)
@@ -42,6 +46,22 @@ void ResetKeyStates()
 {
     for (std::atomic<uint8_t>& key : gKeys)
         key.store(0, std::memory_order_relaxed);
+    SetMessageKeyStates(nullptr);
+}
+
+KeyStates GetKeyStates()
+{
+    KeyStates states;
+    for (uint32_t vk = 0; vk < 256; ++vk)
+        states.keys[vk] = gKeys[vk].load(std::memory_order_relaxed);
+    return states;
+}
+
+void SetMessageKeyStates(const KeyStates* states)
+{
+    tHaveMessageKeys = states != nullptr;
+    if (states != nullptr)
+        tMessageKeys = *states;
 }
 
 uint16_t GetAsyncKeyState(uint32_t vk)
@@ -55,7 +75,7 @@ uint16_t GetKeyState(uint32_t vk)
 {
     if (vk > 0xFF)
         return 0;
-    const uint8_t key = gKeys[vk].load(std::memory_order_relaxed);
+    const uint8_t key = tHaveMessageKeys ? tMessageKeys.keys[vk] : gKeys[vk].load(std::memory_order_relaxed);
     return static_cast<uint16_t>(((key & kDown) != 0 ? kKeyStateDown : 0) | ((key & kToggled) != 0 ? kKeyStateToggled : 0));
 }
 

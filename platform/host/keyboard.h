@@ -1,7 +1,9 @@
 #pragma once
 // The keyboard as the operating system sees it: one process-wide table of
 // the 256 virtual keys, each with a down bit and a toggle bit. The platform's
-// input updates it as key events arrive; tests set it directly.
+// input updates it as key events arrive; tests set it directly. A key
+// message keeps the table as it stood when the message was posted, and
+// GetKeyState answers from it once the message is taken from the queue.
 
 #include <cstdint>
 
@@ -23,12 +25,22 @@ inline constexpr uint32_t kVkScroll = 0x91;
 void SetAsyncKeyState(uint32_t vk, bool down);
 // Sets the toggle bit without a press (the state found at start-up).
 void SetKeyToggle(uint32_t vk, bool toggled);
-// All keys up and untoggled.
+// All keys up and untoggled; GetKeyState reads the live table again.
 void ResetKeyStates();
 
 // kKeyStateDown when the key is physically down; 0 for codes above 255.
 uint16_t GetAsyncKeyState(uint32_t vk);
-// kKeyStateDown when down, plus kKeyStateToggled when toggled on.
+// kKeyStateDown when down, plus kKeyStateToggled when toggled on: as they
+// stood when the key message this thread took from the queue last was
+// posted; the live table before the thread took one.
 uint16_t GetKeyState(uint32_t vk);
+
+// The whole table, as a key message keeps it.
+struct KeyStates {
+    uint8_t keys[256];
+};
+KeyStates GetKeyStates();
+// What GetKeyState answers on this thread from now on; null: the live table.
+void SetMessageKeyStates(const KeyStates* states);
 
 }  // namespace plat

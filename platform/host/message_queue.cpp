@@ -7,16 +7,30 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/host/keyboard.h"
 #include "platform/threads/threads.h"
 
 namespace plat {
 namespace {
 using Clock = std::chrono::steady_clock;
 
+// The key messages (WM_KEYFIRST to WM_KEYLAST).
+bool IsKeyMessage(uint32_t message)
+{
+    return message >= 0x100 && message <= 0x109;
+}
+
+// A queued message; a key message with the key table as it was posted.
+struct Entry {
+    Message message;
+    bool hasKeys = false;
+    KeyStates keys{};
+};
+
 struct Queue {
     std::mutex mutex;
     std::condition_variable arrived;
-    std::deque<Message> messages;
+    std::deque<Entry> messages;
     uint32_t idleRate = 60;
     std::unordered_map<WindowHandle, WindowProcedure> procedures;
     // Set while the main thread waits inside the event source.
@@ -104,12 +118,15 @@ bool PeekMessage(Message* out, bool remove)
     }
     if (q.messages.empty())
         return false;
+    const Entry& front = q.messages.front();
     if (out != nullptr)
-        *out = q.messages.front();
+        *out = front.message;
     if (remove) {
         // What the message does shows on the next frames; the loop that
         // takes a quit ticks no more.
-        q.tickDue = q.messages.front().message != kWmQuit;
+        q.tickDue = front.message.message != kWmQuit;
+        if (front.hasKeys)
+            SetMessageKeyStates(&front.keys);
         q.messages.pop_front();
         q.frameIdle = false;
     }
@@ -119,10 +136,15 @@ bool PeekMessage(Message* out, bool remove)
 bool PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     Queue& q = TheQueue();
+    Entry entry{Message{window, message, wParam, lParam, TimeGetTime()}};
+    if (IsKeyMessage(message)) {
+        entry.hasKeys = true;
+        entry.keys = GetKeyStates();
+    }
     bool waking;
     {
         std::lock_guard<std::mutex> lock(q.mutex);
-        q.messages.push_back(Message{window, message, wParam, lParam, TimeGetTime()});
+        q.messages.push_back(entry);
         waking = q.sourceWaiting;
     }
     q.arrived.notify_one();
@@ -243,6 +265,7 @@ void ClearMessageQueue()
     Queue& q = TheQueue();
     std::lock_guard<std::mutex> lock(q.mutex);
     q.messages.clear();
+    SetMessageKeyStates(nullptr);
     q.frameIdle = false;
     q.wakePending = false;
     q.tickDue = false;

@@ -129,6 +129,41 @@ TEST_F(HandlerDialogTest, ItIsMadeByClassIdWithItsDefaults)
     dialog->Release();
 }
 
+// A registered window class with a loader: the window manager makes the
+// dialog by the script window's id, hands it the loader and adds its window.
+cTestHandler gRegisteredLoader;
+cKXInterface* MakeRegisteredLoader()
+{
+    return &gRegisteredLoader;
+}
+
+TEST_F(HandlerDialogTest, TheWindowManagerMakesItForARegisteredLoader)
+{
+    constexpr KXCLSID kLoaderClass{0x7E57D1A1};
+    static const bool added = (GetAppCOMDirector()->AddClass(kLoaderClass, &MakeRegisteredLoader, 1), true);
+    (void)added;
+    gRegisteredLoader = cTestHandler();
+    mMgr->ClearWindowClasses();
+    mMgr->RegisterWindowClass(1, KXValue(kLoaderClass), KXValue(kCLSIDHandlerDialog), 0, false);
+    const uint32_t children = Root()->GetChildCount();
+    EXPECT_TRUE(mMgr->CreateRegisteredWindows());
+    EXPECT_EQ(Root()->GetChildCount(), children + 1);
+    // Added, so started: the loader built the dialog and is its handler.
+    EXPECT_EQ(gRegisteredLoader.Count(kMsgHandlerDialogBuild), 1u);
+    cKXWin* window = gRegisteredLoader.mWindow;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetParent(), Root());
+    cHandlerDialogInterface* dialog = nullptr;
+    ASSERT_TRUE(KXQuery(window, kIIDHandlerDialog, &dialog));
+    cHandlerDialogLoader* handler = nullptr;
+    dialog->GetHandler(&handler);
+    EXPECT_EQ(handler, &gRegisteredLoader);
+    dialog->Release();
+    mMgr->DestroyWindow(window);
+    EXPECT_EQ(gRegisteredLoader.mRefs, 0u) << "the dialog let its handler go";
+    mMgr->ClearWindowClasses();
+}
+
 TEST_F(HandlerDialogTest, InitBuildsThenFitsAndShutdownLetsTheHandlerGo)
 {
     cHandlerDialogInterface* dialog = Shown();

@@ -474,17 +474,26 @@ TEST(AppTableSlots, HandlerDialogInterface)
     static_cast<cKXWin*>(dialog)->Release();
 }
 
-// The script-window interface (0x5386D516): the handler setter at 7.
+// The script window's id (0x5386D516) gives the dialog's interface too;
+// the window manager's view of it has GetWindow at 3 and SetHandler at 7.
 using Script = cKXScriptWinInterface;
 const tSlotPin<Script> kScriptWinSlots[] = {
-    TRAVONEL_INTERFACE_SLOTS(Script),     TRAVONEL_SLOT(Script, 3, GetWindow),
-    TRAVONEL_SLOT(Script, 4, ReservedScript4), TRAVONEL_SLOT(Script, 5, ReservedScript5),
-    TRAVONEL_SLOT(Script, 6, ReservedScript6), TRAVONEL_SLOT(Script, 7, SetHandler),
+    TRAVONEL_INTERFACE_SLOTS(Script),          TRAVONEL_SLOT(Script, 3, GetWindow),
+    TRAVONEL_SLOT(Script, 4, GetClassID),      TRAVONEL_SLOT(Script, 5, IsStyleFlagSet),
+    TRAVONEL_SLOT(Script, 6, SetStyleFlag),    TRAVONEL_SLOT(Script, 7, SetHandler),
 };
 
 TEST(AppTableSlots, HandlerDialogScriptWindow)
 {
-    ExpectPartTable(new cHandlerDialog(), kKXIIDScriptWin, kScriptWinSlots);
+    cHandlerDialog* dialog = new cHandlerDialog();
+    static_cast<cKXWin*>(dialog)->AddRef();
+    void* face = ExpectPartTable(dialog, kKXIIDScriptWin, kHandlerDialogSlots);
+    ExpectTable(face, static_cast<Script*>(static_cast<Dialog*>(dialog)), kScriptWinSlots);
+    EXPECT_EQ(CallEntry<uint32_t>(face, 4), 0xA2A79FD0u) << "4 GetClassID";
+    EXPECT_TRUE(CallEntry<bool>(face, 6, uint32_t{kDialogResizable}, true));
+    EXPECT_TRUE(CallEntry<bool>(face, 5, uint32_t{kDialogResizable})) << "6 SetStyleFlag, 5 IsStyleFlagSet";
+    EXPECT_EQ(CallEntry<cKXWin*>(face, 3), static_cast<cKXWin*>(dialog)) << "3 GetWindow";
+    static_cast<cKXWin*>(dialog)->Release();
 }
 
 // The dialog frame panel's bevel interface: the bevel's, FitToRect at 19

@@ -105,6 +105,9 @@ TEST(MessageQueue, ReferenceCountingAndInterfaces)
     cKXMessageQueue* same = nullptr;
     ASSERT_TRUE(KXQuery(q, kKXIIDMessageQueue, &same));
     EXPECT_EQ(same, q);
+    // Without an out pointer nothing is handed out and no reference added.
+    for (const KXIID iid : {kKXIIDUnknown, kKXIIDMessageQueue})
+        EXPECT_FALSE(q->QueryInterface(iid, nullptr)) << KXValue(iid);
     EXPECT_EQ(q->AddRef(), 2u);
     EXPECT_EQ(q->Release(), 1u);
     EXPECT_EQ(q->Release(), 0u);

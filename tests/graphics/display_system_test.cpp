@@ -496,6 +496,31 @@ TEST_F(DisplaySystem, HooksAreHeldOnceEach)
     display->Release();
 }
 
+// What the driver's slot 3 and the hooks' start hand out is the display
+// interface: a caller reaches its operations by their slots.
+TEST_F(DisplaySystem, TheDriverAndTheHooksStartGiveTheDisplayInterface)
+{
+    ASSERT_TRUE(Start());
+    void* driver = Face(static_cast<cKXSystem*>(mDisplay), kKXIIDDisplayDriver);
+    ASSERT_NE(driver, nullptr);
+    static_cast<cKXDisplayDriver*>(driver)->Release();
+    const struct {
+        const char* from;
+        void* display;
+    } handedOut[] = {{"driver slot 3", CallEntry<void*>(driver, 3)}, {"OnDisplayStart", mWinMgr.mDisplay}};
+    for (const auto& h : handedOut) {
+        ASSERT_NE(h.display, nullptr) << h.from;
+        cKXDisplayMode mode;
+        EXPECT_EQ(CallEntry<cKXDisplayMode*>(h.display, 12, &mode), &mode) << h.from << ": 12 GetRequestedMode";
+        EXPECT_EQ(mode.width, 800u) << h.from << ": 12 GetRequestedMode";
+        cKXBuffer* buffer = nullptr;
+        CallEntry<bool>(h.display, 5, &buffer);
+        EXPECT_NE(buffer, nullptr) << h.from << ": 5 CreateBuffer";
+        if (buffer != nullptr)
+            buffer->Release();
+    }
+}
+
 // The framework base with the operations a table test must tell apart
 // saying that they ran.
 class cRecordingDisplay : public cKXDisplaySystem {

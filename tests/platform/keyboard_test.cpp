@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host/message_queue.h"
+#include "platform/host/window.h"
+
 namespace {
 
 class Keyboard : public testing::Test {
 protected:
     void SetUp() override { plat::ResetKeyStates(); }
-    void TearDown() override { plat::ResetKeyStates(); }
+    void TearDown() override
+    {
+        plat::ClearMessageQueue();
+        plat::ResetKeyStates();
+    }
 };
 
 TEST_F(Keyboard, DownBitFollowsTheKey)
@@ -52,6 +59,52 @@ TEST_F(Keyboard, ToggleCanBeSetWithoutAPress)
     EXPECT_EQ(plat::GetKeyState(plat::kVkNumLock), 0x8000);
     plat::ResetKeyStates();
     EXPECT_EQ(plat::GetKeyState(plat::kVkNumLock), 0);
+}
+
+// Each key message keeps the keys as they stood when it was posted; taking
+// it from the queue makes that what GetKeyState answers, whatever the keys
+// did since. Other messages change nothing; peeking changes nothing.
+TEST_F(Keyboard, KeyStateIsThatOfTheKeyMessageTakenLast)
+{
+    constexpr uint32_t kCtrl = plat::kVkControl, kZ = 0x5A;
+    const struct {
+        uint32_t vk;
+        bool down;
+        uint32_t message;
+    } posted[] = {
+        {kCtrl, true, plat::kWmKeyDown}, {kZ, true, plat::kWmKeyDown}, {0, false, plat::kWmMouseMove},
+        {kZ, false, plat::kWmKeyUp},     {kCtrl, false, plat::kWmKeyUp},
+    };
+    for (const auto& p : posted) {
+        if (p.vk != 0)
+            plat::SetAsyncKeyState(p.vk, p.down);
+        plat::PostMessage(1, p.message, p.vk, 0);
+    }
+    // Before any is taken: the live keys.
+    EXPECT_EQ(plat::GetKeyState(kCtrl) & plat::kKeyStateDown, 0);
+    // (Control, Z) after each message is taken.
+    const uint16_t down = plat::kKeyStateDown;
+    const struct {
+        uint16_t ctrl, z;
+    } taken[] = {{down, 0}, {down, down}, {down, down}, {down, 0}, {0, 0}};
+    for (const auto& t : taken) {
+        plat::Message m;
+        ASSERT_TRUE(plat::PeekMessage(&m, false));
+        ASSERT_TRUE(plat::PeekMessage(&m, true));
+        EXPECT_EQ(plat::GetKeyState(kCtrl) & down, t.ctrl) << "after message 0x" << std::hex << m.message;
+        EXPECT_EQ(plat::GetKeyState(kZ) & down, t.z) << "after message 0x" << std::hex << m.message;
+        EXPECT_EQ(plat::GetAsyncKeyState(kCtrl), 0) << "the live state stays apart";
+    }
+    // Reset: the live table again.
+    plat::SetAsyncKeyState(kZ, true);
+    plat::PostMessage(1, plat::kWmKeyDown, kZ, 0);
+    plat::SetAsyncKeyState(kZ, false);
+    plat::Message m;
+    ASSERT_TRUE(plat::PeekMessage(&m, true));
+    EXPECT_EQ(plat::GetKeyState(kZ) & down, down);
+    plat::ResetKeyStates();
+    plat::SetAsyncKeyState(kCtrl, true);
+    EXPECT_EQ(plat::GetKeyState(kCtrl) & down, down);
 }
 
 TEST_F(Keyboard, CodesOutsideTheTableAreIgnored)

@@ -1025,5 +1025,69 @@ TEST(ResourcesTableSlots, SpriteSegment)
     EXPECT_FALSE(CallEntry<bool>(face, 7, &info, &key)) << "7 GetImageInfo of an unbound segment";
     sprites->Release();
 }
+// The game's state (0xFA2), called by slot number from the game's modules:
+// the window at 3, then slots 4 to 38.
+using GameState = cORBGameStateInterface;
+class cGameStateObject : public GameState {
+public:
+    bool QueryInterface(KXIID iid, void** out) override
+    {
+        if (out == nullptr || iid != kORBIIDGameState)
+            return false;
+        *out = static_cast<GameState*>(this);
+        AddRef();
+        return true;
+    }
+    uint32_t AddRef() override { return ++mRefs; }
+    uint32_t Release() override { return --mRefs; }
+    uint32_t mRefs = 0;
+};
+const tSlotPin<GameState> kGameStateSlots[] = {
+    TRAVONEL_INTERFACE_SLOTS(GameState),
+    TRAVONEL_SLOT(GameState, 3, GetWindow),
+    TRAVONEL_SLOT(GameState, 4, Slot4),
+    TRAVONEL_SLOT(GameState, 5, Slot5),
+    TRAVONEL_SLOT(GameState, 6, Slot6),
+    TRAVONEL_SLOT(GameState, 7, Slot7),
+    TRAVONEL_SLOT(GameState, 8, Slot8),
+    TRAVONEL_SLOT(GameState, 9, Slot9),
+    TRAVONEL_SLOT(GameState, 10, Slot10),
+    TRAVONEL_SLOT(GameState, 11, Slot11),
+    TRAVONEL_SLOT(GameState, 12, Slot12),
+    TRAVONEL_SLOT(GameState, 13, Slot13),
+    TRAVONEL_SLOT(GameState, 14, Slot14),
+    TRAVONEL_SLOT(GameState, 15, Slot15),
+    TRAVONEL_SLOT(GameState, 16, Slot16),
+    TRAVONEL_SLOT(GameState, 17, Slot17),
+    TRAVONEL_SLOT(GameState, 18, Slot18),
+    TRAVONEL_SLOT(GameState, 19, Slot19),
+    TRAVONEL_SLOT(GameState, 20, Slot20),
+    TRAVONEL_SLOT(GameState, 21, Slot21),
+    TRAVONEL_SLOT(GameState, 22, Slot22),
+    TRAVONEL_SLOT(GameState, 23, Slot23),
+    TRAVONEL_SLOT(GameState, 24, Slot24),
+    TRAVONEL_SLOT(GameState, 25, Slot25),
+    TRAVONEL_SLOT(GameState, 26, Slot26),
+    TRAVONEL_SLOT(GameState, 27, Slot27),
+    TRAVONEL_SLOT(GameState, 28, Slot28),
+    TRAVONEL_SLOT(GameState, 29, Slot29),
+    TRAVONEL_SLOT(GameState, 30, Slot30),
+    TRAVONEL_SLOT(GameState, 31, Slot31),
+    TRAVONEL_SLOT(GameState, 32, Slot32),
+    TRAVONEL_SLOT(GameState, 33, Slot33),
+    TRAVONEL_SLOT(GameState, 34, Slot34),
+    TRAVONEL_SLOT(GameState, 35, Slot35),
+    TRAVONEL_SLOT(GameState, 36, Slot36),
+    TRAVONEL_SLOT(GameState, 37, Slot37),
+    TRAVONEL_SLOT(GameState, 38, Slot38),
+};
+
+TEST(ResourcesTableSlots, GameState)
+{
+    cGameStateObject game;
+    ExpectFaceTable(&game, kORBIIDGameState, static_cast<GameState*>(&game), kGameStateSlots);
+    EXPECT_EQ(game.mRefs, 0u);
+}
+
 }  // namespace
 }  // namespace travonel_test

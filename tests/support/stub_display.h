@@ -25,7 +25,7 @@ public:
 
     bool IsFullScreen() override { return mFullScreen; }
     bool UseSystemCursor() override { return true; }
-    cKXDisplaySystem* GetDisplaySystem() override { return this; }
+    cKXDisplayInterface* GetDisplaySystem() override { return this; }
     bool Reserved() override { return true; }
     bool GetSurfaceMemoryFlag() override { return true; }
     plat::DirectDraw* GetDirectDraw() override { return mDirectDraw; }

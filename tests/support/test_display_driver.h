@@ -26,7 +26,7 @@ public:
 
     // A display interface of the framework base, which holds the
     // system-memory option the buffers read.
-    cKXDisplaySystem* GetDisplaySystem() override { return mDisplay; }
+    cKXDisplayInterface* GetDisplaySystem() override { return mDisplay; }
     bool Reserved() override { return true; }
     bool GetSurfaceMemoryFlag() override { return true; }
     bool UseSystemCursor() override { return true; }

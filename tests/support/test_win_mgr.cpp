@@ -16,7 +16,7 @@ bool cTestWinMgr::QueryInterface(KXIID iid, void** out)
     return true;
 }
 
-bool cTestWinMgr::OnDisplayStart(cKXDisplaySystem* display, cKXBuffer* displayBuffer)
+bool cTestWinMgr::OnDisplayStart(cKXDisplayInterface* display, cKXBuffer* displayBuffer)
 {
     mLog.push_back("OnDisplayStart");
     mDisplay = display;

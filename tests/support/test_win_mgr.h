@@ -26,7 +26,7 @@ public:
 
     // cKXDisplayHook: each is logged; the window ones forward to the main
     // window as the window manager does.
-    bool OnDisplayStart(cKXDisplaySystem* display, cKXBuffer* displayBuffer) override;
+    bool OnDisplayStart(cKXDisplayInterface* display, cKXBuffer* displayBuffer) override;
     bool OnSurfacesRestored() override;
     bool OnDisplayPaint() override;
     bool OnWindowedStart() override;
@@ -57,7 +57,7 @@ public:
     std::vector<cKXRect> mAreas;
     int mPaints = 0;
     int mInvalidations = 0;
-    cKXDisplaySystem* mDisplay = nullptr;
+    cKXDisplayInterface* mDisplay = nullptr;
     cKXBuffer* mBuffer = nullptr;
     cKXMainWindowW95* mMainWindow = nullptr;  // one reference
     // Runs at every paint, with the display buffer.

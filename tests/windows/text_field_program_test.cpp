@@ -1,5 +1,6 @@
 // The whole program under a virtual X server: real SDL key and text events
-// typed into a focused text field, read back by the program itself.
+// typed into a focused text field, and a Control+Z within one frame into a
+// multi-line edit, read back by the program itself.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -30,7 +31,7 @@ TEST(TextFieldProgram, TypedKeysReachTheFieldThroughTheHost)
     const size_t n = std::fread(buffer, 1, sizeof(buffer) - 1, f);
     std::fclose(f);
     std::remove(out.c_str());
-    EXPECT_EQ(std::string(buffer, n), "text: Hi!\nenter: 1\n");
+    EXPECT_EQ(std::string(buffer, n), "text: Hi!\nenter: 1\nundo: ab\n");
     EXPECT_EQ(WEXITSTATUS(status), 0);
 #endif
 }

@@ -569,6 +569,9 @@ public:
     uint32_t AddRef() override { return cKXWin::AddRef(); }
     uint32_t Release() override { return cKXWin::Release(); }
     cKXWin* GetWindow() override { return this; }
+    uint32_t GetClassID() override { return kScriptClass; }
+    bool IsStyleFlagSet(uint32_t) override { return false; }
+    bool SetStyleFlag(uint32_t, bool) override { return true; }
     bool SetHandler(cKXInterface* loader) override
     {
         loader->AddRef();

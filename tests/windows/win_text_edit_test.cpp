@@ -8,6 +8,8 @@
 
 #include "foundation/locale_mgr.h"
 #include "foundation/service_accessors.h"
+#include "graphics/main_window.h"
+#include "platform/host/keyboard.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
 #include "tests/graphics/font_support.h"
@@ -514,6 +516,33 @@ TEST_F(cTextEdit, UndoAndRedoRestoreTextAndCaret)
     EXPECT_EQ(e->Text(), "aby");
     Key(e, kBack);
     EXPECT_EQ(e->Text(), "aby");
+}
+
+// Control pressed and let go again before the loop ran: the Z between
+// still comes with Control, as each key message keeps the keys of its time.
+TEST_F(cTextEdit, AControlZWithinOneFrameStillUndoes)
+{
+    cKXWinTextEdit* e = MakeEdit();
+    Set(e, "ab");
+    e->SetCaretOffset(2);
+    e->SetSelection(2, 2);
+    Type(e, "x");
+    ASSERT_EQ(e->Text(), "abx");
+    mMgr->SetFocus(e);
+    const plat::WindowHandle window = mDisplay->GetMainWindow()->GetHandle();
+    // As the host reports a key: the table first, then the message.
+    const auto host = [window](uint32_t vk, bool down) {
+        plat::SetAsyncKeyState(vk, down);
+        const uintptr_t lParam = down ? 1 : 1 | plat::kKeyPreviousDown | plat::kKeyReleased;
+        plat::PostMessage(window, down ? plat::kWmKeyDown : plat::kWmKeyUp, vk, static_cast<intptr_t>(lParam));
+    };
+    host(plat::kVkControl, true);
+    host(kZ, true);
+    host(kZ, false);
+    host(plat::kVkControl, false);
+    RunTicks(2);
+    EXPECT_EQ(e->Text(), "ab");
+    EXPECT_EQ(e->GetRedoCount(), 1u);
 }
 
 TEST_F(cTextEdit, UndoLimitDropsTheOldestQuarterAndNoUndoOptionRecordsNothing)
