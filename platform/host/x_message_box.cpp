@@ -71,6 +71,13 @@ unsigned long Channel(uint32_t value, unsigned long mask)
     return (v << shift) & mask;
 }
 
+// A focus request that comes too early or late fails harmlessly; Xlib's
+// own handler would end the program for it.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 int ButtonAt(const MessageBoxPicture& picture, int x, int y)
 {
     for (const MessageBoxHit& b : picture.buttons) {
@@ -141,6 +148,7 @@ int XMessageBox(const MessageBoxRequest& request)
                           Channel(c & 0xFF, visual->blue_mask));
         }
     }
+    XErrorHandler previousHandler = XSetErrorHandler(&IgnoreXError);
     GC gc = XCreateGC(display, window, 0, nullptr);
     XMapRaised(display, window);
 
@@ -187,6 +195,7 @@ int XMessageBox(const MessageBoxRequest& request)
     XFreeGC(display, gc);
     XDestroyWindow(display, window);
     XCloseDisplay(display);
+    XSetErrorHandler(previousHandler);
     return answer;
 }
 
