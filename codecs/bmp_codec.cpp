@@ -135,6 +135,16 @@ bool BmpParse(ImavexStream* stream, cBmpLayout& out)
         return false;
     if (!l.runLength() && int64_t{l.dataOffset} + int64_t{l.rowBytes} * l.rows > size)
         return false;
+    // The densest run-length code is a run: a count byte and a value (three
+    // bytes of it at 24 bits) for at most 255 pixels of one row. Pixels left
+    // to the escapes that skip (end of line, delta, end of bitmap) describe
+    // nothing, so a size that runs cannot fill gets no picture made.
+    if (l.runLength()) {
+        const int64_t runBytes = l.bits == 24 ? 4 : 2;
+        const int64_t perRun = std::min<int64_t>(255, l.width);
+        if (int64_t{l.width} * l.rows > (size - l.dataOffset) / runBytes * perRun)
+            return false;
+    }
     out = l;
     return true;
 }

@@ -9,6 +9,7 @@
 #include "foundation/framework.h"
 #include "foundation/random.h"
 #include "foundation/service_accessors.h"
+#include "platform/debug_output.h"
 #include "platform/threads/threads.h"
 
 namespace {
@@ -139,13 +140,11 @@ bool cKXCOMLibrary::LoadModule(Module& module)
         return true;
     module.handle = plat::LoadLibrary(module.name.CStr());
     if (module.handle == nullptr) {
-        // Diagnostic text goes to the framework's stream, which the debug
-        // console keeps; the debugger output is for abortive quits only.
-        if (cKXFrameWork* framework = GetFrameWork()) {
-            char text[512];
-            std::snprintf(text, sizeof text, "Failed to load the requested dll '%s'\n", module.name.CStr());
-            *framework->GetOutStream1() << text;
-        }
+        // A library that is not there is a normal case (the game's own
+        // interface library): a trace for debugging only.
+        char text[512];
+        std::snprintf(text, sizeof text, "Failed to load the requested dll '%s'\n", module.name.CStr());
+        plat::OutputDebugTrace(text);
         return false;
     }
     module.loaded = true;

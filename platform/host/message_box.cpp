@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/host/x_message_box.h"
+
 namespace plat {
 namespace {
 std::mutex gScriptMutex;
@@ -49,6 +51,10 @@ int MessageBox(uintptr_t owner, const char* text, const char* caption, uint32_t 
         if (answer != 0)
             return answer;
     }
+    // Without the window system's box (none started yet, or it could not
+    // show one) the host shows its own on the X display.
+    if (const int answer = host::XMessageBox(request); answer != 0)
+        return answer;
     std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
     return DefaultMessageBoxAnswer(style);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // System message boxes. A script a test installs answers first; else the
-// window system's own box is shown when there is one (SDL); else the box is
-// printed to standard error and answered with its default button.
+// window system's own box is shown when there is one (SDL); else the host's
+// own box on the X display (x_message_box.h); else the box is printed to
+// standard error and answered with its default button.
 
 #include <cstdint>
 #include <functional>

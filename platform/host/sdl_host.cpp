@@ -21,6 +21,7 @@
 #include "platform/host/input_method.h"
 #include "platform/host/keyboard.h"
 #include "platform/host/message_box.h"
+#include "platform/host/message_box_picture.h"
 #include "platform/locale/code_page.h"
 #include "platform/surfaces/surface_data.h"
 
@@ -779,29 +780,11 @@ int SdlMessageBox(const MessageBoxRequest& request)
 {
     SDL_MessageBoxButtonData buttons[3];
     int count = 0;
-    auto add = [&](int id, const char* text) {
+    for (const MessageBoxButton& b : MessageBoxButtons(request.style)) {
         buttons[count].flags = 0;
-        buttons[count].buttonid = id;
-        buttons[count].text = text;
+        buttons[count].buttonid = b.answer;
+        buttons[count].text = b.label;
         ++count;
-    };
-    switch (request.style & 0xF) {
-    case kMbOkCancel:
-        add(kIdOk, "OK");
-        add(kIdCancel, "Cancel");
-        break;
-    case kMbYesNoCancel:
-        add(kIdYes, "Yes");
-        add(kIdNo, "No");
-        add(kIdCancel, "Cancel");
-        break;
-    case kMbYesNo:
-        add(kIdYes, "Yes");
-        add(kIdNo, "No");
-        break;
-    default:
-        add(kIdOk, "OK");
-        break;
     }
     buttons[0].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
     buttons[count - 1].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;

@@ -111,12 +111,12 @@ TEST_F(SampleStartupTest, TheGameFolderAndItsBuildingsLieWhereTheProgramLooks)
 TEST_F(SampleStartupTest, StartUpReadsEveryFileAndReportsNoneMissing)
 {
     Start();
-    // The console's only complaint is the game's interface library, which
-    // does not exist here.
+    // Nothing to complain of: the game's interface library, which does not
+    // exist here, is no complaint either.
     cKXDebugStreamW95* console = KXGetDebugStreamW95();
     ASSERT_NE(console, nullptr);
     for (const cWQString& line : console->Lines())
-        EXPECT_TRUE(line.Std().empty() || line.Std().find("orbui.dll") != std::string::npos) << line.Std();
+        EXPECT_TRUE(line.Std().empty()) << line.Std();
 
     // Every game string, through the resource manager's string loader.
     for (const SampleGameString& s : SampleGameStrings()) {
@@ -220,6 +220,41 @@ TEST_F(SampleStartupTest, StartUpReadsEveryFileAndReportsNoneMissing)
     }
     loader->Release();
 }
+
+// The failed load of the game's interface library is a trace for
+// debugging: a start prints it only when traces are asked for (a debug
+// build asks by default).
+struct TraceSetting {
+    const char* value;  // of TRAVONEL_DEBUG_OUTPUT; null: unset
+    bool shown;
+};
+
+class SampleStartupTraceTest : public SampleStartupTest, public testing::WithParamInterface<TraceSetting> {};
+
+TEST_P(SampleStartupTraceTest, TheMissingInterfaceLibraryIsATraceOnly)
+{
+    mEnv.Set("TRAVONEL_DEBUG_OUTPUT", GetParam().value);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Start();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out.find("Failed to load"), std::string::npos) << out;
+    const bool shown = err.find("Failed to load the requested dll '") != std::string::npos &&
+                       err.find("orbui.dll'\n") != std::string::npos;
+    EXPECT_EQ(shown, GetParam().shown) << err;
+    EXPECT_EQ(err.find("Failed to load"), err.rfind("Failed to load")) << "said once";
+}
+
+#ifdef NDEBUG
+constexpr bool kDebugBuild = false;
+#else
+constexpr bool kDebugBuild = true;
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Settings, SampleStartupTraceTest,
+                         testing::Values(TraceSetting{nullptr, kDebugBuild}, TraceSetting{"0", false},
+                                         TraceSetting{"1", true}));
 
 // The font's reference count, read by adding one and taking it off.
 uint32_t Count(cKXFont* font)

@@ -26,6 +26,8 @@
 
 #include "foundation/string_object.h"
 #include "platform/fs/file_system.h"
+#include "platform/host/message_box.h"
+#include "platform/host/message_box_picture.h"
 #include "resources/db_segment_indexed_file.h"
 #include "resources/res_key_list.h"
 #include "tests/building/dat_index.h"
@@ -450,6 +452,95 @@ TEST_F(TravonelXInput, CancelOnTheConfirmationWritesNothingAndEscapeEndsTheProgr
     ASSERT_TRUE(mX->Xdo("key Escape"));
     EXPECT_EQ(ExitStatus(), 0) << Log();
     EXPECT_TRUE(PluginEmpty());
+}
+
+
+// Where the picture shows on the screen, exactly: its top left, or false.
+bool FindPicture(const cXwdPicture& screen, const plat::host::MessageBoxPicture& box, int* left, int* top)
+{
+    const auto rgb = [](uint32_t c) { return cRgb{int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)}; };
+    const cRgb probe = rgb(box.At(1, 1));
+    for (int y = 0; y + box.height <= screen.Height(); ++y)
+        for (int x = 0; x + box.width <= screen.Width(); ++x) {
+            if (!(screen.At(x + 1, y + 1) == probe))
+                continue;
+            bool same = true;
+            for (int by = 0; by < box.height && same; ++by)
+                for (int bx = 0; bx < box.width && same; ++bx)
+                    same = screen.At(x + bx, y + by) == rgb(box.At(bx, by));
+            if (same) {
+                *left = x;
+                *top = y;
+                return true;
+            }
+        }
+    return false;
+}
+
+// Without the game the program shows the host's own box before any display
+// of its own exists: caption and text on the X screen and nothing else of
+// the program; OK ends it with the code of a failed start-up, nothing
+// written.
+TEST_F(TravonelXInput, WithoutTheGameTheBoxShowsBeforeAnyDisplayAndOkEndsTheProgram)
+{
+    const plat::MessageBoxRequest request{
+        0, "Civoran not found!  You must have Civoran installed in order to convert buildings to landmarks.",
+        "Civoran not found!", plat::kMbOk};
+    plat::host::MessageBoxPicture box;
+    ASSERT_TRUE(plat::host::DrawMessageBoxPicture(request, box));
+    ASSERT_EQ(box.buttons.size(), 1u);
+    const struct {
+        const char* name;
+        std::string value;
+    } cases[] = {
+        {"no value", ""},
+        {"a folder that does not exist", "InstalledPath = REG_SZ:" + mFolder.Windows("Gone") + "\n"},
+    };
+    const std::filesystem::path settingsFile = std::filesystem::path(mLayout.gameFolder) / "orbz.ini";
+    const auto Settings = [&settingsFile] {
+        std::ifstream in(settingsFile, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string settings = Settings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string registry = mFolder.Host("missing.ini");
+        mFolder.Write("missing.ini", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostrelle\\Quarn\\Civoran]\n" + c.value +
+                                         "Language = REG_DWORD:1\n");
+#ifdef TRAVONEL_PROGRAM
+        mProgram = mX->Start({TRAVONEL_PROGRAM}, {"TRAVONEL_WINDOWED=1", "TRAVONEL_REGISTRY=" + registry},
+                             mFolder.Host("program.log"));
+#endif
+        ASSERT_GT(mProgram, 0);
+        int left = -1, top = -1;
+        cXwdPicture shot;
+        ASSERT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return FindPicture(p, box, &left, &top); }, 20s, &shot))
+            << Log();
+        // No display of the program: around the box the screen is bare.
+        int other = 0;
+        for (int y = 0; y < shot.Height(); y += 2)
+            for (int x = 0; x < shot.Width(); x += 2) {
+                const bool inBox = x >= left && x < left + box.width && y >= top && y < top + box.height;
+                other += !inBox && !(shot.At(x, y) == kBlack) ? 1 : 0;
+            }
+        EXPECT_EQ(other, 0);
+        const plat::host::MessageBoxHit& ok = box.buttons[0];
+        ASSERT_TRUE(mX->Click(left + (ok.left + ok.right) / 2, top + (ok.top + ok.bottom) / 2));
+        EXPECT_EQ(ExitStatus(), 255) << Log();
+        EXPECT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return !FindPicture(p, box, &left, &top); }, 10s));
+        // No settings file written: the sample's is as it was, there is no
+        // other in the test's folder, and none beside the program.
+        EXPECT_EQ(Settings(), settings);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(mFolder.Host())) {
+            std::error_code ec;
+            if (!std::filesystem::equivalent(entry.path(), settingsFile, ec)) {
+                EXPECT_NE(entry.path().filename(), "orbz.ini") << entry.path();
+            }
+        }
+#ifdef TRAVONEL_PROGRAM
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(TRAVONEL_PROGRAM).parent_path() / "orbz.ini"));
+#endif
+    }
 }
 
 struct UnreadableBuilding {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/codecs/codec_support.h"
+#include "tests/support/fixture_file.h"
 
 namespace travonel_test {
 namespace {
@@ -283,6 +284,44 @@ TEST(BmpCodecTest, MalformedFilesGiveCleanErrors)
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(Decode(kImavexCodecBmp, c.bytes).Ok());
     }
+    EXPECT_EQ(ImavexLiveBlockCount(), 0);
+}
+
+struct cRunLengthSize {
+    const char* name;
+    cBmpFile file;
+    bool read;
+};
+
+TEST(BmpCodecTest, RunLengthSizesTheirRunsCannotFillAreRefusedBeforeAPictureIsMade)
+{
+    // A run is the densest code: 255 pixels of one row for a count and a
+    // value byte (three value bytes at 24 bits). Sizes at that limit read;
+    // one pixel more is refused with the header.
+    const cRunLengthSize cases[] = {
+        {"8-bit, two full runs", File(40, 510, 1, 8, {255, 1, 255, 2}, Palette(4), 1, {}, 4), true},
+        {"8-bit, one pixel more", File(40, 511, 1, 8, {255, 1, 255, 2}, Palette(4), 1, {}, 4), false},
+        {"4-bit, one full run", File(40, 255, 1, 4, {255, 0x12}, Palette(16), 2), true},
+        {"4-bit, one pixel more", File(40, 256, 1, 4, {255, 0x12}, Palette(16), 2), false},
+        {"24-bit, one full run", File(40, 255, 1, 24, {255, 1, 2, 3}, {}, 1), true},
+        {"24-bit, one pixel more", File(40, 256, 1, 24, {255, 1, 2, 3}, {}, 1), false},
+        // A run gives no more than its row holds.
+        {"one-pixel rows, a run each", File(40, 1, 3, 8, {1, 5, 1, 6, 1, 7}, Palette(8), 1, {}, 8), true},
+        {"one-pixel rows, a row more", File(40, 1, 4, 8, {1, 5, 1, 6, 1, 7}, Palette(8), 1, {}, 8), false},
+        // Only the end of the bitmap: nothing fills its pixels.
+        {"end of bitmap alone", File(40, 16, 16, 8, {0, 1}, Palette(2), 1, {}, 2), false},
+    };
+    for (const cRunLengthSize& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cDecoded d = Decode(kImavexCodecBmp, c.file.Build());
+        EXPECT_EQ(d.infoRead, c.read);
+        EXPECT_EQ(d.Ok(), c.read);
+    }
+    // 16384 x 16384 at 8 bits from the end-of-bitmap escape alone: 60 bytes
+    // that asked for a 256 MiB picture.
+    const std::string huge = FixtureFileBytes("malformed/bmp_rle8_16384x16384_end_at_once.bmp");
+    ASSERT_EQ(huge.size(), 60u);
+    EXPECT_FALSE(Decode(kImavexCodecBmp, cBytes(huge.begin(), huge.end())).infoRead);
     EXPECT_EQ(ImavexLiveBlockCount(), 0);
 }
 

@@ -157,20 +157,37 @@ public:
     std::string mText;
 };
 
-TEST_F(COMLibrary, AFailedLoadIsReportedOnTheFrameworksStream)
+// The text of a failed load is a trace for debugging: never on the
+// framework's stream (which the debug console shows), on the debugger
+// output only when traces are asked for.
+TEST_F(COMLibrary, AFailedLoadIsATraceOnlyWhenTracesAreAskedFor)
 {
-    cTextRecorder* recorder = new cTextRecorder();
-    recorder->AddRef();
-    cFrameworkTest test([&](cTestApp& app) {
-        app.mRun = [&] {
-            EXPECT_TRUE(KXGetFrameWork()->SetStream(1, recorder));
-            EXPECT_FALSE(KXGetCOMLibrary()->AddLibrary(cWQString("C:\\nowhere\\missing.dll")));
-            return true;
-        };
-    });
-    EXPECT_EQ(test.Run(""), 0);
-    EXPECT_EQ(recorder->mText, "Failed to load the requested dll 'C:\\nowhere\\missing.dll'\n");
-    recorder->Release();
+    const std::string trace = "Failed to load the requested dll 'C:\\nowhere\\missing.dll'\n";
+    const struct {
+        const char* setting;
+        bool shown;
+    } cases[] = {{"0", false}, {"1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        cScopedEnv env;
+        env.Set("TRAVONEL_DEBUG_OUTPUT", c.setting);
+        cTextRecorder* recorder = new cTextRecorder();
+        recorder->AddRef();
+        std::string debugger;
+        cFrameworkTest test([&](cTestApp& app) {
+            app.mRun = [&] {
+                EXPECT_TRUE(KXGetFrameWork()->SetStream(1, recorder));
+                testing::internal::CaptureStderr();
+                EXPECT_FALSE(KXGetCOMLibrary()->AddLibrary(cWQString("C:\\nowhere\\missing.dll")));
+                debugger = testing::internal::GetCapturedStderr();
+                return true;
+            };
+        });
+        EXPECT_EQ(test.Run(""), 0);
+        EXPECT_EQ(recorder->mText, "");
+        EXPECT_EQ(debugger, c.shown ? trace : "");
+        recorder->Release();
+    }
 }
 
 TEST_F(COMLibrary, ModuleLockFollowsTheLibrarysObjects)
