@@ -154,7 +154,10 @@ TEST_F(DirectorySegmentTest, TypesComeFromTheRegistryEntries)
     });
 }
 
-TEST(TypeExtensionMapTest, ATypesFirstExtensionIsTheFirstAdded)
+// Guards the answer, not the lookup: this standard library's multimap find
+// answers the first of equal keys as lower_bound does, so only a library
+// whose find answers another of them tells the two apart.
+TEST(TypeExtensionMapTest, TheFirstExtensionAddedForATypeIsAnsweredAfterTheTableRebalanced)
 {
     // Many pairs of one type among others, added in an order that rebalances
     // the table: the first extension added for a type stays its first.
