@@ -290,10 +290,26 @@ TEST_F(DirectorySegmentTest, NewRecordsGetNewFilesAndUniqueKeys)
         // Shutdown aborts what is still open and forgets everything.
         const cKXResKey three = Key(3);
         ASSERT_TRUE(segment.CreateRecord(&three, &handle));
+        cKXDBRecordCommit* file = nullptr;
+        ASSERT_TRUE(KXQuery(handle, kKXIIDDBRecordCommit, &file));
+        EXPECT_TRUE(file->Write("rewritten", 9));
         EXPECT_TRUE(segment.Shutdown());
         EXPECT_EQ(mFolder.Read("recs/00000003.PAL"), "three");
+        EXPECT_EQ(Leftovers(mFolder), 0);
         EXPECT_FALSE(segment.RecordExists(&three));
         EXPECT_FALSE(segment.CreateUniqueKey(kPal, &unique));
+        // Its holders still have the stream, closed: it writes nothing more
+        // and goes with their last reference.
+        EXPECT_FALSE(file->Write("late", 4));
+        cWQStringInterface* name = nullptr;
+        ASSERT_TRUE(file->GetFileName(&name));
+        EXPECT_EQ(name->View(), "00000003.PAL");
+        name->Release();
+        EXPECT_EQ(file->Release(), 1u);
+        EXPECT_EQ(handle->AddRef(), 2u);
+        EXPECT_EQ(handle->Release(), 1u);
+        EXPECT_EQ(handle->Release(), 0u);
+        EXPECT_EQ(mFolder.Read("recs/00000003.PAL"), "three");
     });
 }
 
