@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 
+#include "building/block_renderer.h"
+#include "building/colour_settings.h"
 #include "building/image_library.h"
 #include "building/texture_table.h"
+#include "tests/building/component_library.h"
 #include "tests/building/construct_view_support.h"
 
 namespace travonel_test {
@@ -99,9 +103,10 @@ protected:
     void SetUp() override
     {
         cConstructViewTest::SetUp();
-        mLibrary = std::make_unique<cImageLibrary>(mDisplay);
+        mComponent = std::make_unique<cComponentLibrary>(mDisplay);
+        mLibrary = mComponent->Get();
         mModel = Model(40, 64);
-        mModel->SetImageLibrary(mLibrary.get());
+        mComponent->Show(mModel);
         cKXBuffer* canvas = Canvas(640, 1792);
         ASSERT_TRUE(mView->ChangeModel(mModel, canvas));
         canvas->Release();
@@ -112,7 +117,7 @@ protected:
         mPainter.reset();
         mView->Shutdown();
         cConstructViewTest::TearDown();
-        mLibrary.reset();
+        mComponent.reset();
     }
     // An image of the size, answered by id.
     uint32_t Image(const char* name, uint32_t colour, int32_t w, int32_t h)
@@ -166,6 +171,46 @@ protected:
         return id;
     }
     const BlockRecord& At(const GridPos& cell) { return mModel->GetRecord(mModel->FindBlockAt(cell, true, false)); }
+    // The view's picture of the model with the hover (nothing hovered when
+    // its face code is 0).
+    std::vector<uint32_t> Picture(const ConstructHoverRecord& hover)
+    {
+        mView->Hover() = hover;
+        cBlockRenderer* renderer = mView->GetRenderer();
+        renderer->ClearTarget(0xFF000000);
+        EXPECT_EQ(renderer->BeginScene(), 0u);
+        mView->DrawModel();
+        renderer->EndScene();
+        cKXBuffer* canvas = renderer->GetRenderTarget();
+        std::vector<uint32_t> pixels;
+        if (!canvas->Lock(kKXLockPixels))
+            return pixels;
+        for (uint32_t y = 0; y < canvas->GetHeight(); ++y)
+            for (uint32_t x = 0; x < canvas->GetWidth(); ++x)
+                pixels.push_back(canvas->GetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y)));
+        canvas->Unlock(kKXLockPixels);
+        return pixels;
+    }
+    // The colour the picture marks the hovered face with: the one most of
+    // the pixels that the hover changed have; 0 when it changed none.
+    uint32_t MarkColour(ConstructHoverRecord hover)
+    {
+        hover.faceCode = kFaceCodeModel;
+        const std::vector<uint32_t> plain = Picture(ConstructHoverRecord{});
+        const std::vector<uint32_t> marked = Picture(hover);
+        std::map<uint32_t, int> counts;
+        for (size_t i = 0; i < plain.size() && i < marked.size(); ++i)
+            if (plain[i] != marked[i])
+                ++counts[marked[i]];
+        uint32_t colour = 0;
+        int most = 0;
+        for (const auto& [c, n] : counts)
+            if (n > most) {
+                colour = c;
+                most = n;
+            }
+        return colour;
+    }
     uint8_t SlotOf(uint32_t id)
     {
         cTextureTable* table = nullptr;
@@ -180,7 +225,8 @@ protected:
         return found;
     }
 
-    std::unique_ptr<cImageLibrary> mLibrary;
+    std::unique_ptr<cComponentLibrary> mComponent;
+    cImageLibrary* mLibrary = nullptr;  // the component's
     cBlockModel* mModel = nullptr;
     std::unique_ptr<cConstructFacePainter> mPainter;
 };
@@ -366,6 +412,20 @@ TEST_F(FacePaintTest, TheHoveredFaceShowsWhereNoRegionCanGo)
     mView->SetViewMode(1);
     mView->Hover() = Hover({20, 20, 1}, 1);
     EXPECT_EQ(mView->HoveredFaceColour(), mView->GetHighlightColour());
+
+    // On the picture: the top face of the cube on the top level is marked
+    // as the top face of a cube anywhere is when the tool's own colour is
+    // the blocked one, and not as it is with the tool's colour.
+    mView->SetViewMode(3);
+    mView->SetTool(11);
+    const ConstructHoverRecord open = Hover({10, 10, 1}, kCubeTop), top = Hover({14, 14, 63}, kCubeTop);
+    const uint32_t shown = MarkColour(top);
+    EXPECT_NE(shown, MarkColour(open)) << "the blocked face shows the tool's colour";
+    SetColourSetting(ColourSetting::ConstructSelectedBlock, kConstructRegionBlockedColour);
+    mView->SetTool(11);
+    ASSERT_EQ(mView->GetHighlightColour(), kConstructRegionBlockedColour);
+    EXPECT_EQ(shown, MarkColour(open));
+    EXPECT_NE(shown, 0u);
 }
 
 }  // namespace
