@@ -7,6 +7,7 @@
 // landmark and the failure of an unreadable building.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -22,6 +23,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#ifdef TRAVONEL_HAVE_SDL2
+#include <SDL.h>
+#endif
 
 #include "foundation/string_object.h"
 #include "platform/fs/file_system.h"
@@ -200,6 +205,61 @@ std::vector<std::pair<int, int>> BoxButtons(const cXwdPicture& p)
     return middles;
 }
 
+// The caption and text of the failure box for a building that does not
+// read (code 1; the failure text before it is empty).
+const char kFailureCaption[] = "Failed to convert to landmark";
+const char kUnreadableText[] =
+    "Landmark conversion failed.  Make sure that all other Civoran applications are closed.  If the problem "
+    "persists, then the Domivex file may be corrupted.";
+
+// The rectangle (left, top, width, height) of the window with exactly that
+// title, read from the X server; empty when there is none.
+std::vector<int> WindowRect(const cXSession& x, const std::string& title)
+{
+    const std::string command = "DISPLAY=" + x.Display() + " xdotool search --name '^" + title +
+                                "$' getwindowgeometry --shell 2>/dev/null";
+    FILE* out = ::popen(command.c_str(), "r");
+    if (out == nullptr)
+        return {};
+    int left = -1, top = -1, width = -1, height = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, out) != nullptr) {
+        std::sscanf(line, "X=%d", &left);
+        std::sscanf(line, "Y=%d", &top);
+        std::sscanf(line, "WIDTH=%d", &width);
+        std::sscanf(line, "HEIGHT=%d", &height);
+    }
+    ::pclose(out);
+    if (left < 0 || top < 0 || width <= 0 || height <= 0)
+        return {};
+    return {left, top, width, height};
+}
+
+#ifdef TRAVONEL_HAVE_SDL2
+// A child that shows the window system's box with that caption and text and
+// one OK button, as the program shows its one-button boxes; its process id.
+pid_t ShowBoxInChild(const cXSession& x, const char* caption, const char* text)
+{
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("DISPLAY", x.Display().c_str(), 1);
+        SDL_MessageBoxButtonData ok{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                                    1, "OK"};
+        SDL_MessageBoxData data{};
+        data.flags = SDL_MESSAGEBOX_INFORMATION;
+        data.title = caption;
+        data.message = text;
+        data.numbuttons = 1;
+        data.buttons = &ok;
+        int answer = 0;
+        SDL_ShowMessageBox(&data, &answer);
+        ::_exit(0);
+    }
+    return child;
+}
+#endif
+
 class TravonelXInput : public testing::Test {
 protected:
     void SetUp() override
@@ -220,11 +280,13 @@ protected:
 
     // Starts the program; true once its dialog shows with the notice over
     // it, when mNoticeSeen is the time of the first shot that showed both.
-    bool StartProgram()
+    bool StartProgram(const std::vector<std::string>& arguments = {})
     {
         mStarted = Clock::now();
 #ifdef TRAVONEL_PROGRAM
-        mProgram = mX->Start({TRAVONEL_PROGRAM}, {"TRAVONEL_WINDOWED=1", "TRAVONEL_REGISTRY=" + mLayout.registryFile},
+        std::vector<std::string> argv{TRAVONEL_PROGRAM};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        mProgram = mX->Start(argv, {"TRAVONEL_WINDOWED=1", "TRAVONEL_REGISTRY=" + mLayout.registryFile},
                              mFolder.Host("program.log"));
 #endif
         if (mProgram <= 0)
@@ -234,9 +296,9 @@ protected:
         return shown;
     }
     // Starts the program and closes the notice with a press on it.
-    bool StartWithoutNotice()
+    bool StartWithoutNotice(const std::vector<std::string>& arguments = {})
     {
-        return StartProgram() && mX->Click(400, 300) &&
+        return StartProgram(arguments) && mX->Click(400, 300) &&
                mX->WaitForShot([](const cXwdPicture& p) { return !NoticeShown(p); }, 10s);
     }
     template <class Pred>
@@ -307,23 +369,37 @@ protected:
 TEST_F(TravonelXInput, TheNoticeClosesByItselfAfterFiveSeconds)
 {
     ASSERT_TRUE(StartProgram()) << Log();
-    // Its five seconds run from a moment after the program's start: a shot
-    // made wholly before then shows it still up ...
+    // Shots one after another until one no longer shows the notice.
+    Clock::time_point begun, ended;
     cXwdPicture shot;
-    if (Clock::now() < mStarted + 4500ms) {
-        std::this_thread::sleep_until(mStarted + 4500ms);
+    bool shown = true;
+    while (shown && Clock::now() < mNoticeSeen + 30s) {
+        begun = Clock::now();
         shot = mX->Shot();
-        if (Clock::now() < mStarted + 5s) {
-            EXPECT_TRUE(NoticeShown(shot)) << "closed before five seconds";
-        }
+        ended = Clock::now();
+        shown = shot.Empty() || NoticeShown(shot);
     }
-    // ... and it goes without any input (a wait that no timer ended would
-    // keep it up for good), the dialog showing through.
-    ASSERT_TRUE(mX->WaitForShot([](const cXwdPicture& p) { return !NoticeShown(p); }, 20s, &shot));
-    std::printf("notice gone from the screen %lld ms after it was first seen\n",
-                cXSession::Ms(Clock::now() - mNoticeSeen));
+    ASSERT_FALSE(shown) << "the notice stayed without input";
+    std::printf("notice gone from the screen %lld ms after the start, %lld ms after it was first seen\n",
+                cXSession::Ms(ended - mStarted), cXSession::Ms(ended - mNoticeSeen));
+    // Its five seconds run from a moment after the program's start: every
+    // shot made before then showed it ...
+    EXPECT_GE(ended, mStarted + 5s) << "closed before five seconds";
+    // ... and it goes at the first tick past them, 6.25 s at most after its
+    // timer started, which was before it was first seen; 3.75 s more for a
+    // loaded machine to deliver the tick and show the picture.
+    EXPECT_LT(begun, mNoticeSeen + 6250ms + 3750ms) << "closed late";
     EXPECT_TRUE(DialogShown(shot));
     EXPECT_GE(ListSelection(shot), kListTop);
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+}
+
+TEST_F(TravonelXInput, AnArgumentHoldingABlankStaysOneArgument)
+{
+    // Split at its blank, it would give the install switch, with which the
+    // program installs and ends without showing its dialog.
+    ASSERT_TRUE(StartWithoutNotice({"notes -Install"})) << Log();
     ASSERT_TRUE(mX->Xdo("key Escape"));
     EXPECT_EQ(ExitStatus(), 0) << Log();
 }
@@ -478,8 +554,39 @@ TEST_F(TravonelXInput, AnUnreadableBuildingGivesTheFailureBoxAndTheProgramGoesOn
         const auto failure = WaitForBox(1, {}, nullptr, 30s);
         ASSERT_EQ(failure.size(), 1u) << "no failure box";
         EXPECT_TRUE(PluginEmpty());
+        // The failure box by its caption, and its picture.
+        const std::vector<int> box = WindowRect(*mX, kFailureCaption);
+        ASSERT_EQ(box.size(), 4u) << "no box captioned \"" << kFailureCaption << "\"";
+        const std::vector<uint8_t> shown = mX->Shot().Area(box[0], box[1], box[0] + box[2], box[1] + box[3]);
         ASSERT_TRUE(mX->Click(failure[0].first, failure[0].second));
         ASSERT_TRUE(BoxGone());
+        // The same box with the unreadable building's text, shown by the
+        // test on the same screen, looks the same.
+#ifdef TRAVONEL_HAVE_SDL2
+        const pid_t reference = ShowBoxInChild(*mX, kFailureCaption, kUnreadableText);
+        ASSERT_GT(reference, 0);
+        std::vector<int> expected;
+        for (auto end = Clock::now() + 15s; expected.empty() && Clock::now() < end;) {
+            expected = WindowRect(*mX, kFailureCaption);
+            if (expected.empty())
+                std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_EQ(box, expected) << "the box's size and place differ from the one with the text";
+        bool same = false;
+        if (expected.size() == 4u) {
+            // Its picture once it is drawn.
+            same = mX->WaitForShot(
+                [&](const cXwdPicture& p) {
+                    return p.Area(expected[0], expected[1], expected[0] + expected[2], expected[1] + expected[3]) ==
+                           shown;
+                },
+                10s);
+        }
+        ::kill(reference, SIGKILL);
+        ::waitpid(reference, nullptr, 0);
+        EXPECT_TRUE(same) << "the box does not show the text for a building that does not read";
+        ASSERT_TRUE(BoxGone());
+#endif
         // The dialog goes on: a click selects another building.
         cXwdPicture shot = mX->Shot();
         const int first = ListSelection(shot);
