@@ -29,8 +29,8 @@ protected:
     }
     void TearDown() override
     {
-        BlockModelTest::TearDown();
         mComponent.reset();
+        BlockModelTest::TearDown();
     }
     // The cells above the base layer that hold a block.
     std::set<Cell> Occupied()

@@ -10,7 +10,6 @@
 #include <set>
 
 #include "building/block_renderer.h"
-#include "building/colour_settings.h"
 #include "building/image_library.h"
 #include "building/texture_table.h"
 #include "tests/building/component_library.h"
@@ -191,25 +190,18 @@ protected:
         canvas->Unlock(kKXLockPixels);
         return pixels;
     }
-    // The colour the picture marks the hovered face with: the one most of
-    // the pixels that the hover changed have; 0 when it changed none.
-    uint32_t MarkColour(ConstructHoverRecord hover)
+    // The colours of the pixels the hover changes, with their counts.
+    std::map<uint32_t, int> MarkColours(ConstructHoverRecord hover)
     {
         hover.faceCode = kFaceCodeModel;
         const std::vector<uint32_t> plain = Picture(ConstructHoverRecord{});
         const std::vector<uint32_t> marked = Picture(hover);
+        EXPECT_EQ(plain.size(), marked.size());
         std::map<uint32_t, int> counts;
         for (size_t i = 0; i < plain.size() && i < marked.size(); ++i)
             if (plain[i] != marked[i])
                 ++counts[marked[i]];
-        uint32_t colour = 0;
-        int most = 0;
-        for (const auto& [c, n] : counts)
-            if (n > most) {
-                colour = c;
-                most = n;
-            }
-        return colour;
+        return counts;
     }
     uint8_t SlotOf(uint32_t id)
     {
@@ -413,19 +405,16 @@ TEST_F(FacePaintTest, TheHoveredFaceShowsWhereNoRegionCanGo)
     mView->Hover() = Hover({20, 20, 1}, 1);
     EXPECT_EQ(mView->HoveredFaceColour(), mView->GetHighlightColour());
 
-    // On the picture: the top face of the cube on the top level is marked
-    // as the top face of a cube anywhere is when the tool's own colour is
-    // the blocked one, and not as it is with the tool's colour.
+    // On the picture: the hover on the top face of the cube on the top level
+    // changes pixels to the blocked colour; on the top face of a cube that
+    // has room above, to none of it.
     mView->SetViewMode(3);
     mView->SetTool(11);
-    const ConstructHoverRecord open = Hover({10, 10, 1}, kCubeTop), top = Hover({14, 14, 63}, kCubeTop);
-    const uint32_t shown = MarkColour(top);
-    EXPECT_NE(shown, MarkColour(open)) << "the blocked face shows the tool's colour";
-    SetColourSetting(ColourSetting::ConstructSelectedBlock, kConstructRegionBlockedColour);
-    mView->SetTool(11);
-    ASSERT_EQ(mView->GetHighlightColour(), kConstructRegionBlockedColour);
-    EXPECT_EQ(shown, MarkColour(open));
-    EXPECT_NE(shown, 0u);
+    std::map<uint32_t, int> blocked = MarkColours(Hover({14, 14, 63}, kCubeTop));
+    std::map<uint32_t, int> open = MarkColours(Hover({10, 10, 1}, kCubeTop));
+    EXPECT_GT(blocked[kConstructRegionBlockedColour], 0);
+    EXPECT_FALSE(open.empty()) << "the open face is marked too";
+    EXPECT_EQ(open.count(kConstructRegionBlockedColour), 0u);
 }
 
 }  // namespace

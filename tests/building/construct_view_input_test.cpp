@@ -184,23 +184,24 @@ TEST_F(ConstructInputTest, PressAndReleaseOverTheModelRunTheTool)
 TEST_F(ConstructInputTest, PointerCoordinatesAtTheIntegerLimits)
 {
     constexpr int32_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    // A point over a block in the face mode, where a drag paints.
+    mView->SetViewMode(1);
+    cKXPoint on{-1, -1};
+    ConstructHoverRecord h;
+    for (int32_t y = 0; y < 1024 && on.x < 0; y += 2)
+        for (int32_t x = 0; x < 256; x += 2)
+            if (mView->PickIsoBlock({x, y}, h)) {
+                on = {x, y};
+                break;
+            }
+    ASSERT_GE(on.x, 0);
+    // Its images 2^24 pixels apart wrap onto it at 256 times.
+    const int32_t farX = on.x + (127 << 24), farY = on.y + (127 << 24);
+    const cKXPoint ends[] = {{hi, hi}, {lo, lo}, {lo, hi}, {hi, lo}, {farX, farY},
+                             {lo + on.x, lo + on.y}, {farX, lo + on.y}, {lo + on.x, farY}};
     for (int32_t mode : {0, 1}) {
         mView->SetViewMode(mode);
         mView->SetTool(8);
-        // A point over a block.
-        cKXPoint on{-1, -1};
-        ConstructHoverRecord h;
-        for (int32_t y = 0; y < 1024 && on.x < 0; y += 2)
-            for (int32_t x = 0; x < 256; x += 2)
-                if (mView->PickIsoBlock({x, y}, h)) {
-                    on = {x, y};
-                    break;
-                }
-        ASSERT_GE(on.x, 0);
-        // Its images 2^24 pixels apart wrap onto it at 256 times.
-        const int32_t farX = on.x + (127 << 24), farY = on.y + (127 << 24);
-        const cKXPoint ends[] = {{hi, hi}, {lo, lo}, {lo, hi}, {hi, lo}, {farX, farY},
-                                 {lo + on.x, lo + on.y}, {farX, lo + on.y}, {lo + on.x, farY}};
         for (const cKXPoint& from : ends) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << " from " << from.x << "," << from.y);
             const GridPos cursor = mView->GetCursorCell();

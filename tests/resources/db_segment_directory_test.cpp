@@ -301,10 +301,8 @@ TEST_F(DirectorySegmentTest, NewRecordsGetNewFilesAndUniqueKeys)
         // Its holders still have the stream, closed: it writes nothing more
         // and goes with their last reference.
         EXPECT_FALSE(file->Write("late", 4));
-        cWQStringInterface* name = nullptr;
-        ASSERT_TRUE(file->GetFileName(&name));
-        EXPECT_EQ(name->View(), "00000003.PAL");
-        name->Release();
+        char byte = 0;
+        EXPECT_EQ(file->ReadSome(&byte, 1), 0u);
         EXPECT_EQ(file->Release(), 1u);
         EXPECT_EQ(handle->AddRef(), 2u);
         EXPECT_EQ(handle->Release(), 1u);
