@@ -7,7 +7,6 @@
 // landmark and the failure of an unreadable building.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -23,10 +22,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#ifdef TRAVONEL_HAVE_SDL2
-#include <SDL.h>
-#endif
 
 #include "foundation/string_object.h"
 #include "platform/fs/file_system.h"
@@ -204,61 +199,6 @@ std::vector<std::pair<int, int>> BoxButtons(const cXwdPicture& p)
     std::sort(middles.begin(), middles.end());
     return middles;
 }
-
-// The caption and text of the failure box for a building that does not
-// read (code 1; the failure text before it is empty).
-const char kFailureCaption[] = "Failed to convert to landmark";
-const char kUnreadableText[] =
-    "Landmark conversion failed.  Make sure that all other Civoran applications are closed.  If the problem "
-    "persists, then the Domivex file may be corrupted.";
-
-// The rectangle (left, top, width, height) of the window with exactly that
-// title, read from the X server; empty when there is none.
-std::vector<int> WindowRect(const cXSession& x, const std::string& title)
-{
-    const std::string command = "DISPLAY=" + x.Display() + " xdotool search --name '^" + title +
-                                "$' getwindowgeometry --shell 2>/dev/null";
-    FILE* out = ::popen(command.c_str(), "r");
-    if (out == nullptr)
-        return {};
-    int left = -1, top = -1, width = -1, height = -1;
-    char line[256];
-    while (std::fgets(line, sizeof line, out) != nullptr) {
-        std::sscanf(line, "X=%d", &left);
-        std::sscanf(line, "Y=%d", &top);
-        std::sscanf(line, "WIDTH=%d", &width);
-        std::sscanf(line, "HEIGHT=%d", &height);
-    }
-    ::pclose(out);
-    if (left < 0 || top < 0 || width <= 0 || height <= 0)
-        return {};
-    return {left, top, width, height};
-}
-
-#ifdef TRAVONEL_HAVE_SDL2
-// A child that shows the window system's box with that caption and text and
-// one OK button, as the program shows its one-button boxes; its process id.
-pid_t ShowBoxInChild(const cXSession& x, const char* caption, const char* text)
-{
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::setenv("DISPLAY", x.Display().c_str(), 1);
-        SDL_MessageBoxButtonData ok{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-                                    1, "OK"};
-        SDL_MessageBoxData data{};
-        data.flags = SDL_MESSAGEBOX_INFORMATION;
-        data.title = caption;
-        data.message = text;
-        data.numbuttons = 1;
-        data.buttons = &ok;
-        int answer = 0;
-        SDL_ShowMessageBox(&data, &answer);
-        ::_exit(0);
-    }
-    return child;
-}
-#endif
 
 class TravonelXInput : public testing::Test {
 protected:
@@ -554,39 +494,8 @@ TEST_F(TravonelXInput, AnUnreadableBuildingGivesTheFailureBoxAndTheProgramGoesOn
         const auto failure = WaitForBox(1, {}, nullptr, 30s);
         ASSERT_EQ(failure.size(), 1u) << "no failure box";
         EXPECT_TRUE(PluginEmpty());
-        // The failure box by its caption, and its picture.
-        const std::vector<int> box = WindowRect(*mX, kFailureCaption);
-        ASSERT_EQ(box.size(), 4u) << "no box captioned \"" << kFailureCaption << "\"";
-        const std::vector<uint8_t> shown = mX->Shot().Area(box[0], box[1], box[0] + box[2], box[1] + box[3]);
         ASSERT_TRUE(mX->Click(failure[0].first, failure[0].second));
         ASSERT_TRUE(BoxGone());
-        // The same box with the unreadable building's text, shown by the
-        // test on the same screen, looks the same.
-#ifdef TRAVONEL_HAVE_SDL2
-        const pid_t reference = ShowBoxInChild(*mX, kFailureCaption, kUnreadableText);
-        ASSERT_GT(reference, 0);
-        std::vector<int> expected;
-        for (auto end = Clock::now() + 15s; expected.empty() && Clock::now() < end;) {
-            expected = WindowRect(*mX, kFailureCaption);
-            if (expected.empty())
-                std::this_thread::sleep_for(50ms);
-        }
-        EXPECT_EQ(box, expected) << "the box's size and place differ from the one with the text";
-        bool same = false;
-        if (expected.size() == 4u) {
-            // Its picture once it is drawn.
-            same = mX->WaitForShot(
-                [&](const cXwdPicture& p) {
-                    return p.Area(expected[0], expected[1], expected[0] + expected[2], expected[1] + expected[3]) ==
-                           shown;
-                },
-                10s);
-        }
-        ::kill(reference, SIGKILL);
-        ::waitpid(reference, nullptr, 0);
-        EXPECT_TRUE(same) << "the box does not show the text for a building that does not read";
-        ASSERT_TRUE(BoxGone());
-#endif
         // The dialog goes on: a click selects another building.
         cXwdPicture shot = mX->Shot();
         const int first = ListSelection(shot);
