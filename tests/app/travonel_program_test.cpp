@@ -324,11 +324,13 @@ TEST_F(TravonelXInput, TheNoticeClosesByItselfAfterFiveSeconds)
                 cXSession::Ms(ended - mStarted), cXSession::Ms(ended - mNoticeSeen));
     // Its five seconds run from a moment after the program's start: every
     // shot made before then showed it ...
-    EXPECT_GE(ended, mStarted + 5s) << "closed before five seconds";
+    EXPECT_GE(ended, mStarted + 5s) << "closed before five seconds, " << cXSession::Ms(ended - mStarted)
+                                    << " ms after the start";
     // ... and it goes at the first tick past them, 6.25 s at most after its
     // timer started, which was before it was first seen; 3.75 s more for a
     // loaded machine to deliver the tick and show the picture.
-    EXPECT_LT(begun, mNoticeSeen + 6250ms + 3750ms) << "closed late";
+    EXPECT_LT(begun, mNoticeSeen + 6250ms + 3750ms)
+        << "closed late, " << cXSession::Ms(begun - mNoticeSeen) << " ms after it was first seen";
     EXPECT_TRUE(DialogShown(shot));
     EXPECT_GE(ListSelection(shot), kListTop);
     ASSERT_TRUE(mX->Xdo("key Escape"));
