@@ -64,6 +64,17 @@ protected:
         return picked;
     }
 
+    // The first point of the picture, by rows, over a block; (-1, -1)
+    // without one.
+    cKXPoint PointOverABlock(ConstructHoverRecord* h)
+    {
+        for (int32_t y = 0; y < 1024; y += 2)
+            for (int32_t x = 0; x < 256; x += 2)
+                if (mView->PickIsoBlock({x, y}, *h))
+                    return {x, y};
+        return {-1, -1};
+    }
+
     cBlockModel* mModel = nullptr;
     std::set<Cell> mCells;
     int mTopLevelPicks = 0;
@@ -154,14 +165,8 @@ TEST_F(ConstructInputTest, PressAndReleaseOverTheModelRunTheTool)
     // a block first.
     mView->SetViewMode(1);
     mView->SetTool(8);
-    cKXPoint at{-1, -1};
     ConstructHoverRecord h;
-    for (int32_t y = 0; y < 1024 && at.x < 0; y += 2)
-        for (int32_t x = 0; x < 256; x += 2)
-            if (mView->PickIsoBlock({x, y}, h)) {
-                at = {x, y};
-                break;
-            }
+    const cKXPoint at = PointOverABlock(&h);
     ASSERT_GE(at.x, 0);
     const uint32_t history = mModel->GetHistoryPosition();
     ASSERT_TRUE(mView->OnLeftButtonDown(at.x, at.y, 0x10));
@@ -186,14 +191,8 @@ TEST_F(ConstructInputTest, PointerCoordinatesAtTheIntegerLimits)
     constexpr int32_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
     // A point over a block in the face mode, where a drag paints.
     mView->SetViewMode(1);
-    cKXPoint on{-1, -1};
     ConstructHoverRecord h;
-    for (int32_t y = 0; y < 1024 && on.x < 0; y += 2)
-        for (int32_t x = 0; x < 256; x += 2)
-            if (mView->PickIsoBlock({x, y}, h)) {
-                on = {x, y};
-                break;
-            }
+    const cKXPoint on = PointOverABlock(&h);
     ASSERT_GE(on.x, 0);
     // Its images 2^24 pixels apart wrap onto it at 256 times.
     const int32_t farX = on.x + (127 << 24), farY = on.y + (127 << 24);
