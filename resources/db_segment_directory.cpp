@@ -128,6 +128,11 @@ void cKXDBTypeExtensionMap::CopyFrom(const cKXDBTypeExtensionMap& other)
 
 cKXDBRecordStreamDirectory::~cKXDBRecordStreamDirectory()
 {
+    AbortIfOpen();
+}
+
+void cKXDBRecordStreamDirectory::AbortIfOpen()
+{
     if (mOpen || mFile.IsOpen() || mBackup.IsOpen())
         Abort();
 }
@@ -387,8 +392,11 @@ bool cKXDBSegmentDirectory::ScanFolder()
 
 bool cKXDBSegmentDirectory::Shutdown()
 {
+    // A stream still attached is aborted, as its end would abort it; its
+    // holder's reference keeps it until the holder releases it.
     for (auto& [key, stream] : mRecords)
-        delete stream;
+        if (stream != nullptr)
+            stream->AbortIfOpen();
     mRecords.clear();
     mPath = cWQString();
     mBound = false;

@@ -100,6 +100,9 @@ public:
     // A record still open is aborted.
     ~cKXDBRecordStreamDirectory();
 
+    // Aborts the record when its file or backup is still open.
+    void AbortIfOpen();
+
     // kKXIIDDBRecordCommit gives the file operations; other ids as the record.
     bool QueryInterface(KXIID iid, void** out) override;
     uint32_t AddRef() override { return cKXDBRecord::AddRef(); }
@@ -217,7 +220,8 @@ private:
     cKXDBTypeExtensionMap mTypes{cKXDBTypeExtensionMap::cEmbedded{}};
     bool mBound = false;
     uint32_t mNextInstance = 1;
-    // Every known record and the stream that has it open, or null.
+    // Every known record and the stream that has it open, or null. The
+    // stream belongs to its holder's reference; Shutdown only aborts it.
     std::map<cKXResKey, cKXDBRecordStreamDirectory*> mRecords;
 };
 

@@ -1,11 +1,13 @@
 // The converter program: its entry and its module's director.
 
+#include <cstdio>
 #include <string>
 
 #include "app/converter_app.h"
 #include "app/converter_director.h"
 #include "foundation/command_line.h"
 #include "foundation/framework.h"
+#include "platform/process.h"
 
 cKXCOMDirector* GetAppCOMDirector()
 {
@@ -19,11 +21,13 @@ extern "C" cKXCOMDirector* KXDllGetKXCOMDirector()
 
 int main(int argc, char** argv)
 {
+    // Each argument is quoted as needed, so that the framework's split gives
+    // the same arguments back.
     std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        if (!commandLine.empty())
-            commandLine += ' ';
-        commandLine += argv[i];
+    int bad = 0;
+    if (!plat::JoinCommandLine(argc, argv, &commandLine, &bad)) {
+        std::fprintf(stderr, "travonel: argument %d cannot be passed on as one argument: %s\n", bad, argv[bad]);
+        return 2;
     }
     RegisterConverterApp();
     return KXFrameWorkMain(cWQCommandLine(commandLine.c_str()), false);

@@ -224,11 +224,13 @@ protected:
 
     // Starts the program; true once its dialog shows with the notice over
     // it, when mNoticeSeen is the time of the first shot that showed both.
-    bool StartProgram()
+    bool StartProgram(const std::vector<std::string>& arguments = {})
     {
         mStarted = Clock::now();
 #ifdef TRAVONEL_PROGRAM
-        mProgram = mX->Start({TRAVONEL_PROGRAM}, {"TRAVONEL_WINDOWED=1", "TRAVONEL_REGISTRY=" + mLayout.registryFile},
+        std::vector<std::string> argv{TRAVONEL_PROGRAM};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        mProgram = mX->Start(argv, {"TRAVONEL_WINDOWED=1", "TRAVONEL_REGISTRY=" + mLayout.registryFile},
                              mFolder.Host("program.log"));
 #endif
         if (mProgram <= 0)
@@ -238,9 +240,9 @@ protected:
         return shown;
     }
     // Starts the program and closes the notice with a press on it.
-    bool StartWithoutNotice()
+    bool StartWithoutNotice(const std::vector<std::string>& arguments = {})
     {
-        return StartProgram() && mX->Click(400, 300) &&
+        return StartProgram(arguments) && mX->Click(400, 300) &&
                mX->WaitForShot([](const cXwdPicture& p) { return !NoticeShown(p); }, 10s);
     }
     template <class Pred>
@@ -311,23 +313,39 @@ protected:
 TEST_F(TravonelXInput, TheNoticeClosesByItselfAfterFiveSeconds)
 {
     ASSERT_TRUE(StartProgram()) << Log();
-    // Its five seconds run from a moment after the program's start: a shot
-    // made wholly before then shows it still up ...
+    // Shots one after another until one no longer shows the notice.
+    Clock::time_point begun, ended;
     cXwdPicture shot;
-    if (Clock::now() < mStarted + 4500ms) {
-        std::this_thread::sleep_until(mStarted + 4500ms);
+    bool shown = true;
+    while (shown && Clock::now() < mNoticeSeen + 30s) {
+        begun = Clock::now();
         shot = mX->Shot();
-        if (Clock::now() < mStarted + 5s) {
-            EXPECT_TRUE(NoticeShown(shot)) << "closed before five seconds";
-        }
+        ended = Clock::now();
+        shown = shot.Empty() || NoticeShown(shot);
     }
-    // ... and it goes without any input (a wait that no timer ended would
-    // keep it up for good), the dialog showing through.
-    ASSERT_TRUE(mX->WaitForShot([](const cXwdPicture& p) { return !NoticeShown(p); }, 20s, &shot));
-    std::printf("notice gone from the screen %lld ms after it was first seen\n",
-                cXSession::Ms(Clock::now() - mNoticeSeen));
+    ASSERT_FALSE(shown) << "the notice stayed without input";
+    std::printf("notice gone from the screen %lld ms after the start, %lld ms after it was first seen\n",
+                cXSession::Ms(ended - mStarted), cXSession::Ms(ended - mNoticeSeen));
+    // Its five seconds run from a moment after the program's start: every
+    // shot made before then showed it ...
+    EXPECT_GE(ended, mStarted + 5s) << "closed before five seconds, " << cXSession::Ms(ended - mStarted)
+                                    << " ms after the start";
+    // ... and it goes at the first tick past them, 6.25 s at most after its
+    // timer started, which was before it was first seen; 3.75 s more for a
+    // loaded machine to deliver the tick and show the picture.
+    EXPECT_LT(begun, mNoticeSeen + 6250ms + 3750ms)
+        << "closed late, " << cXSession::Ms(begun - mNoticeSeen) << " ms after it was first seen";
     EXPECT_TRUE(DialogShown(shot));
     EXPECT_GE(ListSelection(shot), kListTop);
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+}
+
+TEST_F(TravonelXInput, AnArgumentHoldingABlankStaysOneArgument)
+{
+    // Split at its blank, it would give the install switch, with which the
+    // program installs and ends without showing its dialog.
+    ASSERT_TRUE(StartWithoutNotice({"notes -Install"})) << Log();
     ASSERT_TRUE(mX->Xdo("key Escape"));
     EXPECT_EQ(ExitStatus(), 0) << Log();
 }

@@ -12,6 +12,7 @@
 #include "building/block_model.h"
 #include "building/image_library.h"
 #include "tests/building/block_model_support.h"
+#include "tests/building/component_library.h"
 
 namespace travonel_test {
 namespace {
@@ -23,11 +24,12 @@ protected:
     void SetUp() override
     {
         BlockModelTest::SetUp();
-        mLibrary = std::make_unique<cImageLibrary>(mDisplay);
+        mComponent = std::make_unique<cComponentLibrary>(mDisplay);
+        mLibrary = mComponent->Get();
     }
     void TearDown() override
     {
-        mLibrary.reset();
+        mComponent.reset();
         BlockModelTest::TearDown();
     }
     // The cells above the base layer that hold a block.
@@ -72,7 +74,8 @@ protected:
             mModel->SetFacePrimary(b, f, entry);
         return b;
     }
-    std::unique_ptr<cImageLibrary> mLibrary;
+    std::unique_ptr<cComponentLibrary> mComponent;
+    cImageLibrary* mLibrary = nullptr;  // the component's
 };
 
 TEST_F(BlockModelShapesTest, LinesWalkTheirVaryingCoordinates)
@@ -146,7 +149,7 @@ TEST_F(BlockModelShapesTest, ASpanGivesItsCentreBackAtEveryRotation)
 TEST_F(BlockModelShapesTest, SpansKeepTheirCellsAndGoWithTheirCentre)
 {
     ASSERT_TRUE(mModel->Resize(16, 16));
-    mModel->SetImageLibrary(mLibrary.get());
+    mComponent->Show(mModel);
     cImageEntry* brick = Prop("brick.tga", 0xFF102030, {0, 0, 16, 16}, 3, 3, 1);
     const BlockRecord pattern = Textured(brick);
     ASSERT_TRUE(mModel->FillBoxShaped({2, 2, 1}, {4, 4, 1}, {3, 3, 1}, pattern));
@@ -183,14 +186,14 @@ TEST_F(BlockModelShapesTest, TextureSetsMeasureTheirPictures)
     ASSERT_TRUE(mLibrary->FindImageByName(cWQString("loose.tga"), &loose));
 
     cFaceTextureSet set;
-    EXPECT_FALSE(FillFaceTextureSet(mLibrary.get(), nullptr, &set));
-    EXPECT_FALSE(FillFaceTextureSet(mLibrary.get(), loose, &set)) << "no palette entry";
+    EXPECT_FALSE(FillFaceTextureSet(mLibrary, nullptr, &set));
+    EXPECT_FALSE(FillFaceTextureSet(mLibrary, loose, &set)) << "no palette entry";
     EXPECT_FALSE(FillFaceTextureSet(nullptr, front, &set));
     EXPECT_EQ(set.images[0], nullptr);
     EXPECT_EQ(set.width, 1u);
 
     // Widths 40 and 20: ((20 + 1) / 2 + 40 / 2 + 15) / 16 = 2, made odd.
-    ASSERT_TRUE(FillFaceTextureSet(mLibrary.get(), front, &set));
+    ASSERT_TRUE(FillFaceTextureSet(mLibrary, front, &set));
     EXPECT_EQ(set.images[0], front);
     EXPECT_EQ(set.images[1], side);
     EXPECT_EQ(set.images[2], nullptr);
@@ -208,7 +211,7 @@ TEST_F(BlockModelShapesTest, TextureSetsMeasureTheirPictures)
     EXPECT_EQ(set.palette[0], nullptr);
 
     EXPECT_FALSE(BlockRecord::GetFaceImageByID(*mModel, given->mID, &set)) << "the model has no library yet";
-    mModel->SetImageLibrary(mLibrary.get());
+    mComponent->Show(mModel);
     ASSERT_TRUE(BlockRecord::GetFaceImageByID(*mModel, given->mID, &set));
     EXPECT_EQ(set.width, 3u);
     EXPECT_EQ(set.height, 5u);

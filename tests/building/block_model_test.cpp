@@ -11,6 +11,7 @@
 #include "resources/string_resource.h"
 #include "tests/building/block_model_support.h"
 #include "tests/resources/resource_support.h"
+#include "tests/support/bounded_child.h"
 #include "tests/support/framework_fixture.h"
 
 namespace travonel_test {
@@ -90,20 +91,24 @@ TEST_F(BlockModelTest, EveryWalkEndsOnALinkThatLoops)
     // A damaged pool: the column's top block links back to itself.
     const uint32_t top = mModel->FindBlockAt({1, 1, 3});
     mModel->EditRecord(top).SetNext(top);
-    EXPECT_EQ(mModel->GetHeight(), 3u);
-    mModel->RecountTextureUses();
-    EXPECT_EQ(mModel->CountUsedTextures(), 2u);
-    EXPECT_EQ(mModel->FindBlockAt({1, 1, 5}), 0u);
-    mModel->BuildSliceTables(mModel->GetBounds(), {1, 1, 4});
-    mModel->ShiftContents(0, 0, 0);
-    mModel->Rotate(1);
-    mModel->ClearAllFaceTextures();
-    mModel->Settings()[0] = 1;
-    mModel->UpgradeBaseStyle();
-    mModel->CompactPool();
-    // Compaction ends with the pool: no index beyond it is handed out.
-    EXPECT_LE(mModel->GetBlockCount(), cBlockModel::kPoolSize);
-    EXPECT_LT(mModel->GetFreeHead(), cBlockModel::kPoolSize);
+    // The walks run in a child: an endless one fails the test by itself.
+    using namespace std::chrono_literals;
+    EXPECT_TRUE(EndsWithin(60s, [&] {
+        EXPECT_EQ(mModel->GetHeight(), 3u);
+        mModel->RecountTextureUses();
+        EXPECT_EQ(mModel->CountUsedTextures(), 2u);
+        EXPECT_EQ(mModel->FindBlockAt({1, 1, 5}), 0u);
+        mModel->BuildSliceTables(mModel->GetBounds(), {1, 1, 4});
+        mModel->ShiftContents(0, 0, 0);
+        mModel->Rotate(1);
+        mModel->ClearAllFaceTextures();
+        mModel->Settings()[0] = 1;
+        mModel->UpgradeBaseStyle();
+        mModel->CompactPool();
+        // Compaction ends with the pool: no index beyond it is handed out.
+        EXPECT_LE(mModel->GetBlockCount(), cBlockModel::kPoolSize);
+        EXPECT_LT(mModel->GetFreeHead(), cBlockModel::kPoolSize);
+    }));
 }
 
 TEST_F(BlockModelTest, InsertBlockRefusesOutsideAndEqualRecords)

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 
+#include "building/block_renderer.h"
 #include "building/image_library.h"
 #include "building/texture_table.h"
+#include "tests/building/component_library.h"
 #include "tests/building/construct_view_support.h"
 
 namespace travonel_test {
@@ -99,9 +102,10 @@ protected:
     void SetUp() override
     {
         cConstructViewTest::SetUp();
-        mLibrary = std::make_unique<cImageLibrary>(mDisplay);
+        mComponent = std::make_unique<cComponentLibrary>(mDisplay);
+        mLibrary = mComponent->Get();
         mModel = Model(40, 64);
-        mModel->SetImageLibrary(mLibrary.get());
+        mComponent->Show(mModel);
         cKXBuffer* canvas = Canvas(640, 1792);
         ASSERT_TRUE(mView->ChangeModel(mModel, canvas));
         canvas->Release();
@@ -112,7 +116,7 @@ protected:
         mPainter.reset();
         mView->Shutdown();
         cConstructViewTest::TearDown();
-        mLibrary.reset();
+        mComponent.reset();
     }
     // An image of the size, answered by id.
     uint32_t Image(const char* name, uint32_t colour, int32_t w, int32_t h)
@@ -166,6 +170,39 @@ protected:
         return id;
     }
     const BlockRecord& At(const GridPos& cell) { return mModel->GetRecord(mModel->FindBlockAt(cell, true, false)); }
+    // The view's picture of the model with the hover (nothing hovered when
+    // its face code is 0).
+    std::vector<uint32_t> Picture(const ConstructHoverRecord& hover)
+    {
+        mView->Hover() = hover;
+        cBlockRenderer* renderer = mView->GetRenderer();
+        renderer->ClearTarget(0xFF000000);
+        EXPECT_EQ(renderer->BeginScene(), 0u);
+        mView->DrawModel();
+        renderer->EndScene();
+        cKXBuffer* canvas = renderer->GetRenderTarget();
+        std::vector<uint32_t> pixels;
+        if (!canvas->Lock(kKXLockPixels))
+            return pixels;
+        for (uint32_t y = 0; y < canvas->GetHeight(); ++y)
+            for (uint32_t x = 0; x < canvas->GetWidth(); ++x)
+                pixels.push_back(canvas->GetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y)));
+        canvas->Unlock(kKXLockPixels);
+        return pixels;
+    }
+    // The colours of the pixels the hover changes, with their counts.
+    std::map<uint32_t, int> MarkColours(ConstructHoverRecord hover)
+    {
+        hover.faceCode = kFaceCodeModel;
+        const std::vector<uint32_t> plain = Picture(ConstructHoverRecord{});
+        const std::vector<uint32_t> marked = Picture(hover);
+        EXPECT_EQ(plain.size(), marked.size());
+        std::map<uint32_t, int> counts;
+        for (size_t i = 0; i < plain.size() && i < marked.size(); ++i)
+            if (plain[i] != marked[i])
+                ++counts[marked[i]];
+        return counts;
+    }
     uint8_t SlotOf(uint32_t id)
     {
         cTextureTable* table = nullptr;
@@ -180,7 +217,8 @@ protected:
         return found;
     }
 
-    std::unique_ptr<cImageLibrary> mLibrary;
+    std::unique_ptr<cComponentLibrary> mComponent;
+    cImageLibrary* mLibrary = nullptr;  // the component's
     cBlockModel* mModel = nullptr;
     std::unique_ptr<cConstructFacePainter> mPainter;
 };
@@ -366,6 +404,17 @@ TEST_F(FacePaintTest, TheHoveredFaceShowsWhereNoRegionCanGo)
     mView->SetViewMode(1);
     mView->Hover() = Hover({20, 20, 1}, 1);
     EXPECT_EQ(mView->HoveredFaceColour(), mView->GetHighlightColour());
+
+    // On the picture: the hover on the top face of the cube on the top level
+    // changes pixels to the blocked colour; on the top face of a cube that
+    // has room above, to none of it.
+    mView->SetViewMode(3);
+    mView->SetTool(11);
+    std::map<uint32_t, int> blocked = MarkColours(Hover({14, 14, 63}, kCubeTop));
+    std::map<uint32_t, int> open = MarkColours(Hover({10, 10, 1}, kCubeTop));
+    EXPECT_GT(blocked[kConstructRegionBlockedColour], 0);
+    EXPECT_FALSE(open.empty()) << "the open face is marked too";
+    EXPECT_EQ(open.count(kConstructRegionBlockedColour), 0u);
 }
 
 }  // namespace

@@ -64,6 +64,17 @@ protected:
         return picked;
     }
 
+    // The first point of the picture, by rows, over a block; (-1, -1)
+    // without one.
+    cKXPoint PointOverABlock(ConstructHoverRecord* h)
+    {
+        for (int32_t y = 0; y < 1024; y += 2)
+            for (int32_t x = 0; x < 256; x += 2)
+                if (mView->PickIsoBlock({x, y}, *h))
+                    return {x, y};
+        return {-1, -1};
+    }
+
     cBlockModel* mModel = nullptr;
     std::set<Cell> mCells;
     int mTopLevelPicks = 0;
@@ -154,14 +165,8 @@ TEST_F(ConstructInputTest, PressAndReleaseOverTheModelRunTheTool)
     // a block first.
     mView->SetViewMode(1);
     mView->SetTool(8);
-    cKXPoint at{-1, -1};
     ConstructHoverRecord h;
-    for (int32_t y = 0; y < 1024 && at.x < 0; y += 2)
-        for (int32_t x = 0; x < 256; x += 2)
-            if (mView->PickIsoBlock({x, y}, h)) {
-                at = {x, y};
-                break;
-            }
+    const cKXPoint at = PointOverABlock(&h);
     ASSERT_GE(at.x, 0);
     const uint32_t history = mModel->GetHistoryPosition();
     ASSERT_TRUE(mView->OnLeftButtonDown(at.x, at.y, 0x10));
@@ -177,26 +182,49 @@ TEST_F(ConstructInputTest, PressAndReleaseOverTheModelRunTheTool)
     EXPECT_EQ(mModel->GetHistoryPosition(), history);
 }
 
-// Presses, moves, releases and wheel turns at the ends of the integer range: the fixed-point
-// pointer and the drag walk between them stay in range (the sanitizer
-// build checks every step).
+// Presses, moves, releases and wheel turns far outside the view, up to the
+// ends of the integer range: nothing there is hovered or painted. The far
+// points are chosen so that a pointer taken to fixed point without its
+// limit (x * 256 wrapping) would land on a block of the model.
 TEST_F(ConstructInputTest, PointerCoordinatesAtTheIntegerLimits)
 {
     constexpr int32_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
-    const cKXPoint ends[] = {{hi, hi}, {lo, lo}, {lo, hi}, {hi, lo}};
+    // A point over a block in the face mode, where a drag paints.
+    mView->SetViewMode(1);
+    ConstructHoverRecord h;
+    const cKXPoint on = PointOverABlock(&h);
+    ASSERT_GE(on.x, 0);
+    // Its images 2^24 pixels apart wrap onto it at 256 times.
+    const int32_t farX = on.x + (127 << 24), farY = on.y + (127 << 24);
+    const cKXPoint ends[] = {{hi, hi}, {lo, lo}, {lo, hi}, {hi, lo}, {farX, farY},
+                             {lo + on.x, lo + on.y}, {farX, lo + on.y}, {lo + on.x, farY}};
     for (int32_t mode : {0, 1}) {
         mView->SetViewMode(mode);
         mView->SetTool(8);
         for (const cKXPoint& from : ends) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << " from " << from.x << "," << from.y);
+            const GridPos cursor = mView->GetCursorCell();
+            const uint32_t history = mModel->GetHistoryPosition();
             EXPECT_TRUE(mView->OnMouseMove(from.x, from.y, 0));
+            EXPECT_EQ(mView->Hover().faceCode, 0);
             ASSERT_TRUE(mView->OnLeftButtonDown(from.x, from.y, 0x10));
             EXPECT_EQ(mView->Drag().faceCode, 0) << "nothing lies that far out";
-            for (const cKXPoint& to : ends)
-                EXPECT_TRUE(mView->OnMouseMove(to.x, to.y, 0x10));
+            // Held still there: the walk from the press to the pointer
+            // stays out there.
+            EXPECT_TRUE(mView->OnMouseMove(from.x, from.y, 0x10));
+            EXPECT_TRUE(mView->OnMouseMove(from.x, from.y, 0x10));
+            EXPECT_EQ(mView->Hover().faceCode, 0);
+            EXPECT_EQ(mView->GetCursorCell(), cursor) << "a tool ran on a block";
             ASSERT_TRUE(mView->OnLeftButtonUp(from.x, from.y, 0));
             EXPECT_FALSE(mView->GetLeftHeld());
             EXPECT_FALSE(mView->OnMouseWheel(from.x, from.y, 0, 120));
+            EXPECT_EQ(mView->GetCursorCell(), cursor);
+            EXPECT_EQ(mModel->GetHistoryPosition(), history);
+            // A move between the ends walks in range.
+            ASSERT_TRUE(mView->OnLeftButtonDown(from.x, from.y, 0x10));
+            for (const cKXPoint& to : ends)
+                EXPECT_TRUE(mView->OnMouseMove(to.x, to.y, 0x10));
+            ASSERT_TRUE(mView->OnLeftButtonUp(from.x, from.y, 0));
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "building/image_library.h"
 #include "building/texture_table.h"
 #include "foundation/message_server.h"
+#include "tests/building/component_library.h"
 #include "tests/building/construct_view_support.h"
 
 namespace travonel_test {
@@ -50,9 +51,10 @@ protected:
         cConstructViewTest::SetUp();
         mServer.AddRef();
         mView->SetMessageServer(&mServer);
-        mLibrary = std::make_unique<cImageLibrary>(mDisplay);
+        mComponent = std::make_unique<cComponentLibrary>(mDisplay);
+        mLibrary = mComponent->Get();
         mModel = Model(40, 64);
-        mModel->SetImageLibrary(mLibrary.get());
+        mComponent->Show(mModel);
         cKXBuffer* canvas = Canvas(640, 1792);
         ASSERT_TRUE(mView->ChangeModel(mModel, canvas));
         canvas->Release();
@@ -63,7 +65,7 @@ protected:
         mView->Shutdown();
         mView->SetMessageServer(nullptr);
         cConstructViewTest::TearDown();
-        mLibrary.reset();
+        mComponent.reset();
     }
     ConstructHoverRecord Record(const GridPos& cell, uint16_t code, uint8_t face = 0)
     {
@@ -118,7 +120,8 @@ protected:
     }
 
     cRecordingServer mServer;
-    std::unique_ptr<cImageLibrary> mLibrary;
+    std::unique_ptr<cComponentLibrary> mComponent;
+    cImageLibrary* mLibrary = nullptr;  // the component's
     cBlockModel* mModel = nullptr;
 };
 

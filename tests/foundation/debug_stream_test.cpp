@@ -252,42 +252,51 @@ TEST_F(DebugStreamTest, TypedLines)
         const char* face;             // null: the system font
         int32_t points;
         int32_t height;
+        bool keeps;                   // a font set before stays
     };
     const Case cases[] = {
-        {"font 14 Courier New\n", ">font 14 Courier New\n", "Courier New", 14, -19},
-        {"font 12\n", ">font 12\n", nullptr, 0, 0},
-        {"font\n", ">font\n", nullptr, 0, 0},
-        {"font x Lucida\n", ">font x Lucida\n", "Lucida", 0, 0},
-        {"font 10   Lucida    Console \n", ">font 10   Lucida    Console \n", "Lucida Console", 10, -13},
-        {"font 99999999999 A\n", ">font 99999999999 A\n", "A", INT32_MAX, 1},
-        {"Help\n", "font  [size] [name]\n>Help\n", nullptr, 0, 0},
-        {"help me\n", ">help me\n", nullptr, 0, 0},
-        {"   \n", ">   \n", nullptr, 0, 0},
-        {"fon", "", nullptr, 0, 0},
+        {"font 14 Courier New\n", ">font 14 Courier New\n", "Courier New", 14, -19, false},
+        {"font 12\n", ">font 12\n", nullptr, 0, 0, false},
+        {"font\n", ">font\n", nullptr, 0, 0, true},
+        {"font x Lucida\n", ">font x Lucida\n", "Lucida", 0, 0, false},
+        {"font 10   Lucida    Console \n", ">font 10   Lucida    Console \n", "Lucida Console", 10, -13, false},
+        {"font 99999999999 A\n", ">font 99999999999 A\n", "A", INT32_MAX, 1, false},
+        {"Help\n", "font  [size] [name]\n>Help\n", nullptr, 0, 0, true},
+        {"help me\n", ">help me\n", nullptr, 0, 0, true},
+        {"   \n", ">   \n", nullptr, 0, 0, true},
+        {"fon", "", nullptr, 0, 0, true},
     };
-    for (const Case& c : cases) {
-        cKXDebugStreamW95 typed;
-        typed.SetMirrorToStandardError(false);
-        typed.Init();
-        const size_t before = typed.Lines().size();
-        typed.TypeText(c.typed);
-        std::string written;
-        const std::deque<cWQString> lines = typed.Lines();
-        for (size_t i = before - 1; i < lines.size(); ++i)
-            written += lines[i].Std() + (i + 1 < lines.size() ? "\n" : "");
-        SCOPED_TRACE(c.typed);
-        EXPECT_EQ(written, c.written);
-        const cKXDebugFont* font = typed.GetFont();
-        if (c.face == nullptr) {
-            EXPECT_EQ(font, nullptr);
-        } else if (font != nullptr) {
-            EXPECT_EQ(font->face.Std(), c.face);
-            EXPECT_EQ(font->points, c.points);
-            EXPECT_EQ(font->height, c.height);
-        } else {
-            ADD_FAILURE() << "no font";
+    // Each line typed on a console with the system font and on one whose
+    // font was set before.
+    const Case before{"font 9 Fixed\n", "", "Fixed", 9, -12, false};
+    for (const bool fontSet : {false, true}) {
+        for (const Case& c : cases) {
+            cKXDebugStreamW95 typed;
+            typed.SetMirrorToStandardError(false);
+            typed.Init();
+            if (fontSet)
+                typed.TypeText(before.typed);
+            const size_t shown = typed.Lines().size();
+            typed.TypeText(c.typed);
+            std::string written;
+            const std::deque<cWQString> lines = typed.Lines();
+            for (size_t i = shown - 1; i < lines.size(); ++i)
+                written += lines[i].Std() + (i + 1 < lines.size() ? "\n" : "");
+            SCOPED_TRACE(testing::Message() << c.typed << (fontSet ? " after a font was set" : ""));
+            EXPECT_EQ(written, c.written);
+            const Case& expected = fontSet && c.keeps ? before : c;
+            const cKXDebugFont* font = typed.GetFont();
+            if (expected.face == nullptr) {
+                EXPECT_EQ(font, nullptr);
+            } else if (font != nullptr) {
+                EXPECT_EQ(font->face.Std(), expected.face);
+                EXPECT_EQ(font->points, expected.points);
+                EXPECT_EQ(font->height, expected.height);
+            } else {
+                ADD_FAILURE() << "no font";
+            }
+            EXPECT_EQ(typed.EditText(), std::string(c.typed).find('\n') == std::string::npos ? c.typed : "");
         }
-        EXPECT_EQ(typed.EditText(), std::string(c.typed).find('\n') == std::string::npos ? c.typed : "");
     }
 }
 

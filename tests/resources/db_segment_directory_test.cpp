@@ -154,7 +154,10 @@ TEST_F(DirectorySegmentTest, TypesComeFromTheRegistryEntries)
     });
 }
 
-TEST(TypeExtensionMapTest, ATypesFirstExtensionIsTheFirstAdded)
+// Guards the answer, not the lookup: this standard library's multimap find
+// answers the first of equal keys as lower_bound does, so only a library
+// whose find answers another of them tells the two apart.
+TEST(TypeExtensionMapTest, TheFirstExtensionAddedForATypeIsAnsweredAfterTheTableRebalanced)
 {
     // Many pairs of one type among others, added in an order that rebalances
     // the table: the first extension added for a type stays its first.
@@ -287,10 +290,24 @@ TEST_F(DirectorySegmentTest, NewRecordsGetNewFilesAndUniqueKeys)
         // Shutdown aborts what is still open and forgets everything.
         const cKXResKey three = Key(3);
         ASSERT_TRUE(segment.CreateRecord(&three, &handle));
+        cKXDBRecordCommit* file = nullptr;
+        ASSERT_TRUE(KXQuery(handle, kKXIIDDBRecordCommit, &file));
+        EXPECT_TRUE(file->Write("rewritten", 9));
         EXPECT_TRUE(segment.Shutdown());
         EXPECT_EQ(mFolder.Read("recs/00000003.PAL"), "three");
+        EXPECT_EQ(Leftovers(mFolder), 0);
         EXPECT_FALSE(segment.RecordExists(&three));
         EXPECT_FALSE(segment.CreateUniqueKey(kPal, &unique));
+        // Its holders still have the stream, closed: it writes nothing more
+        // and goes with their last reference.
+        EXPECT_FALSE(file->Write("late", 4));
+        char byte = 0;
+        EXPECT_EQ(file->ReadSome(&byte, 1), 0u);
+        EXPECT_EQ(file->Release(), 1u);
+        EXPECT_EQ(handle->AddRef(), 2u);
+        EXPECT_EQ(handle->Release(), 1u);
+        EXPECT_EQ(handle->Release(), 0u);
+        EXPECT_EQ(mFolder.Read("recs/00000003.PAL"), "three");
     });
 }
 

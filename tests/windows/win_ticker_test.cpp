@@ -248,14 +248,20 @@ TEST_F(cTicker, ClearLeavesABlankStripAndTheNextStepStartsWhatIsQueued)
 struct cClicks {
     std::vector<std::pair<uint32_t, uintptr_t>> seen;
     cKXWinTicker* clearOnClick = nullptr;
+    // After clearing, a message with this click is added (0: none).
+    cKXMessage addAfterClear{};
+    uint32_t added = 0;
 };
 
 void RecordClick(uint32_t id, uintptr_t context)
 {
     auto* clicks = reinterpret_cast<cClicks*>(context);
     clicks->seen.emplace_back(id, context);
-    if (clicks->clearOnClick != nullptr)
+    if (clicks->clearOnClick != nullptr) {
         clicks->clearOnClick->Clear();
+        if (clicks->addAfterClear.type != 0)
+            clicks->added = clicks->clearOnClick->AddMessage(cWQString("next"), 0, 0, 0, &clicks->addAfterClear);
+    }
 }
 
 TEST_F(cTicker, ClicksOnShownMessagesRunTheirCallbackAndQueueTheirMessage)
@@ -295,25 +301,32 @@ TEST_F(cTicker, ACallbackMayClearTheTicker)
     cKXWinTicker* t = Make();
     cClicks clicks;
     clicks.clearOnClick = t;
+    // The callback clears the ticker and adds a message with a click of its
+    // own: its record takes the memory the clicked one had.
+    const cKXMessage nextClick{0x4E58, 1, 2, 3};
+    clicks.addAfterClear = nextClick;
     t->AddMessageCallback(cWQString("bye"), 0, 0, 0, &RecordClick, reinterpret_cast<uintptr_t>(&clicks));
     Steps(t, 30);
     const int32_t x = t->GetShown().front()->xStart;
     cKXMessageServerInterface* server = KXGetMessageServer();
     ASSERT_NE(server, nullptr);
     const uint32_t queued = server->GetQueuedCount();
-    // The click reads nothing of the message the callback freed (the
-    // sanitizer build sees any such read).
+    // The clicked message has no click message: nothing is queued, neither
+    // the new message's click nor anything else read after the callback.
     EXPECT_TRUE(t->DoMessage({kKXWinMsgLeftButtonDown, KXWinPointWord(x), 0, kKXWinBtnLeft}));
     EXPECT_EQ(clicks.seen.size(), 1u);
     EXPECT_TRUE(t->GetShown().empty());
     EXPECT_EQ(t->GetCurrent(), nullptr);
     EXPECT_EQ(server->GetQueuedCount(), queued);
-    t->Step();
-    // The cleared ticker goes on with what comes next.
-    const uint32_t next = t->AddMessage(cWQString("next"), 0, 0, 0, nullptr);
+    // The cleared ticker goes on with what came next; a click on it queues
+    // its own message once.
+    ASSERT_NE(clicks.added, 0u);
     Steps(t, 30);
     ASSERT_EQ(t->GetShown().size(), 1u);
-    EXPECT_EQ(t->GetShown().front()->id, next);
+    EXPECT_EQ(t->GetShown().front()->id, clicks.added);
+    clicks.clearOnClick = nullptr;
+    EXPECT_TRUE(t->DoMessage({kKXWinMsgLeftButtonDown, KXWinPointWord(t->GetShown().front()->xStart), 0, kKXWinBtnLeft}));
+    EXPECT_EQ(server->GetQueuedCount(), queued + 1);
 }
 
 TEST_F(cTicker, KeysGoToTheOwner)

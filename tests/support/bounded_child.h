@@ -1,0 +1,47 @@
+#pragma once
+// Runs a piece of a test in a child process that must end by itself within
+// a time: a loop that never ends fails the test instead of holding it until
+// the test runner's timeout. The child's failures are printed by the child
+// and make it end with 1.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace travonel_test {
+
+inline testing::AssertionResult EndsWithin(std::chrono::milliseconds within, const std::function<void()>& body)
+{
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return testing::AssertionFailure() << "fork failed";
+    if (child == 0) {
+        body();
+        std::fflush(nullptr);
+        ::_exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    const auto end = std::chrono::steady_clock::now() + within;
+    for (;;) {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                return testing::AssertionSuccess();
+            return testing::AssertionFailure() << "the child failed (wait status " << status << ")";
+        }
+        if (std::chrono::steady_clock::now() >= end)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return testing::AssertionFailure() << "still running after " << within.count() << " ms";
+}
+
+}  // namespace travonel_test
