@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "foundation/service_accessors.h"
@@ -27,6 +28,15 @@ struct ContributionLists {
     std::vector<uint32_t> counts;
     std::vector<uint32_t> lowest, highest;  // the lowest and highest index of each list
     uint32_t room = 0;
+
+    // Room for `outCount` lists of `listRoom` entries.
+    void Resize(uint32_t outCount, uint32_t listRoom)
+    {
+        pool.resize(size_t{outCount} * listRoom);
+        counts.resize(outCount);
+        lowest.resize(outCount);
+        highest.resize(outCount);
+    }
 
     // Filter width of a pass and its list room, by the variant's rule.
     static double Width(double scale) { return scale >= 1.0 ? 1.0 : 1.0 / scale; }
@@ -121,22 +131,19 @@ struct KeyTest {
     uint32_t unpackedKey;
 };
 
-// Rows of `src` (from x0, y0) resampled to the width of `lists` into `dst`.
-// Each source row is unpacked once into channels and a weight factor a
-// pixel, 0 for the key: a key pixel then adds +0 to sums that are never
-// negative (the filter is not), as if it were left out. A sample whose
-// entries are all key pixels has no weight and is the low-weight pixel.
-template <class P>
-void HorizontalPass(const Plane& src, uint32_t x0, uint32_t y0, uint32_t rows, uint32_t width,
-                    const ContributionLists& lists, uint32_t outCount, KeyTest key, typename P::Pixel lowWeight,
-                    const Plane& dst)
-{
-    using Pixel = typename P::Pixel;
-    std::vector<Lanes> channels(width);
-    std::vector<float> live(width);
-    std::vector<uint32_t> liveBefore(width + 1);  // live pixels left of each
-    for (uint32_t k = 0; k < rows; ++k) {
-        const Pixel* in = src.Row<Pixel>(y0 + k) + x0;
+// One source row unpacked for the horizontal pass: channels and a weight
+// factor a pixel, 0 for the key. A key pixel then adds +0 to sums that are
+// never negative (the filter is not), as if it were left out.
+struct UnpackedRow {
+    std::vector<Lanes> channels;
+    std::vector<float> live;
+    std::vector<uint32_t> liveBefore;  // live pixels left of each
+
+    explicit UnpackedRow(uint32_t width) : channels(width), live(width), liveBefore(width + 1) {}
+
+    template <class P>
+    void Unpack(const typename P::Pixel* in, uint32_t width, KeyTest key)
+    {
         for (uint32_t x = 0; x < width; ++x) {
             const uint32_t p = P::Unpack(in[x]);
             const bool keyed = key.keyed && p == key.unpackedKey;
@@ -144,7 +151,14 @@ void HorizontalPass(const Plane& src, uint32_t x0, uint32_t y0, uint32_t rows, u
             live[x] = keyed ? 0.0f : 1.0f;
             liveBefore[x + 1] = liveBefore[x] + !keyed;
         }
-        Pixel* out = dst.Row<Pixel>(k);
+    }
+
+    // The row resampled to the width of `lists`. A sample whose entries are
+    // all key pixels has no weight and is the low-weight pixel.
+    template <class P>
+    void Resample(const ContributionLists& lists, uint32_t outCount, typename P::Pixel lowWeight,
+                  typename P::Pixel* out) const
+    {
         for (uint32_t i = 0; i < outCount; ++i) {
             const uint32_t count = lists.counts[i];
             if (count == 0 || liveBefore[lists.highest[i] + 1] == liveBefore[lists.lowest[i]]) {
@@ -163,33 +177,62 @@ void HorizontalPass(const Plane& src, uint32_t x0, uint32_t y0, uint32_t rows, u
             out[i] = Finish<P>(c, total, lowWeight);
         }
     }
+};
+
+// Rows of `src` (from x0, y0) resampled to the width of `lists` into `dst`,
+// each source row unpacked once.
+template <class P>
+void HorizontalPass(const Plane& src, uint32_t x0, uint32_t y0, uint32_t rows, uint32_t width,
+                    const ContributionLists& lists, uint32_t outCount, KeyTest key, typename P::Pixel lowWeight,
+                    const Plane& dst)
+{
+    using Pixel = typename P::Pixel;
+    UnpackedRow row(width);
+    for (uint32_t k = 0; k < rows; ++k) {
+        row.Unpack<P>(src.Row<Pixel>(y0 + k) + x0, width, key);
+        row.Resample<P>(lists, outCount, lowWeight, dst.Row<Pixel>(k));
+    }
 }
 
-// Columns of `src` resampled to the height of `lists` into `dst`. Walks whole
-// rows for the cache; each sample still sums its entries in list order, key
-// pixels adding +0 as in the horizontal pass.
+// Output row i of the vertical pass over `columns` columns: each sample sums
+// its entries in list order, key pixels adding +0 as in the horizontal pass.
+// rowAt(n) gives intermediate row n, or null for a row that is all key,
+// whose +0s are left out.
+template <class P, class RowAt>
+void VerticalRow(const ContributionLists& lists, uint32_t i, uint32_t columns, KeyTest key,
+                 typename P::Pixel lowWeight, RowAt rowAt, std::vector<Sums>& sums, typename P::Pixel* out)
+{
+    using Pixel = typename P::Pixel;
+    std::fill(sums.begin(), sums.begin() + columns, Sums{});
+    const Contribution* list = &lists.pool[size_t{i} * lists.room];
+    bool any = false;
+    for (uint32_t e = 0; e < lists.counts[i]; ++e) {
+        const Pixel* in = rowAt(static_cast<uint32_t>(list[e].index));
+        if (in == nullptr)
+            continue;
+        any = true;
+        const float weight = list[e].weight;
+        for (uint32_t k = 0; k < columns; ++k) {
+            const uint32_t p = P::Unpack(in[k]);
+            const float w = key.keyed && p == key.unpackedKey ? 0.0f : weight;
+            sums[k].c += Channels(p) * w;
+            sums[k].total += w;
+        }
+    }
+    for (uint32_t k = 0; k < columns; ++k)
+        out[k] = !any ? lowWeight : Finish<P>(sums[k].c, sums[k].total, lowWeight);
+}
+
+// Columns of `src` resampled to the height of `lists` into `dst`, walking
+// whole rows for the cache.
 template <class P>
 void VerticalPass(const Plane& src, uint32_t columns, const ContributionLists& lists, uint32_t outCount, KeyTest key,
                   typename P::Pixel lowWeight, const Plane& dst, std::vector<Sums>& sums)
 {
     using Pixel = typename P::Pixel;
-    for (uint32_t i = 0; i < outCount; ++i) {
-        std::fill(sums.begin(), sums.end(), Sums{});
-        const Contribution* list = &lists.pool[size_t{i} * lists.room];
-        for (uint32_t e = 0; e < lists.counts[i]; ++e) {
-            const Pixel* in = src.Row<Pixel>(static_cast<uint32_t>(list[e].index));
-            const float weight = list[e].weight;
-            for (uint32_t k = 0; k < columns; ++k) {
-                const uint32_t p = P::Unpack(in[k]);
-                const float w = key.keyed && p == key.unpackedKey ? 0.0f : weight;
-                sums[k].c += Channels(p) * w;
-                sums[k].total += w;
-            }
-        }
-        Pixel* out = dst.Row<Pixel>(i);
-        for (uint32_t k = 0; k < columns; ++k)
-            out[k] = lists.counts[i] == 0 ? lowWeight : Finish<P>(sums[k].c, sums[k].total, lowWeight);
-    }
+    for (uint32_t i = 0; i < outCount; ++i)
+        VerticalRow<P>(lists, i, columns, key, lowWeight, [&](uint32_t n) { return src.Row<Pixel>(n); }, sums,
+                       dst.Row<Pixel>(i));
 }
 
 cKXBuffer* MakePicture(cKXDisplayInterface* display, uint32_t width, uint32_t height, cKXPixelFormat format)
@@ -215,6 +258,36 @@ struct Variant {
     bool wide;                  // 32-bit
     bool releaseGivenPictures;  // the given intermediate (and, on failure, destination) pass to the function
     bool sourceLocked = false;
+};
+
+// The colour key of a source, or kNoKey.
+constexpr uint64_t kNoKey = ~uint64_t{0};
+uint64_t KeyValue(cKXBuffer* source, bool wide)
+{
+    cKXColorKeyRecord keyRecord;
+    source->GetColorKeyRecord(&keyRecord);
+    if ((keyRecord.flags & kKXColorKeyKeyed) == 0)
+        return kNoKey;
+    return wide ? keyRecord.low : keyRecord.low & 0xFFFF;
+}
+
+// The size of a copy at a factor and its scales; not ok when refused.
+struct ScaledSize {
+    ScaledSize(uint32_t sw, uint32_t sh, float factor)
+    {
+        const double newWidth = std::ceil(static_cast<double>(sw) * factor);
+        const double newHeight = std::ceil(static_cast<double>(sh) * factor);
+        ok = newWidth >= 1 && newHeight >= 1 && newWidth <= kMaxScaledSide && newHeight <= kMaxScaledSide;
+        if (!ok)
+            return;
+        width = static_cast<uint32_t>(newWidth);
+        height = static_cast<uint32_t>(newHeight);
+        sx = static_cast<double>(width) / sw;
+        sy = static_cast<double>(height) / sh;
+    }
+    bool ok = false;
+    uint32_t width = 0, height = 0;
+    double sx = 0, sy = 0;
 };
 
 uint32_t ListRoom(bool wide, double width)
@@ -264,19 +337,17 @@ cKXBuffer* Scale(const Variant& variant, float factor, cKXBuffer* source, const 
     if (sw == 0 || sh == 0)
         return fail();
 
-    cKXColorKeyRecord keyRecord;
-    source->GetColorKeyRecord(&keyRecord);
-    const bool keyed = (keyRecord.flags & kKXColorKeyKeyed) != 0;
-    const uint32_t K = keyed ? (variant.wide ? keyRecord.low : keyRecord.low & 0xFFFF) : 0;
+    const uint64_t keyValue = KeyValue(source, variant.wide);
+    const bool keyed = keyValue != kNoKey;
+    const uint32_t K = keyed ? static_cast<uint32_t>(keyValue) : 0;
     const KeyTest key{keyed, P::Unpack(static_cast<Pixel>(K))};
     const Pixel lowWeight = static_cast<Pixel>(K);
 
-    const double newWidth = std::ceil(static_cast<double>(sw) * factor);
-    const double newHeight = std::ceil(static_cast<double>(sh) * factor);
-    if (!(newWidth >= 1 && newHeight >= 1 && newWidth <= kMaxScaledSide && newHeight <= kMaxScaledSide))
+    const ScaledSize size(sw, sh, factor);
+    if (!size.ok)
         return fail();
-    const uint32_t nw = static_cast<uint32_t>(newWidth), nh = static_cast<uint32_t>(newHeight);
-    const double sx = static_cast<double>(nw) / sw, sy = static_cast<double>(nh) / sh;
+    const uint32_t nw = size.width, nh = size.height;
+    const double sx = size.sx, sy = size.sy;
 
     if (display == nullptr)
         display = KXGetDisplaySystem();
@@ -328,6 +399,121 @@ cKXBuffer* Scale(const Variant& variant, float factor, cKXBuffer* source, const 
     return D;
 }
 
+// One copy of the fused pass: its lists, the output rows of its band, and a
+// ring of the intermediate rows that those still read.
+struct FusedCopy {
+    uint32_t width = 0;
+    ContributionLists across, down;
+    uint32_t first = 0, end = 0;          // output rows of the band
+    uint32_t needFirst = 0, needEnd = 0;  // the source rows they read
+    uint32_t next = 0;                    // the next output row
+    uint32_t ringRows = 1;
+    std::vector<uint32_t> ring;  // ringRows x width, row n at n % ringRows
+    std::vector<uint8_t> blank;  // a ring row that is all key
+
+    // Lists and ring for rows [first, end) of a copy of sw x sh pixels.
+    bool Prepare(uint32_t sw, uint32_t sh, float factor, uint32_t band, uint32_t bands)
+    {
+        const ScaledSize size(sw, sh, factor);
+        if (!size.ok)
+            return false;
+        width = size.width;
+        const uint32_t roomH = ListRoom(true, ContributionLists::Width(size.sx));
+        const uint32_t roomV = ListRoom(true, ContributionLists::Width(size.sy));
+        across.Resize(width, roomH);
+        across.Build(width, size.sx, sw, roomH);
+        down.Resize(size.height, roomV);
+        down.Build(size.height, size.sy, sh, roomV);
+        first = next = static_cast<uint32_t>(uint64_t{size.height} * band / bands);
+        end = static_cast<uint32_t>(uint64_t{size.height} * (band + 1) / bands);
+        // Row i is made once every row up to it can be, when the source row
+        // reaches the highest any of them reads; the ring then still holds
+        // the lowest row i reads.
+        uint32_t low = sh, reach = 0;
+        for (uint32_t i = first; i < end; ++i) {
+            low = std::min(low, down.lowest[i]);
+            reach = std::max(reach, down.highest[i]);
+            ringRows = std::max(ringRows, reach - down.lowest[i] + 1);
+        }
+        if (first < end) {
+            needFirst = low;
+            needEnd = reach + 1;
+        }
+        ring.resize(size_t{ringRows} * width);
+        blank.resize(ringRows);
+        return true;
+    }
+};
+
+bool FusedScale(const float* factors, uint32_t count, cKXBuffer* source, uint32_t band, uint32_t bands,
+                ScaledRowSink sink, void* context)
+{
+    if (factors == nullptr || count == 0 || source == nullptr || sink == nullptr || band >= bands ||
+        source->GetBitsPerPixel() != 32 || source->GetBits() == nullptr)
+        return false;
+    const uint32_t sw = source->GetWidth(), sh = source->GetHeight();
+    if (sw == 0 || sh == 0)
+        return false;
+    const uint64_t keyValue = KeyValue(source, true);
+    const bool keyed = keyValue != kNoKey;
+    const uint32_t K = keyed ? static_cast<uint32_t>(keyValue) : 0;
+    const KeyTest key{keyed, K};
+
+    std::vector<FusedCopy> copies(count);
+    uint32_t from = sh, to = 0, widest = 0;
+    for (uint32_t c = 0; c < count; ++c) {
+        FusedCopy& copy = copies[c];
+        if (!copy.Prepare(sw, sh, factors[c], band, bands))
+            return false;
+        if (copy.needFirst < copy.needEnd) {
+            from = std::min(from, copy.needFirst);
+            to = std::max(to, copy.needEnd);
+        }
+        widest = std::max(widest, copy.width);
+    }
+
+    const Plane plane{static_cast<uint8_t*>(source->GetBits()), source->GetPitch()};
+    UnpackedRow row(sw);
+    std::vector<Sums> sums(widest);
+    std::vector<uint32_t> out(widest);
+    for (uint32_t k = from; k < to; ++k) {
+        const uint32_t* in = plane.Row<uint32_t>(k);
+        // A row that is all key makes all-key rows at every width, and such
+        // rows only add +0 to the vertical sums.
+        const bool allKey = keyed && std::all_of(in, in + sw, [K](uint32_t p) { return p == K; });
+        bool unpacked = false;
+        for (uint32_t c = 0; c < count; ++c) {
+            FusedCopy& copy = copies[c];
+            if (k < copy.needFirst || k >= copy.needEnd)
+                continue;
+            const uint32_t slot = k % copy.ringRows;
+            copy.blank[slot] = allKey;
+            if (!allKey) {
+                if (!unpacked)
+                    row.Unpack<Pixels32>(in, sw, key);
+                unpacked = true;
+                row.Resample<Pixels32>(copy.across, copy.width, K, &copy.ring[size_t{slot} * copy.width]);
+            }
+            const auto rowAt = [&copy](uint32_t n) -> const uint32_t* {
+                const uint32_t at = n % copy.ringRows;
+                return copy.blank[at] ? nullptr : &copy.ring[size_t{at} * copy.width];
+            };
+            for (; copy.next < copy.end && copy.down.highest[copy.next] <= k; ++copy.next) {
+                VerticalRow<Pixels32>(copy.down, copy.next, copy.width, key, K, rowAt, sums, out.data());
+                sink(context, c, copy.next, out.data(), copy.width);
+            }
+        }
+    }
+    return true;
+}
+
+// A sink that copies rows into locked pictures.
+void CopyRowInto(void* context, uint32_t copy, uint32_t y, uint32_t* row, uint32_t width)
+{
+    const Plane& plane = static_cast<const Plane*>(context)[copy];
+    std::copy_n(row, width, plane.Row<uint32_t>(y));
+}
+
 }  // namespace
 
 float FilterCubic(float t)
@@ -370,4 +556,57 @@ cKXBuffer* ScaleImage(float factor, cKXBuffer* source, const cKXRect* rect, cKXB
     default:
         return nullptr;
     }
+}
+
+bool ScaledImageSize(uint32_t width, uint32_t height, float factor, uint32_t* newWidth, uint32_t* newHeight)
+{
+    const ScaledSize size(width, height, factor);
+    if (newWidth != nullptr)
+        *newWidth = size.width;
+    if (newHeight != nullptr)
+        *newHeight = size.height;
+    return size.ok && width > 0 && height > 0;
+}
+
+bool ScaleLockedImage32Rows(const float* factors, uint32_t count, cKXBuffer* source, uint32_t band, uint32_t bands,
+                            ScaledRowSink sink, void* context)
+{
+    return FusedScale(factors, count, source, band, bands, sink, context);
+}
+
+bool ScaleLockedImage32Copies(const float* factors, uint32_t count, cKXBuffer* source, cKXBuffer** out,
+                              cKXDisplayInterface* display)
+{
+    if (out == nullptr)
+        return false;
+    std::fill_n(out, count, nullptr);
+    if (factors == nullptr || source == nullptr || source->GetBitsPerPixel() != 32)
+        return false;
+    if (display == nullptr)
+        display = KXGetDisplaySystem();
+    cKXPixelFormat format;
+    source->GetPixelFormat(&format);
+    const uint64_t keyValue = KeyValue(source, true);
+    std::vector<Plane> planes(count);
+    bool ok = true;
+    uint32_t locked = 0;
+    for (uint32_t c = 0; ok && c < count; ++c) {
+        uint32_t nw = 0, nh = 0;
+        ok = ScaledImageSize(source->GetWidth(), source->GetHeight(), factors[c], &nw, &nh) &&
+             (out[c] = MakePicture(display, nw, nh, format)) != nullptr && out[c]->Lock(kKXLockPixels);
+        if (!ok)
+            break;
+        ++locked;
+        if (keyValue != kNoKey)
+            out[c]->SetColorKey(static_cast<uint32_t>(keyValue));
+        planes[c] = {static_cast<uint8_t*>(out[c]->GetBits()), out[c]->GetPitch()};
+    }
+    ok = ok && FusedScale(factors, count, source, 0, 1, CopyRowInto, planes.data());
+    for (uint32_t c = 0; c < count; ++c) {
+        if (c < locked)
+            out[c]->Unlock(kKXLockPixels);
+        if (!ok && out[c] != nullptr)
+            std::exchange(out[c], nullptr)->Release();
+    }
+    return ok;
 }
