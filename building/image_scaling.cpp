@@ -1,8 +1,10 @@
 #include "building/image_scaling.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -90,11 +92,16 @@ struct Pixels16 {
 // sums. Each lane takes its own product and sum, in the order a scalar loop
 // would, so the lanes give the scalar bytes.
 using Lanes = float __attribute__((vector_size(16)));
+using Counts = int32_t __attribute__((vector_size(16)));
+
+using Bytes = uint8_t __attribute__((vector_size(4)));
+static_assert(std::endian::native == std::endian::little, "the bytes of 0xAARRGGBB are B, G, R, A");
 
 inline Lanes Channels(uint32_t argb)
 {
-    return Lanes{static_cast<float>(argb >> 24), static_cast<float>((argb >> 16) & 0xFF),
-                 static_cast<float>((argb >> 8) & 0xFF), static_cast<float>(argb & 0xFF)};
+    Bytes bytes;
+    std::memcpy(&bytes, &argb, sizeof bytes);
+    return __builtin_convertvector(__builtin_shuffle(bytes, Bytes{3, 2, 1, 0}), Lanes);
 }
 
 // Channel sums of one output sample.
@@ -108,11 +115,15 @@ typename P::Pixel Finish(const Lanes& c, float total, typename P::Pixel lowWeigh
 {
     if (!(total >= kScaleMinWeight))
         return lowWeight;
-    uint32_t v[4] = {0, 0, 0, 0};
-    for (int ch = 4 - P::kChannels; ch < 4; ++ch) {
-        const float value = c[ch] / total;
-        v[ch] = value < 0.0f ? 0u : value > 255.0f ? 255u : static_cast<uint32_t>(value + 0.5f);
-    }
+    // Each lane: v = sum / total; v < 0 gives 0, v > 255 gives 255, else
+    // trunc(v + 0.5). The lanes that a variant does not average are 0 and
+    // not packed.
+    Lanes value = c / total;
+    value = value < 0.0f ? Lanes{} : value;
+    value = value > 255.0f ? Lanes{} + 255.0f : value;
+    const auto rounded = __builtin_convertvector(value + 0.5f, Counts);
+    const uint32_t v[4] = {static_cast<uint32_t>(rounded[0]), static_cast<uint32_t>(rounded[1]),
+                           static_cast<uint32_t>(rounded[2]), static_cast<uint32_t>(rounded[3])};
     return P::Pack(v);
 }
 
@@ -154,27 +165,63 @@ struct UnpackedRow {
     }
 
     // The row resampled to the width of `lists`. A sample whose entries are
-    // all key pixels has no weight and is the low-weight pixel.
+    // all key pixels has no weight and is the low-weight pixel. The others
+    // are summed four at a time, each in its own list order, so that the
+    // four chains of additions overlap.
     template <class P>
     void Resample(const ContributionLists& lists, uint32_t outCount, typename P::Pixel lowWeight,
                   typename P::Pixel* out) const
     {
+        uint32_t group[kGroup];
+        uint32_t grouped = 0;
         for (uint32_t i = 0; i < outCount; ++i) {
-            const uint32_t count = lists.counts[i];
-            if (count == 0 || liveBefore[lists.highest[i] + 1] == liveBefore[lists.lowest[i]]) {
+            if (lists.counts[i] == 0 || liveBefore[lists.highest[i] + 1] == liveBefore[lists.lowest[i]]) {
                 out[i] = lowWeight;
                 continue;
             }
-            Lanes c{};
-            float total = 0;
-            const Contribution* list = &lists.pool[size_t{i} * lists.room];
-            for (uint32_t e = 0; e < count; ++e) {
-                const int32_t n = list[e].index;
-                const float weight = list[e].weight * live[n];
-                c += channels[n] * weight;
-                total += weight;
+            group[grouped++] = i;
+            if (grouped == kGroup) {
+                SumGroup<P, kGroup>(lists, group, lowWeight, out);
+                grouped = 0;
             }
-            out[i] = Finish<P>(c, total, lowWeight);
+        }
+        for (uint32_t g = 0; g < grouped; ++g)
+            SumGroup<P, 1>(lists, &group[g], lowWeight, out);
+    }
+
+    static constexpr uint32_t kGroup = 4;
+
+    template <class P, uint32_t N>
+    void SumGroup(const ContributionLists& lists, const uint32_t* samples, typename P::Pixel lowWeight,
+                  typename P::Pixel* out) const
+    {
+        const Contribution* list[N];
+        uint32_t count[N];
+        Lanes c[N];
+        float total[N];
+        uint32_t common = ~0u;
+        for (uint32_t g = 0; g < N; ++g) {
+            list[g] = &lists.pool[size_t{samples[g]} * lists.room];
+            count[g] = lists.counts[samples[g]];
+            common = std::min(common, count[g]);
+            c[g] = Lanes{};
+            total[g] = 0;
+        }
+        const auto add = [&](uint32_t g, uint32_t e) {
+            const int32_t n = list[g][e].index;
+            const float weight = list[g][e].weight * live[n];
+            c[g] += channels[n] * weight;
+            total[g] += weight;
+        };
+        for (uint32_t e = 0; e < common; ++e) {
+#pragma GCC unroll 4
+            for (uint32_t g = 0; g < N; ++g)
+                add(g, e);
+        }
+        for (uint32_t g = 0; g < N; ++g) {
+            for (uint32_t e = common; e < count[g]; ++e)
+                add(g, e);
+            out[samples[g]] = Finish<P>(c[g], total[g], lowWeight);
         }
     }
 };
