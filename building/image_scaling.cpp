@@ -29,6 +29,7 @@ struct ContributionLists {
     std::vector<Contribution> pool;
     std::vector<uint32_t> counts;
     std::vector<uint32_t> lowest, highest;  // the lowest and highest index of each list
+    std::vector<float> totals;               // each list's weights summed in its order
     uint32_t room = 0;
 
     // Room for `outCount` lists of `listRoom` entries.
@@ -38,6 +39,7 @@ struct ContributionLists {
         counts.resize(outCount);
         lowest.resize(outCount);
         highest.resize(outCount);
+        totals.resize(outCount);
     }
 
     // Filter width of a pass and its list room, by the variant's rule.
@@ -66,6 +68,10 @@ struct ContributionLists {
                 high = std::max(high, n);
             }
             counts[i] = count;
+            float total = 0;
+            for (uint32_t e = 0; e < count; ++e)
+                total += list[e].weight;
+            totals[i] = total;
             lowest[i] = static_cast<uint32_t>(low);
             highest[i] = static_cast<uint32_t>(std::max(low, high));
         }
@@ -167,31 +173,41 @@ struct UnpackedRow {
     // The row resampled to the width of `lists`. A sample whose entries are
     // all key pixels has no weight and is the low-weight pixel. The others
     // are summed four at a time, each in its own list order, so that the
-    // four chains of additions overlap.
+    // four chains of additions overlap. A sample that sees no key pixel
+    // takes its list's total (the same sum) and multiplies by no factor
+    // (each is 1).
     template <class P>
     void Resample(const ContributionLists& lists, uint32_t outCount, typename P::Pixel lowWeight,
                   typename P::Pixel* out) const
     {
-        uint32_t group[kGroup];
-        uint32_t grouped = 0;
+        uint32_t group[2][kGroup];
+        uint32_t grouped[2] = {0, 0};
         for (uint32_t i = 0; i < outCount; ++i) {
-            if (lists.counts[i] == 0 || liveBefore[lists.highest[i] + 1] == liveBefore[lists.lowest[i]]) {
+            const uint32_t low = lists.lowest[i], high = lists.highest[i];
+            const uint32_t live = liveBefore[high + 1] - liveBefore[low];
+            if (lists.counts[i] == 0 || live == 0) {
                 out[i] = lowWeight;
                 continue;
             }
-            group[grouped++] = i;
-            if (grouped == kGroup) {
-                SumGroup<P, kGroup>(lists, group, lowWeight, out);
-                grouped = 0;
-            }
+            const uint32_t whole = live == high - low + 1;
+            group[whole][grouped[whole]++] = i;
+            if (grouped[whole] < kGroup)
+                continue;
+            if (whole)
+                SumGroup<P, kGroup, true>(lists, group[1], lowWeight, out);
+            else
+                SumGroup<P, kGroup, false>(lists, group[0], lowWeight, out);
+            grouped[whole] = 0;
         }
-        for (uint32_t g = 0; g < grouped; ++g)
-            SumGroup<P, 1>(lists, &group[g], lowWeight, out);
+        for (uint32_t g = 0; g < grouped[0]; ++g)
+            SumGroup<P, 1, false>(lists, &group[0][g], lowWeight, out);
+        for (uint32_t g = 0; g < grouped[1]; ++g)
+            SumGroup<P, 1, true>(lists, &group[1][g], lowWeight, out);
     }
 
     static constexpr uint32_t kGroup = 4;
 
-    template <class P, uint32_t N>
+    template <class P, uint32_t N, bool kWhole>
     void SumGroup(const ContributionLists& lists, const uint32_t* samples, typename P::Pixel lowWeight,
                   typename P::Pixel* out) const
     {
@@ -205,10 +221,14 @@ struct UnpackedRow {
             count[g] = lists.counts[samples[g]];
             common = std::min(common, count[g]);
             c[g] = Lanes{};
-            total[g] = 0;
+            total[g] = kWhole ? lists.totals[samples[g]] : 0;
         }
         const auto add = [&](uint32_t g, uint32_t e) {
             const int32_t n = list[g][e].index;
+            if (kWhole) {
+                c[g] += channels[n] * list[g][e].weight;
+                return;
+            }
             const float weight = list[g][e].weight * live[n];
             c[g] += channels[n] * weight;
             total[g] += weight;
@@ -419,6 +439,7 @@ cKXBuffer* Scale(const Variant& variant, float factor, cKXBuffer* source, const 
     lists.counts.resize(std::max(nw, nh));
     lists.lowest.resize(lists.counts.size());
     lists.highest.resize(lists.counts.size());
+    lists.totals.resize(lists.counts.size());
 
     lists.Build(nw, sx, sw, roomH);
     lockedI = I->Lock(kKXLockPixels);
