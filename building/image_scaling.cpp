@@ -261,45 +261,31 @@ void HorizontalPass(const Plane& src, uint32_t x0, uint32_t y0, uint32_t rows, u
     }
 }
 
-// Output row i of the vertical pass over `columns` columns: each sample sums
-// its entries in list order, key pixels adding +0 as in the horizontal pass.
-// rowAt(n) gives intermediate row n, or null for a row that is all key,
-// whose +0s are left out.
-template <class P, class RowAt>
-void VerticalRow(const ContributionLists& lists, uint32_t i, uint32_t columns, KeyTest key,
-                 typename P::Pixel lowWeight, RowAt rowAt, std::vector<Sums>& sums, typename P::Pixel* out)
-{
-    using Pixel = typename P::Pixel;
-    std::fill(sums.begin(), sums.begin() + columns, Sums{});
-    const Contribution* list = &lists.pool[size_t{i} * lists.room];
-    bool any = false;
-    for (uint32_t e = 0; e < lists.counts[i]; ++e) {
-        const Pixel* in = rowAt(static_cast<uint32_t>(list[e].index));
-        if (in == nullptr)
-            continue;
-        any = true;
-        const float weight = list[e].weight;
-        for (uint32_t k = 0; k < columns; ++k) {
-            const uint32_t p = P::Unpack(in[k]);
-            const float w = key.keyed && p == key.unpackedKey ? 0.0f : weight;
-            sums[k].c += Channels(p) * w;
-            sums[k].total += w;
-        }
-    }
-    for (uint32_t k = 0; k < columns; ++k)
-        out[k] = !any ? lowWeight : Finish<P>(sums[k].c, sums[k].total, lowWeight);
-}
-
-// Columns of `src` resampled to the height of `lists` into `dst`, walking
-// whole rows for the cache.
+// Columns of `src` resampled to the height of `lists` into `dst`. Walks whole
+// rows for the cache; each sample still sums its entries in list order, key
+// pixels adding +0 as in the horizontal pass.
 template <class P>
 void VerticalPass(const Plane& src, uint32_t columns, const ContributionLists& lists, uint32_t outCount, KeyTest key,
                   typename P::Pixel lowWeight, const Plane& dst, std::vector<Sums>& sums)
 {
     using Pixel = typename P::Pixel;
-    for (uint32_t i = 0; i < outCount; ++i)
-        VerticalRow<P>(lists, i, columns, key, lowWeight, [&](uint32_t n) { return src.Row<Pixel>(n); }, sums,
-                       dst.Row<Pixel>(i));
+    for (uint32_t i = 0; i < outCount; ++i) {
+        std::fill(sums.begin(), sums.end(), Sums{});
+        const Contribution* list = &lists.pool[size_t{i} * lists.room];
+        for (uint32_t e = 0; e < lists.counts[i]; ++e) {
+            const Pixel* in = src.Row<Pixel>(static_cast<uint32_t>(list[e].index));
+            const float weight = list[e].weight;
+            for (uint32_t k = 0; k < columns; ++k) {
+                const uint32_t p = P::Unpack(in[k]);
+                const float w = key.keyed && p == key.unpackedKey ? 0.0f : weight;
+                sums[k].c += Channels(p) * w;
+                sums[k].total += w;
+            }
+        }
+        Pixel* out = dst.Row<Pixel>(i);
+        for (uint32_t k = 0; k < columns; ++k)
+            out[k] = lists.counts[i] == 0 ? lowWeight : Finish<P>(sums[k].c, sums[k].total, lowWeight);
+    }
 }
 
 cKXBuffer* MakePicture(cKXDisplayInterface* display, uint32_t width, uint32_t height, cKXPixelFormat format)
@@ -475,9 +461,17 @@ struct FusedCopy {
     uint32_t first = 0, end = 0;          // output rows of the band
     uint32_t needFirst = 0, needEnd = 0;  // the source rows they read
     uint32_t next = 0;                    // the next output row
+    // The ring: row n at n % ringRows, unpacked once as the vertical pass
+    // reads it, key pixels as 0 channels and 0 weight factor (they then add
+    // +0 as in the horizontal pass); a row all key is left out.
     uint32_t ringRows = 1;
-    std::vector<uint32_t> ring;  // ringRows x width, row n at n % ringRows
-    std::vector<uint8_t> blank;  // a ring row that is all key
+    std::vector<Lanes> channels;
+    std::vector<float> live;
+    std::vector<uint8_t> blank;
+    // The ring rows that one output row reads, in list order.
+    std::vector<const Lanes*> readChannels;
+    std::vector<const float*> readLive;
+    std::vector<float> readWeight;
 
     // Lists and ring for rows [first, end) of a copy of sw x sh pixels.
     bool Prepare(uint32_t sw, uint32_t sh, float factor, uint32_t band, uint32_t bands)
@@ -507,9 +501,77 @@ struct FusedCopy {
             needFirst = low;
             needEnd = reach + 1;
         }
-        ring.resize(size_t{ringRows} * width);
+        channels.resize(size_t{ringRows} * width);
+        live.resize(channels.size());
         blank.resize(ringRows);
+        readChannels.resize(roomV);
+        readLive.resize(roomV);
+        readWeight.resize(roomV);
         return true;
+    }
+
+    // Intermediate row n into the ring.
+    void Keep(uint32_t n, const uint32_t* row, KeyTest key)
+    {
+        const uint32_t at = n % ringRows;
+        blank[at] = row == nullptr;
+        if (row == nullptr)
+            return;
+        Lanes* c = &channels[size_t{at} * width];
+        float* l = &live[size_t{at} * width];
+        for (uint32_t x = 0; x < width; ++x) {
+            const bool keyed = key.keyed && row[x] == key.unpackedKey;
+            c[x] = keyed ? Lanes{} : Channels(row[x]);
+            l[x] = keyed ? 0.0f : 1.0f;
+        }
+    }
+
+    // Output row i from the ring: each sample sums its entries in list
+    // order, four columns side by side.
+    void MakeRow(uint32_t i, uint32_t lowWeight, uint32_t* out)
+    {
+        const Contribution* list = &down.pool[size_t{i} * down.room];
+        uint32_t used = 0;
+        for (uint32_t e = 0; e < down.counts[i]; ++e) {
+            const uint32_t at = static_cast<uint32_t>(list[e].index) % ringRows;
+            if (blank[at])
+                continue;
+            readChannels[used] = &channels[size_t{at} * width];
+            readLive[used] = &live[size_t{at} * width];
+            readWeight[used++] = list[e].weight;
+        }
+        if (used == 0) {
+            std::fill_n(out, width, lowWeight);
+            return;
+        }
+        uint32_t k = 0;
+        for (; k + 4 <= width; k += 4)
+            Columns<4>(k, used, lowWeight, out);
+        for (; k < width; ++k)
+            Columns<1>(k, used, lowWeight, out);
+    }
+
+    template <uint32_t N>
+    void Columns(uint32_t k, uint32_t used, uint32_t lowWeight, uint32_t* out) const
+    {
+        Lanes c[N];
+        float total[N];
+        for (uint32_t g = 0; g < N; ++g) {
+            c[g] = Lanes{};
+            total[g] = 0;
+        }
+        for (uint32_t u = 0; u < used; ++u) {
+            const float weight = readWeight[u];
+            const Lanes* in = readChannels[u] + k;
+            const float* l = readLive[u] + k;
+#pragma GCC unroll 4
+            for (uint32_t g = 0; g < N; ++g) {
+                c[g] += in[g] * weight;
+                total[g] += l[g] * weight;
+            }
+        }
+        for (uint32_t g = 0; g < N; ++g)
+            out[k + g] = Finish<Pixels32>(c[g], total[g], lowWeight);
     }
 };
 
@@ -542,7 +604,6 @@ bool FusedScale(const float* factors, uint32_t count, cKXBuffer* source, uint32_
 
     const Plane plane{static_cast<uint8_t*>(source->GetBits()), source->GetPitch()};
     UnpackedRow row(sw);
-    std::vector<Sums> sums(widest);
     std::vector<uint32_t> out(widest);
     for (uint32_t k = from; k < to; ++k) {
         const uint32_t* in = plane.Row<uint32_t>(k);
@@ -554,20 +615,15 @@ bool FusedScale(const float* factors, uint32_t count, cKXBuffer* source, uint32_
             FusedCopy& copy = copies[c];
             if (k < copy.needFirst || k >= copy.needEnd)
                 continue;
-            const uint32_t slot = k % copy.ringRows;
-            copy.blank[slot] = allKey;
             if (!allKey) {
                 if (!unpacked)
                     row.Unpack<Pixels32>(in, sw, key);
                 unpacked = true;
-                row.Resample<Pixels32>(copy.across, copy.width, K, &copy.ring[size_t{slot} * copy.width]);
+                row.Resample<Pixels32>(copy.across, copy.width, K, out.data());
             }
-            const auto rowAt = [&copy](uint32_t n) -> const uint32_t* {
-                const uint32_t at = n % copy.ringRows;
-                return copy.blank[at] ? nullptr : &copy.ring[size_t{at} * copy.width];
-            };
+            copy.Keep(k, allKey ? nullptr : out.data(), key);
             for (; copy.next < copy.end && copy.down.highest[copy.next] <= k; ++copy.next) {
-                VerticalRow<Pixels32>(copy.down, copy.next, copy.width, key, K, rowAt, sums, out.data());
+                copy.MakeRow(copy.next, K, out.data());
                 sink(context, c, copy.next, out.data(), copy.width);
             }
         }
