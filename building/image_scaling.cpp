@@ -305,12 +305,10 @@ bool HasSize(cKXBuffer* picture, uint32_t width, uint32_t height, uint32_t bits)
     return picture->GetWidth() == width && picture->GetHeight() == height && picture->GetBitsPerPixel() == bits;
 }
 
-// What differs between the two variants, and whether the caller holds the
-// source's lock.
+// What differs between the two variants.
 struct Variant {
     bool wide;                  // 32-bit
     bool releaseGivenPictures;  // the given intermediate (and, on failure, destination) pass to the function
-    bool sourceLocked = false;
 };
 
 // The colour key of a source, or kNoKey.
@@ -429,8 +427,8 @@ cKXBuffer* Scale(const Variant& variant, float factor, cKXBuffer* source, const 
 
     lists.Build(nw, sx, sw, roomH);
     lockedI = I->Lock(kKXLockPixels);
-    lockedS = lockedI && !variant.sourceLocked && source->Lock(kKXLockPixels);
-    if (!lockedI || (!lockedS && !variant.sourceLocked) || source->GetBits() == nullptr)
+    lockedS = lockedI && source->Lock(kKXLockPixels);
+    if (!lockedS || source->GetBits() == nullptr)
         return fail();
     const Plane planeS{static_cast<uint8_t*>(source->GetBits()), source->GetPitch()};
     const Plane planeI{static_cast<uint8_t*>(I->GetBits()), I->GetPitch()};
@@ -656,11 +654,6 @@ cKXBuffer* ScaleImage32(float factor, cKXBuffer* source, const cKXRect* rect, cK
                         cKXBuffer* destination, cKXDisplayInterface* display)
 {
     return Scale<Pixels32>({true, true}, factor, source, rect, intermediate, destination, display);
-}
-
-cKXBuffer* ScaleLockedImage32(float factor, cKXBuffer* source, cKXDisplayInterface* display)
-{
-    return Scale<Pixels32>({true, true, true}, factor, source, nullptr, nullptr, nullptr, display);
 }
 
 cKXBuffer* ScaleImage(float factor, cKXBuffer* source, const cKXRect* rect, cKXBuffer* intermediate,

@@ -28,10 +28,6 @@ uint16_t Pack565(uint32_t r, uint32_t g, uint32_t b);
 // through `display` (the display system when null).
 cKXBuffer* ScaleImage32(float factor, cKXBuffer* source, const cKXRect* rect, cKXBuffer* intermediate,
                         cKXBuffer* destination, cKXDisplayInterface* display = nullptr);
-// ScaleImage32 of a whole picture whose pixel lock the caller holds: the
-// source is only read, so several threads may scale one picture at once
-// while nothing else locks or changes it.
-cKXBuffer* ScaleLockedImage32(float factor, cKXBuffer* source, cKXDisplayInterface* display = nullptr);
 // The same for 16-bit pictures of format codes 5, 7 and 10; pictures the
 // caller gave stay the caller's.
 cKXBuffer* ScaleImage(float factor, cKXBuffer* source, const cKXRect* rect, cKXBuffer* intermediate,
@@ -49,7 +45,8 @@ using ScaledRowSink = void (*)(void* context, uint32_t copy, uint32_t y, uint32_
 // intermediate rows each copy still reads are kept. The rows are
 // ScaleImage32's, byte for byte. Band b of n makes the rows
 // [b x height / n, (b + 1) x height / n) of each copy (height the copy's),
-// so that the bands of one picture may be made on threads of their own.
+// so that the bands of one picture may be made on threads of their own
+// (the source is only read, and nothing else may lock or change it).
 // False, before any row is made, for a refused factor or picture.
 bool ScaleLockedImage32Rows(const float* factors, uint32_t count, cKXBuffer* source, uint32_t band, uint32_t bands,
                             ScaledRowSink sink, void* context);
