@@ -107,7 +107,8 @@ inline Lanes Channels(uint32_t argb)
 {
     Bytes bytes;
     std::memcpy(&bytes, &argb, sizeof bytes);
-    return __builtin_convertvector(__builtin_shuffle(bytes, Bytes{3, 2, 1, 0}), Lanes);
+    const Counts wide = __builtin_convertvector(bytes, Counts);
+    return __builtin_convertvector(__builtin_shuffle(wide, Counts{3, 2, 1, 0}), Lanes);
 }
 
 // Channel sums of one output sample.
