@@ -35,6 +35,15 @@ protected:
                 out.push_back(Pixel16(b, x, y));
         return out;
     }
+    // 24 bits of noise a call, from a seed.
+    struct Noise {
+        uint32_t seed;
+        uint32_t operator()()
+        {
+            seed = seed * 1103515245u + 12345u;
+            return seed >> 8;
+        }
+    };
     static std::vector<uint32_t> Pattern(uint32_t count)
     {
         std::vector<uint32_t> p(count);
@@ -193,11 +202,7 @@ TEST_F(ImageScalingTest, ScalesKeepTheirBytes)
     };
     bool changed = false;
     for (const Case& c : cases) {
-        uint32_t seed = c.width * 31 + c.height;
-        auto random = [&] {
-            seed = seed * 1103515245u + 12345u;
-            return seed >> 8;
-        };
+        Noise random{c.width * 31 + c.height};
         // Patches of key, flat colour and noise, as rendered views have.
         std::vector<uint32_t> wide(size_t{c.width} * c.height);
         std::vector<uint16_t> narrow(wide.size());
@@ -252,11 +257,7 @@ TEST_F(ImageScalingTest, OnePassCopiesAreTheSeparateScales)
         {17, 300, kNoise, {0.01f}},   {64, 33, kKeyEdges, {0.0625f, 0.5f}},
     };
     for (const Case& c : cases) {
-        uint32_t seed = c.width * 131 + c.height;
-        auto random = [&] {
-            seed = seed * 1103515245u + 12345u;
-            return seed >> 8;
-        };
+        Noise random{c.width * 131 + c.height};
         std::vector<uint32_t> pixels(size_t{c.width} * c.height);
         for (uint32_t y = 0; y < c.height; ++y)
             for (uint32_t x = 0; x < c.width; ++x) {
