@@ -1,5 +1,8 @@
-// ScaleImage32 of a keyed 640 x 1792 canvas (a class-5 render) to the four
-// sprite scales, as a conversion makes its sprite copies.
+// The four sprite scales of a keyed 640 x 1792 canvas (a class-5 render)
+// and of its crop to what was drawn, as a conversion makes its sprite
+// copies: ScaleImage32 once a scale against the one pass that makes all
+// four, on the same pictures in the same run. Argument 0 scales the whole
+// canvas (a third of its rows all key), 1 the crop (no row all key).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -66,23 +69,74 @@ private:
     cKXBuffer* mCanvas = nullptr;
 };
 
+constexpr float kZooms[4] = {0.5f, 0.25f, 0.125f, 0.0625f};
+
+// The canvas, or a copy of what was drawn on it (one reference).
+cKXBuffer* Source(cSetUp& setUp, bool crop)
+{
+    cKXBuffer* canvas = setUp.Canvas();
+    canvas->AddRef();
+    if (!crop)
+        return canvas;
+    const uint32_t left = kWidth / 4 + 1, top = kHeight / 3 + 1, width = kWidth * 3 / 4 - left, height = kHeight - top;
+    cKXBuffer* copy = nullptr;
+    setUp.Display()->CreateBuffer(&copy);
+    copy->Init(width, height, cKXPixelFormat(kKXPixelFormat32, 32), nullptr, 0, 0, 0);
+    copy->SetColorKey(kKey);
+    canvas->Lock(kKXLockPixels);
+    copy->Lock(kKXLockPixels);
+    for (uint32_t y = 0; y < height; ++y)
+        std::memcpy(static_cast<uint8_t*>(copy->GetBits()) + size_t{copy->GetPitch()} * y,
+                    static_cast<const uint8_t*>(canvas->GetBits()) + size_t{canvas->GetPitch()} * (top + y) + 4 * left,
+                    size_t{4} * width);
+    copy->Unlock(kKXLockPixels);
+    canvas->Unlock(kKXLockPixels);
+    canvas->Release();
+    return copy;
+}
+
 void BM_ScaleImage32FourScales(benchmark::State& state)
 {
     cSetUp setUp;
+    cKXBuffer* source = Source(setUp, state.range(0) != 0);
     for (auto _ : state) {
-        for (float factor : {0.5f, 0.25f, 0.125f, 0.0625f}) {
-            cKXBuffer* copy = ScaleImage32(factor, setUp.Canvas(), nullptr, nullptr, nullptr, setUp.Display());
+        for (float factor : kZooms) {
+            cKXBuffer* copy = ScaleImage32(factor, source, nullptr, nullptr, nullptr, setUp.Display());
             if (copy == nullptr) {
                 state.SkipWithError("scaling failed");
+                source->Release();
                 return;
             }
             benchmark::DoNotOptimize(copy);
             copy->Release();
         }
     }
-    state.SetItemsProcessed(state.iterations() * int64_t{kWidth} * kHeight);
+    state.SetItemsProcessed(state.iterations() * int64_t{source->GetWidth()} * source->GetHeight());
+    source->Release();
 }
-BENCHMARK(BM_ScaleImage32FourScales)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleImage32FourScales)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ScaleLockedImage32OnePass(benchmark::State& state)
+{
+    cSetUp setUp;
+    cKXBuffer* source = Source(setUp, state.range(0) != 0);
+    source->Lock(kKXLockPixels);
+    for (auto _ : state) {
+        cKXBuffer* copies[4] = {};
+        if (!ScaleLockedImage32Copies(kZooms, 4, source, copies, setUp.Display())) {
+            state.SkipWithError("scaling failed");
+            break;
+        }
+        for (cKXBuffer* copy : copies) {
+            benchmark::DoNotOptimize(copy);
+            copy->Release();
+        }
+    }
+    source->Unlock(kKXLockPixels);
+    state.SetItemsProcessed(state.iterations() * int64_t{source->GetWidth()} * source->GetHeight());
+    source->Release();
+}
+BENCHMARK(BM_ScaleLockedImage32OnePass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -199,11 +199,12 @@ public:
     bool PrepareViewSprites(int32_t view, cKXBuffer* const* canvasHolder, ViewSpriteDraw* draw);
     bool DrawViewSprites(const ViewSpriteDraw& draw);
     bool FinishViewSprites(const ViewSpriteDraw& draw, SpriteSet* out);
-    // FinishViewSprites in two steps: the crop, then each scale's sprite
-    // into its place in out (scale 0 to 3 for 1/2 to 1/16); the four
-    // scales of one crop may be made on threads of their own.
+    // FinishViewSprites in two steps: the crop, then the sprites in parts,
+    // the last part to end putting all four into out (see
+    // MakeViewSpritePart in snapshot.h); the parts of one crop may be made
+    // on threads of their own.
     bool CropViewSprites(const ViewSpriteDraw& draw, CroppedView* out);
-    bool MakeViewSprite(const CroppedView& view, int32_t scale, SpriteSet* out);
+    bool MakeViewSpritePart(CroppedView& view, int32_t part, SpriteSet* out);
     void RenderPreview();
 
     // State, for the users of the view and its tests.

@@ -1,8 +1,11 @@
 #include "building/image_scaling.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "foundation/service_accessors.h"
@@ -26,7 +29,18 @@ struct ContributionLists {
     std::vector<Contribution> pool;
     std::vector<uint32_t> counts;
     std::vector<uint32_t> lowest, highest;  // the lowest and highest index of each list
+    std::vector<float> totals;               // each list's weights summed in its order
     uint32_t room = 0;
+
+    // Room for `outCount` lists of `listRoom` entries.
+    void Resize(uint32_t outCount, uint32_t listRoom)
+    {
+        pool.resize(size_t{outCount} * listRoom);
+        counts.resize(outCount);
+        lowest.resize(outCount);
+        highest.resize(outCount);
+        totals.resize(outCount);
+    }
 
     // Filter width of a pass and its list room, by the variant's rule.
     static double Width(double scale) { return scale >= 1.0 ? 1.0 : 1.0 / scale; }
@@ -54,6 +68,10 @@ struct ContributionLists {
                 high = std::max(high, n);
             }
             counts[i] = count;
+            float total = 0;
+            for (uint32_t e = 0; e < count; ++e)
+                total += list[e].weight;
+            totals[i] = total;
             lowest[i] = static_cast<uint32_t>(low);
             highest[i] = static_cast<uint32_t>(std::max(low, high));
         }
@@ -80,11 +98,17 @@ struct Pixels16 {
 // sums. Each lane takes its own product and sum, in the order a scalar loop
 // would, so the lanes give the scalar bytes.
 using Lanes = float __attribute__((vector_size(16)));
+using Counts = int32_t __attribute__((vector_size(16)));
+
+using Bytes = uint8_t __attribute__((vector_size(4)));
+static_assert(std::endian::native == std::endian::little, "the bytes of 0xAARRGGBB are B, G, R, A");
 
 inline Lanes Channels(uint32_t argb)
 {
-    return Lanes{static_cast<float>(argb >> 24), static_cast<float>((argb >> 16) & 0xFF),
-                 static_cast<float>((argb >> 8) & 0xFF), static_cast<float>(argb & 0xFF)};
+    Bytes bytes;
+    std::memcpy(&bytes, &argb, sizeof bytes);
+    const Counts wide = __builtin_convertvector(bytes, Counts);
+    return __builtin_convertvector(__builtin_shuffle(wide, Counts{3, 2, 1, 0}), Lanes);
 }
 
 // Channel sums of one output sample.
@@ -98,11 +122,15 @@ typename P::Pixel Finish(const Lanes& c, float total, typename P::Pixel lowWeigh
 {
     if (!(total >= kScaleMinWeight))
         return lowWeight;
-    uint32_t v[4] = {0, 0, 0, 0};
-    for (int ch = 4 - P::kChannels; ch < 4; ++ch) {
-        const float value = c[ch] / total;
-        v[ch] = value < 0.0f ? 0u : value > 255.0f ? 255u : static_cast<uint32_t>(value + 0.5f);
-    }
+    // Each lane: v = sum / total; v < 0 gives 0, v > 255 gives 255, else
+    // trunc(v + 0.5). The lanes that a variant does not average are 0 and
+    // not packed.
+    Lanes value = c / total;
+    value = value < 0.0f ? Lanes{} : value;
+    value = value > 255.0f ? Lanes{} + 255.0f : value;
+    const auto rounded = __builtin_convertvector(value + 0.5f, Counts);
+    const uint32_t v[4] = {static_cast<uint32_t>(rounded[0]), static_cast<uint32_t>(rounded[1]),
+                           static_cast<uint32_t>(rounded[2]), static_cast<uint32_t>(rounded[3])};
     return P::Pack(v);
 }
 
@@ -121,22 +149,19 @@ struct KeyTest {
     uint32_t unpackedKey;
 };
 
-// Rows of `src` (from x0, y0) resampled to the width of `lists` into `dst`.
-// Each source row is unpacked once into channels and a weight factor a
-// pixel, 0 for the key: a key pixel then adds +0 to sums that are never
-// negative (the filter is not), as if it were left out. A sample whose
-// entries are all key pixels has no weight and is the low-weight pixel.
-template <class P>
-void HorizontalPass(const Plane& src, uint32_t x0, uint32_t y0, uint32_t rows, uint32_t width,
-                    const ContributionLists& lists, uint32_t outCount, KeyTest key, typename P::Pixel lowWeight,
-                    const Plane& dst)
-{
-    using Pixel = typename P::Pixel;
-    std::vector<Lanes> channels(width);
-    std::vector<float> live(width);
-    std::vector<uint32_t> liveBefore(width + 1);  // live pixels left of each
-    for (uint32_t k = 0; k < rows; ++k) {
-        const Pixel* in = src.Row<Pixel>(y0 + k) + x0;
+// One source row unpacked for the horizontal pass: channels and a weight
+// factor a pixel, 0 for the key. A key pixel then adds +0 to sums that are
+// never negative (the filter is not), as if it were left out.
+struct UnpackedRow {
+    std::vector<Lanes> channels;
+    std::vector<float> live;
+    std::vector<uint32_t> liveBefore;  // live pixels left of each
+
+    explicit UnpackedRow(uint32_t width) : channels(width), live(width), liveBefore(width + 1) {}
+
+    template <class P>
+    void Unpack(const typename P::Pixel* in, uint32_t width, KeyTest key)
+    {
         for (uint32_t x = 0; x < width; ++x) {
             const uint32_t p = P::Unpack(in[x]);
             const bool keyed = key.keyed && p == key.unpackedKey;
@@ -144,24 +169,96 @@ void HorizontalPass(const Plane& src, uint32_t x0, uint32_t y0, uint32_t rows, u
             live[x] = keyed ? 0.0f : 1.0f;
             liveBefore[x + 1] = liveBefore[x] + !keyed;
         }
-        Pixel* out = dst.Row<Pixel>(k);
+    }
+
+    // The row resampled to the width of `lists`. A sample whose entries are
+    // all key pixels has no weight and is the low-weight pixel. The others
+    // are summed four at a time, each in its own list order, so that the
+    // four chains of additions overlap. A sample that sees no key pixel
+    // takes its list's total (the same sum) and multiplies by no factor
+    // (each is 1).
+    template <class P>
+    void Resample(const ContributionLists& lists, uint32_t outCount, typename P::Pixel lowWeight,
+                  typename P::Pixel* out) const
+    {
+        uint32_t group[2][kGroup];
+        uint32_t grouped[2] = {0, 0};
         for (uint32_t i = 0; i < outCount; ++i) {
-            const uint32_t count = lists.counts[i];
-            if (count == 0 || liveBefore[lists.highest[i] + 1] == liveBefore[lists.lowest[i]]) {
+            const uint32_t low = lists.lowest[i], high = lists.highest[i];
+            const uint32_t live = liveBefore[high + 1] - liveBefore[low];
+            if (lists.counts[i] == 0 || live == 0) {
                 out[i] = lowWeight;
                 continue;
             }
-            Lanes c{};
-            float total = 0;
-            const Contribution* list = &lists.pool[size_t{i} * lists.room];
-            for (uint32_t e = 0; e < count; ++e) {
-                const int32_t n = list[e].index;
-                const float weight = list[e].weight * live[n];
-                c += channels[n] * weight;
-                total += weight;
-            }
-            out[i] = Finish<P>(c, total, lowWeight);
+            const uint32_t whole = live == high - low + 1;
+            group[whole][grouped[whole]++] = i;
+            if (grouped[whole] < kGroup)
+                continue;
+            if (whole)
+                SumGroup<P, kGroup, true>(lists, group[1], lowWeight, out);
+            else
+                SumGroup<P, kGroup, false>(lists, group[0], lowWeight, out);
+            grouped[whole] = 0;
         }
+        for (uint32_t g = 0; g < grouped[0]; ++g)
+            SumGroup<P, 1, false>(lists, &group[0][g], lowWeight, out);
+        for (uint32_t g = 0; g < grouped[1]; ++g)
+            SumGroup<P, 1, true>(lists, &group[1][g], lowWeight, out);
+    }
+
+    static constexpr uint32_t kGroup = 4;
+
+    template <class P, uint32_t N, bool kWhole>
+    void SumGroup(const ContributionLists& lists, const uint32_t* samples, typename P::Pixel lowWeight,
+                  typename P::Pixel* out) const
+    {
+        const Contribution* list[N];
+        uint32_t count[N];
+        Lanes c[N];
+        float total[N];
+        uint32_t common = ~0u;
+        for (uint32_t g = 0; g < N; ++g) {
+            list[g] = &lists.pool[size_t{samples[g]} * lists.room];
+            count[g] = lists.counts[samples[g]];
+            common = std::min(common, count[g]);
+            c[g] = Lanes{};
+            total[g] = kWhole ? lists.totals[samples[g]] : 0;
+        }
+        const auto add = [&](uint32_t g, uint32_t e) {
+            const int32_t n = list[g][e].index;
+            if (kWhole) {
+                c[g] += channels[n] * list[g][e].weight;
+                return;
+            }
+            const float weight = list[g][e].weight * live[n];
+            c[g] += channels[n] * weight;
+            total[g] += weight;
+        };
+        for (uint32_t e = 0; e < common; ++e) {
+#pragma GCC unroll 4
+            for (uint32_t g = 0; g < N; ++g)
+                add(g, e);
+        }
+        for (uint32_t g = 0; g < N; ++g) {
+            for (uint32_t e = common; e < count[g]; ++e)
+                add(g, e);
+            out[samples[g]] = Finish<P>(c[g], total[g], lowWeight);
+        }
+    }
+};
+
+// Rows of `src` (from x0, y0) resampled to the width of `lists` into `dst`,
+// each source row unpacked once.
+template <class P>
+void HorizontalPass(const Plane& src, uint32_t x0, uint32_t y0, uint32_t rows, uint32_t width,
+                    const ContributionLists& lists, uint32_t outCount, KeyTest key, typename P::Pixel lowWeight,
+                    const Plane& dst)
+{
+    using Pixel = typename P::Pixel;
+    UnpackedRow row(width);
+    for (uint32_t k = 0; k < rows; ++k) {
+        row.Unpack<P>(src.Row<Pixel>(y0 + k) + x0, width, key);
+        row.Resample<P>(lists, outCount, lowWeight, dst.Row<Pixel>(k));
     }
 }
 
@@ -209,12 +306,40 @@ bool HasSize(cKXBuffer* picture, uint32_t width, uint32_t height, uint32_t bits)
     return picture->GetWidth() == width && picture->GetHeight() == height && picture->GetBitsPerPixel() == bits;
 }
 
-// What differs between the two variants, and whether the caller holds the
-// source's lock.
+// What differs between the two variants.
 struct Variant {
     bool wide;                  // 32-bit
     bool releaseGivenPictures;  // the given intermediate (and, on failure, destination) pass to the function
-    bool sourceLocked = false;
+};
+
+// The colour key of a source, or kNoKey.
+constexpr uint64_t kNoKey = ~uint64_t{0};
+uint64_t KeyValue(cKXBuffer* source, bool wide)
+{
+    cKXColorKeyRecord keyRecord;
+    source->GetColorKeyRecord(&keyRecord);
+    if ((keyRecord.flags & kKXColorKeyKeyed) == 0)
+        return kNoKey;
+    return wide ? keyRecord.low : keyRecord.low & 0xFFFF;
+}
+
+// The size of a copy at a factor and its scales; not ok when refused.
+struct ScaledSize {
+    ScaledSize(uint32_t sw, uint32_t sh, float factor)
+    {
+        const double newWidth = std::ceil(static_cast<double>(sw) * factor);
+        const double newHeight = std::ceil(static_cast<double>(sh) * factor);
+        ok = newWidth >= 1 && newHeight >= 1 && newWidth <= kMaxScaledSide && newHeight <= kMaxScaledSide;
+        if (!ok)
+            return;
+        width = static_cast<uint32_t>(newWidth);
+        height = static_cast<uint32_t>(newHeight);
+        sx = static_cast<double>(width) / sw;
+        sy = static_cast<double>(height) / sh;
+    }
+    bool ok = false;
+    uint32_t width = 0, height = 0;
+    double sx = 0, sy = 0;
 };
 
 uint32_t ListRoom(bool wide, double width)
@@ -264,19 +389,17 @@ cKXBuffer* Scale(const Variant& variant, float factor, cKXBuffer* source, const 
     if (sw == 0 || sh == 0)
         return fail();
 
-    cKXColorKeyRecord keyRecord;
-    source->GetColorKeyRecord(&keyRecord);
-    const bool keyed = (keyRecord.flags & kKXColorKeyKeyed) != 0;
-    const uint32_t K = keyed ? (variant.wide ? keyRecord.low : keyRecord.low & 0xFFFF) : 0;
+    const uint64_t keyValue = KeyValue(source, variant.wide);
+    const bool keyed = keyValue != kNoKey;
+    const uint32_t K = keyed ? static_cast<uint32_t>(keyValue) : 0;
     const KeyTest key{keyed, P::Unpack(static_cast<Pixel>(K))};
     const Pixel lowWeight = static_cast<Pixel>(K);
 
-    const double newWidth = std::ceil(static_cast<double>(sw) * factor);
-    const double newHeight = std::ceil(static_cast<double>(sh) * factor);
-    if (!(newWidth >= 1 && newHeight >= 1 && newWidth <= kMaxScaledSide && newHeight <= kMaxScaledSide))
+    const ScaledSize size(sw, sh, factor);
+    if (!size.ok)
         return fail();
-    const uint32_t nw = static_cast<uint32_t>(newWidth), nh = static_cast<uint32_t>(newHeight);
-    const double sx = static_cast<double>(nw) / sw, sy = static_cast<double>(nh) / sh;
+    const uint32_t nw = size.width, nh = size.height;
+    const double sx = size.sx, sy = size.sy;
 
     if (display == nullptr)
         display = KXGetDisplaySystem();
@@ -301,11 +424,12 @@ cKXBuffer* Scale(const Variant& variant, float factor, cKXBuffer* source, const 
     lists.counts.resize(std::max(nw, nh));
     lists.lowest.resize(lists.counts.size());
     lists.highest.resize(lists.counts.size());
+    lists.totals.resize(lists.counts.size());
 
     lists.Build(nw, sx, sw, roomH);
     lockedI = I->Lock(kKXLockPixels);
-    lockedS = lockedI && !variant.sourceLocked && source->Lock(kKXLockPixels);
-    if (!lockedI || (!lockedS && !variant.sourceLocked) || source->GetBits() == nullptr)
+    lockedS = lockedI && source->Lock(kKXLockPixels);
+    if (!lockedS || source->GetBits() == nullptr)
         return fail();
     const Plane planeS{static_cast<uint8_t*>(source->GetBits()), source->GetPitch()};
     const Plane planeI{static_cast<uint8_t*>(I->GetBits()), I->GetPitch()};
@@ -328,6 +452,191 @@ cKXBuffer* Scale(const Variant& variant, float factor, cKXBuffer* source, const 
     return D;
 }
 
+// One copy of the fused pass: its lists, the output rows of its band, and a
+// ring of the intermediate rows that those still read.
+struct FusedCopy {
+    uint32_t width = 0;
+    ContributionLists across, down;
+    uint32_t first = 0, end = 0;          // output rows of the band
+    uint32_t needFirst = 0, needEnd = 0;  // the source rows they read
+    uint32_t next = 0;                    // the next output row
+    // The ring: row n at n % ringRows, unpacked once as the vertical pass
+    // reads it, key pixels as 0 channels and 0 weight factor (they then add
+    // +0 as in the horizontal pass); a row all key is left out.
+    uint32_t ringRows = 1;
+    std::vector<Lanes> channels;
+    std::vector<float> live;
+    std::vector<uint8_t> blank;
+    // The ring rows that one output row reads, in list order.
+    std::vector<const Lanes*> readChannels;
+    std::vector<const float*> readLive;
+    std::vector<float> readWeight;
+
+    // Lists and ring for rows [first, end) of a copy of sw x sh pixels.
+    bool Prepare(uint32_t sw, uint32_t sh, float factor, uint32_t band, uint32_t bands)
+    {
+        const ScaledSize size(sw, sh, factor);
+        if (!size.ok)
+            return false;
+        width = size.width;
+        const uint32_t roomH = ListRoom(true, ContributionLists::Width(size.sx));
+        const uint32_t roomV = ListRoom(true, ContributionLists::Width(size.sy));
+        across.Resize(width, roomH);
+        across.Build(width, size.sx, sw, roomH);
+        down.Resize(size.height, roomV);
+        down.Build(size.height, size.sy, sh, roomV);
+        first = next = static_cast<uint32_t>(uint64_t{size.height} * band / bands);
+        end = static_cast<uint32_t>(uint64_t{size.height} * (band + 1) / bands);
+        // Row i is made once every row up to it can be, when the source row
+        // reaches the highest any of them reads; the ring then still holds
+        // the lowest row i reads.
+        uint32_t low = sh, reach = 0;
+        for (uint32_t i = first; i < end; ++i) {
+            low = std::min(low, down.lowest[i]);
+            reach = std::max(reach, down.highest[i]);
+            ringRows = std::max(ringRows, reach - down.lowest[i] + 1);
+        }
+        if (first < end) {
+            needFirst = low;
+            needEnd = reach + 1;
+        }
+        channels.resize(size_t{ringRows} * width);
+        live.resize(channels.size());
+        blank.resize(ringRows);
+        readChannels.resize(roomV);
+        readLive.resize(roomV);
+        readWeight.resize(roomV);
+        return true;
+    }
+
+    // Intermediate row n into the ring.
+    void Keep(uint32_t n, const uint32_t* row, KeyTest key)
+    {
+        const uint32_t at = n % ringRows;
+        blank[at] = row == nullptr;
+        if (row == nullptr)
+            return;
+        Lanes* c = &channels[size_t{at} * width];
+        float* l = &live[size_t{at} * width];
+        for (uint32_t x = 0; x < width; ++x) {
+            const bool keyed = key.keyed && row[x] == key.unpackedKey;
+            c[x] = keyed ? Lanes{} : Channels(row[x]);
+            l[x] = keyed ? 0.0f : 1.0f;
+        }
+    }
+
+    // Output row i from the ring: each sample sums its entries in list
+    // order, four columns side by side.
+    void MakeRow(uint32_t i, uint32_t lowWeight, uint32_t* out)
+    {
+        const Contribution* list = &down.pool[size_t{i} * down.room];
+        uint32_t used = 0;
+        for (uint32_t e = 0; e < down.counts[i]; ++e) {
+            const uint32_t at = static_cast<uint32_t>(list[e].index) % ringRows;
+            if (blank[at])
+                continue;
+            readChannels[used] = &channels[size_t{at} * width];
+            readLive[used] = &live[size_t{at} * width];
+            readWeight[used++] = list[e].weight;
+        }
+        if (used == 0) {
+            std::fill_n(out, width, lowWeight);
+            return;
+        }
+        uint32_t k = 0;
+        for (; k + 4 <= width; k += 4)
+            Columns<4>(k, used, lowWeight, out);
+        for (; k < width; ++k)
+            Columns<1>(k, used, lowWeight, out);
+    }
+
+    template <uint32_t N>
+    void Columns(uint32_t k, uint32_t used, uint32_t lowWeight, uint32_t* out) const
+    {
+        Lanes c[N];
+        float total[N];
+        for (uint32_t g = 0; g < N; ++g) {
+            c[g] = Lanes{};
+            total[g] = 0;
+        }
+        for (uint32_t u = 0; u < used; ++u) {
+            const float weight = readWeight[u];
+            const Lanes* in = readChannels[u] + k;
+            const float* l = readLive[u] + k;
+#pragma GCC unroll 4
+            for (uint32_t g = 0; g < N; ++g) {
+                c[g] += in[g] * weight;
+                total[g] += l[g] * weight;
+            }
+        }
+        for (uint32_t g = 0; g < N; ++g)
+            out[k + g] = Finish<Pixels32>(c[g], total[g], lowWeight);
+    }
+};
+
+bool FusedScale(const float* factors, uint32_t count, cKXBuffer* source, uint32_t band, uint32_t bands,
+                ScaledRowSink sink, void* context)
+{
+    if (factors == nullptr || count == 0 || source == nullptr || sink == nullptr || band >= bands ||
+        source->GetBitsPerPixel() != 32 || source->GetBits() == nullptr)
+        return false;
+    const uint32_t sw = source->GetWidth(), sh = source->GetHeight();
+    if (sw == 0 || sh == 0)
+        return false;
+    const uint64_t keyValue = KeyValue(source, true);
+    const bool keyed = keyValue != kNoKey;
+    const uint32_t K = keyed ? static_cast<uint32_t>(keyValue) : 0;
+    const KeyTest key{keyed, K};
+
+    std::vector<FusedCopy> copies(count);
+    uint32_t from = sh, to = 0, widest = 0;
+    for (uint32_t c = 0; c < count; ++c) {
+        FusedCopy& copy = copies[c];
+        if (!copy.Prepare(sw, sh, factors[c], band, bands))
+            return false;
+        if (copy.needFirst < copy.needEnd) {
+            from = std::min(from, copy.needFirst);
+            to = std::max(to, copy.needEnd);
+        }
+        widest = std::max(widest, copy.width);
+    }
+
+    const Plane plane{static_cast<uint8_t*>(source->GetBits()), source->GetPitch()};
+    UnpackedRow row(sw);
+    std::vector<uint32_t> out(widest);
+    for (uint32_t k = from; k < to; ++k) {
+        const uint32_t* in = plane.Row<uint32_t>(k);
+        // A row that is all key makes all-key rows at every width, and such
+        // rows only add +0 to the vertical sums.
+        const bool allKey = keyed && std::all_of(in, in + sw, [K](uint32_t p) { return p == K; });
+        bool unpacked = false;
+        for (uint32_t c = 0; c < count; ++c) {
+            FusedCopy& copy = copies[c];
+            if (k < copy.needFirst || k >= copy.needEnd)
+                continue;
+            if (!allKey) {
+                if (!unpacked)
+                    row.Unpack<Pixels32>(in, sw, key);
+                unpacked = true;
+                row.Resample<Pixels32>(copy.across, copy.width, K, out.data());
+            }
+            copy.Keep(k, allKey ? nullptr : out.data(), key);
+            for (; copy.next < copy.end && copy.down.highest[copy.next] <= k; ++copy.next) {
+                copy.MakeRow(copy.next, K, out.data());
+                sink(context, c, copy.next, out.data(), copy.width);
+            }
+        }
+    }
+    return true;
+}
+
+// A sink that copies rows into locked pictures.
+void CopyRowInto(void* context, uint32_t copy, uint32_t y, uint32_t* row, uint32_t width)
+{
+    const Plane& plane = static_cast<const Plane*>(context)[copy];
+    std::copy_n(row, width, plane.Row<uint32_t>(y));
+}
+
 }  // namespace
 
 float FilterCubic(float t)
@@ -348,11 +657,6 @@ cKXBuffer* ScaleImage32(float factor, cKXBuffer* source, const cKXRect* rect, cK
     return Scale<Pixels32>({true, true}, factor, source, rect, intermediate, destination, display);
 }
 
-cKXBuffer* ScaleLockedImage32(float factor, cKXBuffer* source, cKXDisplayInterface* display)
-{
-    return Scale<Pixels32>({true, true, true}, factor, source, nullptr, nullptr, nullptr, display);
-}
-
 cKXBuffer* ScaleImage(float factor, cKXBuffer* source, const cKXRect* rect, cKXBuffer* intermediate,
                       cKXBuffer* destination, cKXDisplayInterface* display)
 {
@@ -370,4 +674,57 @@ cKXBuffer* ScaleImage(float factor, cKXBuffer* source, const cKXRect* rect, cKXB
     default:
         return nullptr;
     }
+}
+
+bool ScaledImageSize(uint32_t width, uint32_t height, float factor, uint32_t* newWidth, uint32_t* newHeight)
+{
+    const ScaledSize size(width, height, factor);
+    if (newWidth != nullptr)
+        *newWidth = size.width;
+    if (newHeight != nullptr)
+        *newHeight = size.height;
+    return size.ok && width > 0 && height > 0;
+}
+
+bool ScaleLockedImage32Rows(const float* factors, uint32_t count, cKXBuffer* source, uint32_t band, uint32_t bands,
+                            ScaledRowSink sink, void* context)
+{
+    return FusedScale(factors, count, source, band, bands, sink, context);
+}
+
+bool ScaleLockedImage32Copies(const float* factors, uint32_t count, cKXBuffer* source, cKXBuffer** out,
+                              cKXDisplayInterface* display)
+{
+    if (out == nullptr)
+        return false;
+    std::fill_n(out, count, nullptr);
+    if (factors == nullptr || source == nullptr || source->GetBitsPerPixel() != 32)
+        return false;
+    if (display == nullptr)
+        display = KXGetDisplaySystem();
+    cKXPixelFormat format;
+    source->GetPixelFormat(&format);
+    const uint64_t keyValue = KeyValue(source, true);
+    std::vector<Plane> planes(count);
+    bool ok = true;
+    uint32_t locked = 0;
+    for (uint32_t c = 0; ok && c < count; ++c) {
+        uint32_t nw = 0, nh = 0;
+        ok = ScaledImageSize(source->GetWidth(), source->GetHeight(), factors[c], &nw, &nh) &&
+             (out[c] = MakePicture(display, nw, nh, format)) != nullptr && out[c]->Lock(kKXLockPixels);
+        if (!ok)
+            break;
+        ++locked;
+        if (keyValue != kNoKey)
+            out[c]->SetColorKey(static_cast<uint32_t>(keyValue));
+        planes[c] = {static_cast<uint8_t*>(out[c]->GetBits()), out[c]->GetPitch()};
+    }
+    ok = ok && FusedScale(factors, count, source, 0, 1, CopyRowInto, planes.data());
+    for (uint32_t c = 0; c < count; ++c) {
+        if (c < locked)
+            out[c]->Unlock(kKXLockPixels);
+        if (!ok && out[c] != nullptr)
+            std::exchange(out[c], nullptr)->Release();
+    }
+    return ok;
 }

@@ -230,41 +230,41 @@ bool cRenderContext::RenderViewsOnThreads(ViewSpriteResult* out)
     for (uint32_t v = 0; v < 4; ++v)
         ok[v] = views[v]->PrepareViewSprites(static_cast<int32_t>(v), &canvases[v], &draws[v]);
 
-    // One thread a view draws it and crops it; the four scales of each crop
-    // are then made by whichever thread is free, the calling one too, so
-    // that the view drawn last does not make its sprites alone.
+    // One thread a view draws it and crops it; the parts of each crop's
+    // sprites are then made by whichever thread is free, the calling one
+    // too, so that the view drawn last does not make its sprites alone.
     SpriteSet sets[4] = {};
     CroppedView crops[4];
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<std::pair<uint32_t, int32_t>> scales;  // view, scale
+    std::deque<std::pair<uint32_t, int32_t>> parts;  // view, part
     uint32_t drawing = 4;
     auto draw = [&](uint32_t v) {
         const bool drawn =
             ok[v] && views[v]->DrawViewSprites(draws[v]) && views[v]->CropViewSprites(draws[v], &crops[v]);
         std::lock_guard<std::mutex> hold(lock);
         ok[v] = drawn;
-        for (int32_t i = 0; drawn && i < 4; ++i)
-            scales.emplace_back(v, i);
+        for (int32_t i = 0; drawn && i < kViewSpriteParts; ++i)
+            parts.emplace_back(v, i);
         --drawing;
         changed.notify_all();
     };
-    auto makeScales = [&] {
+    auto makeParts = [&] {
         std::unique_lock<std::mutex> hold(lock);
         for (;;) {
-            changed.wait(hold, [&] { return !scales.empty() || drawing == 0; });
-            if (scales.empty())
+            changed.wait(hold, [&] { return !parts.empty() || drawing == 0; });
+            if (parts.empty())
                 return;
-            const auto [v, i] = scales.front();
-            scales.pop_front();
+            const auto [v, i] = parts.front();
+            parts.pop_front();
             hold.unlock();
-            views[v]->MakeViewSprite(crops[v], i, &sets[v]);
+            views[v]->MakeViewSpritePart(crops[v], i, &sets[v]);
             hold.lock();
         }
     };
     auto work = [&](uint32_t v) {
         draw(v);
-        makeScales();
+        makeParts();
     };
     std::thread threads[4];
     for (uint32_t v = 0; v < 4; ++v) {
@@ -274,7 +274,7 @@ bool cRenderContext::RenderViewsOnThreads(ViewSpriteResult* out)
             draw(v);
         }
     }
-    makeScales();
+    makeParts();
     // Any thread may still be making any view's sprites.
     for (std::thread& thread : threads)
         if (thread.joinable())
@@ -282,7 +282,7 @@ bool cRenderContext::RenderViewsOnThreads(ViewSpriteResult* out)
     bool all = true;
     for (uint32_t v = 0; v < 4; ++v) {
         crops[v].Reset();
-        // A scale that could not be made left its place empty.
+        // Sprites of which a part could not be made were not handed over.
         TakeSprites(sets[v], &out[v]);
         const bool whole = ok[v] && out[v].IsComplete();
         if (!whole)

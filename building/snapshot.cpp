@@ -137,14 +137,32 @@ void ConvertTo16(cKXBuffer* image, cKXBuffer** out, cKXDisplayInterface* display
     *out = copy;
 }
 
-void ReleaseAll(cKXBuffer** images, int32_t count)
-{
-    for (int32_t i = 0; i < count; ++i)
-        if (images[i] != nullptr) {
-            images[i]->Release();
-            images[i] = nullptr;
+// The haze of ScaleImageColours: each channel becomes trunc(v x factor)
+// plus its offset, limited to 255, through tables made once.
+struct ColourScale {
+    ColourScale(float factor, uint8_t red, uint8_t green, uint8_t blue)
+    {
+        const uint8_t offsets[3] = {red, green, blue};
+        for (uint32_t v = 0; v < 256; ++v) {
+            const float f = static_cast<float>(v) * factor;
+            const uint32_t scaled = f <= 0.0f ? 0u : static_cast<uint32_t>(std::min(f, 1024.0f));
+            for (int c = 0; c < 3; ++c)
+                channel[c][v] = std::min<uint32_t>(scaled + offsets[c], 255);
         }
-}
+    }
+    // In place; key pixels and alpha stay.
+    void Row(uint32_t* row, uint32_t width, bool keyed, uint32_t key) const
+    {
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t p = row[x];
+            if (keyed && p == key)
+                continue;
+            row[x] = (p & 0xFF000000u) | channel[0][(p >> 16) & 0xFF] << 16 | channel[1][(p >> 8) & 0xFF] << 8 |
+                     channel[2][p & 0xFF];
+        }
+    }
+    uint32_t channel[3][256];
+};
 
 }  // namespace
 
@@ -279,32 +297,23 @@ void ScaleImageColours(cKXBuffer* image, float factor, uint8_t redOffset, uint8_
         image->Unlock(kKXLockPixels);
         return;
     }
-    // trunc(v x factor) for every channel value, computed once.
-    uint32_t scaled[256];
-    for (uint32_t v = 0; v < 256; ++v) {
-        const float f = static_cast<float>(v) * factor;
-        scaled[v] = f <= 0.0f ? 0u : static_cast<uint32_t>(std::min(f, 1024.0f));
-    }
-    auto channel = [&](uint32_t v, uint32_t offset) { return std::min<uint32_t>(scaled[v] + offset, 255); };
+    const ColourScale scale(factor, redOffset, greenOffset, blueOffset);
     uint32_t key = 0;
     const bool keyed = KeyOf(image, key);
     const uint32_t w = image->GetWidth(), h = image->GetHeight(), pitch = image->GetPitch();
     auto* bits = static_cast<uint8_t*>(image->GetBits());
-    for (uint32_t y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(bits + size_t{pitch} * y);
-        for (uint32_t x = 0; x < w; ++x) {
-            const uint32_t p = row[x];
-            if (keyed && p == key)
-                continue;
-            row[x] = (p & 0xFF000000u) | channel((p >> 16) & 0xFF, redOffset) << 16 |
-                     channel((p >> 8) & 0xFF, greenOffset) << 8 | channel(p & 0xFF, blueOffset);
-        }
-    }
+    for (uint32_t y = 0; y < h; ++y)
+        scale.Row(reinterpret_cast<uint32_t*>(bits + size_t{pitch} * y), w, keyed, key);
     image->Unlock(kKXLockPixels);
 }
 
 void CroppedView::Reset()
 {
+    for (cKXBuffer*& sprite : sprites)
+        if (sprite != nullptr) {
+            sprite->Unlock(kKXLockPixels);
+            std::exchange(sprite, nullptr)->Release();
+        }
     if (picture == nullptr)
         return;
     picture->Unlock(kKXLockPixels);
@@ -322,8 +331,8 @@ bool CropViewSprites(cKXBuffer* canvas, int32_t anchorY, bool is565, CroppedView
     CopyImageRect(canvas, crop, &copy, display);
     if (copy == nullptr)
         return false;
-    // Locked for as long as it is held: each scale reads it without a lock
-    // of its own.
+    // Locked for as long as it is held: the parts read it without a lock of
+    // their own.
     if (!copy->Lock(kKXLockPixels)) {
         copy->Release();
         return false;
@@ -332,39 +341,94 @@ bool CropViewSprites(cKXBuffer* canvas, int32_t anchorY, bool is565, CroppedView
     out->top = crop.top;
     out->anchorY = anchorY;
     out->is565 = is565;
+    out->partsLeft = kViewSpriteParts;
+    out->failed = false;
+    // The sprites, keyed with the packed key as ConvertTo565 and
+    // ConvertTo555 key them.
+    uint32_t key = 0;
+    const bool keyed = KeyOf(copy, key);
+    const cKXPixelFormat format(is565 ? kKXPixelFormat565 : kKXPixelFormat555, 16);
+    for (int32_t i = 0; i < 4; ++i) {
+        uint32_t w = 0, h = 0;
+        cKXBuffer*& sprite = out->sprites[i];
+        if (ScaledImageSize(copy->GetWidth(), copy->GetHeight(), kZoomScales[i], &w, &h))
+            sprite = NewPicture(display, w, h, format);
+        if (sprite != nullptr && keyed)
+            sprite->SetColorKey(is565 ? Pack888To565(key) : Pack888To555(key));
+        if (sprite != nullptr && !sprite->Lock(kKXLockPixels))
+            std::exchange(sprite, nullptr)->Release();
+        if (sprite == nullptr) {
+            out->Reset();
+            return false;
+        }
+    }
     return true;
 }
 
-bool MakeViewSprite(const CroppedView& view, int32_t scale, cKXBuffer** sprite, int32_t (&placement)[4],
-                    cKXDisplayInterface* display)
+namespace {
+
+// What a part's rows go through on their way into the sprites.
+struct SpriteRows {
+    const CroppedView& view;
+    const ColourScale* haze[4];
+    bool keyed;
+    uint32_t key;
+};
+
+// Row y of scale `copy`: hazed (the three smaller scales), then packed.
+void PackSpriteRow(void* context, uint32_t copy, uint32_t y, uint32_t* row, uint32_t width)
 {
-    if (sprite == nullptr)
-        return false;
-    *sprite = nullptr;
-    if (view.picture == nullptr || scale < 0 || scale > 3)
-        return false;
-    cKXBuffer* scaled = ScaleLockedImage32(kZoomScales[scale], view.picture, display);
-    if (scaled == nullptr)
-        return false;
-    if (scale > 0) {
-        const auto& haze = kHaze[scale - 1];
-        ScaleImageColours(scaled, haze.factor, haze.red, haze.green, haze.blue);
-    }
-    if (view.is565)
-        ConvertTo565(scaled, sprite, display);
+    const auto& rows = *static_cast<const SpriteRows*>(context);
+    if (rows.haze[copy] != nullptr)
+        rows.haze[copy]->Row(row, width, rows.keyed, rows.key);
+    cKXBuffer* sprite = rows.view.sprites[copy];
+    void* dst = static_cast<uint8_t*>(sprite->GetBits()) + size_t{sprite->GetPitch()} * y;
+    const int32_t pitch = static_cast<int32_t>(sprite->GetPitch());
+    if (rows.view.is565)
+        CopyPixels32To565(dst, row, pitch, 0, width, 1);
     else
-        ConvertTo555(scaled, sprite, display);
-    scaled->Release();
-    if (*sprite == nullptr)
-        return false;
-    const int32_t w = static_cast<int32_t>((*sprite)->GetWidth()), h = static_cast<int32_t>((*sprite)->GetHeight());
-    const int32_t yOffset =
-        static_cast<int32_t>(std::floor((view.anchorY - view.top) * static_cast<double>(kZoomScales[scale])));
-    placement[0] = 0;
-    placement[1] = yOffset;
-    placement[2] = w;
-    placement[3] = h - yOffset;
-    return true;
+        CopyPixels32To555(dst, row, pitch, 0, width, 1);
+}
+
+const ColourScale& HazeOf(int32_t scale)
+{
+    static const ColourScale kTables[3] = {
+        {kHaze[0].factor, kHaze[0].red, kHaze[0].green, kHaze[0].blue},
+        {kHaze[1].factor, kHaze[1].red, kHaze[1].green, kHaze[1].blue},
+        {kHaze[2].factor, kHaze[2].red, kHaze[2].green, kHaze[2].blue},
+    };
+    return kTables[scale - 1];
+}
+
+}  // namespace
+
+bool MakeViewSpritePart(CroppedView& view, int32_t part, SpriteSet* out)
+{
+    bool made = out != nullptr && view.picture != nullptr && part >= 0 && part < kViewSpriteParts;
+    if (made) {
+        SpriteRows rows{view, {nullptr, &HazeOf(1), &HazeOf(2), &HazeOf(3)}, false, 0};
+        rows.keyed = KeyOf(view.picture, rows.key);
+        for (cKXBuffer* sprite : view.sprites)
+            made = made && sprite != nullptr && sprite->GetBits() != nullptr;
+        made = made && ScaleLockedImage32Rows(kZoomScales, 4, view.picture, static_cast<uint32_t>(part),
+                                              kViewSpriteParts, PackSpriteRow, &rows);
+    }
+    if (!made)
+        view.failed = true;
+    // The last part to end hands the sprites over.
+    if (view.partsLeft.fetch_sub(1) != 1 || view.failed)
+        return made;
+    for (int32_t i = 0; i < 4; ++i) {
+        cKXBuffer* sprite = std::exchange(view.sprites[i], nullptr);
+        sprite->Unlock(kKXLockPixels);
+        const int32_t w = static_cast<int32_t>(sprite->GetWidth()), h = static_cast<int32_t>(sprite->GetHeight());
+        const int32_t yOffset =
+            static_cast<int32_t>(std::floor((view.anchorY - view.top) * static_cast<double>(kZoomScales[i])));
+        out->images[3 - i] = sprite;
+        const int32_t placement[4] = {0, yOffset, w, h - yOffset};
+        std::copy_n(placement, 4, out->placements[3 - i]);
+    }
+    return made;
 }
 
 bool MakeViewSprites(cKXBuffer* canvas, int32_t anchorY, bool is565, SpriteSet* out, cKXDisplayInterface* display)
@@ -374,18 +438,14 @@ bool MakeViewSprites(cKXBuffer* canvas, int32_t anchorY, bool is565, SpriteSet* 
     CroppedView cropped;
     if (!CropViewSprites(canvas, anchorY, is565, &cropped, display))
         return false;
-    cKXBuffer* sprites[4] = {};
-    int32_t placements[4][4] = {};
-    for (int32_t i = 0; i < 4; ++i)
-        if (!MakeViewSprite(cropped, i, &sprites[i], placements[i], display)) {
-            ReleaseAll(sprites, 4);
-            return false;
-        }
-    // The set runs from the smallest scale up.
-    for (int32_t i = 0; i < 4; ++i) {
-        out->images[3 - i] = sprites[i];
-        std::copy_n(placements[i], 4, out->placements[3 - i]);
-    }
+    SpriteSet made;
+    bool ok = true;
+    for (int32_t part = 0; part < kViewSpriteParts; ++part)
+        ok = MakeViewSpritePart(cropped, part, &made) && ok;
+    if (!ok)
+        return false;
+    std::copy_n(made.images, 4, out->images);
+    std::copy_n(&made.placements[0][0], 16, &out->placements[0][0]);
     return true;
 }
 
@@ -467,11 +527,9 @@ bool cConstructView::CropViewSprites(const ViewSpriteDraw& draw, CroppedView* ou
     return ::CropViewSprites(draw.canvas, draw.anchorY, draw.is565, out, Display());
 }
 
-bool cConstructView::MakeViewSprite(const CroppedView& view, int32_t scale, SpriteSet* out)
+bool cConstructView::MakeViewSpritePart(CroppedView& view, int32_t part, SpriteSet* out)
 {
-    if (out == nullptr || scale < 0 || scale > 3)
-        return false;
-    return ::MakeViewSprite(view, scale, &out->images[3 - scale], out->placements[3 - scale], Display());
+    return ::MakeViewSpritePart(view, part, out);
 }
 
 void cConstructView::RenderPreview()

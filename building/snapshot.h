@@ -4,6 +4,7 @@
 // layouts, and the haze that tints the smaller sprite copies. New pictures
 // are made through `display` (the display system when null).
 
+#include <atomic>
 #include <cstdint>
 
 #include "graphics/rect.h"
@@ -44,9 +45,13 @@ void ScaleImageColours(cKXBuffer* image, float factor, uint8_t redOffset, uint8_
 bool MakeViewSprites(cKXBuffer* canvas, int32_t anchorY, bool is565, SpriteSet* out,
                      cKXDisplayInterface* display = nullptr);
 
-// MakeViewSprites in its two steps, so that the four scales can be made
-// apart: the canvas cropped (a copy of what was drawn and where it lay),
-// then each scale's sprite from the crop.
+// MakeViewSprites in two steps: the canvas cropped (a copy of what was
+// drawn and where it lay) with the four sprite pictures made for it, then
+// the sprites in kViewSpriteParts parts, each a band of rows of all four
+// scales made in one pass over the crop; the parts may be made on threads
+// of their own.
+inline constexpr int32_t kViewSpriteParts = 4;
+
 struct CroppedView {
     CroppedView() = default;
     CroppedView(const CroppedView&) = delete;
@@ -54,16 +59,19 @@ struct CroppedView {
     ~CroppedView() { Reset(); }
     void Reset();
 
-    cKXBuffer* picture = nullptr;  // one reference, its pixels locked
-    int32_t top = 0;               // the canvas row of its first row
+    cKXBuffer* picture = nullptr;     // one reference, its pixels locked
+    cKXBuffer* sprites[4] = {};       // 1/2 to 1/16: one reference each, pixels locked until handed over
+    int32_t top = 0;                  // the canvas row of its first row
     int32_t anchorY = 0;
     bool is565 = true;
+    std::atomic<int32_t> partsLeft{0};
+    std::atomic<bool> failed{false};
 };
-// False, with no picture held, when the copy cannot be made.
+// False, with nothing held, when the copy or a sprite picture cannot be made.
 bool CropViewSprites(cKXBuffer* canvas, int32_t anchorY, bool is565, CroppedView* out,
                      cKXDisplayInterface* display = nullptr);
-// The sprite of scale 0 to 3 (1/2 to 1/16), one reference for the caller,
-// and its placement; false, with *sprite null, when it cannot be made.
-// Reads the crop only, so the four may be made on four threads.
-bool MakeViewSprite(const CroppedView& view, int32_t scale, cKXBuffer** sprite, int32_t (&placement)[4],
-                    cKXDisplayInterface* display = nullptr);
+// Part 0 to kViewSpriteParts - 1 of the sprites; reads the crop and writes
+// the part's rows only. The part that ends last puts the four sprites (one
+// reference each) and their placements into `out` (images from 1/16 up),
+// unless any part failed; false when this part failed.
+bool MakeViewSpritePart(CroppedView& view, int32_t part, SpriteSet* out);

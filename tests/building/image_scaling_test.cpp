@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "graphics/buffer.h"
@@ -33,6 +35,15 @@ protected:
                 out.push_back(Pixel16(b, x, y));
         return out;
     }
+    // 24 bits of noise a call, from a seed.
+    struct Noise {
+        uint32_t seed;
+        uint32_t operator()()
+        {
+            seed = seed * 1103515245u + 12345u;
+            return seed >> 8;
+        }
+    };
     static std::vector<uint32_t> Pattern(uint32_t count)
     {
         std::vector<uint32_t> p(count);
@@ -191,11 +202,7 @@ TEST_F(ImageScalingTest, ScalesKeepTheirBytes)
     };
     bool changed = false;
     for (const Case& c : cases) {
-        uint32_t seed = c.width * 31 + c.height;
-        auto random = [&] {
-            seed = seed * 1103515245u + 12345u;
-            return seed >> 8;
-        };
+        Noise random{c.width * 31 + c.height};
         // Patches of key, flat colour and noise, as rendered views have.
         std::vector<uint32_t> wide(size_t{c.width} * c.height);
         std::vector<uint16_t> narrow(wide.size());
@@ -228,6 +235,118 @@ TEST_F(ImageScalingTest, ScalesKeepTheirBytes)
         src->Release();
     }
     EXPECT_FALSE(changed);
+}
+
+// The pictures of the one-pass copies against ScaleImage32 at each factor,
+// byte for byte, whole and cut into bands: rows of key at the top, bottom
+// and between, key columns at the edges, odd and one-pixel sizes, pictures
+// all key, and magenta and rows of 0 that are no key.
+TEST_F(ImageScalingTest, OnePassCopiesAreTheSeparateScales)
+{
+    enum Fill { kNoise, kKeyRows, kKeyEdges, kAllKey, kUnkeyed };
+    struct Case {
+        uint32_t width, height;
+        Fill fill;
+        std::vector<float> factors;
+    };
+    const std::vector<float> zooms = {0.5f, 0.25f, 0.125f, 0.0625f};
+    const Case cases[] = {
+        {157, 301, kKeyRows, zooms},  {96, 200, kKeyRows, zooms},       {101, 7, kKeyEdges, zooms},
+        {1, 1, kNoise, zooms},        {1, 37, kKeyRows, zooms},         {33, 1, kKeyEdges, zooms},
+        {40, 40, kAllKey, zooms},     {45, 61, kUnkeyed, zooms},        {29, 53, kKeyRows, {1.0f, 2.0f, 0.37f}},
+        {17, 300, kNoise, {0.01f}},   {64, 33, kKeyEdges, {0.0625f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        Noise random{c.width * 131 + c.height};
+        std::vector<uint32_t> pixels(size_t{c.width} * c.height);
+        for (uint32_t y = 0; y < c.height; ++y)
+            for (uint32_t x = 0; x < c.width; ++x) {
+                const bool keyRow = y < c.height / 5 || y >= c.height - c.height / 7 || (y / 3) % 5 == 2;
+                const bool keyEdge = x < 3 || x + 4 >= c.width || (x / 5 + y / 4) % 3 == 0;
+                const bool key = c.fill == kAllKey || (c.fill == kKeyRows && keyRow) ||
+                                 ((c.fill == kKeyEdges || c.fill == kUnkeyed) && keyEdge);
+                const uint32_t noise = 0x01000000u * (random() & 0xFF) | (random() & 0xFFFFFF);
+                // Without a key, rows of 0 (the low-weight pixel then) still count.
+                pixels[size_t{y} * c.width + x] = c.fill == kUnkeyed && keyRow ? 0 : key ? kKey : noise;
+            }
+        cKXBuffer* src = Picture32(c.width, c.height, pixels);
+        if (c.fill != kUnkeyed)
+            src->SetColorKey(kKey);
+        const uint32_t count = static_cast<uint32_t>(c.factors.size());
+        std::vector<std::vector<uint32_t>> expected(count);
+        std::vector<uint32_t> widths(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            cKXBuffer* one = ScaleImage32(c.factors[i], src, nullptr, nullptr, nullptr, mDisplay);
+            ASSERT_NE(one, nullptr);
+            expected[i] = All32(one);
+            widths[i] = one->GetWidth();
+            one->Release();
+        }
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + " fill " +
+                                 std::to_string(c.fill);
+
+        std::vector<cKXBuffer*> copies(count);
+        ASSERT_TRUE(src->Lock(kKXLockPixels));
+        const bool made = ScaleLockedImage32Copies(c.factors.data(), count, src, copies.data(), mDisplay);
+        src->Unlock(kKXLockPixels);
+        ASSERT_TRUE(made) << name;
+        for (uint32_t i = 0; i < count; ++i) {
+            EXPECT_EQ(copies[i]->GetWidth(), widths[i]) << name;
+            EXPECT_EQ(All32(copies[i]), expected[i]) << name << " factor " << c.factors[i];
+            EXPECT_EQ(copies[i]->IsColorKeyed(), c.fill != kUnkeyed) << name;
+            copies[i]->Release();
+        }
+
+        // Bands, more of them than some copies have rows: each row once.
+        for (uint32_t bands : {2u, 3u, 7u}) {
+            struct Rows {
+                std::vector<std::vector<uint32_t>> pixels;
+                std::vector<std::vector<int>> made;
+                const std::vector<uint32_t>* widths;
+            } rows{std::vector<std::vector<uint32_t>>(count), std::vector<std::vector<int>>(count), &widths};
+            for (uint32_t i = 0; i < count; ++i) {
+                rows.pixels[i].assign(expected[i].size(), 0);
+                rows.made[i].assign(expected[i].size() / widths[i], 0);
+            }
+            const ScaledRowSink sink = [](void* context, uint32_t copy, uint32_t y, uint32_t* row, uint32_t width) {
+                auto& r = *static_cast<Rows*>(context);
+                ASSERT_EQ(width, (*r.widths)[copy]);
+                ASSERT_LT(y, r.made[copy].size());
+                ++r.made[copy][y];
+                std::copy_n(row, width, r.pixels[copy].begin() + size_t{y} * width);
+            };
+            ASSERT_TRUE(src->Lock(kKXLockPixels));
+            bool all = true;
+            for (uint32_t b = 0; b < bands; ++b)
+                all = ScaleLockedImage32Rows(c.factors.data(), count, src, b, bands, sink, &rows) && all;
+            src->Unlock(kKXLockPixels);
+            EXPECT_TRUE(all) << name;
+            for (uint32_t i = 0; i < count; ++i) {
+                EXPECT_EQ(rows.made[i], std::vector<int>(rows.made[i].size(), 1)) << name << " bands " << bands;
+                EXPECT_EQ(rows.pixels[i], expected[i]) << name << " bands " << bands << " factor " << c.factors[i];
+            }
+        }
+        src->Release();
+    }
+
+    // Refused factors and pictures make nothing.
+    cKXBuffer* src = Filled32(4, 4, 0xFF000000);
+    ASSERT_TRUE(src->Lock(kKXLockPixels));
+    const float refused[] = {0.5f, 0.0f};
+    cKXBuffer* copies[2] = {src, src};
+    EXPECT_FALSE(ScaleLockedImage32Copies(refused, 2, src, copies, mDisplay));
+    EXPECT_EQ(copies[0], nullptr);
+    EXPECT_EQ(copies[1], nullptr);
+    const ScaledRowSink none = [](void*, uint32_t, uint32_t, uint32_t*, uint32_t) { ADD_FAILURE(); };
+    EXPECT_FALSE(ScaleLockedImage32Rows(refused, 2, src, 0, 1, none, nullptr));
+    EXPECT_FALSE(ScaleLockedImage32Rows(refused, 1, src, 1, 1, none, nullptr));
+    src->Unlock(kKXLockPixels);
+    src->Release();
+    cKXBuffer* src16 = Picture16(2, 2, kKXPixelFormat565, {1, 2, 3, 4});
+    ASSERT_TRUE(src16->Lock(kKXLockPixels));
+    EXPECT_FALSE(ScaleLockedImage32Rows(refused, 1, src16, 0, 1, none, nullptr));
+    src16->Unlock(kKXLockPixels);
+    src16->Release();
 }
 
 TEST_F(ImageScalingTest, RefusedInputAnswersNull)

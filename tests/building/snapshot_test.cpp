@@ -245,6 +245,48 @@ TEST_F(SnapshotTest, ASpriteSetThatCannotBeMadeWholeHandsOutNothingAndKeepsNothi
     canvas->Release();
 }
 
+// The parts of a crop's sprites in any order hand over the sprites of
+// MakeViewSprites once the last has ended; a part that fails keeps them all
+// from being handed over, and the crop still releases them.
+TEST_F(SnapshotTest, SpritePartsHandOverWhenTheLastEnds)
+{
+    cKXBuffer* canvas = Scene(96, 300, {{{10, 40, 50, 290}, 0xFF336699}, {{30, 100, 90, 110}, 0xFFC08040}});
+    SpriteSet whole;
+    ASSERT_TRUE(MakeViewSprites(canvas, 300, true, &whole, mDisplay));
+    const struct {
+        std::vector<int32_t> parts;
+        bool handed;
+    } cases[] = {{{3, 1, 0, 2}, true}, {{2, 0, 1}, false}, {{0, 1, 7, 2}, false}, {{0, -1, 1, 2, 3}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.parts));
+        CroppedView crop;
+        ASSERT_TRUE(CropViewSprites(canvas, 300, true, &crop, mDisplay));
+        SpriteSet set;
+        for (int32_t part : c.parts) {
+            const bool inRange = part >= 0 && part < kViewSpriteParts;
+            EXPECT_EQ(MakeViewSpritePart(crop, part, &set), inRange);
+        }
+        for (int32_t i = 0; i < 4; ++i) {
+            if (!c.handed) {
+                EXPECT_EQ(set.images[i], nullptr);
+                continue;
+            }
+            ASSERT_NE(set.images[i], nullptr);
+            EXPECT_EQ(set.images[i]->GetWidth(), whole.images[i]->GetWidth());
+            EXPECT_EQ(set.images[i]->GetHeight(), whole.images[i]->GetHeight());
+            EXPECT_EQ(Key(set.images[i]), 0xF81Fu);
+            for (uint32_t y = 0; y < set.images[i]->GetHeight(); ++y)
+                for (uint32_t x = 0; x < set.images[i]->GetWidth(); ++x)
+                    ASSERT_EQ(Pixel16(set.images[i], x, y), Pixel16(whole.images[i], x, y)) << x << "," << y;
+            for (int32_t j = 0; j < 4; ++j)
+                EXPECT_EQ(set.placements[i][j], whole.placements[i][j]);
+        }
+        Release(set);
+    }
+    Release(whole);
+    canvas->Release();
+}
+
 class RenderSpritesTest : public SnapshotTest {
 protected:
     void Attach(uint32_t side, uint32_t width, uint32_t height)
