@@ -338,8 +338,8 @@ constexpr int kPeakAfter[3] = {1, 5, 20};
 ConversionMemory MeasureConversionMemory(const std::string& host, const std::string& file)
 {
     ConversionMemory m;
-    const std::string command =
-        std::string("'") + TRAVONEL_CONVERSION_MEMORY + "' '" + host + "' '" + file + "' " + std::to_string(kMemoryRounds);
+    const std::string command = std::string("'") + TRAVONEL_CONVERSION_MEMORY + "' '" + host + "' '" + host +
+                                "/Buildings/" + file + "' " + std::to_string(kMemoryRounds);
     FILE* child = popen(command.c_str(), "r");
     if (child == nullptr)
         return m;
@@ -353,7 +353,7 @@ ConversionMemory MeasureConversionMemory(const std::string& host, const std::str
         long hwm = 0;
         if (std::sscanf(line, "set-up %ld %ld", &m.setUpKb, &rss) == 2)
             continue;
-        if (std::sscanf(line, "round %d %lf %lf %ld %ld", &round, &cpu, &wall, &hwm, &rss) != 5)
+        if (std::sscanf(line, "round %d %lf %lf %ld %ld", &round, &cpu, &wall, &hwm, &rss) < 5)
             continue;
         rounds = round;
         if (round == 1)

@@ -4,6 +4,7 @@
 
 #include "app/converter_app.h"
 #include "app/converter_director.h"
+#include "building/render_context.h"
 #include "foundation/command_line.h"
 #include "foundation/framework.h"
 
@@ -19,6 +20,7 @@ extern "C" cKXCOMDirector* KXDllGetKXCOMDirector()
 
 int main(int argc, char** argv)
 {
+    SetUpAllocatorForConversions();
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (!commandLine.empty())

@@ -4,12 +4,14 @@
 // installation) a number of times, the views on threads as the program
 // draws them. No sample is written here and no peer is loaded.
 //
-//   conversion_memory GAME_FOLDER BUILDING_FILE ROUNDS
+//   conversion_memory GAME_FOLDER BUILDING ROUNDS
+//
+// (host paths: the folder holding the part library, the building file)
 //
 // Prints "set-up HWM RSS" once the core is started, then for each round
-// "round N CPU_MS WALL_MS HWM RSS": the process's processor time (every
-// thread) and wall time of that conversion, then its peak and current
-// resident memory in kB.
+// "round N CPU_MS WALL_MS HWM RSS FAULTS": the process's processor time
+// (every thread) and wall time of that conversion, its peak and current
+// resident memory in kB after it, and the page faults it took.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -19,6 +21,7 @@
 #include <string>
 
 #include "bench/support/conversion_setup.h"
+#include "building/render_context.h"
 
 namespace {
 
@@ -40,28 +43,38 @@ double ProcessCpuMs()
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+long PageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s GAME_FOLDER BUILDING_FILE ROUNDS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s GAME_FOLDER BUILDING ROUNDS\n", argv[0]);
         return 2;
     }
+    // As the program does.
+    SetUpAllocatorForConversions();
     const int rounds = std::atoi(argv[3]);
     cConversionSetup setup(argv[1]);
-    const std::string building = setup.BuildingPath(argv[2]);
+    const std::string building = plat::HostToWindowsPath(argv[2]);
     std::printf("set-up %ld %ld\n", StatusKb("VmHWM:"), StatusKb("VmRSS:"));
     for (int round = 1; round <= rounds; ++round) {
         const double cpu = ProcessCpuMs();
+        const long faults = PageFaults();
         const auto start = std::chrono::steady_clock::now();
         if (!setup.Convert(building)) {
             std::fprintf(stderr, "conversion %d of %s failed\n", round, argv[2]);
             return 1;
         }
         const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        std::printf("round %d %.1f %.1f %ld %ld\n", round, ProcessCpuMs() - cpu, wall, StatusKb("VmHWM:"),
-                    StatusKb("VmRSS:"));
+        std::printf("round %d %.1f %.1f %ld %ld %ld\n", round, ProcessCpuMs() - cpu, wall, StatusKb("VmHWM:"),
+                    StatusKb("VmRSS:"), PageFaults() - faults);
         std::fflush(stdout);
     }
     return 0;
