@@ -24,22 +24,9 @@
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-}
-if [ -z "$build" ]; then
-    for candidate in "$root/build/release" "$root/build/default"; do
-        if [ -x "$candidate/app/travonel" ]; then
-            build=$candidate
-            break
-        fi
-    done
-fi
+. "$root/bench/build_folder.sh"
+find_build travonel_memory "${1:-}" app/travonel bench/conversion_memory tools/make_sample_installation
 rounds=${2:-20}
-for program in app/travonel bench/conversion_memory tools/make_sample_installation; do
-    if [ -z "$build" ] || [ ! -x "$build/$program" ]; then
-        echo "travonel_memory: no $program found; build it first or name the build folder" >&2
-        exit 2
-    fi
-done
 
 sample=$(mktemp -d)
 trap 'rm -rf "$sample"' EXIT

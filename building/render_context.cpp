@@ -1,6 +1,11 @@
 #include "building/render_context.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
 
 #include <condition_variable>
 #include <deque>
@@ -374,4 +379,17 @@ void SetUpAllocatorForConversions()
     mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    // The heap reserved in one step, large enough for a conversion, and
+    // offered huge pages: a conversion's fresh pictures then fault in 2 MiB
+    // at a time rather than 4 KiB.
+    constexpr size_t kReserve = size_t{96} << 20, kHuge = size_t{2} << 20;
+    mallopt(M_TOP_PAD, static_cast<int>(kReserve));
+    void* probe = std::malloc(size_t{1} << 20);
+    const auto start = reinterpret_cast<uintptr_t>(probe);
+    const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
+    mallopt(M_TOP_PAD, 128 << 10);
+    std::free(probe);
+    const uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }

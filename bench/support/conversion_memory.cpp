@@ -8,7 +8,8 @@
 //
 // (host paths: the folder holding the part library, the building file)
 //
-// Prints "set-up HWM RSS" once the core is started, then for each round
+// Prints "set-up HWM RSS" once the core is started and the part library
+// read, then for each round
 // "round N CPU_MS WALL_MS HWM RSS FAULTS": the process's processor time
 // (every thread) and wall time of that conversion, its peak and current
 // resident memory in kB after it, and the page faults it took.
@@ -21,6 +22,7 @@
 #include <string>
 
 #include "bench/support/conversion_setup.h"
+#include "building/conversion_component.h"
 #include "building/render_context.h"
 
 namespace {
@@ -63,6 +65,9 @@ int main(int argc, char** argv)
     const int rounds = std::atoi(argv[3]);
     cConversionSetup setup(argv[1]);
     const std::string building = plat::HostToWindowsPath(argv[2]);
+    // The program has the part library read before its first conversion:
+    // the dialog's first preview reads it.
+    setup.mCore.GetComponent()->EnsureConfig();
     std::printf("set-up %ld %ld\n", StatusKb("VmHWM:"), StatusKb("VmRSS:"));
     for (int round = 1; round <= rounds; ++round) {
         const double cpu = ProcessCpuMs();
