@@ -271,6 +271,7 @@ bool cRenderContext::RenderViewsOnThreads(ViewSpriteResult* out)
     std::mutex lock;
     std::condition_variable changed;
     std::deque<std::pair<uint32_t, int32_t>> scales;  // view, scale
+    uint32_t scalesLeft[4] = {4, 4, 4, 4};
     uint32_t drawing = 4;
     auto draw = [&](uint32_t v) {
         const bool drawn =
@@ -293,6 +294,13 @@ bool cRenderContext::RenderViewsOnThreads(ViewSpriteResult* out)
             hold.unlock();
             views[v]->MakeViewSprite(crops[v], i, &sets[v]);
             hold.lock();
+            // A crop goes once its last scale is made, while other views
+            // still make theirs.
+            if (--scalesLeft[v] == 0) {
+                hold.unlock();
+                crops[v].Reset();
+                hold.lock();
+            }
         }
     };
     auto work = [&](uint32_t v) {
