@@ -8,8 +8,9 @@
 #    times (a name typed, Save, Enter on the confirmation, Enter on the
 #    success question to go on); its peak resident memory (VmHWM) is read
 #    from /proc before the first conversion and after conversions 1, 5 and
-#    20, with the processor time of each conversion (clock ticks of the
-#    whole process from the confirmation to the plug-in's .PIN).
+#    20, with the processor time and the page faults of each conversion
+#    (the whole process, from the confirmation to half a second after the
+#    plug-in's .PIN shows: the success question's drawing is in it).
 # 2. a process that only converts (bench/conversion_memory: the converter
 #    core on a memory display, the same allocator set-up as the program):
 #    the same figures and the processor time of its first conversion
@@ -47,6 +48,7 @@ ticks=$(getconf CLK_TCK)
 pid=$!
 hwm() { awk "/^VmHWM:/ { print \$2 }" "/proc/$pid/status"; }
 cpu() { awk "{ print \$14 + \$15 }" "/proc/$pid/stat"; }
+faults() { awk "{ print \$10 + \$12 }" "/proc/$pid/stat"; }
 # Waits up to $2 tenths of a second for the file $1.
 wait_for() {
     waited=0
@@ -71,6 +73,7 @@ sleep 0.5
 printf "%s: before any conversion VmHWM %.1f MiB\n" "$label" "$(echo "$(hwm) / 1024" | bc -l)"
 n=1
 cpus=""
+faulted=""
 while [ $n -le "$rounds" ]; do
     xdotool mousemove 455 422 click 1
     xdotool key --repeat 40 BackSpace
@@ -78,6 +81,7 @@ while [ $n -le "$rounds" ]; do
     xdotool mousemove 575 427 click 1
     sleep 0.7
     before=$(cpu)
+    faultsBefore=$(faults)
     xdotool key Return
     if ! wait_for "$game/Plugin/M$n/M$n.PIN" 300; then
         echo "travonel_memory: conversion $n of $label gave no plug-in" >&2
@@ -88,6 +92,7 @@ while [ $n -le "$rounds" ]; do
     sleep 0.5
     after=$(cpu)
     cpus="$cpus $(( (after - before) * 1000 / ticks ))"
+    faulted="$faulted $(( $(faults) - faultsBefore ))"
     case $n in
     1 | 5 | 20 | "$rounds")
         printf "%s: after %d conversions VmHWM %.1f MiB\n" "$label" "$n" "$(echo "$(hwm) / 1024" | bc -l)";;
@@ -97,6 +102,7 @@ while [ $n -le "$rounds" ]; do
     n=$((n + 1))
 done
 echo "$label: processor time of each conversion (ms, 10 ms ticks):$cpus"
+echo "$label: page faults of each conversion:$faulted"
 kill -TERM "$pid"
 wait "$pid" || true
 '
