@@ -1,11 +1,7 @@
 #include "building/render_context.h"
 
 #include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
-#include <cstdint>
-#include <cstdlib>
 
 #include <condition_variable>
 #include <deque>
@@ -347,44 +343,11 @@ bool cRenderContext::Clear()
     return true;
 }
 
-namespace {
-
-bool gAllocatorSetUp = false;
-
-// Once, before the first conversion draws: the heap grows in one step by
-// more than a conversion takes, and what it grew by is offered huge pages,
-// so that the conversion's fresh pictures fault in 2 MiB at a time rather
-// than 4 KiB. The program's own small objects lie below it and keep small
-// pages.
-void ReserveConversionHeap()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!gAllocatorSetUp)
-            return;
-        // The probe is larger than any free space the heap may hold and
-        // below the threshold that would map it apart.
-        constexpr size_t kReserve = size_t{48} << 20, kProbe = size_t{30} << 20, kHuge = size_t{2} << 20;
-        mallopt(M_TOP_PAD, static_cast<int>(kReserve));
-        void* probe = std::malloc(kProbe);
-        const auto start = reinterpret_cast<uintptr_t>(probe);
-        const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
-        mallopt(M_TOP_PAD, 128 << 10);
-        std::free(probe);
-        const uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
-        if (probe != nullptr && end > first)
-            madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-    });
-}
-
-}  // namespace
-
 bool cRenderContextSpriteRenderer::RenderViews(cConversionComponent* component, cBlockModel* model,
                                                ViewSpriteResult* views)
 {
     if (component == nullptr || model == nullptr || views == nullptr)
         return false;
-    ReserveConversionHeap();
     cConstructView* view = new (std::nothrow) cConstructView(component->GetDisplay());
     if (view == nullptr)
         return false;
@@ -420,5 +383,4 @@ void SetUpAllocatorForConversions()
     mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    gAllocatorSetUp = true;
 }

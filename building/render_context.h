@@ -151,7 +151,5 @@ cPluginSpriteRenderer* DefaultPluginSpriteRenderer();
 // thread: the views' threads share one arena (arenas of their own each
 // keep what their thread freed), and pictures come from the heap and go
 // back to it rather than to the system, so that the next conversion finds
-// their memory resident instead of paying its page faults again. The
-// plug-in writer's renderer then, before its first conversion, grows the
-// heap by what a conversion takes in one step, offering it huge pages.
+// their memory resident instead of paying its page faults again.
 void SetUpAllocatorForConversions();
