@@ -684,6 +684,25 @@ void BM_PeerMesaFourViews(benchmark::State& state)
         state.SkipWithError("Mesa: no off-screen context");
         return;
     }
+    // The last view from both, as a check that they drew the same picture:
+    // before this row's conversions, which let the building's textures go.
+    DrawOurs(peer, 3);
+    size_t differ = 0, covered = 0;
+    if (peer.canvas->Lock(kKXLockPixels)) {
+        for (uint32_t y = 0; y < 1792; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(peer.canvas->GetBits()) +
+                                                                size_t{y} * peer.canvas->GetPitch());
+            for (uint32_t x = 0; x < 640; ++x) {
+                const uint32_t a = row[x], b = mesa->Pixels()[size_t{y} * 640 + x];
+                int worst = 0;
+                for (int shift = 0; shift < 24; shift += 8)
+                    worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+                differ += worst > 8;
+                covered += a != 0xFFFF00FF;
+            }
+        }
+        peer.canvas->Unlock(kKXLockPixels);
+    }
     cRenderContextSpriteRenderer renderer;
     renderer.SetDrawOnThreads(true);
     s.mCore.SetSpriteRenderer(&renderer);
@@ -719,24 +738,6 @@ void BM_PeerMesaFourViews(benchmark::State& state)
     }
     if (gOurWallMs[kOurDrawing] > 0 && mesaMedian > 0)
         state.counters["our_draw/mesa_median"] = gOurWallMs[kOurDrawing] / mesaMedian;
-    // The last view from both, as a check that they drew the same picture.
-    DrawOurs(peer, 3);
-    size_t differ = 0, covered = 0;
-    if (peer.canvas->Lock(kKXLockPixels)) {
-        for (uint32_t y = 0; y < 1792; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(peer.canvas->GetBits()) +
-                                                                size_t{y} * peer.canvas->GetPitch());
-            for (uint32_t x = 0; x < 640; ++x) {
-                const uint32_t a = row[x], b = mesa->Pixels()[size_t{y} * 640 + x];
-                int worst = 0;
-                for (int shift = 0; shift < 24; shift += 8)
-                    worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
-                differ += worst > 8;
-                covered += a != 0xFFFF00FF;
-            }
-        }
-        peer.canvas->Unlock(kKXLockPixels);
-    }
     state.SetLabel(std::string(mesa->Renderer()) + ", " + std::to_string(peer.triangles) + " triangles, " +
                    std::to_string(peer.lines) + " lines; ours (views on threads) and Mesa in turn each round; " +
                    "last view " + std::to_string(covered) + " pixels, " + std::to_string(differ) +
