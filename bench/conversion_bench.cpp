@@ -1,20 +1,25 @@
 // The whole conversion of the largest sample building (class 5, textured):
 // WritePlugin from the building file to the .PIN, with the four views drawn
-// on threads of their own and in turn, and its stages done again one by one
-// with the same code: loading the building, the four renders into sprites
-// (draw, crop, the four scales, haze and 16-bit conversion), run-length
-// encoding and LZ packing of the sixteen sprites, and writing the .DAT
-// records. Beside them, in the same run and on the same building, the block
-// renderer's peer: the blocks of the four views as the conversion hands them
-// to the renderer, drawn again by our renderer alone and by Mesa's
-// off-screen OpenGL (where osmesa is built in), in one context kept and
-// warmed up before timing, with the processor time of all its threads; once
-// with its own thread count and once, in a child process, with
-// LP_NUM_THREADS=1. Each Mesa row gives our conversion's and our drawing's
-// wall time over Mesa's drawing. Then how the cost grows with the blocks
-// (every textured sample building converted with the views in turn, a line
-// fitted to processor time over blocks) and the peak memory of a fresh
-// process converting the largest building 20 times.
+// on threads of their own and in turn (each after a conversion untimed),
+// and its stages done again one by one with the same code: loading the
+// building, the four renders into sprites (draw, crop, the four scales,
+// haze and 16-bit conversion), run-length encoding and LZ packing of the
+// sixteen sprites, and writing the .DAT records. Beside them, in the same
+// run and on the same building, the block renderer's peer: the blocks of
+// the four views as the conversion hands them to the renderer, drawn again
+// by our renderer alone and by Mesa's off-screen OpenGL (where osmesa is
+// built in), in one context kept and warmed up before timing. Once, in a
+// child process, with LP_NUM_THREADS=1 (its ratios set the rows above
+// against it); once with Mesa's own thread count in this process, our
+// threaded conversion and Mesa's four views timed in turn round by round,
+// with the min and median of each and their ratios. Then how the cost grows
+// with the blocks (every textured sample building converted with the views
+// in turn, a line fitted to processor time over blocks). Last the memory:
+// a process of its own that only converts (no Mesa loaded, the sample
+// written by this one beforehand) converts the largest sample building, and
+// then the dense class-5 one, 20 times; its peak resident memory after 1, 5
+// and 20 conversions and its first conversion's processor time against a
+// later one's.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -28,11 +33,12 @@
 #include <fstream>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "bench/support/bench_folder.h"
+#include "bench/support/conversion_setup.h"
 #include "bench/support/osmesa_peer.h"
 #include "building/block_model.h"
 #include "building/block_renderer.h"
@@ -80,66 +86,6 @@ private:
 enum { kConversionOnThreads, kConversionInTurn, kOurDrawing, kOurTimes };
 double gOurWallMs[kOurTimes] = {};
 
-class cBenchDisplay : public cKXDisplaySystem {
-public:
-    cKXPixelFormat* GetPixelFormat(cKXPixelFormat* out) override
-    {
-        *out = cKXPixelFormat(kKXPixelFormat565);
-        return out;
-    }
-    bool RGBToPixelOut(uint16_t* out, uint8_t r, uint8_t g, uint8_t b) override
-    {
-        return KXPackRGBOut(kKXPixelFormat565, *out, r, g, b);
-    }
-};
-
-// The sample installation in a folder of its own, made current so the
-// part library is found below it, and a core converting into it.
-class cConversionSetup {
-public:
-    cConversionSetup() : mFolder("conversion")
-    {
-        KXBufferStaticSetup(&mDriver);
-        GetAppCOMDirector()->InitializeCOM(&mLibrary, cWQString(""));
-        GetAppCOMDirector()->AddClass(kKXCLSIDBuffer, KXCreateBuffer, 0);
-        GetAppCOMDirector()->AddClass(kKXCLSIDRLEImage, KXCreateRLEImageBuffer, 0);
-        mDisplay.AddRef();
-        std::string error;
-        std::filesystem::current_path(Host());
-        plat::InvalidatePathCache();
-        mReady = WriteSampleInstallation(Host(), &error) && WriteSampleBuildings(Host(), &error);
-        mCore.GameFolder() = cWQString(plat::HostToWindowsPath(Host()) + "\\");
-        mCore.Init();
-        const SampleBuilding& largest = SampleBuildingList().back();
-        mBuilding = plat::HostToWindowsPath(Host() + "/Buildings/" + largest.file);
-    }
-    ~cConversionSetup()
-    {
-        mCore.Shutdown();
-        GetAppCOMDirector()->ForgetCOMLibrary(&mLibrary);
-    }
-    std::string Host() const
-    {
-        // The folder's .DAT path names it; the folder is its parent.
-        std::string dat;
-        plat::MapPath(mFolder.Path().Std(), &dat);
-        return std::filesystem::path(dat).parent_path().string();
-    }
-    void RemovePlugin() const
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(Host() + "/Plugin", ec);
-    }
-
-    BenchFolder mFolder;
-    travonel_test::cTestDisplayDriver mDriver;
-    cKXCOMLibrary mLibrary;
-    cBenchDisplay mDisplay;
-    cConverterCore mCore{&mDisplay};
-    std::string mBuilding;
-    bool mReady = false;
-};
-
 cConversionSetup& Setup()
 {
     static cConversionSetup setup;
@@ -157,6 +103,13 @@ void BM_WholeConversion(benchmark::State& state)
     cRenderContextSpriteRenderer renderer;
     renderer.SetDrawOnThreads(state.range(0) != 0);
     s.mCore.SetSpriteRenderer(&renderer);
+    // A conversion before timing: the first in a process pays for its
+    // fresh memory (the memory row gives it apart).
+    if (!s.Convert(s.mBuilding)) {
+        state.SkipWithError("conversion failed");
+        s.mCore.SetSpriteRenderer(nullptr);
+        return;
+    }
     WallClock wall;
     for (auto _ : state) {
         state.PauseTiming();
@@ -368,60 +321,84 @@ void BM_CostPerBlock(benchmark::State& state)
 }
 BENCHMARK(BM_CostPerBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The peak resident memory (VmHWM) of the process, in kB; 0 when unknown.
-long PeakResidentKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return 0;
-}
+// What a process that only converts (conversion_memory: no peer's
+// libraries, the sample written beforehand by this one) shows over 20
+// conversions of one building: its peak resident memory (VmHWM) once the
+// core is started and after conversions 1, 5 and 20, and the processor
+// time of its first conversion and the median of the later ones.
+struct ConversionMemory {
+    long setUpKb = 0, peakKb[3] = {};
+    double firstCpuMs = 0, laterCpuMs = 0;
+    bool ok = false;
+};
 
-constexpr const char* kPeakMemoryChild = "--peak-memory-child";
-constexpr int kPeakRounds = 20;
+constexpr int kMemoryRounds = 20;
+constexpr int kPeakAfter[3] = {1, 5, 20};
 
-// In a fresh process: the peak once the sample installation is written and
-// the core started, after one conversion of the largest building and after
-// 20, written to standard output as three numbers of kB.
-int RunPeakMemoryChild()
+ConversionMemory MeasureConversionMemory(const std::string& host, const std::string& file)
 {
-    cConversionSetup& s = Setup();
-    if (!s.mReady)
-        return 1;
-    const long setUp = PeakResidentKb();
-    long afterOne = 0;
-    for (int round = 0; round < kPeakRounds; ++round) {
-        s.RemovePlugin();
-        if (s.mCore.WritePlugin(cWQString(s.mBuilding), cWQString("Bench Tower"), cWQString("t")) != kPluginWritten)
-            return 1;
-        if (round == 0)
-            afterOne = PeakResidentKb();
+    ConversionMemory m;
+    const std::string command = std::string("'") + TRAVONEL_CONVERSION_MEMORY + "' '" + host + "' '" + host +
+                                "/Buildings/" + file + "' " + std::to_string(kMemoryRounds);
+    FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr)
+        return m;
+    std::vector<double> later;
+    long rss = 0;
+    int rounds = 0;
+    char line[160];
+    while (std::fgets(line, sizeof line, child) != nullptr) {
+        int round = 0;
+        double cpu = 0, wall = 0;
+        long hwm = 0;
+        if (std::sscanf(line, "set-up %ld %ld", &m.setUpKb, &rss) == 2)
+            continue;
+        if (std::sscanf(line, "round %d %lf %lf %ld %ld", &round, &cpu, &wall, &hwm, &rss) < 5)
+            continue;
+        rounds = round;
+        if (round == 1)
+            m.firstCpuMs = cpu;
+        else
+            later.push_back(cpu);
+        for (int i = 0; i < 3; ++i)
+            if (round == kPeakAfter[i])
+                m.peakKb[i] = hwm;
     }
-    std::printf("%ld %ld %ld\n", setUp, afterOne, PeakResidentKb());
-    return 0;
+    m.ok = pclose(child) == 0 && rounds == kMemoryRounds;
+    if (!later.empty()) {
+        std::sort(later.begin(), later.end());
+        m.laterCpuMs = later[later.size() / 2];
+    }
+    return m;
 }
 
+// Argument 0: the largest sample building (class 5 textured); 1: the dense
+// class-5 building.
 void BM_PeakMemory(benchmark::State& state)
 {
-    long setUp = 0, afterOne = 0, afterAll = 0;
-    for (auto _ : state) {
-        std::error_code ec;
-        const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-        FILE* child = ec ? nullptr : popen(("'" + self + "' " + kPeakMemoryChild).c_str(), "r");
-        if (child == nullptr || std::fscanf(child, "%ld %ld %ld", &setUp, &afterOne, &afterAll) != 3)
-            state.SkipWithError("the measuring process gave no figures");
-        if (child != nullptr)
-            pclose(child);
+    cConversionSetup& s = Setup();
+    if (!s.mReady) {
+        state.SkipWithError("sample installation not written");
+        return;
     }
-    state.counters["set_up_MB"] = setUp / 1024.0;
-    state.counters["peak_MB_1"] = afterOne / 1024.0;
-    state.counters["peak_MB_20"] = afterAll / 1024.0;
-    state.SetLabel("a fresh process: sample installation written, then the largest building converted once, then 20 "
-                   "times (views on threads)");
+    const SampleBuilding& building = state.range(0) == 0 ? SampleBuildingList().back() : DenseSampleBuilding();
+    ConversionMemory m;
+    for (auto _ : state) {
+        m = MeasureConversionMemory(s.Host(), building.file);
+        if (!m.ok)
+            state.SkipWithError("the converting process gave no figures");
+    }
+    state.counters["set_up_MB"] = m.setUpKb / 1024.0;
+    state.counters["peak_MB_1"] = m.peakKb[0] / 1024.0;
+    state.counters["peak_MB_5"] = m.peakKb[1] / 1024.0;
+    state.counters["peak_MB_20"] = m.peakKb[2] / 1024.0;
+    state.counters["first_cpu_ms"] = m.firstCpuMs;
+    state.counters["later_cpu_ms"] = m.laterCpuMs;
+    state.counters["first/later"] = m.laterCpuMs > 0 ? m.firstCpuMs / m.laterCpuMs : 0;
+    state.SetLabel("a process converting only: " + building.file + " 20 times (views on threads); peak memory " +
+                   "after 1, 5, 20; cpu of the first and the median later one");
 }
-BENCHMARK(BM_PeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The four views of the building drawn once through the conversion's own
 // render path (the construct view's RenderViewSprites on a fresh model),
@@ -664,13 +641,37 @@ void BM_PeerMesaFourViewsOneThread(benchmark::State& state)
 }
 BENCHMARK(BM_PeerMesaFourViewsOneThread)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Mesa with its own thread count, in one context kept across runs and
-// warmed up; the processor time is the whole process's, Mesa's threads
-// included.
+double MedianOf(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double MinOf(const std::vector<double>& v)
+{
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+double WallMsOf(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Mesa with its own thread count, in one context kept across runs, and our
+// whole conversion with the views on threads, both warmed up, then timed in
+// turn round by round (ours, then Mesa's four views) so that a change of
+// the machine's load falls on both. The row's time is Mesa's per round;
+// the counters give the wall time of each, min and median, and ours over
+// Mesa's at each.
 void BM_PeerMesaFourViews(benchmark::State& state)
 {
+    cConversionSetup& s = Setup();
     PeerViews& peer = Peer();
-    if (!peer.ok) {
+    if (!peer.ok || !s.mReady) {
         state.SkipWithError("peer views not recorded");
         return;
     }
@@ -683,14 +684,8 @@ void BM_PeerMesaFourViews(benchmark::State& state)
         state.SkipWithError("Mesa: no off-screen context");
         return;
     }
-    WallClock wall;
-    for (auto _ : state) {
-        wall.Start();
-        DrawMesa(*mesa, peer);
-        wall.Stop();
-    }
-    SetRatios(state, wall.MsPerRound());
-    // The last view from both, as a check that they drew the same picture.
+    // The last view from both, as a check that they drew the same picture:
+    // before this row's conversions, which let the building's textures go.
     DrawOurs(peer, 3);
     size_t differ = 0, covered = 0;
     if (peer.canvas->Lock(kKXLockPixels)) {
@@ -708,19 +703,53 @@ void BM_PeerMesaFourViews(benchmark::State& state)
         }
         peer.canvas->Unlock(kKXLockPixels);
     }
+    cRenderContextSpriteRenderer renderer;
+    renderer.SetDrawOnThreads(true);
+    s.mCore.SetSpriteRenderer(&renderer);
+    bool converted = true;
+    for (int warm = 0; warm < 2; ++warm)
+        converted = s.Convert(s.mBuilding) && converted;
+    std::vector<double> ours, theirs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.RemovePlugin();
+        state.ResumeTiming();
+        ours.push_back(WallMsOf([&] {
+            converted = s.mCore.WritePlugin(cWQString(s.mBuilding), cWQString("Bench Tower"), cWQString("t")) ==
+                            kPluginWritten &&
+                        converted;
+        }));
+        const double mesaMs = WallMsOf([&] { DrawMesa(*mesa, peer); });
+        theirs.push_back(mesaMs);
+        state.SetIterationTime(mesaMs / 1e3);
+    }
+    s.mCore.SetSpriteRenderer(nullptr);
+    if (!converted)
+        state.SkipWithError("conversion failed");
+    const double oursMin = MinOf(ours), oursMedian = MedianOf(ours);
+    const double mesaMin = MinOf(theirs), mesaMedian = MedianOf(theirs);
+    state.counters["threads_min_ms"] = oursMin;
+    state.counters["threads_median_ms"] = oursMedian;
+    state.counters["mesa_min_ms"] = mesaMin;
+    state.counters["mesa_median_ms"] = mesaMedian;
+    if (mesaMin > 0 && mesaMedian > 0) {
+        state.counters["threads/mesa_min"] = oursMin / mesaMin;
+        state.counters["threads/mesa_median"] = oursMedian / mesaMedian;
+    }
+    if (gOurWallMs[kOurDrawing] > 0 && mesaMedian > 0)
+        state.counters["our_draw/mesa_median"] = gOurWallMs[kOurDrawing] / mesaMedian;
     state.SetLabel(std::string(mesa->Renderer()) + ", " + std::to_string(peer.triangles) + " triangles, " +
-                   std::to_string(peer.lines) + " lines; last view " + std::to_string(covered) + " pixels, " +
-                   std::to_string(differ) + " differ by more than 8");
+                   std::to_string(peer.lines) + " lines; ours (views on threads) and Mesa in turn each round; " +
+                   "last view " + std::to_string(covered) + " pixels, " + std::to_string(differ) +
+                   " differ by more than 8");
 }
-BENCHMARK(BM_PeerMesaFourViews)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_PeerMesaFourViews)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], kPeakMemoryChild) == 0)
-        return RunPeakMemoryChild();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

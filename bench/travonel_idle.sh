@@ -15,22 +15,9 @@
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-}
-if [ -z "$build" ]; then
-    for candidate in "$root/build/release" "$root/build/default"; do
-        if [ -x "$candidate/app/travonel" ]; then
-            build=$candidate
-            break
-        fi
-    done
-fi
+. "$root/bench/build_folder.sh"
+find_build travonel_idle "${1:-}" app/travonel tools/travonel_selftest tools/make_sample_installation
 seconds=${2:-10}
-for program in app/travonel tools/travonel_selftest tools/make_sample_installation; do
-    if [ -z "$build" ] || [ ! -x "$build/$program" ]; then
-        echo "travonel_idle: no $program found; build it first or name the build folder" >&2
-        exit 2
-    fi
-done
 if ! command -v xvfb-run >/dev/null 2>&1; then
     echo "travonel_idle: xvfb-run is not installed" >&2
     exit 2

@@ -362,6 +362,15 @@ bool cConverterCore::WriteSprites(ConversionJob& job, const cWQStringInterface& 
         model->Release();
         return false;
     }
+    // The views are drawn from a copy holding only what drawing reads: the
+    // read model's record pool and edit history are let go before the
+    // canvases fill.
+    cBlockModel* copy = model->MakeDrawingCopy();
+    model->Release();
+    if (copy == nullptr)
+        return false;
+    model = copy;
+    model->AddRef();
     ViewSpriteResult views[4];
     bool ok = renderer->RenderViews(mComponent, model, views);
     // A view that failed is a failure, never null images written as sprites.

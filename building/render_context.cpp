@@ -1,5 +1,8 @@
 #include "building/render_context.h"
 
+#include <malloc.h>
+
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -126,6 +129,12 @@ bool cRenderContext::SetCanvasClass(uint32_t plotClass)
         std::exchange(mCanvas, nullptr)->Release();
     mCanvasClass = 0;
     cKXDisplayInterface* display = mDisplay != nullptr ? mDisplay : KXGetDisplaySystem();
+    if (mSideCanvases != nullptr) {
+        // Drawing clears it whole: what the last use left there does not show.
+        mCanvas = mSideCanvases->GetOwn(display, size.width, size.height);
+        mCanvasClass = mCanvas != nullptr ? plotClass : 0;
+        return mCanvas != nullptr;
+    }
     cKXBuffer* canvas = nullptr;
     if (display == nullptr || !display->CreateBuffer(&canvas) || canvas == nullptr)
         return false;
@@ -168,23 +177,43 @@ bool cRenderContext::RenderViewsInTurn(ViewSpriteResult* out)
     return ok;
 }
 
+namespace {
+
+// The kept canvas, made anew when it has another size; false without one.
+bool KeepCanvas(cKXDisplayInterface* display, uint32_t width, uint32_t height, cKXBuffer*& canvas)
+{
+    if (canvas != nullptr && (canvas->GetWidth() != width || canvas->GetHeight() != height))
+        std::exchange(canvas, nullptr)->Release();
+    if (canvas != nullptr)
+        return true;
+    if (display == nullptr || !display->CreateBuffer(&canvas) || canvas == nullptr)
+        return false;
+    if (!canvas->Init(width, height, cKXPixelFormat(kKXPixelFormat32, 32), nullptr, 0, 1, 0)) {
+        std::exchange(canvas, nullptr)->Release();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool cSideCanvases::Get(cKXDisplayInterface* display, uint32_t width, uint32_t height, cKXBuffer* (&out)[kCount])
 {
     for (uint32_t i = 0; i < kCount; ++i) {
-        cKXBuffer*& canvas = mCanvases[i];
-        if (canvas != nullptr && (canvas->GetWidth() != width || canvas->GetHeight() != height))
-            std::exchange(canvas, nullptr)->Release();
-        if (canvas == nullptr) {
-            if (display == nullptr || !display->CreateBuffer(&canvas) || canvas == nullptr)
-                return false;
-            if (!canvas->Init(width, height, cKXPixelFormat(kKXPixelFormat32, 32), nullptr, 0, 1, 0)) {
-                std::exchange(canvas, nullptr)->Release();
-                return false;
-            }
-        }
-        out[i] = canvas;
+        if (!KeepCanvas(display, width, height, mCanvases[i]))
+            return false;
+        out[i] = mCanvases[i];
     }
     return true;
+}
+
+cKXBuffer* cSideCanvases::GetOwn(cKXDisplayInterface* display, uint32_t width, uint32_t height)
+{
+    cKXBuffer*& canvas = mCanvases[kCount];
+    if (!KeepCanvas(display, width, height, canvas))
+        return nullptr;
+    canvas->AddRef();
+    return canvas;
 }
 
 void cSideCanvases::Release()
@@ -238,6 +267,7 @@ bool cRenderContext::RenderViewsOnThreads(ViewSpriteResult* out)
     std::mutex lock;
     std::condition_variable changed;
     std::deque<std::pair<uint32_t, int32_t>> parts;  // view, part
+    int32_t partsLeft[4] = {kViewSpriteParts, kViewSpriteParts, kViewSpriteParts, kViewSpriteParts};
     uint32_t drawing = 4;
     auto draw = [&](uint32_t v) {
         const bool drawn =
@@ -260,6 +290,13 @@ bool cRenderContext::RenderViewsOnThreads(ViewSpriteResult* out)
             hold.unlock();
             views[v]->MakeViewSpritePart(crops[v], i, &sets[v]);
             hold.lock();
+            // A crop goes once its last part is made, while other views
+            // still make theirs.
+            if (--partsLeft[v] == 0) {
+                hold.unlock();
+                crops[v].Reset();
+                hold.lock();
+            }
         }
     };
     auto work = [&](uint32_t v) {
@@ -338,3 +375,12 @@ cPluginSpriteRenderer* DefaultPluginSpriteRenderer()
     return &renderer;
 }
 
+
+void SetUpAllocatorForConversions()
+{
+    // The largest threshold the allocator takes; a fixed one also keeps it
+    // from trimming the heap at every large free.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}

@@ -43,9 +43,10 @@ struct ViewSpriteResult {
     int32_t placements[4][4] = {};
 };
 
-// The canvases of the views drawn beside a context's own, kept from one
-// use to the next while their size stays: fresh memory for them can cost
-// more than the drawing. Made and released on the calling thread.
+// The canvases of a context, its own and those of the views drawn beside
+// it, kept from one use to the next while their size stays: fresh memory
+// for them can cost more than the drawing. Made and released on the
+// calling thread.
 class cSideCanvases {
 public:
     cSideCanvases() = default;
@@ -57,10 +58,13 @@ public:
     // kCount 32-bit canvases of the size, made through display when none of
     // that size are kept; false when one cannot be made.
     bool Get(cKXDisplayInterface* display, uint32_t width, uint32_t height, cKXBuffer* (&out)[kCount]);
+    // The context's own 32-bit canvas of the size, kept the same way, with
+    // a reference for the caller; null when it cannot be made.
+    cKXBuffer* GetOwn(cKXDisplayInterface* display, uint32_t width, uint32_t height);
     void Release();
 
 private:
-    cKXBuffer* mCanvases[kCount] = {};  // one reference each
+    cKXBuffer* mCanvases[kCount + 1] = {};  // one reference each; the own one last
 };
 
 class cRenderContext {
@@ -100,8 +104,9 @@ public:
     void SetDrawOnThreads(bool on) { mDrawOnThreads = on; }
     bool GetDrawOnThreads() const { return mDrawOnThreads; }
     static bool DrawOnThreadsByDefault();
-    // Where the canvases of the views drawn beside come from (not counted;
-    // null: the context's own, kept while it lives).
+    // Where the canvases of the views drawn beside come from, and the
+    // context's own canvas when it is made after this call (not counted;
+    // null: canvases of the context's own, kept while it lives).
     void SetSideCanvases(cSideCanvases* canvases) { mSideCanvases = canvases; }
     // Drops view, model and canvas; the owner stays.
     bool Clear();
@@ -132,7 +137,7 @@ class cRenderContextSpriteRenderer : public cPluginSpriteRenderer {
 public:
     bool RenderViews(cConversionComponent* component, cBlockModel* model, ViewSpriteResult* views) override;
     // As the render context's (on where there is more than one core). The
-    // canvases of the views drawn beside are the component's.
+    // canvases are the component's, kept for the next conversion.
     void SetDrawOnThreads(bool on) { mDrawOnThreads = on; }
 
 private:
@@ -141,3 +146,10 @@ private:
 
 // The one the converter core uses unless it is given another.
 cPluginSpriteRenderer* DefaultPluginSpriteRenderer();
+
+// Sets the allocator up for a process that converts, before it starts any
+// thread: the views' threads share one arena (arenas of their own each
+// keep what their thread freed), and pictures come from the heap and go
+// back to it rather than to the system, so that the next conversion finds
+// their memory resident instead of paying its page faults again.
+void SetUpAllocatorForConversions();

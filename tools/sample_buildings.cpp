@@ -141,7 +141,17 @@ const std::vector<SampleBuilding>& SampleBuildingList()
     return list;
 }
 
-bool WriteSampleBuildings(const std::string& gameFolder, std::string* error)
+const SampleBuilding& DenseSampleBuilding()
+{
+    // Walls of 45 levels and the roof: 7,596 blocks.
+    static const SampleBuilding dense{"dense_class5.bld", 5, true, 46};
+    return dense;
+}
+
+namespace {
+
+// The buildings below gameFolder/Buildings.
+bool WriteBuildings(const std::string& gameFolder, const std::vector<SampleBuilding>& plans, std::string* error)
 {
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(gameFolder) / "Buildings";
@@ -157,10 +167,22 @@ bool WriteSampleBuildings(const std::string& gameFolder, std::string* error)
         library.CreateImage(cWQString(name), 0, cWQString(""), 0, nullptr, nullptr, nullptr);
     for (const char* name : {kRoofTexture, kWindowTexture})
         library.CreateImage(cWQString(name), 0, cWQString(""), 0, nullptr, nullptr, nullptr);
-    for (const SampleBuilding& plan : SampleBuildingList())
+    for (const SampleBuilding& plan : plans)
         if (!WriteBuilding((folder / plan.file).string(), plan, library, error))
             return false;
     return true;
+}
+
+}  // namespace
+
+bool WriteSampleBuildings(const std::string& gameFolder, std::string* error)
+{
+    return WriteBuildings(gameFolder, SampleBuildingList(), error);
+}
+
+bool WriteDenseSampleBuilding(const std::string& gameFolder, std::string* error)
+{
+    return WriteBuildings(gameFolder, {DenseSampleBuilding()}, error);
 }
 
 bool WriteSampleRegistry(const std::string& registryFile, const std::string& gameFolder, std::string* error)

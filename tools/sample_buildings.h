@@ -19,9 +19,16 @@ struct SampleBuilding {
 // Classes 1 to 5, each plain and textured; the last is the largest.
 const std::vector<SampleBuilding>& SampleBuildingList();
 
+// A textured class-5 building of the same walls, taller and with more
+// blocks than the list's largest (7,596): what the conversion's memory is
+// measured on beside it. Not in the list.
+const SampleBuilding& DenseSampleBuilding();
+
 // Writes every building below gameFolder/Buildings (host paths). False
 // with a message in error when a file could not be written.
 bool WriteSampleBuildings(const std::string& gameFolder, std::string* error);
+// Writes the dense building there too.
+bool WriteDenseSampleBuilding(const std::string& gameFolder, std::string* error);
 
 // The registry file at registryFile: InstalledPath (the game folder in the
 // program's path text, without a final backslash), Language 1 and a sample

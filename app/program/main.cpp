@@ -5,6 +5,7 @@
 
 #include "app/converter_app.h"
 #include "app/converter_director.h"
+#include "building/render_context.h"
 #include "foundation/command_line.h"
 #include "foundation/framework.h"
 #include "platform/process.h"
@@ -21,6 +22,7 @@ extern "C" cKXCOMDirector* KXDllGetKXCOMDirector()
 
 int main(int argc, char** argv)
 {
+    SetUpAllocatorForConversions();
     // Each argument is quoted as needed, so that the framework's split gives
     // the same arguments back.
     std::string commandLine;

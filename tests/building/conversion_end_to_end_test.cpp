@@ -368,6 +368,38 @@ TEST_F(ConversionEndToEnd, SampleSpritesKeepTheirBytes)
         std::printf("The sprites' digests now:\n%s", seen.str().c_str());
 }
 
+// Conversions after the first reuse its canvases: what one left there
+// never shows in the next. The largest sample and the dense class-5
+// building each give the same plug-in bytes first, again, and again after
+// the other was converted in between, the views on threads and in turn.
+TEST_F(ConversionEndToEnd, LaterConversionsWriteTheSameBytesAsTheFirst)
+{
+    std::string error;
+    ASSERT_TRUE(WriteDenseSampleBuilding(mFolder.Host(), &error)) << error;
+    const std::string buildings[2] = {SampleBuildingList().back().file, DenseSampleBuilding().file};
+    for (const bool threads : {true, false}) {
+        SCOPED_TRACE(threads ? "views on threads" : "views in turn");
+        cRenderContextSpriteRenderer renderer;
+        renderer.SetDrawOnThreads(threads);
+        mCore->SetSpriteRenderer(&renderer);
+        const auto convert = [&](const std::string& building) {
+            std::filesystem::remove_all(mFolder.Host("Plugin"));
+            EXPECT_EQ(Write(mFolder.Windows("Buildings\\" + building), "Again"), kPluginWritten) << building;
+            return ReadHostFile(mFolder.Host("Plugin/Again/Again.DAT"));
+        };
+        const std::string first[2] = {convert(buildings[0]), convert(buildings[1])};
+        EXPECT_GT(first[0].size(), 1000u);
+        EXPECT_FALSE(first[0] == first[1]);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(buildings[i]);
+            EXPECT_TRUE(convert(buildings[i]) == first[i]) << "again";
+            EXPECT_TRUE(convert(buildings[1 - i]) == first[1 - i]) << "the other";
+            EXPECT_TRUE(convert(buildings[i]) == first[i]) << "after the other";
+        }
+        mCore->SetSpriteRenderer(nullptr);
+    }
+}
+
 TEST_F(ConversionEndToEnd, PicturesOfTheBuildingFileServeEveryConversion)
 {
     const std::string own = BuildingPath("own.bld"), bare = BuildingPath("bare.bld");
