@@ -21,10 +21,23 @@ bool IsPlainName(std::string_view name)
     return true;
 }
 
+// Every page the layer converts keeps ASCII as it is.
+bool IsAscii(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<uint8_t>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 // The code-page spelling of host text that converts both ways to the same
 // bytes and is a plain name.
 bool ExactProgramName(std::string_view host, std::string* name)
 {
+    if (IsAscii(host)) {
+        name->assign(host);
+        return IsPlainName(*name);
+    }
     std::string back;
     return Utf8ToCodePageExact(host, name) && IsPlainName(*name) && CodePageToUtf8Exact(*name, &back) &&
            back == host;
@@ -81,6 +94,10 @@ std::string HostNameToProgramName(std::string_view hostName)
 
 bool ProgramNameToHostName(std::string_view name, std::string* hostName)
 {
+    if (IsAscii(name)) {
+        hostName->assign(name);
+        return true;
+    }
     return CodePageToUtf8Exact(name, hostName);
 }
 
