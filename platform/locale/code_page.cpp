@@ -195,12 +195,14 @@ bool Utf8ToCodePageExact(std::string_view utf8, std::string* text)
 
 size_t Utf8SequenceAt(std::string_view text, size_t i)
 {
-    const size_t n = SequenceLength(static_cast<uint8_t>(text[i]));
-    if (n == 0 || i + n > text.size())
-        return 0;
-    const uint8_t second = static_cast<uint8_t>(text[i + 1 < text.size() ? i + 1 : i]);
-    // Overlong forms, surrogates and code points past U+10FFFF.
     const uint8_t lead = static_cast<uint8_t>(text[i]);
+    const size_t n = SequenceLength(lead);
+    if (n <= 1)
+        return n;
+    if (i + n > text.size())
+        return 0;
+    // Overlong forms, surrogates and code points past U+10FFFF.
+    const uint8_t second = static_cast<uint8_t>(text[i + 1]);
     if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
         (lead == 0xF4 && second > 0x8F))
         return 0;
