@@ -13,6 +13,7 @@
 #include "resources/string_resource.h"
 #include "windows/cursor_mgr.h"
 #include "foundation/service_accessors.h"
+#include "platform/fs/file_system.h"
 #include "windows/win.h"
 #include "windows/win_mgr.h"
 #include "windows/win_msg_box.h"
@@ -161,13 +162,13 @@ cWQString cConverterController::ShowConversionError(uint32_t code)
     const std::string& base = GetConverterCore().GetOutputBase().Std();
     switch (code) {
     case kPluginFailed:
-        return FormatText(text, mBuildingPath.View());
+        return FormatText(text, plat::DisplayPath(mBuildingPath.View()));
     case kPluginDatExists:
         return FormatText(text, mLandmarkName.View());
     case kPluginStringsFailed:
-        return FormatText(text, base + ".DAT");
+        return FormatText(text, plat::DisplayPath(base + ".DAT"));
     case kPluginPinExists:
-        return FormatText(text, base + ".PIN");
+        return FormatText(text, plat::DisplayPath(base + ".PIN"));
     case kRefusedNameCode: {
         cWQString refused(text);
         refused.AppendCString(" ");

@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/fs/host_names.h"
 #include "platform/locale/code_page.h"
 
 namespace plat {
@@ -97,11 +98,6 @@ bool IsSeparator(char c)
     return c == '\\' || c == '/';
 }
 
-bool IsInvalidNameByte(uint8_t c)
-{
-    return c < 0x20 || c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' || c == '*';
-}
-
 // Components between separators; a trail byte that looks like a separator
 // belongs to its double-byte character.
 std::vector<std::string> SplitComponents(std::string_view text)
@@ -137,6 +133,7 @@ size_t AfterLastSeparator(std::string_view text)
     return after;
 }
 
+// The current folder as program names.
 bool HostCurrentComponents(std::vector<std::string>* out)
 {
     char buffer[4096];
@@ -150,7 +147,7 @@ bool HostCurrentComponents(std::vector<std::string>* out)
         if (end == std::string_view::npos)
             end = cwd.size();
         if (end > start)
-            out->emplace_back(cwd.substr(start, end - start));
+            out->push_back(HostNameToProgramName(cwd.substr(start, end - start)));
         start = end + 1;
     }
     return true;
@@ -260,32 +257,57 @@ bool ReadHostListing(const std::string& folder, std::vector<std::string>* names)
     return true;
 }
 
-// Folder listings by host folder, for names whose case differs from the
-// stored one. A hit is checked against the disk before use and a miss reads
-// the folder again, so a listing that went stale costs one read.
+// One entry of a host folder: its host name and the name the program
+// knows it by.
+struct HostEntry {
+    std::string host;
+    std::string name;
+};
+
+// The entries of a host folder with their program names, in byte order of
+// the host names.
+bool ReadProgramListing(const std::string& folder, std::vector<HostEntry>* entries)
+{
+    std::vector<std::string> names;
+    if (!ReadHostListing(folder, &names))
+        return false;
+    entries->clear();
+    entries->reserve(names.size());
+    for (std::string& host : names) {
+        std::string name = HostNameToProgramName(host);
+        entries->push_back({std::move(host), std::move(name)});
+    }
+    return true;
+}
+
+// Folder listings by host folder, for names that are not found as spelled:
+// another case, or an alias. A hit is checked against the disk before use
+// and a miss reads the folder again, so a listing that went stale costs one
+// read. A listing holds for the code page it was read in.
 class ListingCache {
 public:
     std::string FindStored(const std::string& folder, std::string_view name)
     {
         const std::string folded = FoldName(name);
+        const uint32_t page = GetProcessCodePage();
         std::lock_guard<std::mutex> lock(mMutex);
         auto it = mListings.find(folder);
-        if (it != mListings.end()) {
-            const std::string hit = Match(it->second, folded);
+        if (it != mListings.end() && it->second.page == page) {
+            const std::string hit = Match(it->second.entries, folded);
             struct stat st;
             if (!hit.empty() && ::lstat(JoinHost(folder, hit).c_str(), &st) == 0)
                 return hit;
         }
-        std::vector<std::string> names;
-        if (!ReadHostListing(folder, &names)) {
+        Listing listing{page, {}};
+        if (!ReadProgramListing(folder, &listing.entries)) {
             if (it != mListings.end())
                 mListings.erase(it);
             return {};
         }
-        const std::string hit = Match(names, folded);
+        const std::string hit = Match(listing.entries, folded);
         if (mListings.size() >= kCapacity)
             mListings.clear();
-        mListings[folder] = std::move(names);
+        mListings[folder] = std::move(listing);
         return hit;
     }
 
@@ -304,17 +326,23 @@ public:
 private:
     static constexpr size_t kCapacity = 256;
 
-    // The first name in byte order that folds to the same text.
-    static std::string Match(const std::vector<std::string>& names, const std::string& folded)
+    struct Listing {
+        uint32_t page;
+        std::vector<HostEntry> entries;
+    };
+
+    // The host name of the first entry in byte order whose program name
+    // folds to the same text.
+    static std::string Match(const std::vector<HostEntry>& entries, const std::string& folded)
     {
-        for (const std::string& n : names)
-            if (n.size() == folded.size() && FoldName(n) == folded)
-                return n;
+        for (const HostEntry& e : entries)
+            if (e.name.size() == folded.size() && FoldName(e.name) == folded)
+                return e.host;
         return {};
     }
 
     std::mutex mMutex;
-    std::unordered_map<std::string, std::vector<std::string>> mListings;
+    std::unordered_map<std::string, Listing> mListings;
 };
 
 ListingCache& Cache()
@@ -328,25 +356,36 @@ void ForgetParentOf(const std::string& host)
     Cache().Forget(HostParent(host));
 }
 
-std::string Resolve(const std::vector<std::string>& components)
+// The host path of a component list: each component as the host spells
+// it, or the entry it names in its folder's listing; from the first
+// missing one on, the host spelling of the rest. False (kErrorInvalidName)
+// for a missing component that has no host spelling.
+bool Resolve(const std::vector<std::string>& components, std::string* hostPath)
 {
     std::string host = "/";
     bool missing = false;
     for (const std::string& c : components) {
-        std::string candidate = JoinHost(host, c);
+        std::string hostName;
+        const bool spelled = ProgramNameToHostName(c, &hostName);
         if (!missing) {
             struct stat st;
-            if (::lstat(candidate.c_str(), &st) != 0) {
-                const std::string stored = Cache().FindStored(host, c);
-                if (!stored.empty())
-                    candidate = JoinHost(host, stored);
-                else
-                    missing = true;
+            if (spelled && ::lstat(JoinHost(host, hostName).c_str(), &st) == 0) {
+                host = JoinHost(host, hostName);
+                continue;
             }
+            const std::string stored = Cache().FindStored(host, c);
+            if (!stored.empty()) {
+                host = JoinHost(host, stored);
+                continue;
+            }
+            missing = true;
         }
-        host = std::move(candidate);
+        if (!spelled)
+            return Fail(kErrorInvalidName);
+        host = JoinHost(host, hostName);
     }
-    return host;
+    *hostPath = std::move(host);
+    return true;
 }
 
 // The error for a path that is not there: file-not-found when its folder
@@ -501,20 +540,29 @@ bool MapPath(std::string_view path, std::string* hostPath)
     std::vector<std::string> components;
     if (!Normalize(path, &components, false))
         return false;
-    *hostPath = Resolve(components);
-    return true;
+    return Resolve(components, hostPath);
 }
 
 std::string HostToWindowsPath(std::string_view hostPath)
 {
-    std::string text = "C:";
-    for (char c : hostPath)
-        text.push_back(c == '/' ? '\\' : c);
-    while (text.size() > 3 && text.back() == '\\')
-        text.pop_back();
-    if (text.size() == 2)
-        text.push_back('\\');
-    return text;
+    // Trailing separators go on the host side: a double-byte character of
+    // the result may end in the byte 0x5C.
+    while (!hostPath.empty() && hostPath.back() == '/')
+        hostPath.remove_suffix(1);
+    if (hostPath.empty())
+        return "C:\\";
+    return "C:" + HostPathToProgramText(hostPath, '\\');
+}
+
+std::string DisplayPath(std::string_view path)
+{
+    std::string host;
+    const uint32_t error = GetLastError();
+    if (!MapPath(path, &host)) {
+        SetLastError(error);
+        return std::string(path);
+    }
+    return HostPathToProgramText(host, '/');
 }
 
 void InvalidatePathCache()
@@ -873,9 +921,13 @@ bool MapNewName(const char* path, std::string* host)
         return false;
     if (components.empty())
         return Fail(kErrorAccessDenied);
-    const std::string last = components.back();
+    std::string last;
+    if (!ProgramNameToHostName(components.back(), &last))
+        return Fail(kErrorInvalidName);
     components.pop_back();
-    *host = JoinHost(Resolve(components), last);
+    if (!Resolve(components, host))
+        return false;
+    *host = JoinHost(*host, last);
     return true;
 }
 
@@ -1004,24 +1056,26 @@ FindHandle FindFirstFile(const char* pattern, FindData* data)
         Fail(kErrorPathNotFound);
         return nullptr;
     }
-    std::vector<std::string> names;
-    if (!ReadHostListing(host, &names)) {
+    std::vector<HostEntry> names;
+    if (!ReadProgramListing(host, &names)) {
         Fail(kErrorPathNotFound);
         return nullptr;
     }
-    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return FoldName(a) < FoldName(b);
+    std::stable_sort(names.begin(), names.end(), [](const HostEntry& a, const HostEntry& b) {
+        return FoldName(a.name) < FoldName(b.name);
     });
     if (host != "/") {
-        names.insert(names.begin(), "..");
-        names.insert(names.begin(), ".");
+        names.insert(names.begin(), HostEntry{"..", ".."});
+        names.insert(names.begin(), HostEntry{".", "."});
     }
 
     FindObject* find = new FindObject;
-    for (const std::string& name : names) {
-        if (!MatchesWildcard(namePattern, name))
+    for (const HostEntry& name : names) {
+        if (!MatchesWildcard(namePattern, name.name))
             continue;
-        const std::string entryHost = name == "." ? host : name == ".." ? HostParent(host) : JoinHost(host, name);
+        const std::string entryHost = name.host == "."    ? host
+                                      : name.host == ".." ? HostParent(host)
+                                                          : JoinHost(host, name.host);
         struct stat linkStat;
         if (::lstat(entryHost.c_str(), &linkStat) != 0)
             continue;  // gone meanwhile
@@ -1030,8 +1084,8 @@ FindHandle FindFirstFile(const char* pattern, FindData* data)
         if (isLink && ::stat(entryHost.c_str(), &target) != 0)
             target = linkStat;  // a dangling link lists as itself
         FindData entry;
-        entry.name = name;
-        entry.attributes = AttributesOf(name, target, isLink);
+        entry.name = name.name;
+        entry.attributes = AttributesOf(name.host, target, isLink);
         entry.size = S_ISDIR(target.st_mode) ? 0 : static_cast<uint64_t>(target.st_size);
         entry.writeTime = target.st_mtim.tv_sec;
         find->entries.push_back(std::move(entry));

@@ -8,6 +8,12 @@
 // existing entry without regard to case. Wildcards follow the Windows rules
 // ('*' and '?', "*.*" also matches names without a dot), case-insensitive.
 //
+// Path text is in the process code page; host names are UTF-8. Each name
+// is converted where the layer meets the host, both ways; a host name that
+// the page cannot hold lists under an alias that finds it again (see
+// platform/fs/host_names.h). A name with a byte that has no character in
+// the page is not created (kErrorInvalidName).
+//
 // Failures set a per-thread error code with the Windows numbers, so callers
 // can compare them as they would there.
 
@@ -140,7 +146,7 @@ struct FindData {
     uint32_t attributes = 0;
     uint64_t size = 0;
     int64_t writeTime = 0;  // seconds since 1970
-    std::string name;       // the entry's name as stored
+    std::string name;       // the entry's name in the code page, or its alias
 };
 
 struct FindObject;
@@ -203,12 +209,19 @@ uint32_t GetTempFileName(const char* folder, const char* prefix, uint32_t unique
 // ---- Host paths ----------------------------------------------------------------
 
 // The host path for Windows path text, each existing component in its
-// stored spelling. Missing components keep the spelling given. False for
+// stored spelling. Missing components keep the spelling given, in UTF-8.
+// False for a missing component that has no UTF-8 spelling
+// (kErrorInvalidName), for
 // other drives (kErrorPathNotFound), network paths (kErrorBadNetPath) and
 // empty or over-long text.
 bool MapPath(std::string_view path, std::string* hostPath);
-// Windows text for a host path: "C:" followed by the path with '\'.
+// Windows text for a host path: "C:" followed by the path with '\', each
+// name in the code page or as its alias.
 std::string HostToWindowsPath(std::string_view hostPath);
+// The path that Windows path text names as the host shows it to the user
+// ("/tmp/x/a.PIN"), in the code page for drawing: each name as the program
+// lists it. The text as given when it names no host path.
+std::string DisplayPath(std::string_view path);
 // Forgets every cached folder listing (changes made behind our back).
 void InvalidatePathCache();
 

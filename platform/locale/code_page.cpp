@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <atomic>
+#include <cerrno>
 #include <string>
 
 namespace plat {
@@ -110,6 +111,105 @@ std::string Utf8ToCodePage(const std::string& utf8)
     if (cd != reinterpret_cast<iconv_t>(-1))
         iconv_close(cd);
     return out;
+}
+
+}  // namespace plat
+
+namespace plat {
+namespace {
+
+// A converter between the process code page and UTF-8, opened once a
+// thread and again when the page changes.
+class cExactConverter {
+public:
+    explicit cExactConverter(bool toUtf8) : mToUtf8(toUtf8) {}
+    ~cExactConverter() { Close(); }
+    cExactConverter(const cExactConverter&) = delete;
+    cExactConverter& operator=(const cExactConverter&) = delete;
+
+    bool Convert(std::string_view in, std::string* out)
+    {
+        if (!Open())
+            return false;
+        out->clear();
+        iconv(mDescriptor, nullptr, nullptr, nullptr, nullptr);
+        char* inPtr = const_cast<char*>(in.data());
+        size_t inLeft = in.size();
+        char buffer[256];
+        while (inLeft > 0) {
+            char* outPtr = buffer;
+            size_t outLeft = sizeof buffer;
+            const size_t r = iconv(mDescriptor, &inPtr, &inLeft, &outPtr, &outLeft);
+            out->append(buffer, sizeof buffer - outLeft);
+            if (r == static_cast<size_t>(-1) && errno != E2BIG)
+                return false;
+            if (r != static_cast<size_t>(-1) && r != 0)
+                return false;  // an irreversible substitution
+        }
+        char* outPtr = buffer;
+        size_t outLeft = sizeof buffer;
+        if (iconv(mDescriptor, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1))
+            return false;
+        out->append(buffer, sizeof buffer - outLeft);
+        return true;
+    }
+
+private:
+    bool Open()
+    {
+        const uint32_t page = GetProcessCodePage();
+        if (mDescriptor != kClosed && page == mPage)
+            return true;
+        Close();
+        const std::string name = "CP" + std::to_string(page);
+        mDescriptor = mToUtf8 ? iconv_open("UTF-8", name.c_str()) : iconv_open(name.c_str(), "UTF-8");
+        mPage = page;
+        return mDescriptor != kClosed;
+    }
+    void Close()
+    {
+        if (mDescriptor != kClosed)
+            iconv_close(mDescriptor);
+        mDescriptor = kClosed;
+    }
+
+    static inline const iconv_t kClosed = reinterpret_cast<iconv_t>(-1);
+    const bool mToUtf8;
+    iconv_t mDescriptor = kClosed;
+    uint32_t mPage = 0;
+};
+
+}  // namespace
+
+bool CodePageToUtf8Exact(std::string_view text, std::string* utf8)
+{
+    thread_local cExactConverter converter(true);
+    return converter.Convert(text, utf8);
+}
+
+bool Utf8ToCodePageExact(std::string_view utf8, std::string* text)
+{
+    thread_local cExactConverter converter(false);
+    return converter.Convert(utf8, text);
+}
+
+size_t Utf8SequenceAt(std::string_view text, size_t i)
+{
+    const uint8_t lead = static_cast<uint8_t>(text[i]);
+    const size_t n = SequenceLength(lead);
+    if (n <= 1)
+        return n;
+    if (i + n > text.size())
+        return 0;
+    // Overlong forms, surrogates and code points past U+10FFFF.
+    const uint8_t second = static_cast<uint8_t>(text[i + 1]);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+        (lead == 0xF4 && second > 0x8F))
+        return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<uint8_t>(text[i + k]) & 0xC0) != 0x80)
+            return 0;
+    return n;
 }
 
 }  // namespace plat

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace plat {
 
@@ -28,5 +29,15 @@ char CharToLower(char c);
 // one byte a character, two for a double-byte character. Characters the
 // page has no code for, and malformed sequences, are left out.
 std::string Utf8ToCodePage(const std::string& utf8);
+
+// Exact conversions between the process code page and UTF-8. False, with
+// out left undefined, when a byte or sequence has no character on the
+// other side (a malformed sequence among them).
+bool CodePageToUtf8Exact(std::string_view text, std::string* utf8);
+bool Utf8ToCodePageExact(std::string_view utf8, std::string* text);
+
+// The bytes of the well-formed UTF-8 sequence at text[i] (1 to 4); 0 for
+// a byte that does not start one within the text.
+size_t Utf8SequenceAt(std::string_view text, size_t i);
 
 }  // namespace plat

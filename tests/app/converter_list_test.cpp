@@ -20,8 +20,10 @@ constexpr uint8_t kBuilding = kEntryKindBuilding;
 
 // 40 characters: wider than the 168-pixel column at 6 pixels each.
 const std::string kLongName = "Long" + std::string(36, 'x');
-// Bytes above 0x7F sort after every ASCII name.
-const std::string kHighName = "\xC3\xA9t\xC3\xA9";
+// Bytes above 0x7F sort after every ASCII name: "été" in page 1252, its
+// file named in UTF-8 on the host.
+const std::string kHighName = "\xE9t\xE9";
+const std::string kHighHostName = "\xC3\xA9t\xC3\xA9";
 
 class ConverterListTest : public cConverterDialogTest {
 protected:
@@ -34,7 +36,7 @@ protected:
         for (const char* folder : {"b", "A", "a", "A/Deep"})
             fs::create_directories(buildings / folder);
         for (const std::string& name : {std::string("A/Inner"), std::string("Zoo"), std::string("apple"), kLongName,
-                                        kHighName, std::string("plain_class1x")})
+                                        kHighHostName, std::string("plain_class1x")})
             fs::copy_file(sample, buildings / (name + ".bld"));
         for (const char* other : {"notes.txt", "set.bst", "third.qvs"})
             fs::copy_file(sample, buildings / other);

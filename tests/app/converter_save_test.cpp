@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +41,16 @@ std::string ReadFile(const std::string& host)
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+// The names of a host folder's entries, as bytes.
+std::set<std::string> HostEntries(const std::string& folder)
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, error))
+        names.insert(e.path().filename().string());
+    return names;
 }
 
 std::string Confirmation(const std::string& name)
@@ -80,6 +91,10 @@ protected:
         file->Close();
         file->Release();
         GetConverterCore().SetIdSources([] { return 4242u; }, [] { return 0x01020304u; });
+        // Buildings whose host names are UTF-8: one that the code page holds
+        // and one that it cannot.
+        for (const char* name : {"Maison \xC3\xA9t\xC3\xA9.bld", "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0.bld"})
+            fs::copy_file(Host("Buildings/plain_class1.bld"), Host(std::string("Buildings/") + name));
     }
     static void TearDownTestSuite()
     {
@@ -305,7 +320,6 @@ TEST_F(ConverterSaveTest, EachFailureCodeIsReportedAndOnlyWhatTheConversionMadeI
         bool staysOpen;
         std::function<void()> after;
     };
-    const std::string game = Windows("Game\\");
     const Case cases[] = {
         {"1: the model does not read", "nomodel", "Kept",
          [this] {
@@ -335,7 +349,7 @@ TEST_F(ConverterSaveTest, EachFailureCodeIsReportedAndOnlyWhatTheConversionMadeI
              fs::create_directories(Plugin("Pinned"));
              std::ofstream(Plugin("Pinned/Pinned.PIN")) << "old key file";
          },
-         "Please ensure that the file " + game + "Plugin\\Pinned\\Pinned.PIN does not exist or is in use.", true,
+         "Please ensure that the file " + Plugin("Pinned/Pinned.PIN") + " does not exist or is in use.", true,
          [this] {
              EXPECT_EQ(ReadFile(Plugin("Pinned/Pinned.PIN")), "old key file");
              EXPECT_FALSE(fs::exists(Plugin("Pinned/Pinned.DAT")));
@@ -370,7 +384,7 @@ TEST_F(ConverterSaveTest, EveryCodeHasItsTextAndGameTextsAreNeverFormats)
     ASSERT_EQ(GetConverterCore().WritePlugin(cWQString(Windows("Buildings\\plain_class1.bld")), cWQString("Base"),
                                              cWQString("")),
               kPluginDatExists);
-    const std::string base = Windows("Game\\Plugin\\Base\\Base");
+    const std::string base = Plugin("Base/Base");
     Type(kLandmarkNameFieldID, "100%s%d%%");
     struct Case {
         uint32_t code;
@@ -391,6 +405,72 @@ TEST_F(ConverterSaveTest, EveryCodeHasItsTextAndGameTextsAreNeverFormats)
     };
     for (const Case& c : cases)
         EXPECT_EQ(mController->ShowConversionError(c.code).Std(), c.text) << c.code;
+    fs::remove_all(Plugin(""));
+}
+
+TEST_F(ConverterSaveTest, NamesAreUtf8OnTheHostAndInTheCodePageInside)
+{
+    // "Café" in page 1252 inside; its folder and files in UTF-8 on the host.
+    const std::string cafe = "Caf\xE9";
+    const std::string cafeHost = "Caf\xC3\xA9";
+    Choose("plain_class1", cafe);
+    Answer({plat::kIdOk, plat::kIdYes});
+    EXPECT_TRUE(Click());
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[1].caption, "Conversion successful!");
+    EXPECT_EQ(HostEntries(Plugin("")), std::set<std::string>{cafeHost});
+    EXPECT_EQ(HostEntries(Plugin(cafeHost)), (std::set<std::string>{cafeHost + ".DAT", cafeHost + ".PIN"}));
+    // The files keep the game's code page.
+    const std::string pin = ReadFile(Plugin(cafeHost + "/" + cafeHost + ".PIN"));
+    EXPECT_NE(pin.find("%PluginDirectory%" + cafe + "\\" + cafe + ".DAT"), std::string::npos) << pin;
+    EXPECT_EQ(pin.find(cafeHost), std::string::npos);
+    const std::string dat = ReadFile(Plugin(cafeHost + "/" + cafeHost + ".DAT"));
+    EXPECT_NE(dat.find(cafe), std::string::npos);
+    EXPECT_EQ(dat.find(cafeHost), std::string::npos);
+
+    // The same name again finds the landmark that is there.
+    Boxes().clear();
+    Answer({plat::kIdOk, plat::kIdOk});
+    EXPECT_TRUE(Click());
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[1].text, "The landmark '" + cafe + "' already exists.  Please enter a different building name.");
+    // With only its key file left, the message names the key file by its
+    // host path, in the code page the box draws.
+    fs::remove(Plugin(cafeHost + "/" + cafeHost + ".DAT"));
+    Boxes().clear();
+    Answer({plat::kIdOk, plat::kIdOk});
+    EXPECT_TRUE(Click());
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[1].text, "Please ensure that the file " + Plugin(cafe + "/" + cafe + ".PIN") +
+                                   " does not exist or is in use.");
+    EXPECT_EQ(ReadFile(Plugin(cafeHost + "/" + cafeHost + ".PIN")), pin);
+    fs::remove_all(Plugin(""));
+
+    // Buildings listed by their host names: "Maison été" in the code page,
+    // the Cyrillic name, which 1252 cannot hold, by its alias. Both convert
+    // to what their bytes give.
+    ASSERT_EQ(GetConverterCore().WritePlugin(cWQString(Windows("Buildings\\plain_class1.bld")), cWQString("Landmark"),
+                                             cWQString("")),
+              kPluginWritten);
+    const std::string expected = ReadFile(Plugin("Landmark/Landmark.DAT"));
+    ASSERT_FALSE(expected.empty());
+    std::string alias;
+    for (const std::string& item : ListItems())
+        if (item.rfind(Coded(kEntryKindBuilding, "______~"), 0) == 0)
+            alias = item.substr(2);
+    ASSERT_EQ(alias.size(), 15u) << "no alias listed";
+    for (const std::string& building : {std::string("Maison \xE9t\xE9"), alias}) {
+        SCOPED_TRACE(building);
+        fs::remove_all(Plugin(""));
+        mDialog->Show();
+        Boxes().clear();
+        Choose(building, "Landmark");
+        Answer({plat::kIdOk, plat::kIdYes});
+        EXPECT_TRUE(Click());
+        ASSERT_EQ(Boxes().size(), 2u);
+        EXPECT_EQ(Boxes()[1].caption, "Conversion successful!");
+        EXPECT_TRUE(ReadFile(Plugin("Landmark/Landmark.DAT")) == expected);
+    }
     fs::remove_all(Plugin(""));
 }
 

@@ -607,9 +607,10 @@ TEST_F(FileSystemTest, DoubleByteNamesKeepTheirTrailBytes)
 {
     SetProcessCodePage(932);
     // 0x95 0x5C is one character whose trail byte has the value of '\'.
+    // On the host it is the UTF-8 of the same character.
     const std::string name = std::string("\x95\x5C", 2) + ".txt";
-    mTemp.Write(name, "dbcs");
-    EXPECT_EQ(Mapped(name), mTemp.Host(name));
+    mTemp.Write("\xE8\xA1\xA8.txt", "dbcs");
+    EXPECT_EQ(Mapped(name), mTemp.Host("\xE8\xA1\xA8.txt"));
     EXPECT_TRUE(MatchesWildcard("*.TXT", name));
     // Trail bytes are not letters: 0x82 0x61 and 0x82 0x41 differ.
     EXPECT_FALSE(MatchesWildcard(std::string("\x82\x61", 2), std::string("\x82\x41", 2)));

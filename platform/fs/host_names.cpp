@@ -1,0 +1,121 @@
+#include "platform/fs/host_names.h"
+
+#include <cstdio>
+
+#include "platform/locale/code_page.h"
+
+namespace plat {
+namespace {
+
+// Code-page text that is a name as it stands: whole characters, none of
+// them refused, no separator.
+bool IsPlainName(std::string_view name)
+{
+    for (size_t i = 0; i < name.size();) {
+        const size_t n = CharLength(name.data(), i, name.size());
+        const uint8_t c = static_cast<uint8_t>(name[i]);
+        if (n == 1 && (IsInvalidNameByte(c) || c == '\\' || IsDBCSLeadByte(c)))
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+// Every page the layer converts keeps ASCII as it is.
+bool IsAscii(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<uint8_t>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// The code-page spelling of host text that converts both ways to the same
+// bytes and is a plain name.
+bool ExactProgramName(std::string_view host, std::string* name)
+{
+    if (IsAscii(host)) {
+        name->assign(host);
+        return IsPlainName(*name);
+    }
+    std::string back;
+    return Utf8ToCodePageExact(host, name) && IsPlainName(*name) && CodePageToUtf8Exact(*name, &back) &&
+           back == host;
+}
+
+uint32_t NameHash(std::string_view bytes)
+{
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (char c : bytes) {
+        hash ^= static_cast<uint8_t>(c);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+std::string Alias(std::string_view host)
+{
+    std::string alias;
+    size_t extension = std::string::npos;
+    for (size_t i = 0; i < host.size();) {
+        const size_t n = Utf8SequenceAt(host, i);
+        std::string character;
+        if (n != 0 && ExactProgramName(host.substr(i, n), &character)) {
+            if (character == "." && !alias.empty())
+                extension = alias.size();
+            alias += character;
+        } else {
+            alias.push_back('_');
+        }
+        i += n != 0 ? n : 1;
+    }
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "~%08X", NameHash(host));
+    alias.insert(extension == std::string::npos ? alias.size() : extension, tag);
+    return alias;
+}
+
+}  // namespace
+
+bool IsInvalidNameByte(uint8_t c)
+{
+    return c < 0x20 || c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' || c == '*';
+}
+
+std::string HostNameToProgramName(std::string_view hostName)
+{
+    if (hostName == "." || hostName == "..")
+        return std::string(hostName);
+    std::string name;
+    if (ExactProgramName(hostName, &name))
+        return name;
+    return Alias(hostName);
+}
+
+bool ProgramNameToHostName(std::string_view name, std::string* hostName)
+{
+    if (IsAscii(name)) {
+        hostName->assign(name);
+        return true;
+    }
+    return CodePageToUtf8Exact(name, hostName);
+}
+
+std::string HostPathToProgramText(std::string_view hostPath, char separator)
+{
+    std::string text;
+    size_t start = 0;
+    while (start <= hostPath.size()) {
+        size_t end = hostPath.find('/', start);
+        if (end == std::string_view::npos)
+            end = hostPath.size();
+        if (end > start)
+            text += HostNameToProgramName(hostPath.substr(start, end - start));
+        if (end < hostPath.size())
+            text.push_back(separator);
+        start = end + 1;
+    }
+    return text;
+}
+
+}  // namespace plat

@@ -1,0 +1,259 @@
+// File names between the program's code page and the host's UTF-8: what the
+// file layer writes on the host for a program name, what a listing gives for
+// a host name, and that the listed name reaches that same host entry for
+// reading, writing, checking, deleting, renaming and making folders, with
+// no entry added under another name.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/fs/file_system.h"
+#include "platform/locale/code_page.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using namespace plat;
+namespace fs = std::filesystem;
+
+struct NameCase {
+    const char* what;
+    uint32_t codePage;
+    std::string host;  // the entry's bytes on the host
+    // The name the program knows it by; empty for a name the page cannot
+    // hold, which lists as aliasStart, '~', eight hexadecimal digits and
+    // aliasEnd.
+    std::string program;
+    std::string aliasStart = {};
+    std::string aliasEnd = {};
+};
+
+const NameCase kNames[] = {
+    {"ASCII", 1252, "House.bld", "House.bld"},
+    {"Latin-1 in 1252", 1252, "Maison \xC3\xA9t\xC3\xA9.bld", "Maison \xE9t\xE9.bld"},
+    {"a German name in 1252", 1252, "Br\xC3\xBC" "cke", "Br\xFC" "cke"},
+    {"the euro sign in 1252", 1252, "\xE2\x82\xAC.txt", "\x80.txt"},
+    {"Cyrillic in 1251", 1251, "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0.txt", "\xCC\xEE\xF1\xEA\xE2\xE0.txt"},
+    {"Japanese in 932", 932, "\xE3\x82\xBF\xE3\x83\xAF\xE3\x83\xBC.txt", "\x83\x5E\x83\x8F\x81\x5B.txt"},
+    {"a trail byte of the value of a backslash in 932", 932, "\xE8\xA1\xA8", "\x95\x5C"},
+    {"Cyrillic in 1252", 1252, "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0.txt", "", "______", ".txt"},
+    {"Japanese in 1252", 1252, "\xE3\x82\xBF\xE3\x83\xAF\xE3\x83\xBC.bld", "", "___", ".bld"},
+    {"Chinese in 932", 932, "\xE4\xB8\xAD\xE6\x96\x87\xE7\x89\x88\xE8\xBF\x99.txt", "", "\x92\x86\x95\xB6\x94\xC5_", ".txt"},
+    {"Latin-1 bytes that are no UTF-8", 1252, "Caf\xE9.txt", "", "Caf_", ".txt"},
+    {"a stray continuation byte", 1252, "a\x80z", "", "a_z", ""},
+    {"an overlong slash", 1252, "a\xC0\xAF" "b", "", "a__b", ""},
+    {"an accent the page has no code for", 1252, "Cafe\xCC\x81.dat", "", "Cafe_", ".dat"},
+    {"characters Windows refuses", 1252, "a:b?.txt", "", "a_b_", ".txt"},
+    {"a backslash", 1252, "a\\b.txt", "", "a_b", ".txt"},
+};
+
+// The host entries of a folder of the test's, as bytes.
+std::set<std::string> HostEntries(const cTestTempFolder& temp, const std::string& folder = ".")
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(temp.Host(folder)))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+// A file's bytes read through the layer.
+std::string ReadAll(const std::string& path)
+{
+    FileHandle file = CreateFile(path.c_str(), kAccessRead, kShareRead, kOpenExisting, 0);
+    if (file == kInvalidFileHandle)
+        return "<fail " + std::to_string(GetLastError()) + ">";
+    char buffer[64];
+    uint32_t done = 0;
+    ReadFile(file, buffer, sizeof buffer, &done);
+    CloseHandle(file);
+    return std::string(buffer, done);
+}
+
+bool WriteAll(const std::string& path, uint32_t creation, const std::string& bytes)
+{
+    FileHandle file = CreateFile(path.c_str(), kAccessWrite, 0, creation, 0);
+    if (file == kInvalidFileHandle)
+        return false;
+    uint32_t done = 0;
+    const bool ok = WriteFile(file, bytes.data(), static_cast<uint32_t>(bytes.size()), &done);
+    CloseHandle(file);
+    return ok && done == bytes.size();
+}
+
+class HostNamesTest : public testing::TestWithParam<NameCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mTemp.Ok());
+        mTemp.MakeFolder("d");
+        SetProcessCodePage(GetParam().codePage);
+    }
+    void TearDown() override { SetProcessCodePage(1252); }
+
+    std::set<std::string> HostEntries() const { return ::HostEntries(mTemp, "d"); }
+    // The names a listing of folder d gives, dots left out.
+    static std::vector<std::string> Listed()
+    {
+        std::vector<std::string> names;
+        FindData data;
+        FindHandle find = FindFirstFile("d\\*", &data);
+        if (find == nullptr)
+            return names;
+        do {
+            if (data.name != "." && data.name != "..")
+                names.push_back(data.name);
+        } while (FindNextFile(find, &data));
+        FindClose(find);
+        return names;
+    }
+    cTestTempFolder mTemp;
+};
+
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+TEST_P(HostNamesTest, AHostNameListsUnderANameThatReachesIt)
+{
+    const NameCase& c = GetParam();
+    mTemp.Write("d/" + c.host, "first");
+    const std::vector<std::string> listed = Listed();
+    ASSERT_EQ(listed.size(), 1u);
+    const std::string& name = listed[0];
+    if (!c.program.empty()) {
+        EXPECT_EQ(name, c.program);
+    } else {
+        const size_t tag = c.aliasStart.size();
+        ASSERT_EQ(name.size(), tag + 9 + c.aliasEnd.size()) << name;
+        EXPECT_EQ(name.substr(0, tag), c.aliasStart);
+        EXPECT_EQ(name[tag], '~');
+        for (size_t i = tag + 1; i < tag + 9; ++i)
+            EXPECT_TRUE(IsHexDigit(name[i])) << name;
+        EXPECT_EQ(name.substr(tag + 9), c.aliasEnd);
+    }
+    const std::string path = "d\\" + name;
+    EXPECT_EQ(GetFileAttributes(path.c_str()), kAttributeNormal);
+    EXPECT_EQ(ReadAll(path), "first");
+    // Case-blind as every name: the single-byte letters of the listed name
+    // folded.
+    std::string lower = path;
+    for (size_t i = 0; i < lower.size(); i += CharLength(lower.data(), i, lower.size()))
+        lower[i] = CharLength(lower.data(), i, lower.size()) == 1 ? CharToLower(lower[i]) : lower[i];
+    EXPECT_EQ(ReadAll(lower), "first");
+    // Written again under the listed name: the same host entry.
+    ASSERT_TRUE(WriteAll(path, kCreateAlways, "second"));
+    EXPECT_EQ(HostEntries(), std::set<std::string>{c.host});
+    EXPECT_EQ(mTemp.Read("d/" + c.host), "second");
+    // Moved away and back under the listed name.
+    ASSERT_TRUE(MoveFile(path.c_str(), "d\\moved")) << GetLastError();
+    EXPECT_EQ(HostEntries(), std::set<std::string>{"moved"});
+    fs::rename(mTemp.Host("d/moved"), mTemp.Host("d/" + c.host));
+    InvalidatePathCache();
+    ASSERT_TRUE(DeleteFile(path.c_str())) << GetLastError();
+    EXPECT_TRUE(HostEntries().empty());
+    EXPECT_EQ(GetFileAttributes(path.c_str()), kInvalidFileAttributes);
+
+    // A folder of that name: made on the host, entered under the listed name,
+    // and the current folder reads back as that name.
+    mTemp.MakeFolder("d/" + c.host);
+    EXPECT_EQ(GetFileAttributes(path.c_str()), kAttributeDirectory);
+    ASSERT_TRUE(SetCurrentDirectory(path.c_str())) << GetLastError();
+    EXPECT_EQ(fs::current_path().filename().string(), c.host);
+    char current[kMaxPath];
+    const uint32_t n = GetCurrentDirectory(sizeof current, current);
+    EXPECT_EQ(std::string(current, n), mTemp.Windows(path));
+    EXPECT_TRUE(WriteAll("inside.txt", kCreateNew, "x"));
+    EXPECT_EQ(mTemp.Read("d/" + c.host + "/inside.txt"), "x");
+    ASSERT_TRUE(SetCurrentDirectory(mTemp.Windows().c_str()));
+    EXPECT_EQ(HostToWindowsPath(mTemp.Host("d/" + c.host)), mTemp.Windows(path));
+    EXPECT_EQ(DisplayPath(mTemp.Windows(path + "\\inside.txt")),
+              mTemp.Host() + "/d/" + name + "/inside.txt");
+    ASSERT_TRUE(DeleteFile((path + "\\inside.txt").c_str()));
+    ASSERT_TRUE(RemoveDirectory(path.c_str())) << GetLastError();
+    EXPECT_TRUE(HostEntries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HostNamesTest, testing::ValuesIn(kNames), [](const auto& info) {
+    std::string name;
+    for (const char* c = info.param.what; *c != 0; ++c)
+        name.push_back((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ? *c : '_');
+    return name;
+});
+
+TEST(HostNames, AProgramNameIsWrittenInUtf8)
+{
+    for (const NameCase& c : kNames) {
+        if (c.program.empty())
+            continue;
+        SCOPED_TRACE(c.what);
+        cTestTempFolder temp;
+        ASSERT_TRUE(temp.Ok());
+        SetProcessCodePage(c.codePage);
+        const std::string copy = "copy " + c.program;
+        ASSERT_TRUE(WriteAll(c.program, kCreateNew, "made")) << GetLastError();
+        EXPECT_EQ(HostEntries(temp), std::set<std::string>{c.host});
+        EXPECT_EQ(temp.Read(c.host), "made");
+        EXPECT_EQ(GetFileAttributes(c.program.c_str()), kAttributeNormal);
+        ASSERT_TRUE(CopyFile(c.program.c_str(), copy.c_str(), true));
+        EXPECT_EQ(temp.Read("copy " + c.host), "made");
+        ASSERT_TRUE(DeleteFile(copy.c_str()));
+        ASSERT_TRUE(DeleteFile(c.program.c_str()));
+        EXPECT_TRUE(HostEntries(temp).empty());
+
+        ASSERT_TRUE(CreateDirectory(c.program.c_str())) << GetLastError();
+        ASSERT_TRUE(CreateDirectory((c.program + "\\" + c.program).c_str())) << GetLastError();
+        EXPECT_TRUE(fs::is_directory(temp.Host(c.host + "/" + c.host)));
+        EXPECT_EQ(DisplayPath(temp.Windows(c.program)), temp.Host() + "/" + c.program);
+        SetProcessCodePage(1252);
+    }
+}
+
+TEST(HostNames, AByteWithoutACharacterMakesNothing)
+{
+    cTestTempFolder temp;
+    ASSERT_TRUE(temp.Ok());
+    // 0x81 has no character in 1252; 0x81 0x20 is no character in 932.
+    struct Case {
+        uint32_t page;
+        std::string name;
+    };
+    for (const auto& [page, name] : {Case{1252, "a\x81.txt"}, Case{932, "a\x81 .txt"}}) {
+        SetProcessCodePage(page);
+        EXPECT_EQ(CreateFile(name.c_str(), kAccessWrite, 0, kCreateAlways, 0), kInvalidFileHandle) << page;
+        EXPECT_EQ(GetLastError(), kErrorInvalidName) << page;
+        EXPECT_FALSE(CreateDirectory(name.c_str())) << page;
+        EXPECT_EQ(GetLastError(), kErrorInvalidName) << page;
+        SetProcessCodePage(1252);
+    }
+    EXPECT_TRUE(HostEntries(temp).empty());
+}
+
+TEST(HostNames, AliasesOfNamesThatDifferOnlyInBytesDiffer)
+{
+    cTestTempFolder temp;
+    ASSERT_TRUE(temp.Ok());
+    // Both are "Caf_.txt" without their hash; each reaches its own entry.
+    temp.Write("Caf\xE9.txt", "latin");
+    temp.Write("Caf\xE8.txt", "other");
+    std::vector<std::string> names;
+    FindData data;
+    FindHandle find = FindFirstFile("Caf*", &data);
+    ASSERT_NE(find, nullptr);
+    do
+        names.push_back(data.name);
+    while (FindNextFile(find, &data));
+    FindClose(find);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_NE(names[0], names[1]);
+    std::set<std::string> contents;
+    for (const std::string& name : names)
+        contents.insert(ReadAll(name));
+    EXPECT_EQ(contents, (std::set<std::string>{"latin", "other"}));
+}
+
+}  // namespace
