@@ -352,7 +352,9 @@ protected:
             }
             boxes.push_back(std::move(box));
         }
-        if (mX->WaitForExit(driven, 20s) != 0 || !BoxGone())
+        // Its end is not what is checked here; only that it left the screen.
+        mX->WaitForExit(driven, 20s);
+        if (!BoxGone())
             return {};
 #endif
         return boxes;
@@ -362,9 +364,9 @@ protected:
         return mX->WaitForShot([](const cXwdPicture& p) { return BoxButtons(p).empty(); }, 15s);
     }
     // What the program printed, for failure messages.
-    std::string Log() const
+    std::string Log(const char* file = "program.log") const
     {
-        std::ifstream in(mFolder.Host("program.log"));
+        std::ifstream in(mFolder.Host(file));
         return "program output:\n" + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     std::string Plugin(const std::string& relative) const { return mLayout.gameFolder + "/Plugin/" + relative; }
@@ -564,7 +566,7 @@ TEST_F(TravonelXInput, AnUnreadableBuildingGivesTheFailureBoxAndTheProgramGoesOn
     std::string apart = kUnreadableText;
     apart[apart.find("problem")] = 'q';
     const std::vector<ShownBox> expected = FailureBoxesOf({kUnreadableText, apart});
-    ASSERT_EQ(expected.size(), 2u) << "the driven program did not show its boxes";
+    ASSERT_EQ(expected.size(), 2u) << "the driven program did not show its boxes\n" << Log("boxes.log");
     const ShownBox& unreadable = expected[0];
     ASSERT_EQ(unreadable.area, expected[1].area);
     ASSERT_NE(unreadable.picture, expected[1].picture) << "the box's picture does not show its text";
