@@ -35,9 +35,9 @@
 #include "graphics/display_system.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
+#include "tools/shown_msg_box.h"
 #include "windows/win.h"
 #include "windows/win_mgr.h"
-#include "windows/win_msg_box.h"
 
 #ifdef TRAVONEL_HAVE_SDL2
 #include <SDL.h>
@@ -73,23 +73,6 @@ bool NoticeShown(cKXWin* dialog)
             return true;
     }
     return false;
-}
-
-// The message box among the root's children, or null.
-cKXWin* FindBox()
-{
-    cKXWinMgr* manager = KXGetWinMgr();
-    cKXWin* root = manager != nullptr ? manager->GetRootWindow() : nullptr;
-    if (root == nullptr)
-        return nullptr;
-    for (cKXWin* child : root->GetChildren()) {
-        void* part = nullptr;
-        if (child->QueryInterface(kKXIIDWinMsgBox, &part)) {
-            child->Release();
-            return child;
-        }
-    }
-    return nullptr;
 }
 
 class cDriver : public cKXSystem {
@@ -184,7 +167,7 @@ private:
     {
         if (mBoxFrame != 0) {
             if (mFrames == mBoxFrame + kBoxShownFrames) {
-                cKXWin* box = FindBox();
+                cKXWin* box = FindShownMessageBox(KXGetWinMgr());
                 if (box == nullptr)
                     return End("no message box over the display", 1);
                 cKXRect area;
