@@ -16,6 +16,7 @@
 #include "graphics/display_system.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
+#include "tools/shown_msg_box.h"
 #include "tools/window_selftest.h"
 #include "windows/win_mgr.h"
 #include "windows/win_msg_box.h"
@@ -23,22 +24,6 @@
 namespace {
 
 std::string gScreenshot;
-
-// The message box among the root's children, or null.
-cKXWin* FindBox()
-{
-    cKXWin* root = SelfTestWindowManager() != nullptr ? SelfTestWindowManager()->GetRootWindow() : nullptr;
-    if (root == nullptr)
-        return nullptr;
-    for (cKXWin* child : root->GetChildren()) {
-        void* part = nullptr;
-        if (child->QueryInterface(kKXIIDWinMsgBox, &part)) {
-            child->Release();
-            return child;
-        }
-    }
-    return nullptr;
-}
 
 class cTicker : public cKXSystem {
 public:
@@ -60,7 +45,7 @@ public:
             return End(mShown ? nullptr : "the box was never seen", mShown && result == kKXMsgBoxNo ? 0 : 1);
         }
         if (mFrames == kShotFrame) {
-            cKXWin* box = FindBox();
+            cKXWin* box = FindShownMessageBox(SelfTestWindowManager());
             if (box == nullptr)
                 return End("no message box over the display", 1);
             cKXRect area;

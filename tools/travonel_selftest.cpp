@@ -6,15 +6,25 @@
 // program then ends as it does for a person (0 when the dialog ended).
 //
 //   travonel_selftest <screenshot.bmp> [program options]
+//   travonel_selftest -box <button word> <caption> <text>... [-- program options]
 //
 // Prints "dialog: left top right bottom" (the dialog's screen area), "first
 // dialog frame: N ms" and whether the notice showed before the click and at
 // the screenshot, for the tests and benchmarks that run it under a virtual
 // X server with TRAVONEL_REGISTRY naming the sample's registry file.
+//
+// With -box, once the notice is closed, the program's message box shows
+// each text in turn under the caption, with that button word, over the
+// dialog; "box N: left top right bottom" is printed when box N (from 0) is
+// on the display and "answer N: 0x..." when it was closed (by the test's
+// input); the program ends with 0 after the last.
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/converter_app.h"
 #include "app/converter_controller.h"
@@ -25,6 +35,7 @@
 #include "graphics/display_system.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
+#include "tools/shown_msg_box.h"
 #include "windows/win.h"
 #include "windows/win_mgr.h"
 
@@ -36,6 +47,14 @@ namespace {
 
 const std::chrono::steady_clock::time_point gStart = std::chrono::steady_clock::now();
 std::string gScreenshot;
+
+// The boxes of -box: their button word, caption and texts.
+struct BoxRequest {
+    uint32_t buttons = 0;
+    std::string caption;
+    std::vector<std::string> texts;
+};
+BoxRequest gBoxes;
 
 cKXWin* FindDialog()
 {
@@ -76,6 +95,8 @@ public:
             return true;
         }
         const int since = mFrames - mDialogFrame;
+        if (!gBoxes.texts.empty() && since > kClickFrame)
+            return ShowBoxes();
         if (since == 1) {
             // The frame of the last tick, the first with the dialog, is on
             // the display now.
@@ -116,6 +137,7 @@ public:
 
 private:
     static constexpr int kClickFrame = 5;
+    static constexpr int kBoxShownFrames = 3;
     static constexpr int kShotFrame = 30;
     static constexpr int kKeyFrame = 35;
     static constexpr int kLastFrame = 3000;
@@ -138,14 +160,50 @@ private:
     }
 #endif
 
+#ifdef TRAVONEL_HAVE_SDL2
+    // The boxes one after another once the notice is gone; the box's modal
+    // loop runs the ticks that follow, which report it once it is drawn.
+    bool ShowBoxes()
+    {
+        if (mBoxFrame != 0) {
+            if (mFrames == mBoxFrame + kBoxShownFrames) {
+                cKXWin* box = FindShownMessageBox(KXGetWinMgr());
+                if (box == nullptr)
+                    return End("no message box over the display", 1);
+                cKXRect area;
+                box->GetScreenArea(&area);
+                std::printf("box %zu: %d %d %d %d\n", mBox, area.left, area.top, area.right, area.bottom);
+                std::fflush(stdout);
+            }
+            return true;
+        }
+        if (NoticeShown(FindDialog())) {
+            if (mFrames - mDialogFrame == kLastFrame)
+                return End("the notice did not close", 1);
+            return true;
+        }
+        for (; mBox < gBoxes.texts.size(); ++mBox) {
+            mBoxFrame = mFrames;
+            const int32_t answer = KXGetWinMgr()->MessageBox(gBoxes.texts[mBox].c_str(), gBoxes.caption.c_str(),
+                                                              gBoxes.buttons, true, 0);
+            std::printf("answer %zu: 0x%08X\n", mBox, static_cast<uint32_t>(answer));
+            std::fflush(stdout);
+        }
+        return End(nullptr, 0);
+    }
+#endif
+
     bool End(const char* why, int code)
     {
-        std::fprintf(stderr, "travonel_selftest: %s\n", why);
+        if (why != nullptr)
+            std::fprintf(stderr, "travonel_selftest: %s\n", why);
         KXGetFrameWork()->Quit(code);
         return true;
     }
     int mFrames = 0;
     int mDialogFrame = 0;
+    int mBoxFrame = 0;
+    size_t mBox = 0;
 };
 
 // The program's application with the driver among its systems.
@@ -192,13 +250,24 @@ extern "C" cKXCOMDirector* KXDllGetKXCOMDirector()
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: travonel_selftest <screenshot.bmp> [program options]\n");
+    int options = 2;
+    if (argc >= 5 && std::strcmp(argv[1], "-box") == 0) {
+        gBoxes.buttons = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 0));
+        gBoxes.caption = argv[3];
+        for (options = 4; options < argc && std::strcmp(argv[options], "--") != 0; ++options)
+            gBoxes.texts.emplace_back(argv[options]);
+        if (options < argc)
+            ++options;
+    } else if (argc < 2) {
+        std::fprintf(stderr,
+                     "usage: travonel_selftest <screenshot.bmp> [program options]\n"
+                     "       travonel_selftest -box <button word> <caption> <text>... [-- program options]\n");
         return 2;
+    } else {
+        gScreenshot = argv[1];
     }
-    gScreenshot = argv[1];
     std::string commandLine;
-    for (int i = 2; i < argc; ++i)
+    for (int i = options; i < argc; ++i)
         commandLine += (commandLine.empty() ? "" : " ") + std::string(argv[i]);
     RegisterConverterApp();
     gKXAppFactory = &CreateDrivenApp;

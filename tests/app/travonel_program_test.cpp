@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -204,6 +205,29 @@ std::vector<std::pair<int, int>> BoxButtons(const cXwdPicture& p)
     return middles;
 }
 
+// The failure box: its caption and button word, and its text for a
+// building that does not read (conversion error 1; the failure text before
+// it is empty).
+const char kFailureCaption[] = "Failed to convert to landmark";
+const char kFailureButtons[] = "0x10000";
+const char kUnreadableText[] =
+    "Landmark conversion failed.  Make sure that all other Civoran applications are closed.  If the problem "
+    "persists, then the Domivex file may be corrupted.";
+
+// Where the pointer waits while a box is on the screen: beside every box.
+const char kPointerAside[] = "mousemove 790 590";
+
+// A message box on the screen: its area (left, top, right, bottom) and
+// picture.
+struct ShownBox {
+    std::array<int, 4> area{};
+    std::vector<uint8_t> picture;
+};
+std::vector<uint8_t> AreaOf(const cXwdPicture& p, const std::array<int, 4>& r)
+{
+    return p.Area(r[0], r[1], r[2], r[3]);
+}
+
 class TravonelXInput : public testing::Test {
 protected:
     void SetUp() override
@@ -284,14 +308,69 @@ protected:
             within);
         return found;
     }
+    // The program's own message box for each text, under the failure
+    // caption with its button word, shown one after another by the driven
+    // program on this server over the dialog and closed by a click; empty
+    // when one did not show.
+    std::vector<ShownBox> FailureBoxesOf(const std::vector<std::string>& texts)
+    {
+        std::vector<ShownBox> boxes;
+#ifdef TRAVONEL_SELFTEST
+        if (!mX->Xdo(kPointerAside))
+            return {};
+        std::vector<std::string> argv{TRAVONEL_SELFTEST, "-box", kFailureButtons, kFailureCaption};
+        argv.insert(argv.end(), texts.begin(), texts.end());
+        const std::string log = mFolder.Host("boxes.log");
+        const pid_t driven = mX->Start(argv, {"TRAVONEL_WINDOWED=1", "TRAVONEL_REGISTRY=" + mLayout.registryFile}, log);
+        if (driven <= 0)
+            return {};
+        for (size_t i = 0; i < texts.size(); ++i) {
+            // Its area once the program has drawn it, then a picture that
+            // a second shot shows unchanged.
+            ShownBox box;
+            bool placed = false;
+            for (auto end = Clock::now() + 30s; !placed && Clock::now() < end;) {
+                std::ifstream in(log);
+                for (std::string line; !placed && std::getline(in, line);) {
+                    size_t n = 0;
+                    placed = std::sscanf(line.c_str(), "box %zu: %d %d %d %d", &n, &box.area[0], &box.area[1],
+                                         &box.area[2], &box.area[3]) == 5 &&
+                             n == i;
+                }
+                if (!placed)
+                    std::this_thread::sleep_for(50ms);
+            }
+            std::vector<std::pair<int, int>> button;
+            const bool settled = placed && mX->WaitForShot(
+                                               [&](const cXwdPicture& p) {
+                                                   std::vector<uint8_t> now = AreaOf(p, box.area);
+                                                   button = BoxButtons(p);
+                                                   const bool same = button.size() == 1 && now == box.picture;
+                                                   box.picture = std::move(now);
+                                                   return same;
+                                               },
+                                               15s);
+            if (!settled || !mX->Click(button[0].first, button[0].second) || !mX->Xdo(kPointerAside)) {
+                mX->WaitForExit(driven, 0ms);
+                return {};
+            }
+            boxes.push_back(std::move(box));
+        }
+        // Its end is not what is checked here; only that it left the screen.
+        mX->WaitForExit(driven, 20s);
+        if (!BoxGone())
+            return {};
+#endif
+        return boxes;
+    }
     bool BoxGone()
     {
         return mX->WaitForShot([](const cXwdPicture& p) { return BoxButtons(p).empty(); }, 15s);
     }
     // What the program printed, for failure messages.
-    std::string Log() const
+    std::string Log(const char* file = "program.log") const
     {
-        std::ifstream in(mFolder.Host("program.log"));
+        std::ifstream in(mFolder.Host(file));
         return "program output:\n" + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     std::string Plugin(const std::string& relative) const { return mLayout.gameFolder + "/Plugin/" + relative; }
@@ -583,6 +662,15 @@ TEST_F(TravonelXInput, AnUnreadableBuildingGivesTheFailureBoxAndTheProgramGoesOn
     std::ifstream in(mLayout.buildingsFolder + "/plain_class1.bld", std::ios::binary);
     const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(good.size(), 200u);
+    // The box the program shows with the unreadable building's text, and
+    // with a text one character apart: the same place, another picture.
+    std::string apart = kUnreadableText;
+    apart[apart.find("problem")] = 'q';
+    const std::vector<ShownBox> expected = FailureBoxesOf({kUnreadableText, apart});
+    ASSERT_EQ(expected.size(), 2u) << "the driven program did not show its boxes\n" << Log("boxes.log");
+    const ShownBox& unreadable = expected[0];
+    ASSERT_EQ(unreadable.area, expected[1].area);
+    ASSERT_NE(unreadable.picture, expected[1].picture) << "the box's picture does not show its text";
     for (const UnreadableBuilding& c : cases) {
         SCOPED_TRACE(c.name);
         // First in the list, so selected at the start.
@@ -594,9 +682,14 @@ TEST_F(TravonelXInput, AnUnreadableBuildingGivesTheFailureBoxAndTheProgramGoesOn
         const auto confirm = WaitForBox(2);
         ASSERT_EQ(confirm.size(), 2u);
         ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));  // OK
+        ASSERT_TRUE(mX->Xdo(kPointerAside));
         const auto failure = WaitForBox(1, {}, nullptr, 30s);
         ASSERT_EQ(failure.size(), 1u) << "no failure box";
         EXPECT_TRUE(PluginEmpty());
+        // It is the box of the unreadable building's text.
+        EXPECT_TRUE(mX->WaitForShot(
+            [&](const cXwdPicture& p) { return AreaOf(p, unreadable.area) == unreadable.picture; }, 10s))
+            << "the failure box does not show the text for a building that does not read";
         ASSERT_TRUE(mX->Click(failure[0].first, failure[0].second));
         ASSERT_TRUE(BoxGone());
         // The dialog goes on: a click selects another building.
