@@ -1,5 +1,6 @@
 // The save flow of the converter dialog on the running program: every box
-// with its text and buttons, the name and file-name checks, ".bld"
+// with its text and buttons, the name and file-name checks (by the
+// characters of the game's code page), ".bld"
 // appended, success answered Yes or No, each failure code with what stays on
 // disk, the exit ids, and the bytes written through the dialog against the
 // converter core called directly with the same clocks.
