@@ -1,6 +1,6 @@
 // The save flow of the converter dialog on the running program: every box
 // with its text and buttons, the name and file-name checks (by the
-// characters of the game's code page), ".bld"
+// characters of the game's code page, a building named "表"), ".bld"
 // appended, success answered Yes or No, each failure code with what stays on
 // disk, the exit ids, and the bytes written through the dialog against the
 // converter core called directly with the same clocks.
@@ -18,6 +18,7 @@
 #include "building/building_file.h"
 #include "building/building_info.h"
 #include "building/render_context.h"
+#include "foundation/path.h"
 #include "tests/app/converter_fixture.h"
 #include "tests/support/scoped_code_page.h"
 
@@ -314,6 +315,35 @@ TEST_F(ConverterSaveTest, TypedFileNamesAreCheckedByTheCharactersOfTheGamesCodeP
         EXPECT_EQ(Boxes()[0].style, kBoxFileName);
     }
     EXPECT_FALSE(fs::exists(Plugin("")));
+}
+
+TEST_F(ConverterSaveTest, ABuildingWhoseNameEndsInATrailByteBackslashIsSaved)
+{
+    // "表.bld" in 932: the path of the typed name keeps its folder, the list
+    // finds it and the building reads and converts.
+    const cScopedCodePage japanese(932);
+    const std::string name = "\x95\x5C";
+    ASSERT_TRUE(WQCopyFile(cWQString(Windows("Buildings\\plain_class1.bld")),
+                           cWQString(Windows("Buildings\\" + name + ".bld")), false));
+    // Gone again whatever fails: the other tests list the folder.
+    const struct cRemoved {
+        std::string host;
+        ~cRemoved() { fs::remove(host); }
+    } removed{Host("Buildings/" + name + ".bld")};
+    // One file on the host, no folder of the lead byte.
+    ASSERT_TRUE(fs::is_regular_file(Host("Buildings/" + name + ".bld")));
+    ASSERT_FALSE(fs::exists(Host("Buildings/\x95")));
+    ASSERT_TRUE(mController->LoadFolderEntries(mDialog));
+    ASSERT_GE(IndexOf(Coded(kEntryKindBuilding, name)), 0);
+    Type(kFileNameFieldID, name);
+    EXPECT_EQ(UpperDrive(mController->GetBuildingPath()), Windows("Buildings\\" + name + ".bld"));
+    Type(kLandmarkNameFieldID, "Tower");
+    ASSERT_TRUE(SaveEnabled());
+    Answer({plat::kIdOk, plat::kIdYes});
+    EXPECT_TRUE(Click());
+    EXPECT_EQ(Styles(), (std::vector<uint32_t>{kBoxConfirm, kBoxSuccess}));
+    EXPECT_TRUE(fs::exists(Plugin("Tower/Tower.DAT")));
+    fs::remove_all(Plugin(""));
 }
 
 TEST_F(ConverterSaveTest, TheBuildingPathGainsBldUnlessItEndsExactlyInIt)
