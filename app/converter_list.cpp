@@ -195,7 +195,7 @@ void cConverterController::FillLocationCombo(cKXWinComboBoxInterface* combo)
     std::string indent;
     size_t start = 0;
     while (start < levels.size()) {
-        size_t end = levels.find_first_of("\\/", start);
+        size_t end = WQFindPathSeparator(levels, start);
         if (end == std::string::npos)
             end = levels.size();
         if (end > start) {
@@ -301,7 +301,7 @@ bool cConverterController::OnComboSelect(cKXWin* window)
             break;
     }
     if (!path.empty()) {
-        if (path.back() != '\\')
+        if (!WQEndsInPathSeparator(path))
             path.push_back('\\');
         mCurrentFolder = cWQString(path);
         LoadFolderEntries(window);
