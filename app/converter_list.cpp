@@ -361,9 +361,10 @@ bool cConverterController::OpenListEntry(cKXWin* window, bool writeName)
     } else if (code == kEntryKindParent) {
         std::string current = mCurrentFolder.Std();
         if (current.size() > 1) {
+            // Up to the separator before the last name, by characters.
             current.pop_back();
-            while (!current.empty() && current.back() != '\\')
-                current.pop_back();
+            const size_t last = WQFindLastPathSeparator(current);
+            current.resize(last == std::string::npos ? 0 : last + 1);
             if (!current.empty())
                 mCurrentFolder = cWQString(current);
         }

@@ -377,15 +377,17 @@ size_t WQFindPathSeparator(std::string_view text, size_t start)
     return std::string_view::npos;
 }
 
+size_t WQFindLastPathSeparator(std::string_view text)
+{
+    size_t last = std::string_view::npos;
+    for (size_t i = WQFindPathSeparator(text); i != std::string_view::npos; i = WQFindPathSeparator(text, i + 1))
+        last = i;
+    return last;
+}
+
 bool WQEndsInPathSeparator(std::string_view text)
 {
-    bool last = false;
-    for (size_t i = 0; i < text.size();) {
-        const size_t n = plat::CharLength(text.data(), i, text.size());
-        last = n == 1 && WQIsPathSeparator(text[i]);
-        i += n;
-    }
-    return last;
+    return !text.empty() && WQFindLastPathSeparator(text) == text.size() - 1;
 }
 
 bool WQGetPathExtension(const cWQStringInterface& path, cWQStringInterface& out)

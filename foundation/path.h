@@ -70,7 +70,9 @@ bool WQIsPathSeparator(char c);
 // first byte), by the characters of the process code page: the second byte
 // of a double-byte character is none. npos when there is none.
 size_t WQFindPathSeparator(std::string_view text, size_t start = 0);
-// Whether the last character is a separator, characters taken the same way.
+// The position of the last separator, npos when there is none; and whether
+// the last character is one. Characters are taken the same way.
+size_t WQFindLastPathSeparator(std::string_view text);
 bool WQEndsInPathSeparator(std::string_view text);
 // The extension with its dot; true when not empty.
 bool WQGetPathExtension(const cWQStringInterface& path, cWQStringInterface& out);

@@ -184,8 +184,9 @@ TEST_F(ConverterListTest, ChoosingAComboLevelOrTheDriveListsThatFolder)
 
 TEST_F(ConverterListTest, AFolderWhoseNameEndsInATrailByteBackslashIsOneLevel)
 {
-    // "表" in 932 is 0x95 0x5C: its second byte splits no level, and the
-    // level chosen in the combo lists the folder again.
+    // "表" in 932 is 0x95 0x5C: its second byte splits no level, the level
+    // chosen in the combo lists the folder again, and the parent is the
+    // folder above it.
     namespace fs = std::filesystem;
     const cScopedCodePage japanese(932);
     const std::string name = "\x95\x5C";
@@ -207,6 +208,10 @@ TEST_F(ConverterListTest, AFolderWhoseNameEndsInATrailByteBackslashIsOneLevel)
     Combo()->SetSelection(static_cast<int32_t>(levels.size()) - 1, true);
     EXPECT_EQ(Current(), folder);
     EXPECT_EQ(ListItems(), (std::vector<std::string>{Coded(kParent, ""), Coded(kBuilding, "in")}));
+    // The parent entry goes up past the whole name.
+    Select(0);
+    mController->OnListActivate(mDialog, 0);
+    EXPECT_EQ(Current(), Windows("Buildings\\"));
 }
 
 TEST_F(ConverterListTest, ActivatingABuildingStartsTheSave)

@@ -73,11 +73,14 @@ TEST(PathSplit, DoubleByteTrailBytesAreNoSeparators)
     EXPECT_EQ(WQFindPathSeparator(levels, 2), 4u);
     EXPECT_EQ(WQFindPathSeparator(levels, 5), 6u);
     EXPECT_EQ(WQFindPathSeparator("\x95\x5C"), std::string_view::npos);
+    EXPECT_EQ(WQFindLastPathSeparator("a\\\x95\x5C"), 1u);
+    EXPECT_EQ(WQFindLastPathSeparator("\x95\x5C"), std::string_view::npos);
     EXPECT_FALSE(WQEndsInPathSeparator("a\\\x95\x5C"));
     EXPECT_TRUE(WQEndsInPathSeparator("\x95\x5C\\"));
     plat::SetProcessCodePage(1252);
     EXPECT_EQ(Split(path.c_str()), (SplitParts{"C:", std::string("\\\x95\\"), "", ".bld"}));
     EXPECT_EQ(WQFindPathSeparator(levels, 2), 3u);
+    EXPECT_EQ(WQFindLastPathSeparator("a\\\x95\x5C"), 3u);
     EXPECT_TRUE(WQEndsInPathSeparator("a\\\x95\x5C"));
 }
 
