@@ -195,7 +195,7 @@ void cConverterController::FillLocationCombo(cKXWinComboBoxInterface* combo)
     std::string indent;
     size_t start = 0;
     while (start < levels.size()) {
-        size_t end = levels.find_first_of("\\/", start);
+        size_t end = WQFindPathSeparator(levels, start);
         if (end == std::string::npos)
             end = levels.size();
         if (end > start) {
@@ -301,7 +301,7 @@ bool cConverterController::OnComboSelect(cKXWin* window)
             break;
     }
     if (!path.empty()) {
-        if (path.back() != '\\')
+        if (!WQEndsInPathSeparator(path))
             path.push_back('\\');
         mCurrentFolder = cWQString(path);
         LoadFolderEntries(window);
@@ -361,9 +361,10 @@ bool cConverterController::OpenListEntry(cKXWin* window, bool writeName)
     } else if (code == kEntryKindParent) {
         std::string current = mCurrentFolder.Std();
         if (current.size() > 1) {
+            // Up to the separator before the last name, by characters.
             current.pop_back();
-            while (!current.empty() && current.back() != '\\')
-                current.pop_back();
+            const size_t last = WQFindLastPathSeparator(current);
+            current.resize(last == std::string::npos ? 0 : last + 1);
             if (!current.empty())
                 mCurrentFolder = cWQString(current);
         }

@@ -7,6 +7,7 @@
 
 #include "app/converter_controller.h"
 #include "app/string_table.h"
+#include "building/code_page_chars.h"
 #include "building/converter_core.h"
 #include "foundation/directory.h"
 #include "foundation/path.h"
@@ -14,6 +15,7 @@
 #include "windows/cursor_mgr.h"
 #include "foundation/service_accessors.h"
 #include "platform/fs/file_system.h"
+#include "platform/locale/code_page.h"
 #include "windows/win.h"
 #include "windows/win_mgr.h"
 #include "windows/win_msg_box.h"
@@ -78,7 +80,9 @@ bool cConverterController::OnButtonClick(cKXWin* window, uint32_t senderId)
                     GameText(kGameStrBadFileCaption), kBoxFileName);
         return true;
     }
-    if (mTypedFileName.View().find_first_of(kRefusedFileChars) != std::string_view::npos) {
+    // By the characters of the game's code page, as the file layer splits
+    // paths: the second byte of "表" (0x95 0x5C in 932) is no backslash.
+    if (HoldsCharOf(mTypedFileName.View(), kRefusedFileChars, plat::GetProcessCodePage())) {
         ShowMessage(FormatText(GameText(kGameStrBadFileName), mTypedFileName.View()),
                     GameText(kGameStrBadFileCaption), kBoxFileName);
         return true;

@@ -6,6 +6,7 @@
 
 #include "building/block_model.h"
 #include "building/building_info.h"
+#include "building/code_page_chars.h"
 #include "building/conversion_component.h"
 #include "building/image_library.h"
 #include "building/plugin_records.h"
@@ -23,7 +24,6 @@
 #include "platform/locale/code_page.h"
 #include "platform/threads/threads.h"
 #include "resources/db_segment.h"
-#include "windows/lead_bytes.h"
 
 namespace {
 
@@ -39,24 +39,6 @@ bool StartsWith(const cWQString& text, const cWQString& prefix)
 {
     return text.Std().compare(0, prefix.Std().size(), prefix.Std()) == 0;
 }
-
-// The language whose lead bytes a double-byte code page has; any other page
-// is single-byte (language 0 has no lead bytes).
-uint32_t DoubleByteLanguage(uint32_t codePage)
-{
-    switch (codePage) {
-    case 932: return kKXLangJapanese;
-    case 936: return kKXLangSimplifiedChinese;
-    case 949: return kKXLangKorean;
-    case 950: return kKXLangTraditionalChinese;
-    default: return 0;
-    }
-}
-
-// The bytes that can follow a lead byte in any of the four double-byte
-// pages; a lead byte before any other byte (a control character, a blank,
-// "<", ":" ...) stands alone.
-bool IsTrailByte(uint8_t byte) { return byte >= 0x40 && byte != 0x7F && byte != 0xFF; }
 
 // The plot size classes the game knows, each with its canvas.
 bool IsPlotClass(uint32_t plotClass) { return plotClass >= 1 && plotClass <= 5; }
@@ -88,26 +70,17 @@ eLandmarkNameFault CheckLandmarkName(const cWQStringInterface& name, uint32_t co
     const std::string_view text(name.Data(), name.Length());
     if (text.empty())
         return eLandmarkNameFault::kEmpty;
-    const uint32_t language = DoubleByteLanguage(codePage);
     bool refused = false;
     bool other = false;
-    // Character by character: the second byte of a two-byte character is
-    // no character of its own, whatever single byte it equals.
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
+    const bool whole = ForEachSingleByteChar(text, codePage, [&](char c) {
         const auto byte = static_cast<uint8_t>(c);
-        if (KXIsLeadByte(language, byte)) {
-            if (i + 1 < text.size() && IsTrailByte(static_cast<uint8_t>(text[i + 1])))
-                ++i;
-            else
-                refused = true;  // half a character
-            continue;
-        }
         if (kLandmarkRefusedChars.find(c) != std::string_view::npos)
             refused = true;
         else if (byte < 0x20 || byte == 0x7F || kLandmarkOtherRefusedChars.find(c) != std::string_view::npos)
             other = true;
-    }
+    });
+    if (!whole)
+        refused = true;  // half a character
     if (refused)
         return eLandmarkNameFault::kRefusedCharacter;
     if (other)

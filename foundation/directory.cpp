@@ -12,15 +12,7 @@ namespace {
 
 bool EndsInSeparator(const cWQString& text)
 {
-    bool last = false;
-    const char* s = text.CStr();
-    const size_t n = text.Length();
-    for (size_t i = 0; i < n;) {
-        const size_t len = plat::CharLength(s, i, n);
-        last = len == 1 && WQIsPathSeparator(s[i]);
-        i += len;
-    }
-    return last;
+    return WQEndsInPathSeparator(std::string_view(text.CStr(), text.Length()));
 }
 
 cWQString WithTrailingSeparator(const cWQString& folder)

@@ -18,13 +18,7 @@ namespace {
 // of a double-byte character may have the value of a backslash.
 bool EndsInSeparator(const char* text, size_t n)
 {
-    bool last = false;
-    for (size_t i = 0; i < n;) {
-        const size_t len = plat::CharLength(text, i, n);
-        last = len == 1 && WQIsPathSeparator(text[i]);
-        i += len;
-    }
-    return last;
+    return WQEndsInPathSeparator(std::string_view(text, n));
 }
 
 void CopyPart(char* out, const char* from, size_t n)
@@ -370,6 +364,30 @@ bool WQIsDriveLetter(char c)
 bool WQIsPathSeparator(char c)
 {
     return c == '\\' || c == '/';
+}
+
+size_t WQFindPathSeparator(std::string_view text, size_t start)
+{
+    for (size_t i = start; i < text.size();) {
+        const size_t n = plat::CharLength(text.data(), i, text.size());
+        if (n == 1 && WQIsPathSeparator(text[i]))
+            return i;
+        i += n;
+    }
+    return std::string_view::npos;
+}
+
+size_t WQFindLastPathSeparator(std::string_view text)
+{
+    size_t last = std::string_view::npos;
+    for (size_t i = WQFindPathSeparator(text); i != std::string_view::npos; i = WQFindPathSeparator(text, i + 1))
+        last = i;
+    return last;
+}
+
+bool WQEndsInPathSeparator(std::string_view text)
+{
+    return !text.empty() && WQFindLastPathSeparator(text) == text.size() - 1;
 }
 
 bool WQGetPathExtension(const cWQStringInterface& path, cWQStringInterface& out)

@@ -6,7 +6,9 @@
 // colon. Nothing here writes past the buffer it is given: a result that does
 // not fit is a failure.
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "foundation/string_object.h"
 
@@ -64,6 +66,14 @@ char* WQFullPath(char* output, const char* path, uint32_t size);
 char* WQCombinePath(char* output, const char* relative, uint32_t size, const char* base);
 bool WQIsDriveLetter(char c);
 bool WQIsPathSeparator(char c);
+// The position of the first separator at or after start (a character's
+// first byte), by the characters of the process code page: the second byte
+// of a double-byte character is none. npos when there is none.
+size_t WQFindPathSeparator(std::string_view text, size_t start = 0);
+// The position of the last separator, npos when there is none; and whether
+// the last character is one. Characters are taken the same way.
+size_t WQFindLastPathSeparator(std::string_view text);
+bool WQEndsInPathSeparator(std::string_view text);
 // The extension with its dot; true when not empty.
 bool WQGetPathExtension(const cWQStringInterface& path, cWQStringInterface& out);
 // Drive followed by folder; true when not empty.

@@ -9,6 +9,7 @@
 #include "app/editor/screen_handler.h"
 #include "app/editor/tab_panel.h"
 #include "building/block_model.h"
+#include "building/code_page_chars.h"
 #include "building/conversion_component.h"
 #include "building/converter_core.h"
 #include "foundation/com_director.h"
@@ -19,6 +20,7 @@
 #include "foundation/path.h"
 #include "foundation/service_accessors.h"
 #include "foundation/unknown.h"
+#include "platform/locale/code_page.h"
 #include "windows/win.h"
 #include "windows/win_combo_box.h"
 #include "windows/win_messages.h"
@@ -307,7 +309,8 @@ bool cBuildingFileChooser::OnButtonClick(cKXWin* window, uint32_t senderID)
         ShowBox(window, FillName(EditorString(kNoFolderString), typedFileName), kBoxOK);
         return true;
     }
-    if (typedFileName.Std().find_first_of(kForbiddenNameChars) != std::string::npos) {
+    // By the characters of the game's code page, as in the converter.
+    if (HoldsCharOf(typedFileName.Std(), kForbiddenNameChars, plat::GetProcessCodePage())) {
         ShowBox(window, FillName(EditorString(kBadNameString), typedFileName), kBoxOK);
         return true;
     }

@@ -237,7 +237,7 @@ bool cBuildingFileChooser::LoadFolderEntries(cKXWin* window)
         std::string indent;
         size_t start = directory.empty() ? 0 : 1;
         while (start < directory.size()) {
-            const size_t end = directory.find_first_of("\\/", start);
+            const size_t end = WQFindPathSeparator(directory, start);
             if (end == std::string::npos)
                 break;
             indent += kLevelIndent;
@@ -325,7 +325,7 @@ bool cBuildingFileChooser::OnComboSelect(cKXWin* window)
     }
     combo->Release();
     if (!path.empty()) {
-        if (path.back() != '\\')
+        if (!WQEndsInPathSeparator(path))
             path += '\\';
         currentFolder = cWQString(path);
         LoadFolderEntries(window);
@@ -417,9 +417,10 @@ bool cBuildingFileChooser::OpenListEntry(cKXWin* window, bool setName)
             currentFolder.AppendCString(lastSubfolder.CStr());
         } else if (currentFolder.Length() > 1) {
             std::string folder = currentFolder.Std();
+            // Up to the separator before the last name, by characters.
             folder.pop_back();
-            while (!folder.empty() && folder.back() != '\\')
-                folder.pop_back();
+            const size_t last = WQFindLastPathSeparator(folder);
+            folder.resize(last == std::string::npos ? 0 : last + 1);
             currentFolder = cWQString(folder);
         }
         LoadFolderEntries(window);

@@ -1,7 +1,8 @@
 // The converter dialog's folder browser on the running program: the start
 // folder beside the game's, the location combo box's drive and levels, the
 // list's order and grouping, names fitted to the column, entering folders
-// and going up, and the guards without controls.
+// and going up (a folder named "表" in 932 among them), and the guards
+// without controls.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "tests/app/converter_fixture.h"
+#include "tests/support/scoped_code_page.h"
 
 namespace travonel_test {
 namespace {
@@ -180,6 +182,38 @@ TEST_F(ConverterListTest, ChoosingAComboLevelOrTheDriveListsThatFolder)
     ASSERT_FALSE(ListItems().empty());
     EXPECT_NE(ListItems()[0], Coded(kParent, ""));
     EXPECT_NE(IndexOf(Coded(kFolder, first)), -1);
+}
+
+TEST_F(ConverterListTest, AFolderWhoseNameEndsInATrailByteBackslashIsOneLevel)
+{
+    // "表" in 932 is 0x95 0x5C: its second byte splits no level, the level
+    // chosen in the combo lists the folder again, and the parent is the
+    // folder above it.
+    namespace fs = std::filesystem;
+    const cScopedCodePage japanese(932);
+    const std::string name = "\x95\x5C";
+    fs::create_directories(Host("Buildings/" + name));
+    fs::copy_file(Host("Buildings/plain_class1.bld"), Host("Buildings/" + name + "/in.bld"));
+    // Gone again whatever fails: the other tests list the folder.
+    const struct cRemoved {
+        std::string host;
+        ~cRemoved() { fs::remove_all(host); }
+    } removed{Host("Buildings/" + name)};
+    ASSERT_TRUE(mController->LoadFolderEntries(mDialog));
+    Select(IndexOf(Coded(kFolder, name)));
+    mController->OnListActivate(mDialog, IndexOf(Coded(kFolder, name)));
+    const std::string folder = Windows("Buildings\\") + name + "\\";
+    ASSERT_EQ(Current(), folder);
+    std::vector<std::string> levels = LevelItems(Windows("Buildings"));
+    levels.push_back(std::string(5 * levels.size(), ' ') + Coded(kFolder, name));
+    EXPECT_EQ(ComboItems(), levels);
+    Combo()->SetSelection(static_cast<int32_t>(levels.size()) - 1, true);
+    EXPECT_EQ(Current(), folder);
+    EXPECT_EQ(ListItems(), (std::vector<std::string>{Coded(kParent, ""), Coded(kBuilding, "in")}));
+    // The parent entry goes up past the whole name.
+    Select(0);
+    mController->OnListActivate(mDialog, 0);
+    EXPECT_EQ(Current(), Windows("Buildings\\"));
 }
 
 TEST_F(ConverterListTest, ActivatingABuildingStartsTheSave)

@@ -1,5 +1,6 @@
 // The save flow of the converter dialog on the running program: every box
-// with its text and buttons, the name and file-name checks, ".bld"
+// with its text and buttons, the name and file-name checks (by the
+// characters of the game's code page, a building named "表"), ".bld"
 // appended, success answered Yes or No, each failure code with what stays on
 // disk, the exit ids, and the bytes written through the dialog against the
 // converter core called directly with the same clocks.
@@ -18,6 +19,7 @@
 #include "building/building_file.h"
 #include "building/building_info.h"
 #include "building/render_context.h"
+#include "foundation/path.h"
 #include "tests/app/converter_fixture.h"
 #include "tests/support/scoped_code_page.h"
 
@@ -268,6 +270,95 @@ TEST_F(ConverterSaveTest, TypedFileNamesWithRefusedCharactersOrNoFolderAreReport
         EXPECT_EQ(Boxes()[0].style, kBoxFileName);
     }
     EXPECT_FALSE(fs::exists(Plugin("")));
+}
+
+TEST_F(ConverterSaveTest, TypedFileNamesAreCheckedByTheCharactersOfTheGamesCodePage)
+{
+    // The second byte of a two-byte character is no character of its own:
+    // "表" (932) is 0x95 0x5C, "乗" (936) 0x81 0x5C, "功" (950) 0xA5 0x5C,
+    // "四" (950) 0xA5 0x7C, "ポ" (932) 0x83 0x7C. Half a character is refused.
+    struct Case {
+        uint32_t codePage;
+        std::string typed;
+        bool refused;
+    };
+    const Case cases[] = {
+        {932, "\x95\x5C", false},
+        {932, "\x83\x5C\x83\x74\x83\x67", false},
+        {932, "\x83\x7C", false},
+        {932, "\x95\x5C*", true},
+        {932, "a\x95", true},
+        {932, "\x95", true},
+        {936, "\x81\x5C", false},
+        {936, "\xD6\xD0\xCE\xC4", false},
+        {936, "\xD6\xD0?", true},
+        {936, "\xD6", true},
+        {949, "\xC7\xD1\xB1\xDB", false},
+        {949, "\xC7\xD1|", true},
+        {949, "\xC7\xD1\xB1", true},
+        {950, "\xA5\x5C", false},
+        {950, "\xA5\x7C", false},
+        {950, "\xB3\x5C:", true},
+        {950, "\xA5", true},
+        // 0x95 leads no character in 950, nor in a single-byte page.
+        {950, "\x95\x7C", true},
+        {1252, "\x95\x7C", true},
+        {1252, "caf\xE9", false},
+        {1252, "\xE9", false},
+        {1250, "a\x95", false},
+    };
+    const std::string badName = " holds a character that a file name cannot hold. 100%";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.codePage) + " '" + c.typed + "'");
+        const cScopedCodePage page(c.codePage);
+        Boxes().clear();
+        Type(kFileNameFieldID, c.typed);
+        ASSERT_EQ(mController->GetTypedFileName(), c.typed);
+        EXPECT_TRUE(Click());
+        if (!c.refused) {
+            // The folder is there and the name is whole: no box (the
+            // button is off for an unlisted name).
+            EXPECT_TRUE(Boxes().empty());
+            continue;
+        }
+        if (Boxes().size() != 1u) {
+            ADD_FAILURE() << Boxes().size() << " boxes";
+            continue;
+        }
+        EXPECT_EQ(Boxes()[0].caption, "Bad file name");
+        EXPECT_EQ(Boxes()[0].text, "The name " + c.typed + badName);
+        EXPECT_EQ(Boxes()[0].style, kBoxFileName);
+    }
+    EXPECT_FALSE(fs::exists(Plugin("")));
+}
+
+TEST_F(ConverterSaveTest, ABuildingWhoseNameEndsInATrailByteBackslashIsSaved)
+{
+    // "表.bld" in 932: the path of the typed name keeps its folder, the list
+    // finds it and the building reads and converts.
+    const cScopedCodePage japanese(932);
+    const std::string name = "\x95\x5C";
+    ASSERT_TRUE(WQCopyFile(cWQString(Windows("Buildings\\plain_class1.bld")),
+                           cWQString(Windows("Buildings\\" + name + ".bld")), false));
+    // Gone again whatever fails: the other tests list the folder.
+    const struct cRemoved {
+        std::string host;
+        ~cRemoved() { fs::remove(host); }
+    } removed{Host("Buildings/" + name + ".bld")};
+    // One file on the host, no folder of the lead byte.
+    ASSERT_TRUE(fs::is_regular_file(Host("Buildings/" + name + ".bld")));
+    ASSERT_FALSE(fs::exists(Host("Buildings/\x95")));
+    ASSERT_TRUE(mController->LoadFolderEntries(mDialog));
+    ASSERT_GE(IndexOf(Coded(kEntryKindBuilding, name)), 0);
+    Type(kFileNameFieldID, name);
+    EXPECT_EQ(UpperDrive(mController->GetBuildingPath()), Windows("Buildings\\" + name + ".bld"));
+    Type(kLandmarkNameFieldID, "Tower");
+    ASSERT_TRUE(SaveEnabled());
+    Answer({plat::kIdOk, plat::kIdYes});
+    EXPECT_TRUE(Click());
+    EXPECT_EQ(Styles(), (std::vector<uint32_t>{kBoxConfirm, kBoxSuccess}));
+    EXPECT_TRUE(fs::exists(Plugin("Tower/Tower.DAT")));
+    fs::remove_all(Plugin(""));
 }
 
 TEST_F(ConverterSaveTest, TheBuildingPathGainsBldUnlessItEndsExactlyInIt)

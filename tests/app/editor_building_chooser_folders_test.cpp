@@ -1,12 +1,14 @@
 // The building file chooser's folder list: entries in byte order with the
 // folders first, kind codes from the extension in lower case, the combo
-// box's drive and level items, entering folders and going up, the open and
+// box's drive and level items, entering folders and going up (a folder
+// named "表" in 932 among them), the open and
 // save kinds' handling of the file name, and the start folder with its
 // fallbacks.
 
 #include "app/editor/building_chooser.h"
 
 #include "tests/app/editor_building_chooser_fixture.h"
+#include "tests/support/scoped_code_page.h"
 #include "windows/win_combo_box.h"
 
 namespace {
@@ -157,6 +159,31 @@ TEST_F(BuildingChooserFoldersTest, EnteringAndLeavingFoldersInAnOpenKind)
     EXPECT_EQ(ComboItems(w).size(), 1u);
     EXPECT_EQ(RowOf(kEntryParent, ""), -1);
     EXPECT_GE(RowOf(kEntryFolder, "tmp"), 0);
+}
+
+TEST_F(BuildingChooserFoldersTest, AFolderWhoseNameEndsInATrailByteBackslashIsOneLevel)
+{
+    // "表" in 932 is 0x95 0x5C: its second byte splits no level, the level
+    // chosen in the combo lists the folder again, and the parent is the
+    // folder above it.
+    const travonel_test::cScopedCodePage japanese(932);
+    const std::string name = "\x95\x5C";
+    mFolder.MakeFolder("Tree/" + name);
+    mFolder.Write("Tree/" + name + "/in.bld", "not a building");
+    cKXWin* w = OpenDialog(kOpenBuildingChooserKind);
+    Activate(w, RowOf(kEntryFolder, name));
+    ASSERT_EQ(mChooser->GetCurrentFolder().Std(), Tree(name + "\\"));
+    const std::vector<std::string> items = ComboItems(w);
+    EXPECT_EQ(items.back(), std::string(5 * (items.size() - 1), ' ') + E(kEntryFolder, name));
+    EXPECT_EQ(items[items.size() - 2], std::string(5 * (items.size() - 2), ' ') + E(kEntryFolder, "Tree"));
+    auto* combo = ChooserChildFace<cKXWinComboBoxInterface>(w, kChooserLocationComboID, kKXIIDWinComboBox);
+    ASSERT_NE(combo, nullptr);
+    combo->SetSelection(static_cast<int32_t>(items.size()) - 1, true);
+    combo->Release();
+    EXPECT_EQ(mChooser->GetCurrentFolder().Std(), Tree(name + "\\"));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{E(kEntryParent, ""), E(kEntryBuilding, "in")}));
+    Activate(w, 0);
+    EXPECT_EQ(mChooser->GetCurrentFolder().Std(), Tree());
 }
 
 TEST_F(BuildingChooserFoldersTest, ASaveKindKeepsTheTypedNameAcrossFolders)

@@ -1,6 +1,7 @@
 // The building file chooser's object and its OK flow: counting, routing,
 // size limits, the save-then-open round trip on a sample building, the
-// overwrite prompt, the name and folder checks, the folders each kind
+// overwrite prompt, the name and folder checks (typed names by the
+// characters of the game's code page), the folders each kind
 // remembers, and a save that fails.
 
 #include "app/editor/building_chooser.h"
@@ -11,6 +12,7 @@
 #include "windows/win_combo_box.h"
 #include "tests/app/editor_building_chooser_fixture.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/scoped_code_page.h"
 
 namespace {
 
@@ -184,6 +186,44 @@ TEST_F(BuildingChooserTest, RefusedNamesAndMissingFoldersKeepTheDialogOpen)
         EXPECT_EQ(gChooserBoxes.shown[0].buttons, 0x40000u);
         EXPECT_TRUE(w->IsVisible()) << c.typed;
         EXPECT_EQ(gLastBuildingFolder.Length() + gLastBuildingSetFolder.Length() + gLastQvsFolder.Length(), 0u);
+    }
+}
+
+TEST_F(BuildingChooserTest, TypedNamesAreCheckedByTheCharactersOfTheGamesCodePage)
+{
+    // "表" (932) is 0x95 0x5C and "功" (950) 0xA5 0x5C: their second byte is
+    // no backslash. Half a character is refused.
+    PutString(kEditorStringGroup, 0x2CC, "Bad name %s");
+    struct Case {
+        uint32_t codePage;
+        std::string typed;
+        bool refused;
+    };
+    const Case cases[] = {
+        {932, "\x95\x5C", false}, {932, "\x95\x5C?", true}, {932, "a\x95", true},
+        {936, "\x81\x5C", false}, {949, "\xC7\xD1\xB1", true}, {950, "\xA5\x5C", false},
+        {950, "\x95\x7C", true},  {1252, "\x95\x7C", true}, {1252, "caf\xE9", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.codePage) + " '" + c.typed + "'");
+        const travonel_test::cScopedCodePage page(c.codePage);
+        gChooserBoxes = {};
+        cKXWin* w = OpenDialog(kSaveQvsChooserKind);
+        TypeName(w, c.typed);
+        ASSERT_EQ(mChooser->GetTypedFileName(), c.typed);
+        EXPECT_TRUE(Click(w, kChooserOKButtonID));
+        if (!c.refused) {
+            // The name is taken: the dialog ends without a box.
+            EXPECT_TRUE(gChooserBoxes.shown.empty());
+            EXPECT_FALSE(w->IsVisible());
+            continue;
+        }
+        if (gChooserBoxes.shown.size() != 1u) {
+            ADD_FAILURE() << gChooserBoxes.shown.size() << " boxes";
+            continue;
+        }
+        EXPECT_EQ(gChooserBoxes.shown[0].text, "Bad name " + c.typed);
+        EXPECT_TRUE(w->IsVisible());
     }
 }
 

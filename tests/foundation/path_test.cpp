@@ -67,8 +67,21 @@ TEST(PathSplit, DoubleByteTrailBytesAreNoSeparators)
     plat::SetProcessCodePage(932);
     const std::string path = std::string("C:\\\x95\x5C.bld");
     EXPECT_EQ(Split(path.c_str()), (SplitParts{"C:", "\\", std::string("\x95\x5C"), ".bld"}));
+    // A folder's levels: "a\表\b/" has separators at 1, 4 and 6 only.
+    const std::string levels = "a\\\x95\x5C\\b/";
+    EXPECT_EQ(WQFindPathSeparator(levels), 1u);
+    EXPECT_EQ(WQFindPathSeparator(levels, 2), 4u);
+    EXPECT_EQ(WQFindPathSeparator(levels, 5), 6u);
+    EXPECT_EQ(WQFindPathSeparator("\x95\x5C"), std::string_view::npos);
+    EXPECT_EQ(WQFindLastPathSeparator("a\\\x95\x5C"), 1u);
+    EXPECT_EQ(WQFindLastPathSeparator("\x95\x5C"), std::string_view::npos);
+    EXPECT_FALSE(WQEndsInPathSeparator("a\\\x95\x5C"));
+    EXPECT_TRUE(WQEndsInPathSeparator("\x95\x5C\\"));
     plat::SetProcessCodePage(1252);
     EXPECT_EQ(Split(path.c_str()), (SplitParts{"C:", std::string("\\\x95\\"), "", ".bld"}));
+    EXPECT_EQ(WQFindPathSeparator(levels, 2), 3u);
+    EXPECT_EQ(WQFindLastPathSeparator("a\\\x95\x5C"), 3u);
+    EXPECT_TRUE(WQEndsInPathSeparator("a\\\x95\x5C"));
 }
 
 TEST(PathMake, Table)
