@@ -192,13 +192,14 @@ TEST_F(ConverterListTest, AFolderWhoseNameEndsInATrailByteBackslashIsOneLevel)
     namespace fs = std::filesystem;
     const cScopedCodePage japanese(932);
     const std::string name = "\x95\x5C";
-    fs::create_directories(Host("Buildings/" + name));
-    fs::copy_file(Host("Buildings/plain_class1.bld"), Host("Buildings/" + name + "/in.bld"));
+    const std::string host = "\xE8\xA1\xA8";  // the host's UTF-8 name
+    fs::create_directories(Host("Buildings/" + host));
+    fs::copy_file(Host("Buildings/plain_class1.bld"), Host("Buildings/" + host + "/in.bld"));
     // Gone again whatever fails: the other tests list the folder.
     const struct cRemoved {
         std::string host;
         ~cRemoved() { fs::remove_all(host); }
-    } removed{Host("Buildings/" + name)};
+    } removed{Host("Buildings/" + host)};
     ASSERT_TRUE(mController->LoadFolderEntries(mDialog));
     Select(IndexOf(Coded(kFolder, name)));
     mController->OnListActivate(mDialog, IndexOf(Coded(kFolder, name)));

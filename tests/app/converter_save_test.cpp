@@ -344,9 +344,9 @@ TEST_F(ConverterSaveTest, ABuildingWhoseNameEndsInATrailByteBackslashIsSaved)
     const struct cRemoved {
         std::string host;
         ~cRemoved() { fs::remove(host); }
-    } removed{Host("Buildings/" + name + ".bld")};
-    // One file on the host, no folder of the lead byte.
-    ASSERT_TRUE(fs::is_regular_file(Host("Buildings/" + name + ".bld")));
+    } removed{Host("Buildings/\xE8\xA1\xA8.bld")};
+    // One file on the host under its UTF-8 name, no folder of the lead byte.
+    ASSERT_TRUE(fs::is_regular_file(Host("Buildings/\xE8\xA1\xA8.bld")));
     ASSERT_FALSE(fs::exists(Host("Buildings/\x95")));
     ASSERT_TRUE(mController->LoadFolderEntries(mDialog));
     ASSERT_GE(IndexOf(Coded(kEntryKindBuilding, name)), 0);

@@ -168,8 +168,9 @@ TEST_F(BuildingChooserFoldersTest, AFolderWhoseNameEndsInATrailByteBackslashIsOn
     // folder above it.
     const travonel_test::cScopedCodePage japanese(932);
     const std::string name = "\x95\x5C";
-    mFolder.MakeFolder("Tree/" + name);
-    mFolder.Write("Tree/" + name + "/in.bld", "not a building");
+    const std::string host = "\xE8\xA1\xA8";  // the host's UTF-8 name
+    mFolder.MakeFolder("Tree/" + host);
+    mFolder.Write("Tree/" + host + "/in.bld", "not a building");
     cKXWin* w = OpenDialog(kOpenBuildingChooserKind);
     Activate(w, RowOf(kEntryFolder, name));
     ASSERT_EQ(mChooser->GetCurrentFolder().Std(), Tree(name + "\\"));
