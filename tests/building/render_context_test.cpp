@@ -124,13 +124,16 @@ TEST_F(RenderContextTest, ViewsOnThreadsThatRunOutOfPicturesKeepNothing)
             context.SetView(view);
             ViewSpriteResult views[4];
             whole = context.SetModel(model) && context.RenderViews(views);
-            for (const ViewSpriteResult& v : views)
-                if (!v.IsComplete())
+            for (const ViewSpriteResult& v : views) {
+                if (!v.IsComplete()) {
                     for (const cKXBuffer* image : v.images)
                         EXPECT_EQ(image, nullptr);
-            if (whole)
+                }
+            }
+            if (whole) {
                 for (const ViewSpriteResult& v : views)
                     EXPECT_TRUE(v.IsComplete());
+            }
             context.Clear();
         }
         view->Shutdown();
