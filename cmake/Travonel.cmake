@@ -60,8 +60,9 @@ function(travonel_library name)
   endif()
 endfunction()
 
-# Sources whose file-local names clash with a neighbour's in a batch: they
-# are compiled alone.
+# Sources whose file-local names clash with a neighbour's in a batch, or
+# whose system headers define macros (Xlib's None, Status, Bool) that would
+# reach the sources after them: they are compiled alone.
 set(TRAVONEL_UNITY_ALONE
   app/editor/building_chooser_folders.cpp
   app/editor/building_chooser_layout.cpp
@@ -72,6 +73,7 @@ set(TRAVONEL_UNITY_ALONE
   building/texture_surface.cpp
   graphics/buffer_draw.cpp
   graphics/display_system.cpp
+  platform/host/x_message_box.cpp
   resources/db_segment_qiff.cpp
   windows/win_column_list.cpp
   windows/win_combo_box.cpp
