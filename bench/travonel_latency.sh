@@ -18,14 +18,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 find_build travonel_latency "${1:-}" app/travonel bench/x_latency tools/make_sample_installation
 inputs=${2:-20}
 timeout=${3:-2000}
-if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "travonel_latency: xvfb-run is not installed" >&2
-    exit 2
-fi
-
-sample=$(mktemp -d)
-trap 'rm -rf "$sample"' EXIT
-"$build/tools/make_sample_installation" "$sample" >/dev/null
+virtual_x_sample travonel_latency
 
 # Runs inside the virtual X server: $1 the build folder, $2 the inputs per
 # kind, $3 the timeout.

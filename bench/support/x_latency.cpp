@@ -11,9 +11,10 @@
 // the region is still, sends the input, and grabs the region again and again
 // until it differs (or the timeout passes: a missed picture). The kinds: the
 // pointer onto the Save button and off it again, Down on the building list
-// and Up back. Every grab goes into an image made before the input (MIT-SHM
-// when the server has it, XGetSubImage otherwise); nothing is allocated
-// between the input and the picture.
+// and Up back. Every grab goes into an image made before the input: through
+// MIT-SHM when the server has it (nothing is allocated between the input and
+// the picture), otherwise, or with X_LATENCY_NO_SHM set, through
+// XGetSubImage (which copies through an image of Xlib's own each time).
 //
 // Prints each input's time, then min / median / max per kind and overall.
 // Each picture is checked: the button as before once the pointer left it,
