@@ -21,3 +21,16 @@ find_build() {
         fi
     done
 }
+
+# virtual_x_sample NAME: stops the script with status 2 when xvfb-run is
+# missing, then writes the sample installation from $build into a new
+# folder, $sample, removed when the script ends.
+virtual_x_sample() {
+    if ! command -v xvfb-run >/dev/null 2>&1; then
+        echo "$1: xvfb-run is not installed" >&2
+        exit 2
+    fi
+    sample=$(mktemp -d)
+    trap 'rm -rf "$sample"' EXIT
+    "$build/tools/make_sample_installation" "$sample" >/dev/null
+}

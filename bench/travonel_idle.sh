@@ -18,14 +18,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/bench/build_folder.sh"
 find_build travonel_idle "${1:-}" app/travonel tools/travonel_selftest tools/make_sample_installation
 seconds=${2:-10}
-if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "travonel_idle: xvfb-run is not installed" >&2
-    exit 2
-fi
-
-sample=$(mktemp -d)
-trap 'rm -rf "$sample"' EXIT
-"$build/tools/make_sample_installation" "$sample" >/dev/null
+virtual_x_sample travonel_idle
 
 # Runs inside the virtual X server: $1 the build folder, $2 the seconds.
 measure='
