@@ -562,16 +562,7 @@ protected:
             block.SetLevel(static_cast<uint32_t>(level));
             EXPECT_TRUE(model->InsertBlock({3, 3, level}, block));
         }
-        cKXCounted<cBuildingFile> file(new cBuildingFile(&mDisplay));
-        file->SetImageLibrary(&library);
-        EXPECT_TRUE(file->Create(cWQString(path)));
-        EXPECT_TRUE(
-            file->WriteModel({kBuildingModelRecordType, kBuildingRecordGroup, kBuildingModelInstance}, model.Get()));
-        cBuildingInfo info;
-        info.SetLotSize(1);
-        EXPECT_TRUE(file->WriteInfo(kBuildingInfoKey, &info));
-        EXPECT_TRUE(file->WritePreview(kBuildingPreviewKey, model->GetPreview()));
-        file->Close();
+        WriteClassOneBuilding(path, &library, model.Get());
         palette->Release();
         library.Clear();
     }
