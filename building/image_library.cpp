@@ -149,7 +149,17 @@ bool cImageLibrary::CreateImage(const cWQString& name, uint32_t kind, const cWQS
 
 bool cImageLibrary::AddPaletteEntry(cPaletteEntry* entry)
 {
-    if (entry != nullptr && mPaletteIndex.find(entry->mName.Std()) == mPaletteIndex.end()) {
+    if (entry == nullptr)
+        return false;
+    // Already here unless the entry of that name is linked to another
+    // picture than the one the name answers now (a building's prop hidden
+    // by another building's of the same name): then the newer entry hides
+    // it, as the newer picture does.
+    const auto present = mPaletteIndex.find(entry->mName.Std());
+    cImageEntry* named = nullptr;
+    const bool hidden = present != mPaletteIndex.end() && mPaletteEntries[present->second]->mID != 0 &&
+                        FindImageByName(entry->mName, &named) && named->mID != mPaletteEntries[present->second]->mID;
+    if (present == mPaletteIndex.end() || hidden) {
         entry->AddRef();
         mPaletteEntries.push_back(entry);
         mPaletteIndex[entry->mName.Std()] = mPaletteEntries.size() - 1;

@@ -3,7 +3,9 @@
 // renderer, and the plug-in pair checked with a reader written here from
 // the formats (index, records, sprite headers, key file), not our readers.
 // Buildings that carry pictures of their own under one name each keep
-// theirs, and a texture list that lost used textures makes no landmark.
+// theirs, as do buildings with props of one name (in their landmarks and
+// when saved again), and a texture list that lost used textures makes no
+// landmark.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -515,6 +517,129 @@ TEST_F(ConversionEndToEnd, ATextureListCutBeforeUsedTexturesIsNoLandmark)
         EXPECT_EQ(std::filesystem::exists(mFolder.Host("Plugin/Damaged")), c.result == kPluginWritten);
         // The editor reads the building either way.
         EXPECT_EQ(blocksRead(BuildingPath(c.file)), blocks);
+    }
+}
+
+// A building whose sides wear a custom prop: the prop's picture named
+// `prop`, its three further pictures, its palette entry naming them with
+// the extents given; each picture a plain colour.
+struct PropLook {
+    const char* prop;
+    const char* sides[3];
+    uint32_t colours[4];
+    uint32_t extent;
+};
+
+class CustomPropConversion : public ConversionEndToEnd {
+protected:
+    void WritePropBuilding(const std::string& path, const PropLook& look)
+    {
+        cImageLibrary library(&mDisplay);
+        const char* names[4] = {look.prop, look.sides[0], look.sides[1], look.sides[2]};
+        cImageEntry* images[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            cKXBufferW95* picture = Make32(16, 16, [&](uint32_t, uint32_t) { return look.colours[i]; });
+            picture->AddRef();
+            EXPECT_TRUE(library.CreateImage(cWQString(names[i]), 16, cWQString(), 0, picture, nullptr, nullptr));
+            picture->Release();
+            EXPECT_TRUE(library.FindImageByName(cWQString(names[i]), &images[i]));
+        }
+        cPaletteEntry* palette = new cPaletteEntry();
+        palette->mName = cWQString(look.prop);
+        for (int i = 0; i < 3; ++i)
+            palette->mPictureNames[i] = cWQString(look.sides[i]);
+        palette->mColumn = palette->mRow = palette->mLayer = look.extent;
+        library.AddPaletteEntry(palette);
+        EXPECT_TRUE(library.LinkPaletteEntry(cWQString(look.prop)));
+        cKXCounted<cBlockModel> model(new cBlockModel(&mDisplay));
+        EXPECT_TRUE(model->Resize(8, 28));
+        BlockRecord block;
+        block.Init();
+        block.SetKind(BlockRecord::kKindFull);
+        for (uint32_t face = 1; face <= 4; ++face)
+            model->SetFacePrimary(block, face, images[face - 1]);
+        for (int32_t level = 1; level <= 4; ++level) {
+            block.SetLevel(static_cast<uint32_t>(level));
+            EXPECT_TRUE(model->InsertBlock({3, 3, level}, block));
+        }
+        WriteClassOneBuilding(path, &library, model.Get());
+        palette->Release();
+        library.Clear();
+    }
+    std::string Convert(const std::string& building)
+    {
+        std::filesystem::remove_all(mFolder.Host("Plugin"));
+        EXPECT_EQ(Write(building, "Prop"), kPluginWritten) << building;
+        return SpriteImages(ReadHostFile(mFolder.Host("Plugin/Prop/Prop.DAT")));
+    }
+    // A conversion core that has converted nothing yet.
+    void FreshCore()
+    {
+        const cWQString folder = mCore->GameFolder();
+        mCore->Shutdown();
+        mCore = std::make_unique<cConverterCore>(&mDisplay);
+        ASSERT_TRUE(mCore->Init());
+        mCore->GameFolder() = folder;
+        mCore->SetIdSources([this] { return mClock; }, [this] { return mUnique; });
+    }
+    // The palette-entry records a building file holds, in instance order.
+    std::string PaletteRecords(const std::string& path)
+    {
+        cKXCounted<cBuildingFile> file(new cBuildingFile(&mDisplay));
+        EXPECT_TRUE(file->OpenExisting(cWQString(path)));
+        std::string records;
+        for (uint32_t k = 0; k < 8; ++k)
+            records += ReadWholeRecord(*file.Get(), {kCustomTextureDataRecordType, kBuildingRecordGroup, k})
+                           .value_or("");
+        file->Close();
+        return records;
+    }
+    std::string Resaved(const std::string& path, const std::string& copy)
+    {
+        cBlockModel* model = nullptr;
+        EXPECT_TRUE(mCore->GetComponent()->LoadBuilding(path.c_str(), &model));
+        if (model == nullptr)
+            return "";
+        EXPECT_TRUE(mCore->GetComponent()->SaveBuilding(model, copy.c_str()));
+        model->Release();
+        return PaletteRecords(copy);
+    }
+};
+
+TEST_F(CustomPropConversion, EachBuildingKeepsItsOwnPropOfASharedName)
+{
+    const struct {
+        const char* trace;
+        PropLook a, b;
+    } kCases[] = {
+        {"further pictures of the same names",
+         {"myprop.bmp", {"side1.bmp", "side2.bmp", "side3.bmp"}, {0xFFC02010u, 0xFF1040E0u, 0xFF20E040u, 0xFFF0F000u}, 1},
+         {"myprop.bmp", {"side1.bmp", "side2.bmp", "side3.bmp"}, {0xFF8080F0u, 0xFF00F0F0u, 0xFFF000F0u, 0xFF404040u}, 3}},
+        {"further pictures of their own names",
+         {"myprop.bmp", {"a1.bmp", "a2.bmp", "a3.bmp"}, {0xFFC02010u, 0xFF1040E0u, 0xFF20E040u, 0xFFF0F000u}, 1},
+         {"myprop.bmp", {"b1.bmp", "b2.bmp", "b3.bmp"}, {0xFF8080F0u, 0xFF00F0F0u, 0xFFF000F0u, 0xFF404040u}, 3}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.trace);
+        FreshCore();
+        const std::string a = BuildingPath("a.bld"), b = BuildingPath("b.bld");
+        WritePropBuilding(a, c.a);
+        WritePropBuilding(b, c.b);
+        const std::string aAlone = Convert(a), aStored = PaletteRecords(a);
+        FreshCore();
+        const std::string bAlone = Convert(b), bStored = PaletteRecords(b);
+        ASSERT_FALSE(aAlone.empty());
+        ASSERT_FALSE(aStored.empty());
+        EXPECT_FALSE(aAlone == bAlone);
+        EXPECT_FALSE(aStored == bStored);
+
+        FreshCore();
+        EXPECT_TRUE(Convert(a) == aAlone);
+        EXPECT_TRUE(Convert(b) == bAlone) << "B after A wears B's prop";
+        EXPECT_TRUE(Resaved(b, BuildingPath("b copy.bld")) == bStored) << "B saved after A keeps B's prop";
+        EXPECT_TRUE(Convert(a) == aAlone) << "A again wears A's prop";
+        EXPECT_TRUE(Resaved(a, BuildingPath("a copy.bld")) == aStored) << "A saved after B keeps A's prop";
+        EXPECT_TRUE(Convert(b) == bAlone);
     }
 }
 

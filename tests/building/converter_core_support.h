@@ -21,6 +21,7 @@
 #include "building/image_library.h"
 #include "building/render_context.h"
 #include "foundation/byte_order.h"
+#include "foundation/interface.h"
 #include "tests/building/dat_index.h"
 #include "tests/building/sprite_segment_support.h"
 
@@ -172,9 +173,15 @@ protected:
             EXPECT_TRUE(model->InsertBlock({3, 3, level}, block));
             EXPECT_TRUE(model->InsertBlock({4, 3, level}, block));
         }
-        cBuildingFile* file = new cBuildingFile(&mDisplay);
-        file->AddRef();
-        file->SetImageLibrary(&library);
+        WriteClassOneBuilding(path, &library, model);
+        model->Release();
+    }
+    // A class-1 building file at the Windows path holding the model, its
+    // custom pictures taken from the library.
+    void WriteClassOneBuilding(const std::string& path, cImageLibrary* library, cBlockModel* model)
+    {
+        cKXCounted<cBuildingFile> file(new cBuildingFile(&mDisplay));
+        file->SetImageLibrary(library);
         EXPECT_TRUE(file->Create(cWQString(path)));
         EXPECT_TRUE(file->WriteModel({kBuildingModelRecordType, kBuildingRecordGroup, kBuildingModelInstance}, model));
         cBuildingInfo info;
@@ -182,8 +189,6 @@ protected:
         EXPECT_TRUE(file->WriteInfo(kBuildingInfoKey, &info));
         EXPECT_TRUE(file->WritePreview(kBuildingPreviewKey, model->GetPreview()));
         file->Close();
-        file->Release();
-        model->Release();
     }
     int Write(const std::string& building, const std::string& name, const std::string& text = "Second text")
     {

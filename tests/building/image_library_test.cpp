@@ -419,6 +419,31 @@ TEST_F(ImageLibraryTest, PaletteEntriesLinkAndKindsPrepare)
     EXPECT_TRUE(SameRect(bare->mSwatchRect, {1, 1, 2, 2}));
     EXPECT_FALSE(mLibrary->LinkPaletteEntry(cWQString("nothing.bmp")));
 
+    // Another entry of the name while the name answers the linked picture:
+    // already here. Once a building's own picture of that name hides it,
+    // the building's entry hides the linked one.
+    cKXCounted<cPaletteEntry> second(new cPaletteEntry());
+    second->mName = cWQString("lamp.bmp");
+    mLibrary->AddPaletteEntry(second.Get());
+    EXPECT_EQ(mLibrary->GetPaletteEntries().size(), 1u);
+    cKXBuffer* own = Filled32(4, 4, 0xFF336699);
+    ASSERT_TRUE(mLibrary->CreateImage(cWQString("lamp.bmp"), 16, cWQString(), 0, own, nullptr, nullptr));
+    own->Release();
+    cImageEntry* ownLamp = nullptr;
+    ASSERT_TRUE(mLibrary->FindImageByName(cWQString("lamp.bmp"), &ownLamp));
+    mLibrary->AddPaletteEntry(second.Get());
+    ASSERT_EQ(mLibrary->GetPaletteEntries().size(), 2u);
+    cPaletteEntry* byName = nullptr;
+    ASSERT_TRUE(mLibrary->FindPaletteEntryByName(cWQString("lamp.bmp"), &byName));
+    EXPECT_EQ(byName, second.Get());
+    byName->Release();
+    EXPECT_TRUE(mLibrary->LinkPaletteEntry(cWQString("lamp.bmp")));
+    EXPECT_EQ(second->mID, ownLamp->mID);
+    EXPECT_EQ(palette->mID, lamp->mID) << "the hidden entry keeps its picture";
+    ASSERT_TRUE(mLibrary->FindPaletteEntryByID(lamp->mID, &byID));
+    EXPECT_EQ(byID, palette);
+    byID->Release();
+
     uint32_t calls = 0;
     auto count = [](const cWQString&, cImageLibrary*, void* context) { ++*static_cast<uint32_t*>(context); };
     EXPECT_EQ(mLibrary->ForEachImageOfKind(10, count, &calls), 2u);
