@@ -68,6 +68,9 @@ int main(int argc, char** argv)
     // The program has the part library read before its first conversion:
     // the dialog's first preview reads it.
     setup.mCore.GetComponent()->EnsureConfig();
+    // As the program does once its dialog shows.
+    WarmConversionHeap();
+    WaitForConversionHeap();
     std::printf("set-up %ld %ld\n", StatusKb("VmHWM:"), StatusKb("VmRSS:"));
     for (int round = 1; round <= rounds; ++round) {
         const double cpu = ProcessCpuMs();
