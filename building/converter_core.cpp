@@ -272,7 +272,7 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
 {
     mOutput = PluginOutputRecord();
     // Its memory is not held beside the warm-up's.
-    WaitForConversionHeap();
+    StopConversionHeapWarmUp();
     // Before any path is formed: a name of ".." would make the landmark
     // folder the game folder itself.
     if (!IsValidLandmarkName(name))

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -398,6 +399,8 @@ struct WarmThread {
             thread.join();
     }
     std::thread thread;
+    // Set when a conversion will not wait: what is touched by then is kept.
+    std::atomic<bool> stop{false};
 };
 std::mutex gWarmLock;
 WarmThread gWarm;
@@ -413,7 +416,7 @@ void TouchAndGiveBack()
     volatile char* blocks[kBlocks] = {};
     for (volatile char*& block : blocks) {
         block = static_cast<volatile char*>(std::malloc(kBlock));
-        for (size_t i = 0; block != nullptr && i < kBlock; i += page)
+        for (size_t i = 0; block != nullptr && i < kBlock && !gWarm.stop.load(std::memory_order_relaxed); i += page)
             block[i] = 0;
     }
     for (volatile char* block : blocks)
@@ -427,6 +430,7 @@ void WarmConversionHeap()
     std::lock_guard<std::mutex> hold(gWarmLock);
     if (gWarm.thread.joinable())
         return;
+    gWarm.stop = false;
     try {
         gWarm.thread = std::thread(TouchAndGiveBack);
     } catch (const std::system_error&) {
@@ -439,4 +443,11 @@ void WaitForConversionHeap()
     std::lock_guard<std::mutex> hold(gWarmLock);
     if (gWarm.thread.joinable())
         gWarm.thread.join();
+}
+
+void StopConversionHeapWarmUp()
+{
+    // A starved warm-up is cut short rather than waited for.
+    gWarm.stop = true;
+    WaitForConversionHeap();
 }

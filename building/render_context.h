@@ -159,10 +159,12 @@ void SetUpAllocatorForConversions();
 // converting a building of the largest class takes, touched and given back:
 // the heap keeps it (see above), so that the first conversion does not pay
 // the page faults of its fresh memory. Call once after
-// SetUpAllocatorForConversions; WaitForConversionHeap waits for it to be
-// done (at once when it never started), so that a conversion never holds
-// its memory beside the warm-up's.
+// SetUpAllocatorForConversions. WaitForConversionHeap waits for it to be
+// done (at once when it never started); StopConversionHeapWarmUp, called
+// before a conversion so that it never holds its memory beside the
+// warm-up's, stops it where it is and waits for that.
 void WarmConversionHeap();
 void WaitForConversionHeap();
+void StopConversionHeapWarmUp();
 // The bytes WarmConversionHeap touches.
 inline constexpr size_t kConversionHeapBytes = size_t{32} << 20;
