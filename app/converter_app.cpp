@@ -1,5 +1,7 @@
 #include "app/converter_app.h"
 
+#include "building/render_context.h"
+
 #include <cstdio>
 #include <utility>
 
@@ -209,6 +211,8 @@ bool cConverterApp::PostFrameWorkStart()
     // The controller owns the notice from here on.
     if (mController != nullptr)
         mController->SetNoticePopup(TakeNoticePopup());
+    // The start's own memory is in place: the heap is filled above it.
+    WarmConversionHeap();
     return loaders;
 }
 

@@ -10,9 +10,12 @@
 #    from /proc before the first conversion and after conversions 1, 5 and
 #    20, with the processor time and the page faults of each conversion
 #    (the whole process, from the confirmation to half a second after the
-#    plug-in's .PIN shows: the success question's drawing is in it).
+#    plug-in's .PIN shows: the success question's drawing is in it), and
+#    its resident memory (VmRSS) at rest before the first conversion (the
+#    heap warmed for conversions in it) and after the last.
 # 2. a process that only converts (bench/conversion_memory: the converter
-#    core on a memory display, the same allocator set-up as the program):
+#    core on a memory display, the same allocator set-up and warmed heap as
+#    the program):
 #    the same figures and the processor time of its first conversion
 #    against the median of the later ones.
 #
@@ -47,6 +50,7 @@ ticks=$(getconf CLK_TCK)
 "$program" >/dev/null 2>&1 &
 pid=$!
 hwm() { awk "/^VmHWM:/ { print \$2 }" "/proc/$pid/status"; }
+rss() { awk "/^VmRSS:/ { print \$2 }" "/proc/$pid/status"; }
 cpu() { awk "{ print \$14 + \$15 }" "/proc/$pid/stat"; }
 faults() { awk "{ print \$10 + \$12 }" "/proc/$pid/stat"; }
 # Waits up to $2 tenths of a second for the file $1.
@@ -70,7 +74,7 @@ while [ $i -lt "$row" ]; do
     i=$((i + 1))
 done
 sleep 0.5
-printf "%s: before any conversion VmHWM %.1f MiB\n" "$label" "$(echo "$(hwm) / 1024" | bc -l)"
+printf "%s: before any conversion VmHWM %.1f MiB, at rest VmRSS %.1f MiB\n" "$label" "$(echo "$(hwm) / 1024" | bc -l)" "$(echo "$(rss) / 1024" | bc -l)"
 n=1
 cpus=""
 faulted=""
@@ -103,6 +107,7 @@ while [ $n -le "$rounds" ]; do
 done
 echo "$label: processor time of each conversion (ms, 10 ms ticks):$cpus"
 echo "$label: page faults of each conversion:$faulted"
+printf "%s: at rest after the conversions VmRSS %.1f MiB\n" "$label" "$(echo "$(rss) / 1024" | bc -l)"
 kill -TERM "$pid"
 wait "$pid" || true
 '

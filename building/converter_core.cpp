@@ -244,6 +244,8 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
                                 const cWQStringInterface& text)
 {
     mOutput = PluginOutputRecord();
+    // Its memory is not held beside the warm-up's.
+    StopConversionHeapWarmUp();
     // Before any path is formed: a name of ".." would make the landmark
     // folder the game folder itself.
     if (!IsValidLandmarkName(name))

@@ -1,9 +1,13 @@
 #include "building/render_context.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <new>
@@ -383,4 +387,67 @@ void SetUpAllocatorForConversions()
     mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
+namespace {
+
+// Joined at the latest when the process ends.
+struct WarmThread {
+    ~WarmThread()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+    std::thread thread;
+    // Set when a conversion will not wait: what is touched by then is kept.
+    std::atomic<bool> stop{false};
+};
+std::mutex gWarmLock;
+WarmThread gWarm;
+
+void TouchAndGiveBack()
+{
+    // Lowest priority: the program's own start goes first.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+    // Blocks under the mmap threshold come from the heap and go back to it.
+    constexpr size_t kBlock = size_t{4} << 20;
+    constexpr size_t kBlocks = kConversionHeapBytes / kBlock;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    volatile char* blocks[kBlocks] = {};
+    for (volatile char*& block : blocks) {
+        block = static_cast<volatile char*>(std::malloc(kBlock));
+        for (size_t i = 0; block != nullptr && i < kBlock && !gWarm.stop.load(std::memory_order_relaxed); i += page)
+            block[i] = 0;
+    }
+    for (volatile char* block : blocks)
+        std::free(const_cast<char*>(block));
+}
+
+}  // namespace
+
+void WarmConversionHeap()
+{
+    std::lock_guard<std::mutex> hold(gWarmLock);
+    if (gWarm.thread.joinable())
+        return;
+    gWarm.stop = false;
+    try {
+        gWarm.thread = std::thread(TouchAndGiveBack);
+    } catch (const std::system_error&) {
+        // Without the thread the first conversion pays its faults.
+    }
+}
+
+void WaitForConversionHeap()
+{
+    std::lock_guard<std::mutex> hold(gWarmLock);
+    if (gWarm.thread.joinable())
+        gWarm.thread.join();
+}
+
+void StopConversionHeapWarmUp()
+{
+    // A starved warm-up is cut short rather than waited for.
+    gWarm.stop = true;
+    WaitForConversionHeap();
 }

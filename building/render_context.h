@@ -5,6 +5,7 @@
 // view's RenderViewSprites; the context prepares its inputs and puts its
 // results into the order the plug-in writer uses.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "building/converter_core.h"
@@ -153,3 +154,17 @@ cPluginSpriteRenderer* DefaultPluginSpriteRenderer();
 // back to it rather than to the system, so that the next conversion finds
 // their memory resident instead of paying its page faults again.
 void SetUpAllocatorForConversions();
+
+// Fills the heap once, on a thread of low priority, with as much memory as
+// converting a building of the largest class takes, touched and given back:
+// the heap keeps it (see above), so that the first conversion does not pay
+// the page faults of its fresh memory. Call once after
+// SetUpAllocatorForConversions. WaitForConversionHeap waits for it to be
+// done (at once when it never started); StopConversionHeapWarmUp, called
+// before a conversion so that it never holds its memory beside the
+// warm-up's, stops it where it is and waits for that.
+void WarmConversionHeap();
+void WaitForConversionHeap();
+void StopConversionHeapWarmUp();
+// The bytes WarmConversionHeap touches.
+inline constexpr size_t kConversionHeapBytes = size_t{32} << 20;

@@ -2,7 +2,8 @@
 // first-conversion figures: the converter core on a memory display
 // converts one building of a game folder written beforehand (the sample
 // installation) a number of times, the views on threads as the program
-// draws them. No sample is written here and no peer is loaded.
+// draws them, the heap warmed once as the program warms it after its
+// start. No sample is written here and no peer is loaded.
 //
 //   conversion_memory GAME_FOLDER BUILDING ROUNDS
 //
@@ -68,6 +69,9 @@ int main(int argc, char** argv)
     // The program has the part library read before its first conversion:
     // the dialog's first preview reads it.
     setup.mCore.GetComponent()->EnsureConfig();
+    // As the program does once its dialog shows.
+    WarmConversionHeap();
+    WaitForConversionHeap();
     std::printf("set-up %ld %ld\n", StatusKb("VmHWM:"), StatusKb("VmRSS:"));
     for (int round = 1; round <= rounds; ++round) {
         const double cpu = ProcessCpuMs();
