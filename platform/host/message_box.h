@@ -48,6 +48,10 @@ void SetHostMessageBox(HostMessageBox box);
 // Shows a modal box and returns the button chosen.
 int MessageBox(uintptr_t owner, const char* text, const char* caption, uint32_t style);
 
+// Text of the process code page as the host shows it (UTF-8: SDL's box,
+// standard error).
+std::string MessageBoxHostText(const std::string& text);
+
 // The default answer of a style: the first button of its set.
 int DefaultMessageBoxAnswer(uint32_t style);
 

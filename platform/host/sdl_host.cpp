@@ -22,6 +22,7 @@
 #include "platform/host/keyboard.h"
 #include "platform/host/message_box.h"
 #include "platform/host/message_box_picture.h"
+#include "platform/host/x_wake_errors.h"
 #include "platform/locale/code_page.h"
 #include "platform/surfaces/surface_data.h"
 
@@ -253,6 +254,7 @@ public:
             return;
         Native& n = it->second;
         mById.erase(SDL_GetWindowID(n.window));
+        NoteWindowGoing(n.window);
         SDL_DestroyWindow(n.window);
         mWindows.erase(it);
     }
@@ -800,8 +802,10 @@ int SdlMessageBox(const MessageBoxRequest& request)
         data.flags = SDL_MESSAGEBOX_INFORMATION;
         break;
     }
-    data.title = request.caption.c_str();
-    data.message = request.text.c_str();
+    const std::string title = MessageBoxHostText(request.caption);
+    const std::string message = MessageBoxHostText(request.text);
+    data.title = title.c_str();
+    data.message = message.c_str();
     data.numbuttons = count;
     data.buttons = buttons;
     int answer = 0;
@@ -832,6 +836,9 @@ Backend* CreateSdlBackend(std::string* whyNot)
     // Closing the window is the program's business (it ignores WM_CLOSE);
     // only signals become the quit event.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Before SDL's X video starts: SDL keeps the handler it finds and puts
+    // it back as it quits, before its last connection hears of its errors.
+    WatchWakeErrors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         *whyNot = std::string("the window system could not start (") + SDL_GetError() + ")";
         return nullptr;

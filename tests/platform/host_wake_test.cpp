@@ -1,0 +1,173 @@
+// The SDL host under a virtual X server: a wake of the event loop that
+// reaches the server after its window is gone does not end the program.
+// The test program runs its own inner case under xvfb-run (with the
+// window system: the test main asks for headless only where unset); the inner case
+// holds the server (a grab) so that the wake, sent while the loop waits,
+// arrives only after the window was destroyed.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "platform/host/message_queue.h"
+#include "platform/host/window.h"
+#include "tests/support/virtual_x.h"
+
+#if defined(TRAVONEL_HAVE_SDL2) && defined(TRAVONEL_HAVE_X11)
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#endif
+
+namespace {
+
+constexpr const char* kInnerVariable = "TRAVONEL_WAKE_CASE";
+
+#if defined(TRAVONEL_HAVE_SDL2) && defined(TRAVONEL_HAVE_X11)
+
+intptr_t Plain(plat::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    return plat::DefWindowProc(window, message, wParam, lParam);
+}
+
+SDL_SysWMinfo WindowInfo()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    for (uint32_t id = 1; id < 64; ++id) {
+        if (SDL_Window* w = SDL_GetWindowFromID(id); w != nullptr && SDL_GetWindowWMInfo(w, &info) == SDL_TRUE)
+            return info;
+    }
+    info.subsystem = SDL_SYSWM_UNKNOWN;
+    return info;
+}
+
+// The loop waits without a deadline (up to the limit); another thread
+// wakes it while the grab keeps the wake from the server. True when the
+// wake was held: the wait lasted to its limit.
+bool WaitWhileAWakeIsHeld()
+{
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> fired{false};
+    std::thread waker([&fired] {
+        const auto giveUp = Clock::now() + std::chrono::seconds(5);
+        while (Clock::now() < giveUp && !plat::GetWaitStats().untimedNow)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        plat::WakeMessageLoop();
+        fired = true;
+    });
+    Clock::duration last{};
+    const auto giveUp = Clock::now() + std::chrono::seconds(6);
+    do {
+        plat::NoteFrameShown(false);
+        const auto start = Clock::now();
+        plat::Message m;
+        plat::PeekMessage(&m, true);
+        last = Clock::now() - start;
+    } while (!fired && Clock::now() < giveUp);
+    waker.join();
+    return last >= std::chrono::milliseconds(1000);
+}
+
+TEST(WakeInner, Case)
+{
+    const char* which = std::getenv(kInnerVariable);
+    if (which == nullptr)
+        GTEST_SKIP() << "run by the outer test under a virtual X server";
+    plat::WindowClass c;
+    c.name = "Plain";
+    c.procedure = &Plain;
+    c.instance = 1;
+    ASSERT_TRUE(plat::RegisterClass(c));
+    const plat::WindowHandle window =
+        plat::CreateWindowEx(0, "Plain", "wake", plat::kWsPopup | plat::kWsVisible, 0, 0, 64, 48, 0, 0, 1, 0);
+    ASSERT_NE(window, 0u);
+    const SDL_SysWMinfo info = WindowInfo();
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    Display* display = info.info.x11.display;
+    plat::Message m;
+    while (plat::PeekMessage(&m, true)) {
+    }
+    plat::SetIdleFrameRate(60);  // the tests' main turns waiting off
+    plat::SetUntimedWaitLimit(std::chrono::milliseconds(1500));
+
+    if (std::string(which) == "other error") {
+        // Not a wake: still reported, and still the end of the program.
+        const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+        XDestroyWindow(display, gone);
+        XMapWindow(display, gone);
+        XSync(display, False);
+    }
+    bool held = false;
+    for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+        XGrabServer(display);
+        XSync(display, False);
+        held = WaitWhileAWakeIsHeld();
+        if (held)
+            plat::DestroyWindow(window);
+        XUngrabServer(display);
+        XSync(display, False);
+    }
+    ASSERT_TRUE(held) << "the wake never reached the waiting loop's window system";
+    // SDL's other connection, which sent the wake, hears of its error here.
+    SDL_Quit();
+    std::printf("inner case done\n");
+}
+
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct WakeCase {
+    const char* name;
+    int exitCode;
+    bool errorShown;
+};
+
+TEST(SdlHostWake, AWakeThatArrivesAfterItsWindowIsGoneIsDroppedOtherErrorsStillEndTheProgram)
+{
+    if (!travonel_test::HaveVirtualX())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    const WakeCase cases[] = {
+        {"wake after destroy", 0, false},
+        {"other error", 1, true},
+    };
+    const std::string out = testing::TempDir() + "travonel_host_wake.txt";
+    const std::string err = testing::TempDir() + "travonel_host_wake_errors.txt";
+    for (const WakeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        const int status = travonel_test::RunUnderVirtualX(
+            "'" + self + "' --gtest_filter=WakeInner.Case 2> '" + err + "'", out,
+            "TRAVONEL_HEADLESS=0 " + (kInnerVariable + ("='" + std::string(c.name) + "'")));
+        const std::string text = Read(out) + Read(err);
+        ASSERT_TRUE(WIFEXITED(status)) << text;
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << text;
+        EXPECT_EQ(text.find("BadWindow") != std::string::npos, c.errorShown) << text;
+        EXPECT_EQ(text.find("inner case done") != std::string::npos, !c.errorShown) << text;
+    }
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+}
+
+#else
+
+TEST(SdlHostWake, NeedsSdlAndX)
+{
+    GTEST_SKIP() << "built without SDL2 or X";
+}
+
+#endif
+
+}  // namespace
