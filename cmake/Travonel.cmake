@@ -74,6 +74,7 @@ set(TRAVONEL_UNITY_ALONE
   graphics/buffer_draw.cpp
   graphics/display_system.cpp
   platform/host/x_message_box.cpp
+  platform/host/x_wake_errors.cpp
   resources/db_segment_qiff.cpp
   windows/win_column_list.cpp
   windows/win_combo_box.cpp
