@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host/message_box.h"
 #include "platform/host/message_box_picture.h"
 
 #ifdef TRAVONEL_HAVE_X11
@@ -33,27 +34,6 @@ bool XDisplayWanted()
         return false;
     const char* display = std::getenv("DISPLAY");
     return display != nullptr && display[0] != '\0';
-}
-
-std::string Cp1252ToUtf8(const std::string& text)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        const uint32_t u = GlyphCodeToUnicode(c);
-        if (u == 0)
-            continue;
-        if (u < 0x80) {
-            out.push_back(static_cast<char>(u));
-        } else if (u < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        }
-    }
-    return out;
 }
 
 // An 8-bit channel placed under a TrueColor mask.
@@ -114,7 +94,7 @@ int XMessageBox(const MessageBoxRequest& request)
         XCreateSimpleWindow(display, RootWindow(display, screen), x, y, width, height, 0, 0, 0);
 
     XStoreName(display, window, request.caption.c_str());
-    const std::string title = Cp1252ToUtf8(request.caption);
+    const std::string title = MessageBoxHostText(request.caption);
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
                     XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
