@@ -814,6 +814,12 @@ int SdlMessageBox(const MessageBoxRequest& request)
     return answer;
 }
 
+void QuitAtExit()
+{
+    if (!EndingOnXError())
+        SDL_Quit();
+}
+
 }  // namespace
 
 void RequestWindowSnapshot(uintptr_t window)
@@ -853,7 +859,7 @@ Backend* CreateSdlBackend(std::string* whyNot)
         *whyNot = "no display answered (DISPLAY or WAYLAND_DISPLAY names none that runs)";
         return nullptr;
     }
-    std::atexit(&SDL_Quit);
+    std::atexit(&QuitAtExit);
     gBackend = new SdlBackend();
     SetEventSource(&kSource);
     SetHostMessageBox(&SdlMessageBox);

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
+#include <atomic>
 #include <mutex>
 #include <set>
 
@@ -16,6 +17,9 @@ namespace {
 std::mutex gMutex;
 std::set<XID> gGone;
 XErrorHandler gPrevious = nullptr;
+// Set while an error is passed on: Xlib's default handler ends the process
+// from inside the failing call, with the connection locked.
+std::atomic<bool> gEnding{false};
 
 bool IsGone(XID window)
 {
@@ -27,7 +31,12 @@ int OnXError(Display* display, XErrorEvent* error)
 {
     if (error->request_code == X_SendEvent && error->error_code == BadWindow && IsGone(error->resourceid))
         return 0;
-    return gPrevious != nullptr ? gPrevious(display, error) : 0;
+    if (gPrevious == nullptr)
+        return 0;
+    gEnding = true;
+    const int result = gPrevious(display, error);
+    gEnding = false;
+    return result;
 }
 
 }  // namespace
@@ -36,6 +45,11 @@ void WatchWakeErrors()
 {
     if (gPrevious == nullptr)
         gPrevious = XSetErrorHandler(&OnXError);
+}
+
+bool EndingOnXError()
+{
+    return gEnding;
 }
 
 void NoteWindowGoing(SDL_Window* window)
@@ -57,6 +71,7 @@ void NoteWindowGoing(SDL_Window* window)
 namespace plat::host {
 void WatchWakeErrors() {}
 void NoteWindowGoing(SDL_Window*) {}
+bool EndingOnXError() { return false; }
 }  // namespace plat::host
 
 #endif

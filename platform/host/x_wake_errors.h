@@ -15,5 +15,9 @@ namespace plat::host {
 void WatchWakeErrors();
 // Before SDL destroys the window.
 void NoteWindowGoing(SDL_Window* window);
+// True while the process ends from inside the handler an error was passed
+// to: SDL must not quit then, for its quitting waits on the X server
+// through the connection the failing call holds.
+bool EndingOnXError();
 
 }  // namespace plat::host

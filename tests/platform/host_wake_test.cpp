@@ -6,6 +6,7 @@
 // arrives only after the window was destroyed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -143,8 +144,10 @@ TEST(SdlHostWake, AWakeThatArrivesAfterItsWindowIsGoneIsDroppedOtherErrorsStillE
         {"wake after destroy", 0, false},
         {"other error", 1, true},
     };
-    const std::string out = testing::TempDir() + "travonel_host_wake.txt";
-    const std::string err = testing::TempDir() + "travonel_host_wake_errors.txt";
+    // Named by the process: test runs of other checkouts share the folder.
+    const std::string stem = testing::TempDir() + "travonel_host_wake_" + std::to_string(::getpid());
+    const std::string out = stem + ".txt";
+    const std::string err = stem + "_errors.txt";
     for (const WakeCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
