@@ -1,7 +1,9 @@
 #include "building/colour_settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
+#include <iterator>
 
 #include "foundation/dir_manager.h"
 #include "foundation/ini_file.h"
@@ -166,6 +168,24 @@ void ResetColourSettingsToInitial()
     Settings& s = TheSettings();
     s = Settings{};
     SetInitialLights(s);
+}
+
+cKeptColourSettings::cKeptColourSettings()
+{
+    const Settings& s = TheSettings();
+    std::copy(std::begin(s.colours), std::end(s.colours), mColours);
+    mBackgroundPixel = s.backgroundPixel;
+    for (uint32_t set = 0; set < kLightSetCount; ++set)
+        std::copy(std::begin(s.lights[set]), std::end(s.lights[set]), mLights[set]);
+}
+
+cKeptColourSettings::~cKeptColourSettings()
+{
+    Settings& s = TheSettings();
+    std::copy(std::begin(mColours), std::end(mColours), s.colours);
+    s.backgroundPixel = mBackgroundPixel;
+    for (uint32_t set = 0; set < kLightSetCount; ++set)
+        std::copy(std::begin(mLights[set]), std::end(mLights[set]), s.lights[set]);
 }
 
 void ParseColourARGB(const char* value, uint32_t& out)

@@ -67,6 +67,22 @@ void SetLightColour(LightSet set, uint32_t light, const LightColour& colour);
 // setting to 0); for tests and a fresh process state.
 void ResetColourSettingsToInitial();
 
+// Keeps every colour, light and the background pixel for its scope and
+// puts them back at its end: a colour file read for one piece of work
+// leaves the process's settings as they were.
+class cKeptColourSettings {
+public:
+    cKeptColourSettings();
+    ~cKeptColourSettings();
+    cKeptColourSettings(const cKeptColourSettings&) = delete;
+    cKeptColourSettings& operator=(const cKeptColourSettings&) = delete;
+
+private:
+    uint32_t mColours[kColourSettingCount];
+    uint16_t mBackgroundPixel;
+    LightColour mLights[kLightSetCount][kLightsPerSet];
+};
+
 // "%d,%d,%d,%d" alpha, red, green, blue; missing numbers count as 0. The
 // fields are ORed unmasked, as the editor does.
 void ParseColourARGB(const char* value, uint32_t& out);

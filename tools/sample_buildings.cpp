@@ -1,22 +1,32 @@
 #include "tools/sample_buildings.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "building/block_model.h"
 #include "building/building_file.h"
 #include "building/building_info.h"
+#include "building/colour_settings.h"
+#include "building/construct_view.h"
 #include "building/image_library.h"
-#include "building/segment_record.h"
-#include "foundation/compressor.h"
+#include "foundation/display_driver.h"
+#include "foundation/framework.h"
+#include "foundation/message_server.h"
+#include "graphics/buffer_w95.h"
+#include "graphics/display_system.h"
+#include "graphics/pixel_format.h"
 #include "platform/fs/file_system.h"
+#include "platform/surfaces/surfaces.h"
+#include "tools/sample_installation.h"
 
 namespace {
 
 constexpr uint32_t kHeightLimits[6] = {0, 28, 64, 108, 144, 144};
 constexpr cKXResKey kModelKey{kBuildingModelRecordType, kBuildingRecordGroup, kBuildingModelInstance};
-constexpr uint32_t kPreviewSide = 200;
 
 // Pictures of the sample part library the textured buildings use (their
 // lower-case file names, as the library names its entries).
@@ -62,33 +72,154 @@ void BuildModel(cBlockModel& model, cImageLibrary& library, const SampleBuilding
     }
 }
 
-// The preview record as the editor stores it: 16-bit 5:6:5 rows packed by
-// the compressor, a sky and the building's outline.
-bool WritePreview(cBuildingFile& file, const SampleBuilding& plan)
-{
-    std::vector<uint8_t> rows(size_t{kPreviewSide} * kPreviewSide * 2);
-    const uint32_t half = 20 + plan.plotClass * 14;
-    for (uint32_t y = 0; y < kPreviewSide; ++y) {
-        for (uint32_t x = 0; x < kPreviewSide; ++x) {
-            const bool body = x + half >= kPreviewSide / 2 && x < kPreviewSide / 2 + half && y > 60;
-            const uint16_t pixel = body ? (plan.textured ? 0xB2A6 : 0x8410) : 0xF81F;
-            rows[(size_t{y} * kPreviewSide + x) * 2] = static_cast<uint8_t>(pixel);
-            rows[(size_t{y} * kPreviewSide + x) * 2 + 1] = static_cast<uint8_t>(pixel >> 8);
-        }
+// A display of the program's 5:6:5 layout: the models' previews and the
+// textures take it, so the previews come out the same in every process.
+// Where nothing has given the pixel buffers a display yet (no framework, no
+// other set-up), it is their display for its life too, on memory surfaces
+// and without a window.
+class cPreviewDisplay final : public cKXDisplaySystem, public cKXDisplayDriver {
+public:
+    // Called once the creator holds its reference.
+    void BecomeBufferDisplay()
+    {
+        if (KXBufferModuleState().setupDone || KXGetFrameWork() != nullptr)
+            return;
+        plat::ResetSurfaceMachine();
+        if (plat::DirectDrawCreate(nullptr, &mDirectDraw) != plat::kDDOk || mDirectDraw == nullptr)
+            return;
+        mDirectDraw->GetCaps(&mCaps);
+        KXBufferStaticSetup(static_cast<cKXDisplayDriver*>(this));
     }
-    cWQCompressor compressor;
-    std::vector<uint8_t> block(compressor.GetMaxCompressedSize(static_cast<uint32_t>(rows.size())));
-    uint32_t blockSize = 0;
-    if (!compressor.Compress(rows.data(), static_cast<uint32_t>(rows.size()), block.data(), &blockSize) ||
-        blockSize == 0)
+    ~cPreviewDisplay() override
+    {
+        if (mDirectDraw == nullptr)
+            return;
+        KXBufferResetStaticSetup();
+        mDirectDraw->Release();
+    }
+
+    bool QueryInterface(KXIID iid, void** out) override
+    {
+        if (iid == kKXIIDDisplayDriver && out != nullptr) {
+            *out = static_cast<cKXDisplayDriver*>(this);
+            AddRef();
+            return true;
+        }
+        return cKXDisplaySystem::QueryInterface(iid, out);
+    }
+    uint32_t AddRef() override { return cKXSystem::AddRef(); }
+    uint32_t Release() override { return cKXSystem::Release(); }
+    cKXPixelFormat* GetPixelFormat(cKXPixelFormat* out) override
+    {
+        if (out != nullptr)
+            *out = cKXPixelFormat(kKXPixelFormat565);
+        return out;
+    }
+    bool UseSystemCursor() override { return true; }
+
+    // The driver part, on the memory DirectDraw object.
+    cKXDisplayInterface* GetDisplaySystem() override { return this; }
+    bool Reserved() override { return true; }
+    bool GetSurfaceMemoryFlag() override { return true; }
+    plat::DirectDraw* GetDirectDraw() override { return mDirectDraw; }
+    const plat::DriverCaps* GetDriverCaps() override { return &mCaps; }
+    bool SetCooperativeLevel(bool) override { return mDirectDraw != nullptr; }
+    bool ReapplyCooperativeLevel() override { return mDirectDraw != nullptr; }
+    bool IsPrimaryDriver() override { return true; }
+    bool IsSecondaryDriver() override { return false; }
+    bool OnSurfacesRestored() override { return true; }
+    uintptr_t SetWindow(uintptr_t window) override { return window; }
+    uintptr_t GetWindow() override { return 0; }
+    const cKXDisplayDriverList* GetDrivers() override { return nullptr; }
+    const cKXDisplayDriverInfo* GetSelectedDriver() override { return nullptr; }
+
+private:
+    plat::DirectDraw* mDirectDraw = nullptr;
+    plat::DriverCaps mCaps;
+};
+
+// What the editor has loaded when it saves a building: the sample part
+// library with its pictures and the colour file with the preview's lights.
+// Both come from a sample installation written for the purpose into a
+// folder of its own, as the buildings may be written anywhere; the
+// process's colour settings are put back at the end.
+class cEditorSetting {
+public:
+    cEditorSetting()
+    {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / "travonel-sample-XXXXXX").string();
+        if (ec || ::mkdtemp(pattern.data()) == nullptr)
+            return;
+        mFolder = pattern;
+        mDisplay = new cPreviewDisplay();
+        mDisplay->AddRef();
+        mDisplay->BecomeBufferDisplay();
+        mLibrary = std::make_unique<cImageLibrary>(mDisplay);
+        std::string error;
+        if (!WriteSampleInstallation(mFolder, &error))
+            return;
+        plat::InvalidatePathCache();
+        const std::string data = plat::HostToWindowsPath(mFolder) + "\\";
+        LoadPartLibrary(mLibrary.get(), cWQString(data));
+        LoadColourSettingsFrom(cWQString(data + "Res\\DV\\DVXConfig.INI"), kKXPixelFormat565);
+        mReady = true;
+    }
+    ~cEditorSetting()
+    {
+        mLibrary.reset();
+        if (mDisplay != nullptr)
+            mDisplay->Release();
+        if (mFolder.empty())
+            return;
+        std::error_code ec;
+        std::filesystem::remove_all(mFolder, ec);
+        plat::InvalidatePathCache();
+    }
+    cEditorSetting(const cEditorSetting&) = delete;
+    cEditorSetting& operator=(const cEditorSetting&) = delete;
+
+    bool Ready() const { return mReady; }
+    cImageLibrary& Library() { return *mLibrary; }
+    cKXDisplaySystem* Display() const { return mDisplay; }
+
+private:
+    const cKeptColourSettings mKept;
+    std::string mFolder;
+    cPreviewDisplay* mDisplay = nullptr;
+    std::unique_ptr<cImageLibrary> mLibrary;
+    bool mReady = false;
+};
+
+// The preview record as the editor writes it: the model as loading the file
+// gives it, rendered by a construct view into the model's preview picture
+// (what a save renders), which goes to the file through its preview writer.
+bool WritePreview(cBuildingFile& file, cEditorSetting& editor)
+{
+    file.SetImageLibrary(&editor.Library());
+    cBlockModel* model = nullptr;
+    if (!file.ReadModel(kModelKey, &model) || model == nullptr)
         return false;
-    cSegmentRecord record(&file, kBuildingPreviewKey, cSegmentRecord::Mode::kCreate);
-    return record && record->WriteU8(kImageRecordMarker16) && record->WriteU8(7) &&
-           record->WriteU16(kPreviewSide) && record->WriteU16(kPreviewSide) && record->Write(block.data(), blockSize) &&
-           record.Commit();
+    // Its notifications go to a server of its own: a program running in
+    // this process has no view of these.
+    cKXMessageServer* server = new cKXMessageServer();
+    server->AddRef();
+    cConstructView* view = new cConstructView(editor.Display());
+    view->AddRef();
+    view->SetMessageServer(server);
+    view->SetModel(model);
+    view->RenderPreview();
+    const bool ok = file.WritePreview(kBuildingPreviewKey, model->GetPreview());
+    view->Shutdown();
+    view->Release();
+    server->Release();
+    model->Release();
+    return ok;
 }
 
-bool WriteBuilding(const std::string& path, const SampleBuilding& plan, cImageLibrary& library, std::string* error)
+bool WriteBuilding(const std::string& path, const SampleBuilding& plan, cImageLibrary& library, cEditorSetting& editor,
+                   std::string* error)
 {
     cBlockModel* model = new cBlockModel(nullptr);
     model->AddRef();
@@ -113,7 +244,7 @@ bool WriteBuilding(const std::string& path, const SampleBuilding& plan, cImageLi
         info.SetNumberB(1);
         const uint32_t id = 0x5A000000u + plan.plotClass * 2u + (plan.textured ? 1u : 0u);
         info.SetBuildingID(&id);
-        ok = file->WriteInfo(kBuildingInfoKey, &info) && WritePreview(*file, plan);
+        ok = file->WriteInfo(kBuildingInfoKey, &info) && WritePreview(*file, editor);
     }
     file->Close();
     file->Release();
@@ -161,6 +292,11 @@ bool WriteBuildings(const std::string& gameFolder, const std::vector<SampleBuild
         *error = "cannot make " + folder.string();
         return false;
     }
+    cEditorSetting editor;
+    if (!editor.Ready()) {
+        *error = "cannot load the sample part library to render the previews with";
+        return false;
+    }
     // Only the names matter to the model record: entries without pictures.
     cImageLibrary library(nullptr);
     for (const char* name : kWallTextures)
@@ -168,7 +304,7 @@ bool WriteBuildings(const std::string& gameFolder, const std::vector<SampleBuild
     for (const char* name : {kRoofTexture, kWindowTexture})
         library.CreateImage(cWQString(name), 0, cWQString(""), 0, nullptr, nullptr, nullptr);
     for (const SampleBuilding& plan : plans)
-        if (!WriteBuilding((folder / plan.file).string(), plan, library, error))
+        if (!WriteBuilding((folder / plan.file).string(), plan, library, editor, error))
             return false;
     return true;
 }

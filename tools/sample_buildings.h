@@ -2,8 +2,10 @@
 // The sample installation's buildings and registry file: one building of
 // each plot size class, plain and textured with the sample part library's
 // pictures, in the game folder's "Buildings" folder, and a registry file
-// whose game key points at the game folder. Everything is the same on
-// every run.
+// whose game key points at the game folder. Each building's preview is the
+// picture the construct view renders from its model with the sample part
+// library's pictures and colour file, as the editor writes it. Everything
+// is the same on every run.
 
 #include <cstdint>
 #include <string>
@@ -24,8 +26,11 @@ const std::vector<SampleBuilding>& SampleBuildingList();
 // measured on beside it. Not in the list.
 const SampleBuilding& DenseSampleBuilding();
 
-// Writes every building below gameFolder/Buildings (host paths). False
-// with a message in error when a file could not be written.
+// Writes every building below gameFolder/Buildings (host paths). The
+// previews are rendered with a sample installation of their own, written
+// to a temporary folder and removed again; the process's colour settings
+// and pixel-buffer display stay as they were. False with a message in
+// error when a file could not be written.
 bool WriteSampleBuildings(const std::string& gameFolder, std::string* error);
 // Writes the dense building there too.
 bool WriteDenseSampleBuilding(const std::string& gameFolder, std::string* error);

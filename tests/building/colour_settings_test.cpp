@@ -110,6 +110,26 @@ TEST_F(ColourSettingsTest, BackgroundPixelFollowsTheDisplayLayout)
     }
 }
 
+TEST_F(ColourSettingsTest, KeptSettingsComeBackAfterALoad)
+{
+    Load("[Colors]\r\nBackgroundFill=255,8,16,24\r\n");
+    SetColourSetting(ColourSetting::ConstructShadow, 0x01020304);
+    const uint16_t before = GetBackgroundPixel();
+    {
+        const cKeptColourSettings kept;
+        Load("[Colors]\r\nBackgroundFill=255,200,100,50\r\n[Lights]\r\nPreviewSouth=10,20,30\r\n");
+        EXPECT_NE(GetBackgroundPixel(), before);
+        EXPECT_EQ(GetLightColour(LightSet::Preview, 2), Rgb(10, 20, 30));
+        EXPECT_EQ(GetColourSetting(ColourSetting::ConstructShadow), 0xFF969696u);
+        SetColourSetting(ColourSetting::PaletteBackground, 7);
+    }
+    EXPECT_EQ(GetBackgroundPixel(), before);
+    EXPECT_EQ(GetColourSetting(ColourSetting::BackgroundFill), 0xFF081018u);
+    EXPECT_EQ(GetColourSetting(ColourSetting::PaletteBackground), 0u);
+    EXPECT_EQ(GetLightColour(LightSet::Preview, 2), Rgb(224, 246, 255));
+    EXPECT_EQ(GetColourSetting(ColourSetting::ConstructShadow), 0x01020304u);
+}
+
 TEST(ColourValueParsing, ValuesAsTheRuntimeScansThem)
 {
     const struct {
