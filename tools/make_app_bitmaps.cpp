@@ -156,17 +156,52 @@ cPicture SaveButton()
     });
 }
 
+// The converter dialog's background, one bitmap pixel to one pixel of the
+// dialog (its children are placed in the same coordinates): a frame band of
+// 4 pixels round the client area, the title band, and two sunken wells on
+// a clear face. The wells are cut to the children they carry, so that no
+// label or field lies across an edge.
+namespace dialog {
+constexpr int kWidth = 603, kHeight = 448;
+constexpr int kBand = 4;        // the dialog's frame widths
+constexpr int kTitleBottom = 50;  // the title text sits at (205, 5), 40 rows tall
+// Behind the location box (358, 65)-(572, 84), the list (358, 95)-(572, 295)
+// and the file-name field (358, 300)-(572, 319); the labels right of x 348
+// stay outside.
+constexpr int kFilesLeft = 351, kFilesTop = 57, kFilesRight = 579, kFilesBottom = 327;
+// Behind the preview (117, 95)-(317, 295) and, below it, the lot size at
+// (117, 300); narrower there than above, so that the file-name label (its
+// right edge at 348) lies on the clear face, as does the location label
+// above the well.
+constexpr int kPreviewLeft = 103, kPreviewTop = 84, kPreviewRight = 331, kPreviewStep = 299;
+constexpr int kLotRight = 290, kPreviewBottom = 329;
+}  // namespace dialog
+
 cPicture DialogBackground()
 {
-    cPicture p(603, 448);
-    p.Gradient(0, 0, 603, 448, kFace, kMid);
-    p.Fill(0, 0, 603, 26, kDeep);
-    p.Bevel(0, 0, 603, 448, kLight, kDeep);
-    // Wells behind the list and the preview.
-    p.Fill(14, 40, 214, 400, kPanel);
-    p.Bevel(14, 40, 214, 400, kDeep, kLight);
-    p.Fill(228, 40, 589, 320, kPanel);
-    p.Bevel(228, 40, 589, 320, kDeep, kLight);
+    using namespace dialog;
+    const Colour kWhite{255, 255, 255};
+    cPicture p(kWidth, kHeight);
+    p.Fill(0, 0, kWidth, kHeight, kFace);
+    p.Bevel(0, 0, kWidth, kHeight, kLight, kDeep);
+    p.Fill(kBand, kBand, kWidth - kBand, kHeight - kBand, kPanel);
+    p.Bevel(kBand - 1, kBand - 1, kWidth - kBand + 1, kHeight - kBand + 1, kMid, kLight);
+    p.Fill(kBand, kBand, kWidth - kBand, kTitleBottom, kMid);
+    p.Fill(kBand, kTitleBottom, kWidth - kBand, kTitleBottom + 1, kDeep);
+
+    p.Fill(kFilesLeft, kFilesTop, kFilesRight, kFilesBottom, kLight);
+    p.Bevel(kFilesLeft, kFilesTop, kFilesRight, kFilesBottom, kMid, kWhite);
+
+    // The preview's well: dark above and left, light below and right, with
+    // the step between its two widths.
+    p.Fill(kPreviewLeft, kPreviewTop, kPreviewRight, kPreviewStep, kLight);
+    p.Fill(kPreviewLeft, kPreviewTop, kLotRight, kPreviewBottom, kLight);
+    p.Fill(kPreviewLeft, kPreviewTop, kPreviewRight, kPreviewTop + 1, kMid);
+    p.Fill(kPreviewLeft, kPreviewTop, kPreviewLeft + 1, kPreviewBottom, kMid);
+    p.Fill(kPreviewRight - 1, kPreviewTop + 1, kPreviewRight, kPreviewStep, kWhite);
+    p.Fill(kLotRight - 1, kPreviewStep - 1, kPreviewRight, kPreviewStep, kWhite);
+    p.Fill(kLotRight - 1, kPreviewStep - 1, kLotRight, kPreviewBottom, kWhite);
+    p.Fill(kPreviewLeft + 1, kPreviewBottom - 1, kLotRight, kPreviewBottom, kWhite);
     return p;
 }
 

@@ -1,0 +1,188 @@
+// The sample installation's sheet fonts as the lists read them: every kind
+// code that leads a list or location item (folders, the parent folder,
+// drives, building files) is a picture of its own on the font's line,
+// with room of its own in the sheet.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/byte_order.h"
+#include "tests/support/temp_folder.h"
+#include "tools/sample_game_files.h"
+
+namespace {
+
+constexpr uint8_t kFolder = 6, kParent = 12, kFixedDrive = 14, kRemovableDrive = 15, kDiscDrive = 17;
+constexpr uint8_t kBuilding = 18, kThirdBuilding = 19, kBuildingSet = 30;
+constexpr uint8_t kKindCodes[] = {kFolder, kParent, kFixedDrive, kRemovableDrive, kDiscDrive,
+                                  kBuilding, kThirdBuilding, kBuildingSet};
+
+struct Glyph {
+    int32_t left, top, right, bottom, advance;
+    bool Empty() const { return right <= left || bottom <= top; }
+};
+
+// An indexed sheet file read as the format says: header, rows of indices,
+// the colour table, 256 glyph records.
+struct Sheet {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> index;
+    std::vector<Glyph> glyphs;
+
+    uint8_t At(int32_t x, int32_t y) const { return index[size_t(y) * size_t(width) + size_t(x)]; }
+    // The glyph's picture as its rows of indices (0 the key).
+    std::vector<uint8_t> Picture(uint8_t c) const
+    {
+        std::vector<uint8_t> out;
+        const Glyph& g = glyphs[c];
+        for (int32_t y = g.top; y < g.bottom; ++y)
+            for (int32_t x = g.left; x < g.right; ++x)
+                out.push_back(At(x, y));
+        return out;
+    }
+    // The first and past the last inked row of the glyph, from its top;
+    // {-1, -1} when it has no ink.
+    std::pair<int32_t, int32_t> InkRows(uint8_t c) const
+    {
+        const Glyph& g = glyphs[c];
+        int32_t first = -1, last = -1;
+        for (int32_t y = g.top; y < g.bottom; ++y)
+            for (int32_t x = g.left; x < g.right; ++x)
+                if (At(x, y) != 0) {
+                    if (first < 0)
+                        first = y - g.top;
+                    last = y - g.top + 1;
+                }
+        return {first, last};
+    }
+};
+
+bool ReadSheet(const std::string& path, Sheet& sheet, std::string& why)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 16) {
+        why = "shorter than its header";
+        return false;
+    }
+    sheet.width = KXLoadLE32Signed(b.data() + 4);
+    sheet.height = KXLoadLE32Signed(b.data() + 8);
+    if (KXLoadLE32(b.data() + 12) != 1 || sheet.width <= 0 || sheet.height <= 0 || sheet.width > 16384 ||
+        sheet.height > 16384) {
+        why = "not an indexed sheet of a sensible size";
+        return false;
+    }
+    const size_t pixels = size_t(sheet.width) * size_t(sheet.height);
+    const size_t table = 16 + pixels + 512;
+    if (b.size() < table + 256 * 20) {
+        why = "shorter than its sheet and table";
+        return false;
+    }
+    sheet.index.assign(b.begin() + 16, b.begin() + 16 + ptrdiff_t(pixels));
+    for (size_t c = 0; c < 256; ++c) {
+        const uint8_t* p = b.data() + table + c * 20;
+        sheet.glyphs.push_back({KXLoadLE32Signed(p), KXLoadLE32Signed(p + 4), KXLoadLE32Signed(p + 8),
+                                KXLoadLE32Signed(p + 12), KXLoadLE32Signed(p + 16)});
+    }
+    return true;
+}
+
+bool Overlap(const Glyph& a, const Glyph& b)
+{
+    return !a.Empty() && !b.Empty() && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+class SampleFonts : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mFolder.Ok());
+        std::string error;
+        ASSERT_TRUE(WriteSampleGameFiles(mFolder.Host("game"), &error)) << error;
+        ASSERT_FALSE(SampleFontPaths().empty());
+        for (const std::string& path : SampleFontPaths()) {
+            Sheet sheet;
+            std::string why;
+            ASSERT_TRUE(ReadSheet(mFolder.Host("game/" + path), sheet, why)) << path << ": " << why;
+            mSheets.emplace_back(path, std::move(sheet));
+        }
+    }
+
+    cTestTempFolder mFolder;
+    std::vector<std::pair<std::string, Sheet>> mSheets;
+};
+
+TEST_F(SampleFonts, EveryKindCodeIsAPictureOnTheLineWithRoomOfItsOwn)
+{
+    for (const auto& [path, sheet] : mSheets) {
+        SCOPED_TRACE(path);
+        const Glyph& zero = sheet.glyphs[0];
+        const int32_t line = zero.bottom - zero.top;
+        ASSERT_GT(line, 8);
+        const auto capital = sheet.InkRows('H');
+        ASSERT_GE(capital.first, 0) << "the font has no capital H to stand the pictures beside";
+        for (uint8_t code : kKindCodes) {
+            SCOPED_TRACE(int(code));
+            const Glyph& g = sheet.glyphs[code];
+            ASSERT_FALSE(g.Empty());
+            ASSERT_TRUE(g.left >= 0 && g.top >= 0 && g.right <= sheet.width && g.bottom <= sheet.height);
+            // One line tall like every glyph, so the lists place it as text.
+            EXPECT_EQ(g.bottom - g.top, line);
+            // Wide enough to show a picture, no wider than a short word; the
+            // blank after the code then parts it from the name.
+            EXPECT_GE(g.right - g.left, line / 2);
+            EXPECT_LE(g.right - g.left, 2 * line);
+            EXPECT_GE(g.advance, g.right - g.left);
+            EXPECT_LE(g.advance, 2 * line);
+            // It is inked, and it stands on the capitals' baseline no taller
+            // than the line.
+            const auto rows = sheet.InkRows(code);
+            ASSERT_GE(rows.first, 0) << "blank";
+            EXPECT_EQ(rows.second, capital.second) << "not on the baseline";
+            EXPECT_GE(rows.first, capital.first - 2) << "taller than the capitals";
+            // Its columns of ink leave the glyph's first and last column
+            // clear: it never touches the character beside it.
+            for (int32_t y = g.top; y < g.bottom; ++y) {
+                EXPECT_EQ(sheet.At(g.left, y), 0) << "row " << y - g.top;
+                EXPECT_EQ(sheet.At(g.right - 1, y), 0) << "row " << y - g.top;
+            }
+            for (int c = 0; c < 256; ++c) {
+                if (c != code) {
+                    EXPECT_FALSE(Overlap(g, sheet.glyphs[size_t(c)])) << "overlaps glyph " << c;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SampleFonts, EachKindLooksItsOwn)
+{
+    // Building files of the three extensions may share a look; folders, the
+    // parent folder, the drive kinds and building files may not.
+    const std::vector<std::vector<uint8_t>> looks = {{kFolder},         {kParent},     {kFixedDrive},
+                                                     {kRemovableDrive}, {kDiscDrive},  {kBuilding, kThirdBuilding, kBuildingSet}};
+    for (const auto& [path, sheet] : mSheets) {
+        SCOPED_TRACE(path);
+        std::vector<std::set<std::vector<uint8_t>>> pictures;
+        for (const auto& codes : looks) {
+            std::set<std::vector<uint8_t>> own;
+            for (uint8_t code : codes)
+                own.insert(sheet.Picture(code));
+            pictures.push_back(own);
+        }
+        for (size_t i = 0; i < looks.size(); ++i)
+            for (size_t j = i + 1; j < looks.size(); ++j)
+                for (const auto& picture : pictures[i])
+                    EXPECT_EQ(pictures[j].count(picture), 0u) << "code " << int(looks[i][0]) << " looks like code "
+                                                              << int(looks[j][0]);
+    }
+}
+
+}  // namespace
