@@ -31,6 +31,9 @@
 // of its own: Control+C copy layer, Control+P paste layer, Control+Z undo,
 // Control+Y redo, Page Up one level up.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -65,6 +68,7 @@
 #include "resources/resource_manager.h"
 #include "windows/accel_table.h"
 #include "tools/sample_buildings.h"
+#include "tools/sample_game_files.h"
 #include "tools/sample_installation.h"
 #include "graphics/font_manager.h"
 #include "windows/win_class_factory.h"
@@ -544,6 +548,35 @@ private:
     size_t mKeyStep = 0;
 };
 
+// The game's interface files, string tables, fonts and cursors. They are
+// drawn under a framework of their own on a memory display: in a child
+// process, so that nothing of it (the host's window system above all) is
+// left to the harness's own framework.
+bool WriteGameFiles(const std::string& game, std::string* error)
+{
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        *error = "cannot start the writer of the game's files";
+        return false;
+    }
+    if (child == 0) {
+        ::setenv("TRAVONEL_HEADLESS", "1", 1);
+        std::string why;
+        const bool ok = WriteSampleGameFiles(game, &why);
+        if (!ok)
+            std::fprintf(stderr, "editor_harness: %s\n", why.c_str());
+        std::fflush(nullptr);
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *error = "the game's files could not be written";
+        return false;
+    }
+    return true;
+}
+
 cKXApp* CreateHarnessApp()
 {
     return new cHarnessApp();
@@ -585,7 +618,7 @@ int main(int argc, char** argv)
     const std::string registry = gFolder + "/registry.ini";
     // The buildings also beside the game folder, where the file chooser
     // starts.
-    if (!WriteSampleInstallation(game, &error) || !WriteSampleBuildings(game, &error) ||
+    if (!WriteSampleInstallation(game, &error) || !WriteGameFiles(game, &error) || !WriteSampleBuildings(game, &error) ||
         !WriteSampleBuildings(gFolder, &error) || !WriteSampleRegistry(registry, game, &error) ||
         !WriteKeyMap(gFolder + "/" + kKeyMapFile, &error)) {
         std::fprintf(stderr, "editor_harness: %s\n", error.c_str());

@@ -40,8 +40,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kInterfaceImageGroup = 0x82B9B75B;
-
 // Every file below a folder, by its path relative to it.
 std::map<std::string, std::string> FilesBelow(const fs::path& root)
 {
@@ -126,7 +124,7 @@ TEST_F(SampleStartupTest, StartUpReadsEveryFileAndReportsNoneMissing)
     // Every interface picture, through the image-buffer loader, at its size.
     const cKXPixelFormat format{kKXPixelFormatDisplay16, 16};
     for (const SampleInterfaceImage& image : SampleInterfaceImages()) {
-        cORBBuffer picture(image.instance, kInterfaceImageGroup, 0, &format);
+        cORBBuffer picture(image.instance, image.group, 0, &format);
         ASSERT_NE(picture.GetBuffer(), nullptr) << std::hex << image.instance;
         EXPECT_EQ(picture.GetBuffer()->GetWidth(), uint32_t(image.width)) << std::hex << image.instance;
         EXPECT_EQ(picture.GetBuffer()->GetHeight(), uint32_t(image.height)) << std::hex << image.instance;
