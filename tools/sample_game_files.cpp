@@ -531,12 +531,12 @@ Picture CentredBackground()
     Plate(p, 8, 8, 258, 592, 14, 2, Mix(kEdge, kDeep, 1, 2), Rgb(34, 40, 124), Rgb(16, 20, 70));
     Plate(p, 262, 108, 792, 592, 14, 2, Mix(kEdge, kDeep, 1, 2), Rgb(30, 36, 112), Rgb(16, 20, 70));
     const int32_t cx = 133, base = 420;
+    FillPolygon(p, {{cx - 100, base + 30}, {cx, base - 20}, {cx + 100, base + 30}, {cx, base + 80}},
+                Mix(kLawn, kDeep, 1, 3));
     for (int32_t level = 0; level < 4; ++level)
         for (int32_t i = 0; i < 4 - level; ++i)
-            IsoBlock(p, cx - (3 - level) * 20 + i * 40, base - level * 44 + (i % 2) * 0, 20, 24,
+            IsoBlock(p, cx - (3 - level) * 20 + i * 40, base - level * 44, 20, 24,
                      Mix(Rgb(214, 196, 170), kWhite, level, 5));
-    FillPolygon(p, {{cx - 90, base + 60}, {cx, base + 15}, {cx + 90, base + 60}, {cx, base + 105}},
-                Mix(kLawn, kDeep, 1, 3));
     return p;
 }
 
