@@ -208,12 +208,12 @@ protected:
             EXPECT_GE(Ink(shot, box), 20) << l.name;
         }
     }
-    // The OK picture's letters in the box.
+    // The OK picture's letters in the box, inside the button's edges.
     static bool OKLetters(const cXwdPicture& p, const cBox& b)
     {
         int n = 0;
-        for (int y = b.top; y < b.bottom; ++y)
-            for (int x = b.left; x < b.right; ++x)
+        for (int y = b.top + 3; y < b.bottom - 3; ++y)
+            for (int x = b.left + 3; x < b.right - 3; ++x)
                 n += p.Near(x, y, kOKInk) ? 1 : 0;
         return n >= 40;
     }

@@ -82,10 +82,11 @@ TEST(EditorWalkProgram, StartPresetEditorChooserAndTheOpenedBuilding)
     EXPECT_GT(centred.Count(305, 126, 538, 400, kTextR, kTextG, kTextB), 300);
     EXPECT_GT(centred.Count(538, 126, 792, 450, kTextR, kTextG, kTextB), 300);
     // The preset dialog's frame over the start window, its OK button's
-    // picture (the letters in the interface's dark blue) at the bottom right.
+    // picture at the bottom right, 4 pixels inside the client area: the
+    // letters in the interface's dark blue inside the button's edges.
     const std::vector<int>& p = areas["preset:"];
     EXPECT_TRUE(preset.Near(p[0] + 6, (p[1] + p[3]) / 2, 123, 145, 255));
-    EXPECT_GT(preset.Count(p[2] - 50, p[3] - 35, p[2], p[3], 49, 54, 124), 40);
+    EXPECT_GT(preset.Count(p[2] - 8 - 39 + 3, p[3] - 8 - 22 + 3, p[2] - 8 - 3, p[3] - 8 - 3, 49, 54, 124), 40);
     // The editor: the view's background and the new model's ground left of
     // the tab panel.
     EXPECT_TRUE(editor.Near(20, 20, kViewR, kViewG, kViewB));
