@@ -224,8 +224,8 @@ private:
         return false;
     }
 
-    // The sample installation has no sheet fonts: a scalable face stands in
-    // for the style's missing ones (the combo box cannot start without).
+    // The style's fonts that the game's files leave unset: a scalable face
+    // stands in for them (the combo box cannot start without).
     static void StandInFonts()
     {
         cKXWinStyle* style = KXGetWinStyle();
