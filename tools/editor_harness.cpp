@@ -18,8 +18,9 @@
 // ends it (with 0); it prints "start: l t r b" for the start window and
 // "modal: l t r b" for each modal dialog as it comes up, each followed by
 // "<id>: l t r b" (the id in hexadecimal) for every window with an id
-// inside it and "shown: n", the count of screens reported so far. Each prints "host: x y" first, where its window's client area
-// lies on the X screen.
+// inside it and by "shown: n", the count of screens reported so far. Each
+// way prints "host: x y" first, where its window's client area lies on the
+// X screen.
 //
 // The walk goes from the start screen to the centred screen and back,
 // through the preset choice to the editor and opens a sample building
