@@ -5,6 +5,7 @@
 // window.
 //
 //   editor_harness <folder> [<screenshot.bmp> [building number]] [framework options]
+//   editor_harness <folder> start [framework options]
 //   editor_harness <folder> walk <shot prefix> [framework options]
 //
 // With a screenshot path it opens a sample building in the editor with
@@ -12,14 +13,24 @@
 // t r b", "panel: l t r b", "preview: l t r b" and "page: l t r b" (screen
 // areas of the view, the tab panel, its building preview and the open page
 // of tab 1) and ends with 0; without one it runs until the window is
-// closed.
+// closed. With "start" it shows the start screen, as the editor comes up,
+// and runs until the window is closed or the start screen's exit button
+// ends it (with 0); it prints "start: l t r b" for the start window and
+// "modal: l t r b" for each modal dialog as it comes up, each followed by
+// "<id>: l t r b" (the id in hexadecimal) for every window with an id
+// inside it and by "shown: n", the count of screens reported so far. Each
+// way prints "host: x y" first, where its window's client area lies on the
+// X screen.
 //
-// The walk goes from the start screen through the preset choice to the
-// editor and opens a sample building through the file chooser, saving the
-// display at each stop as <prefix><stop>.bmp and printing "<stop>: l t r b"
-// (the screen area of what the stop shows) and "mode: n". The screens'
-// buttons have no pictures in the sample installation, so the walk sends
-// what their clicks send; the chooser is answered by real input of the host.
+// The walk goes from the start screen to the centred screen and back,
+// through the preset choice to the editor and opens a sample building
+// through the file chooser, saving the display at each stop as
+// <prefix><stop>.bmp and printing "<stop>: l t r b" (the screen area of
+// what the stop shows) and "mode: n". Its input is real input of the X
+// server (through xdotool): the pointer clicks the start screen's centred
+// screen button, a key closes that screen, the pointer clicks the new
+// building button and the preset dialog's OK button; the chooser is
+// answered by real input of the host.
 // With TRAVONEL_WALK_KEYS set it goes on with real key presses of the X
 // server (through xdotool): in the construct mode ("viewmode: 0") the
 // cursor's layer copied, six levels up, pasted there, undone and done
@@ -30,6 +41,9 @@
 // The product registers no key-map loader; the harness does, with a key map
 // of its own: Control+C copy layer, Control+P paste layer, Control+Z undo,
 // Control+Y redo, Page Up one level up.
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +79,7 @@
 #include "resources/resource_manager.h"
 #include "windows/accel_table.h"
 #include "tools/sample_buildings.h"
+#include "tools/sample_game_files.h"
 #include "tools/sample_installation.h"
 #include "graphics/font_manager.h"
 #include "windows/win_class_factory.h"
@@ -92,6 +107,7 @@ std::string gFolder;
 std::string gScreenshot;
 size_t gBuilding = 0;
 bool gWalk = false;
+bool gStart = false;
 bool gWalkKeys = false;
 
 // The key map's file and segment, and its text: Control Alt Shift key =
@@ -166,9 +182,11 @@ public:
             return Fail("no conversion component");
         StandInFonts();
         AddKeyMap();
+        // The harness is the editor's host: the exit command ends it.
+        SetConstructQuitRequest([](uintptr_t, uint32_t, uint32_t) { KXGetFrameWork()->Quit(0); }, 0);
         if (!ShowMainWindow())
             return false;
-        if (!gWalk) {
+        if (!gWalk && !gStart) {
             if (!OpenBuilding())
                 return false;
             mMain->ShowEditor();
@@ -207,8 +225,8 @@ private:
         return false;
     }
 
-    // The sample installation has no sheet fonts: a scalable face stands in
-    // for the style's missing ones (the combo box cannot start without).
+    // The style's fonts that the game's files leave unset: a scalable face
+    // stands in for them (the combo box cannot start without).
     static void StandInFonts()
     {
         cKXWinStyle* style = KXGetWinStyle();
@@ -272,6 +290,10 @@ private:
 
     bool OnFrame(int frame)
     {
+        if (frame == 1)
+            PrintHostOrigin();
+        if (gStart)
+            ReportScreens();
         // Without a walk or a screenshot the editor runs as the program
         // does: a frame when something changed, none while idle.
         if (!gWalk && gScreenshot.empty())
@@ -314,6 +336,8 @@ private:
     // from within the command that runs them.
     enum eStop {
         kStopStart,
+        kStopCentred,
+        kStopStartAgain,
         kStopPreset,
         kStopEditor,
         kStopChooser,
@@ -334,18 +358,27 @@ private:
         cKXWin* modal = manager->GetModalWindow();
         switch (mStop) {
         case kStopStart:
-            // The new building button's click, as it reaches the screen.
             Stop("start", mMain->GetStartWindow(), frame);
-            manager->SendWindowMessage(mMain->GetStartWindow(), kKXWinMsgNotify, kKXWinNotifyBtnClick,
-                                       kStartNewButtonID, 0);
-            break;
+            return ClickChild(mMain->GetStartWindow(), kStartCenteredButtonID);
+        case kStopCentred:
+            // The centred screen runs modally while the main window hides.
+            if (modal == nullptr)
+                return true;
+            Stop("centred", modal, frame);
+            // It closes when a key is let go.
+            return Keys("key space");
+        case kStopStartAgain:
+            if (modal != nullptr || !mMain->IsVisible())
+                return true;
+            mStop = kStopPreset;
+            mStopFrame = frame;
+            return ClickChild(mMain->GetStartWindow(), kStartNewButtonID);
         case kStopPreset:
             // The new-building dialog: the one modal dialog before the chooser.
             if (modal == nullptr || modal->GetID() == kChooserDialogID)
                 return true;
             Stop("preset", modal, frame);
-            manager->SendWindowMessage(modal, kKXWinMsgNotify, kKXWinNotifyBtnClick, kPresetOKButtonID, 0);
-            break;
+            return ClickChild(modal, kPresetOKButtonID);
         case kStopEditor:
             if (modal != nullptr || mMain->GetMode() != kConstructModeEditor)
                 return true;
@@ -440,6 +473,67 @@ private:
         std::printf("cursor: %d\n", mMain->GetView()->GetCursorCell().z);
         Shoot(gScreenshot + "pasted.bmp");
         return EndWalk();
+    }
+
+    // The start window once, then each modal dialog as it comes up.
+    void ReportScreens()
+    {
+        cKXWinMgr* manager = KXGetWinMgr();
+        cKXWin* modal = manager != nullptr ? manager->GetModalWindow() : nullptr;
+        if (!mStartReported && mMain->GetStartWindow() != nullptr) {
+            mStartReported = true;
+            PrintWindows("start", mMain->GetStartWindow());
+        }
+        if (modal != mReportedModal && modal != nullptr)
+            PrintWindows("modal", modal);
+        mReportedModal = modal;
+    }
+
+    void PrintWindows(const char* name, cKXWin* window)
+    {
+        PrintArea(name, window);
+        PrintChildAreas(window);
+        std::printf("shown: %d\n", ++mShown);
+        std::fflush(stdout);
+    }
+
+    static void PrintChildAreas(cKXWin* window)
+    {
+        for (cKXWin* child : window->GetChildren()) {
+            if (child->GetID() != 0) {
+                char name[16];
+                std::snprintf(name, sizeof name, "%08x", child->GetID());
+                PrintArea(name, child);
+            }
+            PrintChildAreas(child);
+        }
+    }
+
+    // A click of the X server's pointer in the middle of the window's child.
+    static bool ClickChild(cKXWin* window, uint32_t id)
+    {
+        cKXWin* child = window != nullptr ? window->FindChild(id) : nullptr;
+        if (child == nullptr)
+            return Fail("a button of the walk is missing");
+        cKXRect area;
+        child->GetScreenArea(&area);
+        return Keys("mousemove --window %1 " + std::to_string((area.left + area.right) / 2) + " " +
+                    std::to_string((area.top + area.bottom) / 2) + " click 1");
+    }
+
+    // Where the host window's client area lies on the screen.
+    static void PrintHostOrigin()
+    {
+        int x = 0, y = 0;
+#ifdef TRAVONEL_HAVE_SDL2
+        for (uint32_t id = 1; id < 64; ++id)
+            if (SDL_Window* window = SDL_GetWindowFromID(id)) {
+                SDL_GetWindowPosition(window, &x, &y);
+                break;
+            }
+#endif
+        std::printf("host: %d %d\n", x, y);
+        std::fflush(stdout);
     }
 
     // The X window of the program's one host window; 0 without one.
@@ -542,7 +636,39 @@ private:
     int mStopFrame = 0;
     int mLayer[4] = {-1, -1, -1, -1};
     size_t mKeyStep = 0;
+    bool mStartReported = false;
+    cKXWin* mReportedModal = nullptr;
+    int mShown = 0;
 };
+
+// The game's interface files, string tables, fonts and cursors. They are
+// drawn under a framework of their own on a memory display: in a child
+// process, so that nothing of it (the host's window system above all) is
+// left to the harness's own framework.
+bool WriteGameFiles(const std::string& game, std::string* error)
+{
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        *error = "cannot start the writer of the game's files";
+        return false;
+    }
+    if (child == 0) {
+        ::setenv("TRAVONEL_HEADLESS", "1", 1);
+        std::string why;
+        const bool ok = WriteSampleGameFiles(game, &why);
+        if (!ok)
+            std::fprintf(stderr, "editor_harness: %s\n", why.c_str());
+        std::fflush(nullptr);
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *error = "the game's files could not be written";
+        return false;
+    }
+    return true;
+}
 
 cKXApp* CreateHarnessApp()
 {
@@ -564,7 +690,8 @@ extern "C" cKXCOMDirector* KXDllGetKXCOMDirector()
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: editor_harness <folder> [<screenshot.bmp> [building number] | walk <shot prefix>] [options]\n");
+        std::fprintf(stderr, "usage: editor_harness <folder> [<screenshot.bmp> [building number] | start | walk <shot "
+                             "prefix>] [options]\n");
         return 2;
     }
     gFolder = argv[1];
@@ -575,6 +702,9 @@ int main(int argc, char** argv)
         gWalk = true;
         gScreenshot = argv[next + 1];
         next += 2;
+    } else if (argc > next && std::string(argv[next]) == "start") {
+        gStart = true;
+        ++next;
     } else if (argc > next && argv[next][0] != '-') {
         gScreenshot = argv[next++];
     }
@@ -585,7 +715,7 @@ int main(int argc, char** argv)
     const std::string registry = gFolder + "/registry.ini";
     // The buildings also beside the game folder, where the file chooser
     // starts.
-    if (!WriteSampleInstallation(game, &error) || !WriteSampleBuildings(game, &error) ||
+    if (!WriteSampleInstallation(game, &error) || !WriteGameFiles(game, &error) || !WriteSampleBuildings(game, &error) ||
         !WriteSampleBuildings(gFolder, &error) || !WriteSampleRegistry(registry, game, &error) ||
         !WriteKeyMap(gFolder + "/" + kKeyMapFile, &error)) {
         std::fprintf(stderr, "editor_harness: %s\n", error.c_str());

@@ -139,14 +139,15 @@ uint32_t InkOf(Look look)
     return look == Look::kDisabled ? kGreyDark : kDark;
 }
 
-// The dialog background: a deep blue with a fine grid, lighter to the top.
+// The dialog background: a pale blue with a fine grid, lighter to the top,
+// under the interface's dark blue texts.
 Picture DialogBackground()
 {
     Picture p(640, 480, 0);
     for (int32_t y = 0; y < p.height; ++y)
         for (int32_t x = 0; x < p.width; ++x) {
-            const uint32_t base = Mix(kDark, kDeep, y, p.height);
-            p.Put(x, y, (x % 16 == 0 || y % 16 == 0) ? Mix(base, kFace, 1, 6) : base);
+            const uint32_t base = Mix(kLight, Rgb(179, 182, 224), y, p.height);
+            p.Put(x, y, (x % 16 == 0 || y % 16 == 0) ? Mix(base, kFace, 1, 4) : base);
         }
     return p;
 }
@@ -306,7 +307,328 @@ Picture ToggleMarks(bool radio)
     return p;
 }
 
+// --- The construct editor's screens ------------------------------------------------------
+
+using Points = std::vector<std::pair<int32_t, int32_t>>;
+
+bool InsidePolygon(const Points& poly, int32_t x, int32_t y);
+
+void FillPolygon(Picture& p, const Points& poly, uint32_t c)
+{
+    int32_t x0 = p.width, y0 = p.height, x1 = 0, y1 = 0;
+    for (const auto& [x, y] : poly) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    for (int32_t y = std::max(0, y0); y <= std::min(p.height - 1, y1); ++y)
+        for (int32_t x = std::max(0, x0); x <= std::min(p.width - 1, x1); ++x)
+            if (InsidePolygon(poly, x, y))
+                p.Put(x, y, c);
+}
+
+void FillCircle(Picture& p, int32_t cx, int32_t cy, int32_t r, uint32_t c)
+{
+    for (int32_t y = cy - r; y <= cy + r; ++y)
+        for (int32_t x = cx - r; x <= cx + r; ++x)
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
+                p.Put(x, y, c);
+}
+
+// Whether the pixel lies in the box [x0, x1) x [y0, y1) with corners
+// rounded to the radius.
+bool InRoundBox(int32_t x, int32_t y, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t r)
+{
+    if (x < x0 || y < y0 || x >= x1 || y >= y1)
+        return false;
+    const int32_t cx = std::clamp(x, x0 + r, x1 - 1 - r), cy = std::clamp(y, y0 + r, y1 - 1 - r);
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+}
+
+// A rounded plate: a rim of the given width around a face shaded from top
+// to bottom.
+void Plate(Picture& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t r, int32_t rim, uint32_t rimColour,
+           uint32_t faceTop, uint32_t faceBottom)
+{
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = x0; x < x1; ++x) {
+            if (!InRoundBox(x, y, x0, y0, x1, y1, r))
+                continue;
+            const bool face = InRoundBox(x, y, x0 + rim, y0 + rim, x1 - rim, y1 - rim, std::max(0, r - rim));
+            p.Put(x, y, face ? Mix(faceTop, faceBottom, y - y0, y1 - y0) : rimColour);
+        }
+}
+
+// The blueprint the screens are drawn on: a shade from top to bottom under
+// a fine grid.
+void Blueprint(Picture& p, uint32_t top, uint32_t bottom, int32_t step)
+{
+    for (int32_t y = 0; y < p.height; ++y)
+        for (int32_t x = 0; x < p.width; ++x) {
+            const uint32_t base = Mix(top, bottom, y, p.height);
+            p.Put(x, y, (x % step == 0 || y % step == 0) ? Mix(base, kFace, 1, 5) : base);
+        }
+}
+
+// A block seen from above at an angle: its top, left and right faces around
+// the top face's centre, side the half width of the top.
+void IsoBlock(Picture& p, int32_t cx, int32_t cy, int32_t side, int32_t height, uint32_t colour)
+{
+    const int32_t half = side / 2;
+    FillPolygon(p, {{cx - side, cy}, {cx, cy + half}, {cx, cy + half + height}, {cx - side, cy + height}},
+                Mix(colour, kBlack, 1, 4));
+    FillPolygon(p, {{cx, cy + half}, {cx + side, cy}, {cx + side, cy + height}, {cx, cy + half + height}},
+                Mix(colour, kBlack, 2, 4));
+    FillPolygon(p, {{cx - side, cy}, {cx, cy - half}, {cx + side, cy}, {cx, cy + half}}, colour);
+}
+
+// The letters the pictures carry, 5 x 7, a row a string.
+void Letter(Picture& p, int32_t x0, int32_t y0, char letter, int32_t scale, uint32_t c)
+{
+    static const char* const kO[] = {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."};
+    static const char* const kK[] = {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"};
+    static const char* const kI[] = {"..#..", ".....", ".##..", "..#..", "..#..", "..#..", ".###."};
+    const char* const* rows = letter == 'O' ? kO : letter == 'K' ? kK : kI;
+    for (int32_t y = 0; y < 7; ++y)
+        for (int32_t x = 0; x < 5; ++x)
+            if (rows[y][x] == '#')
+                p.Fill(x0 + x * scale, y0 + y * scale, x0 + (x + 1) * scale, y0 + (y + 1) * scale, c);
+}
+
+const uint32_t kTitleInk = Rgb(0xD4, 0x7A, 0x48);  // the screens' text colour
+const uint32_t kWood = Rgb(178, 120, 64);
+const uint32_t kTan = Rgb(222, 184, 110);
+const uint32_t kRoof = Rgb(176, 64, 48);
+const uint32_t kLawn = Rgb(92, 150, 72);
+
+// The start screen's four buttons: their boxes in the screen, where the
+// screen puts their pictures, and what each shows.
+struct StartButtonPlan {
+    int32_t x, y, width, height;
+    void (*icon)(Picture& p, int32_t x0, int32_t y0, int32_t w, int32_t h, bool hover);
+};
+
+// Open: a folder with a building on it.
+void OpenIcon(Picture& p, int32_t x0, int32_t y0, int32_t w, int32_t h, bool hover)
+{
+    const uint32_t folder = hover ? Rgb(246, 212, 140) : kTan;
+    const int32_t l = x0 + w / 2 - 56, t = y0 + h / 2 - 34, r = l + 112, b = t + 84;
+    FillPolygon(p, {{l, t}, {l + 40, t}, {l + 48, t + 10}, {r, t + 10}, {r, b}, {l, b}}, Mix(folder, kBlack, 1, 4));
+    IsoBlock(p, l + 62, t - 2, 24, 26, hover ? kWhite : Rgb(226, 226, 236));
+    FillPolygon(p, {{l + 38, t - 2}, {l + 62, t - 34}, {l + 86, t - 2}, {l + 62, t + 10}}, hover ? Rgb(214, 84, 62) : kRoof);
+    FillPolygon(p, {{l - 6, t + 24}, {r + 6, t + 24}, {r, b}, {l, b}}, folder);
+}
+
+// New: an empty lot with a plus.
+void NewIcon(Picture& p, int32_t x0, int32_t y0, int32_t w, int32_t h, bool hover)
+{
+    const int32_t cx = x0 + w / 2, cy = y0 + h / 2 + 6;
+    const uint32_t lawn = hover ? Rgb(128, 196, 100) : kLawn;
+    FillPolygon(p, {{cx - 80, cy}, {cx, cy - 40}, {cx + 80, cy}, {cx, cy + 40}}, lawn);
+    // The lot's grid: four rows of plots each way.
+    const uint32_t line = Mix(lawn, kWhite, 1, 3);
+    for (int32_t i = 1; i < 4; ++i)
+        for (int32_t k = 0; k <= 80; ++k) {
+            p.Put(cx - 80 + 20 * i + k, cy - 10 * i + k / 2, line);
+            p.Put(cx - 80 + 20 * i + k, cy + 10 * i - k / 2, line);
+        }
+    const uint32_t plus = hover ? kWhite : kLight;
+    p.Fill(cx - 6, cy - 30, cx + 6, cy + 18, plus);
+    p.Fill(cx - 24, cy - 12, cx + 24, cy, plus);
+}
+
+// Exit: an open door with an arrow out of it.
+void ExitIcon(Picture& p, int32_t x0, int32_t y0, int32_t w, int32_t h, bool hover)
+{
+    const int32_t l = x0 + w / 2 - 44, t = y0 + h / 2 - 44;
+    p.Fill(l, t, l + 48, t + 88, kDeep);
+    FillPolygon(p, {{l + 4, t + 4}, {l + 30, t + 12}, {l + 30, t + 92}, {l + 4, t + 84}}, hover ? Rgb(214, 150, 86) : kWood);
+    FillCircle(p, l + 24, t + 50, 3, kTan);
+    const uint32_t arrow = hover ? kTitleInk : kLight;
+    p.Fill(l + 40, t + 38, l + 70, t + 50, arrow);
+    FillPolygon(p, {{l + 68, t + 26}, {l + 90, t + 44}, {l + 68, t + 62}}, arrow);
+}
+
+// The centred screen's button: an information mark.
+void InfoIcon(Picture& p, int32_t x0, int32_t y0, int32_t w, int32_t h, bool hover)
+{
+    const int32_t cx = x0 + w / 2, cy = y0 + h / 2;
+    FillCircle(p, cx, cy, 28, hover ? kTitleInk : kDark);
+    FillCircle(p, cx, cy, 24, hover ? kWhite : kLight);
+    Letter(p, cx - 12, cy - 18, 'I', 5, hover ? kTitleInk : kDark);
+}
+
+const StartButtonPlan kStartButtons[] = {
+    {56, 163, 160, 165, &OpenIcon},  // image 5
+    {291, 295, 218, 130, &NewIcon},  // image 4
+    {576, 190, 168, 132, &ExitIcon},  // image 6
+    {0, 483, 110, 90, &InfoIcon},    // image 2
+};
+
+// A start button's plate and icon at (x0, y0): as the screen shows it, or
+// lit under the pointer.
+void StartButton(Picture& p, int32_t x0, int32_t y0, const StartButtonPlan& b, bool hover)
+{
+    if (hover)
+        Plate(p, x0, y0, x0 + b.width, y0 + b.height, 18, 4, kTitleInk, Rgb(160, 176, 255), Rgb(104, 120, 228));
+    else
+        Plate(p, x0, y0, x0 + b.width, y0 + b.height, 18, 3, kEdge, Rgb(84, 100, 206), Rgb(52, 60, 150));
+    b.icon(p, x0, y0, b.width, b.height, hover);
+}
+
+// The start screen: the buttons on a blueprint, a band for the title and
+// one along the bottom for the two texts there.
+Picture StartBackground()
+{
+    Picture p(800, 600, 0);
+    Blueprint(p, kDeep, Rgb(14, 18, 64), 20);
+    Plate(p, 150, 92, 650, 146, 12, 2, Mix(kEdge, kDeep, 1, 2), Rgb(30, 36, 112), Rgb(20, 24, 80));
+    p.Fill(0, 576, 800, 600, Rgb(12, 14, 48));
+    // The lot the buildings stand on, behind the buttons.
+    FillPolygon(p, {{150, 470}, {400, 350}, {650, 470}, {400, 590}}, Mix(kLawn, kDeep, 1, 2));
+    IsoBlock(p, 236, 440, 30, 40, Rgb(200, 200, 214));
+    IsoBlock(p, 566, 446, 26, 56, Rgb(214, 196, 170));
+    for (const StartButtonPlan& b : kStartButtons)
+        StartButton(p, b.x, b.y, b, false);
+    return p;
+}
+
+// The lit look of start button n: its plate alone, keyed magenta around.
+Picture StartButtonHover(size_t n)
+{
+    const StartButtonPlan& b = kStartButtons[n];
+    Picture p(b.width, b.height, kMagenta);
+    StartButton(p, 0, 0, b, true);
+    return p;
+}
+Picture OpenButtonHover() { return StartButtonHover(0); }
+Picture NewButtonHover() { return StartButtonHover(1); }
+Picture ExitButtonHover() { return StartButtonHover(2); }
+Picture InfoButtonHover() { return StartButtonHover(3); }
+
+// The editor's emblem (the centred screen's title picture, the building-set
+// chooser's picture): a stack of blocks on a plate, keyed magenta around.
+Picture Emblem()
+{
+    Picture p(240, 88, kMagenta);
+    Plate(p, 0, 0, 240, 88, 16, 3, kTitleInk, Rgb(44, 52, 150), Rgb(22, 26, 92));
+    IsoBlock(p, 60, 36, 24, 20, Rgb(200, 200, 214));
+    IsoBlock(p, 108, 40, 24, 20, Rgb(214, 196, 170));
+    IsoBlock(p, 84, 22, 24, 20, Rgb(236, 236, 244));
+    FillPolygon(p, {{60, 22}, {84, 2}, {108, 22}, {84, 34}}, kRoof);
+    for (int32_t row = 0; row < 3; ++row)
+        p.Fill(150, 26 + row * 14, 220 - row * 18, 32 + row * 14, row == 0 ? kTitleInk : kEdge);
+    return p;
+}
+
+// The centred screen: a panel for the title and a drawing of blocks at the
+// left, one for the two columns of entries at the right.
+Picture CentredBackground()
+{
+    Picture p(800, 600, 0);
+    Blueprint(p, Rgb(20, 24, 84), Rgb(10, 12, 44), 16);
+    Plate(p, 8, 8, 258, 592, 14, 2, Mix(kEdge, kDeep, 1, 2), Rgb(34, 40, 124), Rgb(16, 20, 70));
+    Plate(p, 262, 108, 792, 592, 14, 2, Mix(kEdge, kDeep, 1, 2), Rgb(30, 36, 112), Rgb(16, 20, 70));
+    const int32_t cx = 133, base = 420;
+    FillPolygon(p, {{cx - 100, base + 30}, {cx, base - 20}, {cx + 100, base + 30}, {cx, base + 80}},
+                Mix(kLawn, kDeep, 1, 3));
+    for (int32_t level = 0; level < 4; ++level)
+        for (int32_t i = 0; i < 4 - level; ++i)
+            IsoBlock(p, cx - (3 - level) * 20 + i * 40, base - level * 44, 20, 24,
+                     Mix(Rgb(214, 196, 170), kWhite, level, 5));
+    return p;
+}
+
+// The centred screen's icons, 32 x 32 on a raised tile.
+Picture IconTile(void (*glyph)(Picture&))
+{
+    Picture p(32, 32, 0);
+    Bevel(p, 0, 0, 32, 32, Look::kNormal);
+    p.Fill(2, 2, 30, 30, kDark);
+    glyph(p);
+    return p;
+}
+void BlocksGlyph(Picture& p) { IsoBlock(p, 16, 11, 10, 10, Rgb(226, 226, 236)); }
+void LayersGlyph(Picture& p)
+{
+    for (int32_t i = 0; i < 3; ++i)
+        FillPolygon(p, {{5, 20 - i * 6}, {16, 15 - i * 6}, {27, 20 - i * 6}, {16, 25 - i * 6}},
+                    Mix(kEdge, kWhite, i, 3));
+}
+void UndoGlyph(Picture& p)
+{
+    for (int32_t y = 6; y < 26; ++y)
+        for (int32_t x = 6; x < 26; ++x) {
+            const int32_t d = (x - 16) * (x - 16) + (y - 16) * (y - 16);
+            if (d >= 49 && d <= 100 && !(x < 16 && y < 16))
+                p.Put(x, y, kLight);
+        }
+    FillPolygon(p, {{4, 12}, {14, 4}, {14, 20}}, kLight);
+}
+void PaintsGlyph(Picture& p)
+{
+    const uint32_t stripes[] = {kRoof, kTan, kLawn};
+    for (int32_t i = 0; i < 3; ++i)
+        FillPolygon(p, {{4 + i * 8, 27}, {12 + i * 8, 27}, {20 + i * 8, 5}, {12 + i * 8, 5}}, stripes[i]);
+}
+void DetailsGlyph(Picture& p)
+{
+    p.Fill(7, 6, 25, 26, kWood);
+    p.Fill(9, 8, 23, 24, Rgb(150, 200, 240));
+    p.Fill(15, 8, 17, 24, kWood);
+    p.Fill(9, 15, 23, 17, kWood);
+}
+void TurnGlyph(Picture& p)
+{
+    FillCircle(p, 13, 13, 8, kLight);
+    FillCircle(p, 13, 13, 5, kDark);
+    FillPolygon(p, {{18, 20}, {21, 17}, {28, 24}, {25, 27}}, kLight);
+}
+void LandmarkGlyph(Picture& p)
+{
+    p.Fill(9, 5, 11, 28, kLight);
+    FillPolygon(p, {{11, 5}, {26, 10}, {11, 16}}, kTitleInk);
+    p.Fill(5, 26, 16, 28, kLight);
+}
+Picture BlocksIcon() { return IconTile(&BlocksGlyph); }
+Picture LayersIcon() { return IconTile(&LayersGlyph); }
+Picture UndoIcon() { return IconTile(&UndoGlyph); }
+Picture PaintsIcon() { return IconTile(&PaintsGlyph); }
+Picture DetailsIcon() { return IconTile(&DetailsGlyph); }
+Picture TurnIcon() { return IconTile(&TurnGlyph); }
+Picture LandmarkIcon() { return IconTile(&LandmarkGlyph); }
+
+// The tab panel's preview page: a raised frame round the well the building
+// preview lies in.
+Picture PreviewPage()
+{
+    Picture p(200, 200, 0);
+    Bevel(p, 0, 0, 200, 200, Look::kNormal);
+    p.Fill(14, 13, 191, 190, kDark);
+    p.Fill(16, 15, 189, 188, kBlack);
+    return p;
+}
+
+// The dialogs' OK button: the four looks of 39 x 22, "OK" on each (the
+// button tiles the middle third of a look, so the width is one of three).
+Picture OkButton()
+{
+    constexpr int32_t w = 39, h = 22;
+    Picture p(4 * w, h, kMagenta);
+    for (int32_t i = 0; i < 4; ++i) {
+        const Look look = kLooks[i];
+        Bevel(p, i * w, 0, i * w + w, h, look);
+        const int32_t o = look == Look::kPressed ? 1 : 0;
+        const uint32_t ink = look == Look::kHover ? kDeep : InkOf(look);
+        Letter(p, i * w + 8 + o, 4 + o, 'O', 2, ink);
+        Letter(p, i * w + 20 + o, 4 + o, 'K', 2, ink);
+    }
+    return p;
+}
+
 struct ImagePlan {
+    uint32_t group;
     uint32_t instance;
     const char* file;  // the interface file below the game folder
     Picture (*draw)();
@@ -322,17 +644,44 @@ constexpr const char* kDialogFile = "Res/UI/Shared/DLG.ixf";
 constexpr const char* kControlsFile = "42DEC7D2_KestrixCtrls.ixf";
 constexpr const char* kSystemFile = "Res/UI/Shared/SYS.ixf";
 
+// The editor's screens, in the file of the game's main screens.
+constexpr uint32_t kScreenImageGroup = 0x6410B233;
+constexpr const char* kMainFile = "Res/UI/Shared/MAIN.ixf";
+// The construct editor's tab panel.
+constexpr uint32_t kConstructImageGroup = 0xC41602B3;
+constexpr const char* kEditorFile = "02F78C6D_MainUI.ixf";
+
 const ImagePlan kImages[] = {
-    {0xE2B14588, kDialogFile, &DialogBackground}, {0x62B19CE9, kSystemFile, &CaptionButtons},
-    {0xE2B66DB8, kControlsFile, &PushButton},     {0xC2B99E09, kControlsFile, &HorizontalSlider},
-    {0x02B99F6F, kControlsFile, &VerticalSlider}, {0xE2B99E01, kControlsFile, &ScrollBarSkin},
-    {0x82B99D9D, kControlsFile, &SpinnerArrows},  {0x62B99D31, kControlsFile, &ComboButton},
-    {0xC2D6E93A, kControlsFile, &CheckMarks},     {0x0000000A, kControlsFile, &RadioMarks},
+    {kInterfaceImageGroup, 0xE2B14588, kDialogFile, &DialogBackground},
+    {kInterfaceImageGroup, 0x62B19CE9, kSystemFile, &CaptionButtons},
+    {kInterfaceImageGroup, 0xE2B66DB8, kControlsFile, &PushButton},
+    {kInterfaceImageGroup, 0xC2B99E09, kControlsFile, &HorizontalSlider},
+    {kInterfaceImageGroup, 0x02B99F6F, kControlsFile, &VerticalSlider},
+    {kInterfaceImageGroup, 0xE2B99E01, kControlsFile, &ScrollBarSkin},
+    {kInterfaceImageGroup, 0x82B99D9D, kControlsFile, &SpinnerArrows},
+    {kInterfaceImageGroup, 0x62B99D31, kControlsFile, &ComboButton},
+    {kInterfaceImageGroup, 0xC2D6E93A, kControlsFile, &CheckMarks},
+    {kInterfaceImageGroup, 0x0000000A, kControlsFile, &RadioMarks},
+    {kInterfaceImageGroup, 0xA2DEFD9A, kDialogFile, &OkButton},
+    {kScreenImageGroup, 1, kMainFile, &StartBackground},
+    {kScreenImageGroup, 2, kMainFile, &InfoButtonHover},
+    {kScreenImageGroup, 4, kMainFile, &NewButtonHover},
+    {kScreenImageGroup, 5, kMainFile, &OpenButtonHover},
+    {kScreenImageGroup, 6, kMainFile, &ExitButtonHover},
+    {kScreenImageGroup, 7, kMainFile, &Emblem},
+    {kScreenImageGroup, 0x100, kMainFile, &BlocksIcon},
+    {kScreenImageGroup, 0x101, kMainFile, &LayersIcon},
+    {kScreenImageGroup, 0x102, kMainFile, &UndoIcon},
+    {kScreenImageGroup, 0x103, kMainFile, &PaintsIcon},
+    {kScreenImageGroup, 0x104, kMainFile, &DetailsIcon},
+    {kScreenImageGroup, 0x105, kMainFile, &TurnIcon},
+    {kScreenImageGroup, 0x106, kMainFile, &LandmarkIcon},
+    {kScreenImageGroup, 0x200, kMainFile, &CentredBackground},
+    {kConstructImageGroup, 0x100, kEditorFile, &PreviewPage},
 };
 
 const char* const kInterfaceFiles[] = {
-    "Res/UI/Shared/00640480_MainUI.ixf", "Res/UI/Shared/MAIN.ixf", kDialogFile, kSystemFile, kControlsFile,
-    "02F78C6D_MainUI.ixf",
+    "Res/UI/Shared/00640480_MainUI.ixf", kMainFile, kDialogFile, kSystemFile, kControlsFile, kEditorFile,
 };
 
 // --- Strings -----------------------------------------------------------------------------
@@ -341,6 +690,7 @@ constexpr uint32_t kDialogStrings = 0x63DE4715;
 constexpr uint32_t kQueryStrings = 0x82E0074C;
 constexpr uint32_t kAppStrings = 0x9A0884AD;
 constexpr uint32_t kButtonStrings = 0x209E6378;
+constexpr uint32_t kNoticeStrings = 0x041F2625;
 
 const SampleGameString kStrings[] = {
     {kDialogStrings, 0x17, "Pick a building, name the landmark and save it."},
@@ -352,6 +702,69 @@ const SampleGameString kStrings[] = {
     {kDialogStrings, 0x2BC, "Save"},
     {kDialogStrings, 0x2CC, "The file name %s holds a character that file names cannot hold."},
     {kDialogStrings, 0x2CE, "The folder for %s does not exist."},
+    // The construct editor: the start screen's buttons,
+    {kDialogStrings, 0x28, "New building"},
+    {kDialogStrings, 0x29, "Open a building"},
+    {kDialogStrings, 0x2C, "Exit"},
+    // the new-building dialog,
+    {kDialogStrings, 0x1A8, "New building"},
+    {kDialogStrings, 0x1E0, "How large a lot shall the building have?"},
+    {kDialogStrings, 0x190, "Small: 8 x 8, 28 levels high"},
+    {kDialogStrings, 0x191, "Medium: 16 x 16, 64 levels high"},
+    {kDialogStrings, 0x192, "Large: 24 x 24, 108 levels high"},
+    {kDialogStrings, 0x193, "Huge: 32 x 32, 144 levels high"},
+    {kAppStrings, 9, "Wide: 40 x 40, 80 levels high"},
+    // the file chooser's titles, labels and messages,
+    {kAppStrings, 0x31, "Open a building"},
+    {kDialogStrings, 0x1A5, "Save the building"},
+    {kDialogStrings, 0x1A6, "Open a building set"},
+    {kDialogStrings, 0x1A7, "Save the building set"},
+    {kDialogStrings, 0x1AB, "Choose a building set"},
+    {kDialogStrings, 0x1AC, "Save the set list"},
+    {kDialogStrings, 0x1CF, "Author:"},
+    {kDialogStrings, 0x1D7, "Category:"},
+    {kDialogStrings, 0x1D6, "Notes:"},
+    {kDialogStrings, 0x1F6, "Choose the building set to work on."},
+    {kDialogStrings, 0x1F7, "The set list names the buildings of a set."},
+    {kDialogStrings, 0x2BD, "A file of that name is there already. Replace it?"},
+    {kDialogStrings, 0x2CB, "The file cannot be written."},
+    {kDialogStrings, 0x208, "Houses"},
+    {kDialogStrings, 0x209, "Flats"},
+    {kDialogStrings, 0x20A, "Shops"},
+    {kDialogStrings, 0x20B, "Offices"},
+    {kDialogStrings, 0x20C, "Workshops"},
+    {kDialogStrings, 0x20D, "Factories"},
+    {kDialogStrings, 0x20E, "Farms"},
+    {kDialogStrings, 0x20F, "Town hall and courts"},
+    {kDialogStrings, 0x210, "Schools"},
+    {kDialogStrings, 0x211, "Hospitals"},
+    {kDialogStrings, 0x212, "Police and fire"},
+    {kDialogStrings, 0x213, "Parks and gardens"},
+    {kDialogStrings, 0x214, "Sports"},
+    {kDialogStrings, 0x215, "Culture"},
+    {kDialogStrings, 0x216, "Transport"},
+    {kDialogStrings, 0x217, "Other buildings"},
+    // the question before a building with changes is put away,
+    {kDialogStrings, 0x25A, "Unsaved changes"},
+    {kDialogStrings, 0x25B, "The building has changes that are not saved. Save them first?"},
+    // the centred screen's entries,
+    {kDialogStrings, 0x320, "Blocks"},
+    {kDialogStrings, 0x334, "Stack shapes level by level."},
+    {kDialogStrings, 0x323, "Layers"},
+    {kDialogStrings, 0x337, "Copy a level, paste it higher."},
+    {kDialogStrings, 0x325, "Undo"},
+    {kDialogStrings, 0x339, "Take steps back and redo them."},
+    {kDialogStrings, 0x321, "Paints"},
+    {kDialogStrings, 0x335, "Walls and roofs get their textures."},
+    {kDialogStrings, 0x322, "Details"},
+    {kDialogStrings, 0x336, "Windows, doors and trims on the faces."},
+    {kDialogStrings, 0x324, "Turn and zoom"},
+    {kDialogStrings, 0x338, "See the building from all four sides."},
+    {kDialogStrings, 0x326, "Landmarks"},
+    {kDialogStrings, 0x33A, "A saved building becomes a landmark of the game."},
+    // the editor's name and the start screen's corner.
+    {kAppStrings, 0x30, "Domivex Building Editor"},
+    {kNoticeStrings, 0x197, "Pictures and texts of the sample installation"},
     {kQueryStrings, 0x132, "Description:"},
     {kAppStrings, 0x37, "Lot size:"},
     {kButtonStrings, 0xC0, "Yes"},
@@ -365,14 +778,15 @@ const SampleGameString kStrings[] = {
 };
 
 struct StringTablePlan {
-    const char* file;  // in the English text folder
-    uint32_t group;    // the group it holds; 0 for none
+    const char* file;     // in the English text folder
+    uint32_t group;       // the group it holds; 0 for none
+    uint32_t otherGroup;  // a second one; 0 for none
 };
 const StringTablePlan kStringTables[] = {
-    {"DVXStringsMain.ixf", kDialogStrings},
-    {"QuobeStringsMain.ixf", kButtonStrings},
-    {"ORBStringsApp.IXF", kAppStrings},
-    {"ORBStringsQuery.IXF", kQueryStrings},
+    {"DVXStringsMain.ixf", kDialogStrings, 0},
+    {"QuobeStringsMain.ixf", kButtonStrings, 0},
+    {"ORBStringsApp.IXF", kAppStrings, kNoticeStrings},
+    {"ORBStringsQuery.IXF", kQueryStrings, 0},
 };
 constexpr const char* kTextFolder = "Res/Text/English/";
 
@@ -416,7 +830,10 @@ bool InsidePolygon(const std::vector<std::pair<int32_t, int32_t>>& poly, int32_t
     for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
         const int64_t xi = 2 * poly[i].first, yi = 2 * poly[i].second;
         const int64_t xj = 2 * poly[j].first, yj = 2 * poly[j].second;
-        if ((yi > py) != (yj > py) && px * (yj - yi) < (xj - xi) * (py - yi) + xi * (yj - yi))
+        // Left of the edge's crossing, with the comparison turned for an
+        // edge that runs upwards.
+        const int64_t left = (px - xi) * (yj - yi), right = (xj - xi) * (py - yi);
+        if ((yi > py) != (yj > py) && (yj > yi ? left < right : left > right))
             inside = !inside;
     }
     return inside;
@@ -527,7 +944,7 @@ uint16_t To565(uint32_t c)
 
 // An interface picture as the image resource stores it (a 24-bit BMP made
 // from a 5:6:5 buffer, which is what the program loads it into).
-bool WriteImageRecord(cKXDBSegment* segment, uint32_t instance, const Picture& picture)
+bool WriteImageRecord(cKXDBSegment* segment, uint32_t group, uint32_t instance, const Picture& picture)
 {
     cKXBufferW95* buffer = new cKXBufferW95();
     buffer->AddRef();
@@ -547,7 +964,7 @@ bool WriteImageRecord(cKXDBSegment* segment, uint32_t instance, const Picture& p
         cKXImageResource* image = new cKXImageResource();
         image->AddRef();
         image->SetBuffer(buffer);
-        cSegmentRecord record(segment, cKXResKey{kORBResTypeBuffer, kInterfaceImageGroup, instance},
+        cSegmentRecord record(segment, cKXResKey{kORBResTypeBuffer, group, instance},
                               cSegmentRecord::Mode::kCreate);
         ok = record && image->Write(record.Record(), kKXImageFormBMP24) && record.Commit();
         image->Release();
@@ -594,7 +1011,7 @@ bool WriteInterfaceFiles(const fs::path& root, SampleGameFileCounts& n, std::str
         for (const ImagePlan& plan : kImages) {
             if (std::string(plan.file) != name)
                 continue;
-            ok = ok && WriteImageRecord(file, plan.instance, plan.draw());
+            ok = ok && WriteImageRecord(file, plan.group, plan.instance, plan.draw());
             n.images += ok ? 1 : 0;
         }
         if (!CloseIndexedFile(file, ok, path, error))
@@ -613,7 +1030,7 @@ bool WriteStringTables(const fs::path& root, SampleGameFileCounts& n, std::strin
             return false;
         bool ok = true;
         for (const SampleGameString& s : kStrings) {
-            if (s.group != table.group)
+            if (s.group != table.group && s.group != table.otherGroup)
                 continue;
             cSegmentRecord record(file, cKXResKey{kKXResTypeString, s.group, s.instance},
                                   cSegmentRecord::Mode::kCreate);
@@ -1202,7 +1619,7 @@ const std::vector<SampleInterfaceImage>& SampleInterfaceImages()
         std::vector<SampleInterfaceImage> out;
         for (const ImagePlan& plan : kImages) {
             const Picture p = plan.draw();
-            out.push_back({plan.instance, p.width, p.height});
+            out.push_back({plan.group, plan.instance, p.width, p.height});
         }
         return out;
     }();

@@ -38,8 +38,10 @@ struct SampleGameString {
 };
 const std::vector<SampleGameString>& SampleGameStrings();
 
-// The interface pictures written, all of group 0x82B9B75B: instance and size.
+// The interface pictures written (the construct editor's screens' among
+// them): group, instance and size.
 struct SampleInterfaceImage {
+    uint32_t group;
     uint32_t instance;
     int32_t width;
     int32_t height;

@@ -40,8 +40,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kInterfaceImageGroup = 0x82B9B75B;
-
 // Every file below a folder, by its path relative to it.
 std::map<std::string, std::string> FilesBelow(const fs::path& root)
 {
@@ -126,7 +124,7 @@ TEST_F(SampleStartupTest, StartUpReadsEveryFileAndReportsNoneMissing)
     // Every interface picture, through the image-buffer loader, at its size.
     const cKXPixelFormat format{kKXPixelFormatDisplay16, 16};
     for (const SampleInterfaceImage& image : SampleInterfaceImages()) {
-        cORBBuffer picture(image.instance, kInterfaceImageGroup, 0, &format);
+        cORBBuffer picture(image.instance, image.group, 0, &format);
         ASSERT_NE(picture.GetBuffer(), nullptr) << std::hex << image.instance;
         EXPECT_EQ(picture.GetBuffer()->GetWidth(), uint32_t(image.width)) << std::hex << image.instance;
         EXPECT_EQ(picture.GetBuffer()->GetHeight(), uint32_t(image.height)) << std::hex << image.instance;
@@ -216,6 +214,17 @@ TEST_F(SampleStartupTest, StartUpReadsEveryFileAndReportsNoneMissing)
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->GetWidth(), 32u);
         EXPECT_EQ(image->GetHeight(), 32u);
+        // The arrow points from its hot spot in the top left corner down
+        // and right: drawn there and along its left edge, keyed out beside
+        // its tip to the right and below its tail.
+        if (std::string(stem) == "arrow" && image->Lock(kKXLockPixels)) {
+            const uint32_t key = image->RGBToPixel(255, 0, 255);
+            for (const auto& [x, y] : {std::pair{0, 0}, std::pair{0, 10}, std::pair{3, 8}})
+                EXPECT_NE(image->GetPixel(x, y), key) << x << ", " << y;
+            for (const auto& [x, y] : {std::pair{13, 1}, std::pair{2, 24}, std::pair{20, 20}})
+                EXPECT_EQ(image->GetPixel(x, y), key) << x << ", " << y;
+            image->Unlock(kKXLockPixels);
+        }
         image->Release();
     }
     loader->Release();

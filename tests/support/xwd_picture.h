@@ -23,8 +23,13 @@ class cXwdPicture {
 public:
     static cXwdPicture Load(const std::string& path)
     {
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Read whole: a byte at a time is slow in the unoptimised tests.
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+        std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+        in.seekg(0);
+        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+            bytes.clear();
         cXwdPicture picture;
         picture.Parse(bytes);
         return picture;
@@ -104,7 +109,20 @@ private:
             tops[c] = shifts[c] < 32 ? masks[c] >> shifts[c] : 0;
         }
         mRgb.resize(size_t{width} * height * 3);
-        for (uint32_t y = 0; y < height; ++y) {
+        // The usual server: bytes of blue, green and red in each pixel,
+        // least significant first; copied straight (the tests take many
+        // shots, unoptimised).
+        const bool plain = byteOrder == 0 && masks[0] == 0xFF0000u && masks[1] == 0xFF00u && masks[2] == 0xFFu;
+        for (uint32_t y = 0; plain && y < height; ++y) {
+            const uint8_t* row = b.data() + start + size_t{y} * bytesPerLine;
+            uint8_t* out = mRgb.data() + size_t{y} * width * 3;
+            for (uint32_t x = 0; x < width; ++x, row += stride, out += 3) {
+                out[0] = row[2];
+                out[1] = row[1];
+                out[2] = row[0];
+            }
+        }
+        for (uint32_t y = 0; !plain && y < height; ++y) {
             const uint8_t* row = b.data() + start + size_t{y} * bytesPerLine;
             for (uint32_t x = 0; x < width; ++x) {
                 const uint8_t* p = row + size_t{x} * stride;
