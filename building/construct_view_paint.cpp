@@ -638,7 +638,7 @@ void cConstructView::DrawGuidePlanes()
         DrawOutlineWalk('E');
     else if (has(kFaceCodeRightWall, kFaceCodePlaneXHandle))
         DrawOutlineWalk('D');
-    else if (!mViewBox.Contains(mHover.cell) || mActiveTool == 6 || mActiveTool == 7)
+    else if (!mViewBox.Contains(mHover.cell) || mTool == 6 || mTool == 7)
         DrawOutlineWalk('A');
     else
         DrawOutlineWalk('B');
