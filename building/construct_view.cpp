@@ -1064,6 +1064,7 @@ void cConstructView::SetCursorCell(const GridPos& cell)
 {
     if (mModel == nullptr || !mModel->GetBounds().Contains(cell))
         return;
+    const GridPos before = mCursorCell;
     mCursorCell = cell;
     ClampPointToBox(mCursorCell, mViewBox);
     mModel->BuildSliceTables(mViewBox, mCursorCell);
@@ -1073,6 +1074,15 @@ void cConstructView::SetCursorCell(const GridPos& cell)
         InvalidateLayer(1);
         LayoutHandles();
         InvalidateLayer(1);
+        // Each projection shows the slice through one of the cursor's
+        // coordinates (left wall its row, right wall its column, floor plan
+        // its level): a slice that moved is drawn again.
+        if (mCursorCell.y != before.y)
+            InvalidateLayer(2);
+        if (mCursorCell.x != before.x)
+            InvalidateLayer(3);
+        if (mCursorCell.z != before.z)
+            InvalidateLayer(4);
     }
     Notify(kMsgConstructCursorMoved, reinterpret_cast<uintptr_t>(&mCursorCell));
 }

@@ -846,8 +846,12 @@ void cConstructView::DrawProjectionSection(int32_t which)
                 cell.x = a, cell.y = b;
                 p = FloorNear(cell);
             }
-            const bool hovered = mHover.faceCode == kCode[which] && mHover.cell.x == cell.x &&
-                                 mHover.cell.y == cell.y && mHover.cell.z == cell.z;
+            // The pointer's cell on this projection: its two axes (the
+            // third is the slice's, which a key or the wheel may have moved
+            // since the pointer was looked at).
+            const bool hovered = mHover.faceCode == kCode[which] &&
+                                 (which == 1 || mHover.cell.x == cell.x) && (which == 0 || mHover.cell.y == cell.y) &&
+                                 (which == 2 || mHover.cell.z == cell.z);
             if ((ghostTool && hovered) || (markTool && CellMarked(which, a, b))) {
                 DrawGhost(p, nullptr);
                 continue;

@@ -38,9 +38,20 @@
 // the paste, after it, after undo and redo) and "cursor: z". Last it prints
 // "walked: 1".
 //
+// With TRAVONEL_WALK_HOLD set as well, the walk does not end there: the
+// editor stays in the construct mode for real input of the X server until
+// its window is closed, drawing a frame only when something changed, as the
+// program does. It prints the view's camera first (all in the view's
+// picture, whose top left is the view's screen area's): "xwindow: id" (the
+// X window of the program's window),
+// "view: l t r b" (the view's screen area), "corners: lx ly rx ry bx by"
+// (the three guide projections' corner points), "anchor: x y", "zoom: z",
+// "box: x y z nx ny nz" (the view box), "cell: x y z" (the cursor cell),
+// then "held: 1".
+//
 // The product registers no key-map loader; the harness does, with a key map
 // of its own: Control+C copy layer, Control+P paste layer, Control+Z undo,
-// Control+Y redo, Page Up one level up.
+// Control+Y redo, Page Up one level up, Page Down one level down.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,6 +120,7 @@ size_t gBuilding = 0;
 bool gWalk = false;
 bool gStart = false;
 bool gWalkKeys = false;
+bool gWalkHold = false;
 
 // The key map's file and segment, and its text: Control Alt Shift key =
 // the view's command message.
@@ -121,7 +133,7 @@ std::string KeyMapText()
     std::string text;
     for (const auto& [keys, code] : {std::pair{"1 0 0 67", 0x3D}, std::pair{"1 0 0 80", 0x3F},
                                      std::pair{"1 0 0 90", 0x34}, std::pair{"1 0 0 89", 0x36},
-                                     std::pair{"0 0 0 33", 0x27}})
+                                     std::pair{"0 0 0 33", 0x27}, std::pair{"0 0 0 34", 0x28}})
         text += std::string(keys) + command + std::to_string(code) + " 0 0\r\n";
     return text;
 }
@@ -296,7 +308,7 @@ private:
             ReportScreens();
         // Without a walk or a screenshot the editor runs as the program
         // does: a frame when something changed, none while idle.
-        if (!gWalk && gScreenshot.empty())
+        if ((!gWalk && gScreenshot.empty()) || mHeld)
             return true;
         // The walk and the screenshot count frames: no waiting for input.
         plat::WakeMessageLoop();
@@ -472,6 +484,8 @@ private:
         std::printf("layer: %d %d %d %d\n", mLayer[0], mLayer[1], mLayer[2], mLayer[3]);
         std::printf("cursor: %d\n", mMain->GetView()->GetCursorCell().z);
         Shoot(gScreenshot + "pasted.bmp");
+        if (gWalkHold)
+            return Hold();
         return EndWalk();
     }
 
@@ -526,27 +540,59 @@ private:
     {
         int x = 0, y = 0;
 #ifdef TRAVONEL_HAVE_SDL2
-        for (uint32_t id = 1; id < 64; ++id)
-            if (SDL_Window* window = SDL_GetWindowFromID(id)) {
-                SDL_GetWindowPosition(window, &x, &y);
-                break;
-            }
+        if (SDL_Window* window = HostWindow())
+            SDL_GetWindowPosition(window, &x, &y);
 #endif
         std::printf("host: %d %d\n", x, y);
         std::fflush(stdout);
     }
 
-    // The X window of the program's one host window; 0 without one.
-    static unsigned long HostWindowID()
+    // The construct mode kept for the X server's input, its camera printed.
+    bool Hold()
     {
+        mStop = kStopDone;
+        mHeld = true;
+        cConstructView* view = mMain->GetView();
+        std::printf("xwindow: %lu\n", HostWindowID());
+        PrintArea("view", view);
+        const cKXPoint &l = view->GetLeftCorner(), &r = view->GetRightCorner(), &b = view->GetBottomCorner();
+        std::printf("corners: %d %d %d %d %d %d\n", l.x, l.y, r.x, r.y, b.x, b.y);
+        std::printf("anchor: %d %d\n", view->GetAnchor().x, view->GetAnchor().y);
+        std::printf("zoom: %d\n", view->GetAppliedZoom());
+        const GridBox& box = view->GetViewBox();
+        std::printf("box: %d %d %d %d %d %d\n", box.x, box.y, box.z, box.sizeX, box.sizeY, box.sizeZ);
+        const GridPos& cell = view->GetCursorCell();
+        std::printf("cell: %d %d %d\n", cell.x, cell.y, cell.z);
+        std::printf("held: 1\n");
+        std::fflush(stdout);
+        return true;
+    }
+
 #ifdef TRAVONEL_HAVE_SDL2
+    // The program's one host window on the X server; null without one.
+    static SDL_Window* HostWindow(SDL_SysWMinfo* out = nullptr)
+    {
         for (uint32_t id = 1; id < 64; ++id) {
             SDL_Window* window = SDL_GetWindowFromID(id);
             SDL_SysWMinfo info;
             SDL_VERSION(&info.version);
-            if (window != nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
-                return static_cast<unsigned long>(info.info.x11.window);
+            if (window != nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+                if (out != nullptr)
+                    *out = info;
+                return window;
+            }
         }
+        return nullptr;
+    }
+#endif
+
+    // The X window of the program's one host window; 0 without one.
+    static unsigned long HostWindowID()
+    {
+#ifdef TRAVONEL_HAVE_SDL2
+        SDL_SysWMinfo info;
+        if (HostWindow(&info) != nullptr)
+            return static_cast<unsigned long>(info.info.x11.window);
 #endif
         return 0;
     }
@@ -639,6 +685,7 @@ private:
     bool mStartReported = false;
     cKXWin* mReportedModal = nullptr;
     int mShown = 0;
+    bool mHeld = false;
 };
 
 // The game's interface files, string tables, fonts and cursors. They are
@@ -697,6 +744,8 @@ int main(int argc, char** argv)
     gFolder = argv[1];
     const char* keys = std::getenv("TRAVONEL_WALK_KEYS");
     gWalkKeys = keys != nullptr && keys[0] != '\0' && std::string(keys) != "0";
+    const char* hold = std::getenv("TRAVONEL_WALK_HOLD");
+    gWalkHold = gWalkKeys && hold != nullptr && hold[0] != '\0' && std::string(hold) != "0";
     int next = 2;
     if (argc > next + 1 && std::string(argv[next]) == "walk") {
         gWalk = true;

@@ -27,10 +27,16 @@ struct Entry {
     KeyStates keys{};
 };
 
+// Messages that the program posts are taken before the window system's
+// input that waits in the queue, as Windows takes posted messages before
+// input: what a handler posts in answer to an input (the move with which
+// the release of a capture finds the window under the mouse again) runs
+// before the input that came after that one.
 struct Queue {
     std::mutex mutex;
     std::condition_variable arrived;
-    std::deque<Entry> messages;
+    std::deque<Entry> posted;
+    std::deque<Entry> input;  // posted by the event source while it pumps
     uint32_t idleRate = 60;
     std::unordered_map<WindowHandle, WindowProcedure> procedures;
     // Set while the main thread waits inside the event source.
@@ -51,6 +57,28 @@ struct Queue {
 };
 
 std::atomic<const EventSource*> gSource{nullptr};
+
+// Set on the main thread while the event source turns its events into
+// messages.
+thread_local bool tPumping = false;
+
+void Pump(const EventSource* source, bool wait, Clock::time_point deadline)
+{
+    tPumping = true;
+    source->pump(wait, deadline);
+    tPumping = false;
+}
+
+bool Empty(const Queue& q)
+{
+    return q.posted.empty() && q.input.empty();
+}
+
+// The queue the next message comes from.
+std::deque<Entry>& Next(Queue& q)
+{
+    return !q.posted.empty() ? q.posted : q.input;
+}
 
 Queue& TheQueue()
 {
@@ -75,17 +103,17 @@ bool PeekMessage(Message* out, bool remove)
         bool empty;
         {
             std::lock_guard<std::mutex> lock(q.mutex);
-            empty = q.messages.empty();
+            empty = Empty(q);
         }
         if (empty)
-            source->pump(false, Clock::time_point());
+            Pump(source, false, Clock::time_point());
     }
     std::unique_lock<std::mutex> lock(q.mutex);
-    if (q.messages.empty() && q.tickDue) {
+    if (Empty(q) && q.tickDue) {
         q.tickDue = false;
         return false;
     }
-    if (q.messages.empty() && q.idleRate != 0) {
+    if (Empty(q) && q.idleRate != 0) {
         const bool untimed = q.frameIdle && !q.wakePending;
         q.wakePending = false;
         Clock::time_point deadline = NextFrameBoundary(q.idleRate);
@@ -101,11 +129,11 @@ bool PeekMessage(Message* out, bool remove)
         if (source != nullptr) {
             q.sourceWaiting = true;
             lock.unlock();
-            source->pump(true, deadline);
+            Pump(source, true, deadline);
             lock.lock();
             q.sourceWaiting = false;
         } else {
-            const auto ready = [&q] { return !q.messages.empty() || q.woken; };
+            const auto ready = [&q] { return !Empty(q) || q.woken; };
             if (deadline == Clock::time_point::max())
                 q.arrived.wait(lock, ready);
             else
@@ -113,12 +141,13 @@ bool PeekMessage(Message* out, bool remove)
         }
         q.stats.waiting = false;
         q.stats.untimedNow = false;
-        q.stats.lastEnd = !q.messages.empty() ? WaitEnd::Message : q.woken ? WaitEnd::Wake : WaitEnd::Deadline;
+        q.stats.lastEnd = !Empty(q) ? WaitEnd::Message : q.woken ? WaitEnd::Wake : WaitEnd::Deadline;
         q.woken = false;
     }
-    if (q.messages.empty())
+    if (Empty(q))
         return false;
-    const Entry& front = q.messages.front();
+    std::deque<Entry>& from = Next(q);
+    const Entry& front = from.front();
     if (out != nullptr)
         *out = front.message;
     if (remove) {
@@ -127,7 +156,7 @@ bool PeekMessage(Message* out, bool remove)
         q.tickDue = front.message.message != kWmQuit;
         if (front.hasKeys)
             SetMessageKeyStates(&front.keys);
-        q.messages.pop_front();
+        from.pop_front();
         q.frameIdle = false;
     }
     return true;
@@ -144,7 +173,7 @@ bool PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr
     bool waking;
     {
         std::lock_guard<std::mutex> lock(q.mutex);
-        q.messages.push_back(entry);
+        (tPumping ? q.input : q.posted).push_back(entry);
         waking = q.sourceWaiting;
     }
     q.arrived.notify_one();
@@ -264,7 +293,8 @@ void ClearMessageQueue()
 {
     Queue& q = TheQueue();
     std::lock_guard<std::mutex> lock(q.mutex);
-    q.messages.clear();
+    q.posted.clear();
+    q.input.clear();
     SetMessageKeyStates(nullptr);
     q.frameIdle = false;
     q.wakePending = false;
@@ -275,7 +305,7 @@ uint32_t GetQueuedMessageCount()
 {
     Queue& q = TheQueue();
     std::lock_guard<std::mutex> lock(q.mutex);
-    return static_cast<uint32_t>(q.messages.size());
+    return static_cast<uint32_t>(q.posted.size() + q.input.size());
 }
 
 }  // namespace plat

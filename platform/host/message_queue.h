@@ -30,7 +30,10 @@ inline constexpr uint32_t kWmQuit = 0x12;
 
 using WindowProcedure = intptr_t (*)(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
-// Removes (or only reads, when remove is false) the oldest message.
+// Removes (or only reads, when remove is false) the next message: the
+// oldest of those the program posted, else the oldest input of the window
+// system (what the event source posts while it pumps), so that what a
+// handler posts comes before input that was already waiting.
 bool PeekMessage(Message* out, bool remove);
 // Thread-safe.
 bool PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 #include "building/block_model.h"
 #include "building/block_renderer.h"
@@ -76,6 +77,21 @@ protected:
             for (int32_t x = std::max(r.left, 0); x < std::min(r.right, 640); ++x)
                 n += Own(x, y) == colour ? 1 : 0;
         return n;
+    }
+    // The own picture's pixels in a layer's rectangle, by rows.
+    std::vector<uint32_t> LayerPixels(int32_t layer)
+    {
+        const cKXRect& r = mView->GetLayerRect(layer);
+        cKXBuffer* p = mView->GetOwnPicture();
+        std::vector<uint32_t> out;
+        if (!p->Lock(kKXLockPixels))
+            return out;
+        const int32_t w = static_cast<int32_t>(p->GetWidth()), h = static_cast<int32_t>(p->GetHeight());
+        for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, h); ++y)
+            for (int32_t x = std::max(r.left, 0); x < std::min(r.right, w); ++x)
+                out.push_back(p->GetPixel(x, y));
+        p->Unlock(kKXLockPixels);
+        return out;
     }
     cConstructView* mView = nullptr;
     cBlockModel* mModel = nullptr;
@@ -389,6 +405,97 @@ TEST_F(ConstructPaintTest, PlotImageOnlyAtHomeZoomOnTheBaseLayer)
     mView->InvalidateLayer(0);
     mView->PaintFrame();
     EXPECT_NE(Own(a.x + 3, a.y - (1 << 3) - 59), red);
+}
+
+// Each guide projection shows the slice through one of the cursor's
+// coordinates. A key or the wheel that moves the cursor while the pointer
+// rests on a projection redraws that slice at once, as a full repaint would
+// draw it, with the pointer's ghost block still on the cell under it.
+TEST_F(ConstructPaintTest, TheSliceUnderThePointerFollowsTheCursorAtOnce)
+{
+    Open({20, 30, 660, 510});
+    mView->SetViewMode(0);
+    const GridBox box = mView->GetViewBox();
+    // One cube a level above the box's bottom: in the floor plan's slice of
+    // that level, the left wall's of its row and the right wall's of its
+    // column only.
+    BlockRecord cube;
+    cube.SetKind(BlockRecord::kKindCube);
+    const GridPos block{box.x + 2, box.y + 3, box.z + 1};
+    cube.SetLevel(static_cast<uint32_t>(block.z));
+    ASSERT_TRUE(mModel->PlaceBlock(block, cube));
+    mModel->EndUndoGroup();
+    const int32_t half = 1 << (mView->GetAppliedZoom() - 1);
+    // Points in the middle of a projection's cell (picture coordinates, the
+    // view's own).
+    const auto floorPoint = [&](int32_t x, int32_t y) {
+        const cKXPoint p = mView->FloorNear({x, y, 0});
+        return cKXPoint{p.x, p.y + half};
+    };
+    const auto leftPoint = [&](int32_t x, int32_t level) {
+        const cKXPoint p = mView->LeftWallNear({x, 0, level});
+        return cKXPoint{p.x - half, p.y - half};
+    };
+    const auto rightPoint = [&](int32_t y, int32_t level) {
+        const cKXPoint p = mView->RightWallNear({0, y, level});
+        return cKXPoint{p.x + half, p.y - half};
+    };
+    // The picture around a point: a cell's block and a little more.
+    const auto around = [&](const cKXPoint& p) {
+        const int32_t r = 2 * half;
+        std::vector<uint32_t> out;
+        for (int32_t y = p.y - 2 * r; y <= p.y + r; ++y)
+            for (int32_t x = p.x - r; x <= p.x + r; ++x)
+                out.push_back(Own(x, y));
+        return out;
+    };
+    struct Case {
+        const char* what;
+        int32_t layer;       // the projection the pointer rests on
+        GridPos cursor;      // before the input
+        cKXPoint elsewhere;  // where the pointer comes from, on the same projection
+        cKXPoint pointer;
+        int32_t wheel;       // a wheel turn, or 0
+        uint32_t command;    // a key map command, or 0
+    };
+    const cKXPoint floorA = floorPoint(box.x + 5, box.y + 6), floorB = floorPoint(box.x + 6, box.y + 1);
+    const cKXPoint leftA = leftPoint(box.x + 5, box.z + 4), leftB = leftPoint(box.x + 6, box.z + 2);
+    const cKXPoint rightA = rightPoint(box.y + 6, box.z + 4), rightB = rightPoint(box.y + 1, box.z + 5);
+    const Case cases[] = {
+        {"the wheel on the floor plan, a level up", 4, block, floorB, floorA, 120, 0},
+        {"Page Up on the floor plan", 4, block, floorB, floorA, 0, 0x27},
+        {"Page Down on the floor plan", 4, {block.x, block.y, block.z + 1}, floorA, floorB, 0, 0x28},
+        {"the wheel on the left wall, a row further", 2, block, leftB, leftA, -120, 0},
+        {"the wheel on the right wall, a column back", 3, {block.x + 1, block.y, block.z}, rightB, rightA, 120, 0},
+        {"a key on the right wall, a column on", 3, block, rightB, rightA, 0, 0x26},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mView->SetCursorCell(c.cursor);
+        ASSERT_TRUE(mView->OnMouseMove(c.elsewhere.x, c.elsewhere.y, 0));
+        RunTicks(2);
+        const std::vector<uint32_t> empty = around(c.pointer);
+        ASSERT_TRUE(mView->OnMouseMove(c.pointer.x, c.pointer.y, 0));
+        RunTicks(2);
+        const std::vector<uint32_t> before = LayerPixels(c.layer);
+        const std::vector<uint32_t> ghost = around(c.pointer);
+        ASSERT_TRUE(ghost != empty) << "no ghost block under the pointer";
+        if (c.wheel != 0)
+            ASSERT_TRUE(mView->OnMouseWheel(c.pointer.x, c.pointer.y, 0, c.wheel));
+        else
+            ASSERT_TRUE(mView->DoCommand(c.command));
+        RunTicks(2);
+        EXPECT_FALSE(c.cursor == mView->GetCursorCell());
+        // The slice moved off the cube or onto it: the projection changed,
+        // and the ghost stayed under the pointer.
+        const std::vector<uint32_t> after = LayerPixels(c.layer);
+        EXPECT_TRUE(after != before) << "the projection shows the slice it showed before";
+        EXPECT_TRUE(around(c.pointer) == ghost) << "the ghost block left the pointer";
+        // Nothing is left for a full repaint to put right.
+        mView->InvalidateLayer(0);
+        RunTicks(2);
+        EXPECT_TRUE(LayerPixels(c.layer) == after) << "a full repaint draws the projection otherwise";
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/host/message_box.h"
@@ -411,6 +412,41 @@ TEST(MessageQueueSource, TheSourceIsPumpedAndWokenByPostsFromOtherThreads)
     EXPECT_EQ(gWaits.load(), 1);
     EXPECT_EQ(gWakes.load(), 1);
     plat::SetIdleFrameRate(0);
+    plat::SetEventSource(nullptr);
+}
+
+// The window system's events as the source turns them into messages: a
+// button's release and a move after it, both waiting at once.
+std::atomic<int> gInputPumps{0};
+void InputPump(bool, std::chrono::steady_clock::time_point)
+{
+    if (gInputPumps++ != 0)
+        return;
+    plat::PostMessage(1, plat::kWmLButtonUp, 0, plat::MakePointParam(10, 10));
+    plat::PostMessage(1, plat::kWmMouseMove, 0, plat::MakePointParam(90, 10));
+}
+
+TEST(MessageQueueSource, WhatAHandlerPostsComesBeforeTheInputAlreadyWaiting)
+{
+    plat::ClearMessageQueue();
+    const plat::EventSource source{&InputPump, &FakeWake, nullptr};
+    plat::SetEventSource(&source);
+    gInputPumps = 0;
+    plat::Message m;
+    ASSERT_TRUE(plat::PeekMessage(&m, true));
+    EXPECT_EQ(m.message, plat::kWmLButtonUp);
+    // The release's handler posts a move at its own point: it is taken
+    // before the move that waits, then that one, then what the program
+    // posted later, in order.
+    plat::PostMessage(1, plat::kWmMouseMove, 0, plat::MakePointParam(10, 10));
+    plat::PostMessage(1, 0x400, 0, 0);
+    std::vector<std::pair<uint32_t, intptr_t>> order;
+    while (plat::PeekMessage(&m, true))
+        order.emplace_back(m.message, m.lParam);
+    EXPECT_EQ(order, (std::vector<std::pair<uint32_t, intptr_t>>{{plat::kWmMouseMove, plat::MakePointParam(10, 10)},
+                                                                 {0x400, 0},
+                                                                 {plat::kWmMouseMove, plat::MakePointParam(90, 10)}}));
+    EXPECT_EQ(plat::GetQueuedMessageCount(), 0u);
     plat::SetEventSource(nullptr);
 }
 

@@ -153,14 +153,19 @@ public:
         return Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
     }
 
-    // The whole screen as the server shows it now (empty when xwd failed).
+    // The whole screen as the server shows it now (empty when xwd failed);
+    // after ShootWindow, that window's picture alone.
     cXwdPicture Shot() const
     {
         const std::string path = mFolder + "/screen.xwd";
-        if (std::system(("DISPLAY=" + mDisplay + " xwd -root -silent -out '" + path + "' 2>/dev/null").c_str()) != 0)
+        const std::string what = mShotWindow != 0 ? "-id " + std::to_string(mShotWindow) : std::string("-root");
+        if (std::system(("DISPLAY=" + mDisplay + " xwd " + what + " -silent -out '" + path + "' 2>/dev/null").c_str()) !=
+            0)
             return cXwdPicture();
         return cXwdPicture::Load(path);
     }
+    // The X window later shots take (0: the whole screen again).
+    void ShootWindow(unsigned long window) { mShotWindow = window; }
 
     // Shots until one answers true, for at most the time; the last shot
     // and whether it did.
@@ -248,6 +253,7 @@ private:
 
     std::string mFolder;
     std::string mDisplay;
+    unsigned long mShotWindow = 0;
     pid_t mServer = -1;
     std::vector<pid_t> mPrograms;
 };

@@ -5,8 +5,10 @@
 // TrueColor pixels in the header's byte order. Anything else, or a file
 // shorter than its header says, reads as an empty picture.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -63,6 +65,23 @@ public:
                 out.insert(out.end(), {static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.b)});
             }
         return out;
+    }
+
+    // Whether the area (right and bottom exclusive, inside both pictures)
+    // is alike in both.
+    bool SameArea(const cXwdPicture& other, int left, int top, int right, int bottom) const
+    {
+        if (left < 0 || top < 0 || right > std::min(mWidth, other.mWidth) || bottom > std::min(mHeight, other.mHeight) ||
+            left >= right || top >= bottom)
+            return false;
+        const size_t bytes = static_cast<size_t>(right - left) * 3;
+        for (int y = top; y < bottom; ++y) {
+            const size_t a = (static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(left)) * 3;
+            const size_t b = (static_cast<size_t>(y) * static_cast<size_t>(other.mWidth) + static_cast<size_t>(left)) * 3;
+            if (std::memcmp(mRgb.data() + a, other.mRgb.data() + b, bytes) != 0)
+                return false;
+        }
+        return true;
     }
 
 private:

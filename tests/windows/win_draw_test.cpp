@@ -2,6 +2,11 @@
 // redraw pass, own buffers, shaped windows and input from the platform queue.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <vector>
+
 #include "foundation/service_accessors.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
@@ -167,6 +172,48 @@ TEST_F(cWinDraw, ReleasingTheCapturePostsAMoveAtTheLastPoint)
     EXPECT_EQ(m.message, 0x200u);
     EXPECT_EQ(m.wParam, kKXWinBtnLeft);
     EXPECT_EQ(m.lParam, plat::MakePointParam(30, 40));
+}
+
+// The release and a move to another window wait together; the release's
+// handler gives the capture up, whose move at the release's point comes
+// before the waiting move: the window under the mouse at the end is the
+// one the last input is over.
+std::atomic<int> gPumps{0};
+plat::WindowHandle gMain = 0;
+void ReleaseThenMovePump(bool, std::chrono::steady_clock::time_point)
+{
+    if (gPumps++ != 0)
+        return;
+    plat::PostMessage(gMain, plat::kWmLButtonUp, 0, plat::MakePointParam(30, 40));
+    plat::PostMessage(gMain, plat::kWmMouseMove, 0, plat::MakePointParam(250, 50));
+}
+void NoWake() {}
+
+TEST_F(cWinDraw, TheMoveOfACapturesReleaseDoesNotOvertakeTheInputAfterIt)
+{
+    StartWindows();
+    cFillWin* a = AddFill(1, {0, 0, 100, 100}, 0);
+    cFillWin* b = AddFill(2, {200, 0, 300, 100}, 0);
+    a->mOnMessage = [a](const cKXMessage& m) {
+        if (m.type == kKXWinMsgLeftButtonUp)
+            a->ReleaseCapture();
+    };
+    mMgr->RouteMouseMessage({kKXWinMsgMouseMove, 30, 40, kKXWinBtnLeft});
+    a->SetCapture();
+    plat::ClearMessageQueue();
+    gMain = mDisplay->GetMainWindow()->GetHandle();
+    gPumps = 0;
+    const plat::EventSource source{&ReleaseThenMovePump, &NoWake, nullptr};
+    plat::SetEventSource(&source);
+    mLog.clear();
+    RunTicks(3);
+    plat::SetEventSource(nullptr);
+    std::vector<std::string> moves;
+    for (const std::string& line : mLog)
+        if (line.find("move") != std::string::npos || line.find("lup") != std::string::npos)
+            moves.push_back(line);
+    EXPECT_EQ(moves, (std::vector<std::string>{"w1 lup 30,40 bits 0", "w1 move 30,40 bits 0", "w2 move 50,50 bits 0"}));
+    EXPECT_EQ(mMgr->GetHoverWindow(), b);
 }
 
 TEST_F(cWinDraw, WindowsFindTheManagerThemselves)
