@@ -70,6 +70,13 @@ struct cBox {
     bool Empty() const { return right <= left || bottom <= top; }
     std::string Middle() const { return std::to_string((left + right) / 2) + " " + std::to_string((top + bottom) / 2); }
     cBox Inset(int d) const { return {left + d, top + d, right - d, bottom - d}; }
+    // The middle half each way: where a button's icon is, and where a
+    // plain button, even one that others overlap at its edges, is flat.
+    cBox MiddleHalf() const
+    {
+        const int w = (right - left) / 4, h = (bottom - top) / 4;
+        return {left + w, top + h, right - w, bottom - h};
+    }
 };
 
 std::string Hex(uint32_t id)
@@ -88,20 +95,28 @@ int CountNear(const cXwdPicture& p, const cBox& b, cRgb c)
     return n;
 }
 
-// The ink in the box: pixels far from the colour most of it has (by their
-// green). A plain push button or fill has none inside its edges.
+// The ink in the box: pixels far from the colour most of it has. A plain
+// push button or a fill has none.
 int Ink(const cXwdPicture& p, const cBox& b)
 {
-    int counts[256] = {};
+    std::map<int, int> counts;
     for (int y = b.top; y < b.bottom; ++y)
-        for (int x = b.left; x < b.right; ++x)
-            ++counts[p.At(x, y).g];
-    int mode = 0;
-    for (int g = 1; g < 256; ++g)
-        mode = counts[g] > counts[mode] ? g : mode;
+        for (int x = b.left; x < b.right; ++x) {
+            const cRgb c = p.At(x, y);
+            ++counts[c.r << 16 | c.g << 8 | c.b];
+        }
+    int mode = 0, most = 0;
+    for (const auto& [colour, n] : counts)
+        if (n > most) {
+            mode = colour;
+            most = n;
+        }
     int ink = 0;
-    for (int g = 0; g < 256; ++g)
-        ink += std::abs(g - mode) > 48 ? counts[g] : 0;
+    for (const auto& [colour, n] : counts) {
+        const int d = std::abs((colour >> 16) - (mode >> 16)) + std::abs(((colour >> 8) & 255) - ((mode >> 8) & 255)) +
+                      std::abs((colour & 255) - (mode & 255));
+        ink += d > 64 ? n : 0;
+    }
     return ink;
 }
 
@@ -262,8 +277,8 @@ std::vector<cNamed> Buttons(const char* what, const uint32_t (&ids)[N])
 
 TEST_F(EditorTabPanelXInput, TheTabsToolsAndButtonsShowTheirPictures)
 {
-    // Each shows a picture: ink inside its edges, where a plain button or
-    // a fill has none.
+    // Each shows a picture: ink in its middle, where a plain button or a
+    // fill has none.
     std::vector<cNamed> cases = Buttons("tab", kTabButtons);
     for (const auto& list : {Buttons("tool of tab 1", kFirstTabTools), Buttons("tool row button", kRowButtons),
                              Buttons("preview button", kPreviewButtons)})
@@ -273,14 +288,15 @@ TEST_F(EditorTabPanelXInput, TheTabsToolsAndButtonsShowTheirPictures)
         SCOPED_TRACE(c.name);
         const cBox box = Box(c.id);
         ASSERT_FALSE(box.Empty()) << "not reported\n" << Log();
-        EXPECT_GE(Ink(mShot, box.Inset(3)), 20);
+        EXPECT_GE(Ink(mShot, box.MiddleHalf()), 20);
     }
     const cBox logo = Logo();
     ASSERT_FALSE(logo.Empty());
     EXPECT_GE(Ink(mShot, logo), 200) << "the logo";
     // The building preview lies on its ground, not on the black of the
-    // preview page's well.
-    const cBox preview = Box(kBuildingPreviewWindowID).Inset(4);
+    // preview page's well (its upper half, above the buttons).
+    cBox preview = Box(kBuildingPreviewWindowID).Inset(4);
+    preview.bottom = (preview.top + preview.bottom) / 2;
     EXPECT_LT(CountNear(mShot, preview, {0, 0, 0}), 100);
 }
 
@@ -336,7 +352,7 @@ TEST_F(EditorTabPanelXInput, AClickOnATabOpensItsPage)
                  if (PageShown(p, n))
                      return false;
              for (uint32_t id : kFileTools)
-                 if (Ink(p, Box(id).Inset(3)) < 20)
+                 if (Ink(p, Box(id).MiddleHalf()) < 20)
                      return false;
              return p.Near((page.left + page.right) / 2, (page.top + page.bottom) / 2, kPanelBack);
          }},
