@@ -713,8 +713,8 @@ extern "C" cKXCOMDirector* KXDllGetKXCOMDirector()
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: editor_harness <folder> [<screenshot.bmp> [building number] | start | panel | walk "
-                             "<shot prefix>] [options]\n");
+        std::fprintf(stderr, "usage: editor_harness <folder> [<screenshot.bmp> [building number] | start | panel | "
+                             "walk <shot prefix>] [options]\n");
         return 2;
     }
     gFolder = argv[1];

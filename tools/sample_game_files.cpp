@@ -821,7 +821,9 @@ void PropsTabIcon(Picture& p, int32_t cx, int32_t cy)
 }
 void Folder(Picture& p, int32_t cx, int32_t cy, bool open)
 {
-    FillPolygon(p, {{cx - 11, cy - 8}, {cx - 3, cy - 8}, {cx - 1, cy - 5}, {cx + 11, cy - 5}, {cx + 11, cy + 9}, {cx - 11, cy + 9}},
+    FillPolygon(p,
+                {{cx - 11, cy - 8}, {cx - 3, cy - 8}, {cx - 1, cy - 5}, {cx + 11, cy - 5}, {cx + 11, cy + 9},
+                 {cx - 11, cy + 9}},
                 Mix(kTan, kBlack, 1, 3));
     p.Fill(cx - 8, cy - 3, cx + 8, cy + 4, kWhite);
     if (open)
@@ -975,7 +977,8 @@ void MakeLandmarkIcon(Picture& p, int32_t cx, int32_t cy)
 }
 void Floppy(Picture& p, int32_t cx, int32_t cy)
 {
-    FillPolygon(p, {{cx - 10, cy - 10}, {cx + 7, cy - 10}, {cx + 10, cy - 7}, {cx + 10, cy + 10}, {cx - 10, cy + 10}}, kDark);
+    FillPolygon(p, {{cx - 10, cy - 10}, {cx + 7, cy - 10}, {cx + 10, cy - 7}, {cx + 10, cy + 10}, {cx - 10, cy + 10}},
+                kDark);
     p.Fill(cx - 6, cy - 10, cx + 5, cy - 3, kGrey);
     p.Fill(cx + 1, cy - 9, cx + 4, cy - 4, kDark);
     p.Fill(cx - 7, cy + 1, cx + 7, cy + 10, kWhite);
@@ -1000,7 +1003,8 @@ void OpenFileIcon(Picture& p, int32_t cx, int32_t cy)
 void NewFileIcon(Picture& p, int32_t cx, int32_t cy)
 {
     // A fresh sheet with a plus.
-    FillPolygon(p, {{cx - 9, cy - 11}, {cx + 4, cy - 11}, {cx + 9, cy - 6}, {cx + 9, cy + 11}, {cx - 9, cy + 11}}, kWhite);
+    FillPolygon(p, {{cx - 9, cy - 11}, {cx + 4, cy - 11}, {cx + 9, cy - 6}, {cx + 9, cy + 11}, {cx - 9, cy + 11}},
+                kWhite);
     FillPolygon(p, {{cx + 4, cy - 11}, {cx + 9, cy - 6}, {cx + 4, cy - 6}}, kGrey);
     p.Fill(cx - 2, cy - 6, cx + 2, cy + 8, kLawn);
     p.Fill(cx - 7, cy - 1, cx + 7, cy + 3, kLawn);
@@ -1109,7 +1113,9 @@ Picture PreviewButton(Icon icon)
 {
     return LookStrip(
         kPreviewButtonSide, kPreviewButtonSide,
-        [](Picture& p, int32_t x0, Look look) { LookBox(p, x0, 0, x0 + kPreviewButtonSide, kPreviewButtonSide, kFace, look); },
+        [](Picture& p, int32_t x0, Look look) {
+            LookBox(p, x0, 0, x0 + kPreviewButtonSide, kPreviewButtonSide, kFace, look);
+        },
         icon);
 }
 

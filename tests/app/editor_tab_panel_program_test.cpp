@@ -193,7 +193,8 @@ protected:
     static std::string Log()
     {
         std::ifstream in(sHarness->folder.Host("harness.log"));
-        return "harness output:\n" + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return "harness output:\n" +
+               std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     // The screen box of a window the harness reported, on the X screen.
     static cBox Box(const std::string& name)
@@ -229,7 +230,10 @@ protected:
         return CountNear(p, margin, Hatch(kPageColours[n])) >= 40 && CountNear(p, margin, kPageColours[n]) >= 200;
     }
 
-    static std::vector<uint8_t> Look(const cXwdPicture& p, const cBox& b) { return p.Area(b.left, b.top, b.right, b.bottom); }
+    static std::vector<uint8_t> Look(const cXwdPicture& p, const cBox& b)
+    {
+        return p.Area(b.left, b.top, b.right, b.bottom);
+    }
     // Waits until two shots a while apart are alike; the last of them.
     static bool Settled(cXwdPicture* shot)
     {
@@ -324,9 +328,8 @@ TEST_F(EditorTabPanelXInput, AButtonUnderThePointerShowsItsHoverLookAndGoesBack)
         // The rim: round the edge, a pixel inside it at most.
         const int rim = (box.right - box.left + box.bottom - box.top) / 2;
         EXPECT_LT(CountNear(mShot, box, c.rim), rim) << "lit before the pointer came";
-        EXPECT_TRUE(Follows("the pointer onto " + c.button.name, "mousemove " + box.Middle(), [&](const cXwdPicture& p) {
-            return Look(p, box) != plain && CountNear(p, box, c.rim) >= rim;
-        }));
+        const auto lit = [&](const cXwdPicture& p) { return Look(p, box) != plain && CountNear(p, box, c.rim) >= rim; };
+        EXPECT_TRUE(Follows("the pointer onto " + c.button.name, "mousemove " + box.Middle(), lit));
         EXPECT_TRUE(Follows("the pointer off " + c.button.name, "mousemove " + Away(),
                             [&](const cXwdPicture& p) { return Look(p, box) == plain; }));
     }
