@@ -7,6 +7,7 @@
 //   editor_harness <folder> [<screenshot.bmp> [building number]] [framework options]
 //   editor_harness <folder> start [framework options]
 //   editor_harness <folder> walk <shot prefix> [framework options]
+//   editor_harness <folder> panel [framework options]
 //
 // With a screenshot path it opens a sample building in the editor with
 // tab 1 open, saves the display once the editor has drawn, prints "view: l
@@ -18,9 +19,12 @@
 // ends it (with 0); it prints "start: l t r b" for the start window and
 // "modal: l t r b" for each modal dialog as it comes up, each followed by
 // "<id>: l t r b" (the id in hexadecimal) for every window with an id
-// inside it and by "shown: n", the count of screens reported so far. Each
-// way prints "host: x y" first, where its window's client area lies on the
-// X screen.
+// inside it and by "shown: n", the count of screens reported so far. With
+// "panel" it opens a sample building in the editor with tab 1 open, as
+// without a screenshot, and once the tab panel is laid out prints "panel:
+// l t r b" and the windows inside it the same way, then "shown: 1"; it runs
+// until the window is closed. Each way prints "host: x y" first, where its
+// window's client area lies on the X screen.
 //
 // The walk goes from the start screen to the centred screen and back,
 // through the preset choice to the editor and opens a sample building
@@ -119,6 +123,7 @@ std::string gScreenshot;
 size_t gBuilding = 0;
 bool gWalk = false;
 bool gStart = false;
+bool gPanel = false;
 bool gWalkKeys = false;
 bool gWalkHold = false;
 
@@ -306,6 +311,8 @@ private:
             PrintHostOrigin();
         if (gStart)
             ReportScreens();
+        if (gPanel && !mPanelReported)
+            ReportPanel();
         // Without a walk or a screenshot the editor runs as the program
         // does: a frame when something changed, none while idle.
         if ((!gWalk && gScreenshot.empty()) || mHeld)
@@ -487,6 +494,21 @@ private:
         if (gWalkHold)
             return Hold();
         return EndWalk();
+    }
+
+    // The tab panel's windows once its column is laid out.
+    void ReportPanel()
+    {
+        cKXWin* panel = nullptr;
+        FindTabPanelWindow(mMain->GetEditorWindow(), &panel);
+        if (panel == nullptr)
+            return;
+        cKXWin* column = panel->FindChild(kTabColumnID);
+        if (column != nullptr && column->GetHeight() > 0) {
+            mPanelReported = true;
+            PrintWindows("panel", panel);
+        }
+        panel->Release();
     }
 
     // The start window once, then each modal dialog as it comes up.
@@ -683,6 +705,7 @@ private:
     int mLayer[4] = {-1, -1, -1, -1};
     size_t mKeyStep = 0;
     bool mStartReported = false;
+    bool mPanelReported = false;
     cKXWin* mReportedModal = nullptr;
     int mShown = 0;
     bool mHeld = false;
@@ -737,8 +760,8 @@ extern "C" cKXCOMDirector* KXDllGetKXCOMDirector()
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: editor_harness <folder> [<screenshot.bmp> [building number] | start | walk <shot "
-                             "prefix>] [options]\n");
+        std::fprintf(stderr, "usage: editor_harness <folder> [<screenshot.bmp> [building number] | start | panel | "
+                             "walk <shot prefix>] [options]\n");
         return 2;
     }
     gFolder = argv[1];
@@ -753,6 +776,9 @@ int main(int argc, char** argv)
         next += 2;
     } else if (argc > next && std::string(argv[next]) == "start") {
         gStart = true;
+        ++next;
+    } else if (argc > next && std::string(argv[next]) == "panel") {
+        gPanel = true;
         ++next;
     } else if (argc > next && argv[next][0] != '-') {
         gScreenshot = argv[next++];

@@ -51,19 +51,22 @@ TEST(EditorHarnessProgram, TheTabPanelStandsBesideAConstructViewOfASampleBuildin
 
     const cDisplayShot picture = cDisplayShot::Load(shot);
     ASSERT_TRUE(picture.IsWhole());
-    // Tab 1 open: its page from below the (empty) tab column down to the
-    // preview page, in the tab's colour; the panel's background shows only
-    // in the row above it.
-    EXPECT_EQ(areas["page:"], (std::vector<int>{598, 1, 800, 400}));
+    // Tab 1 open: its page from below the tab column (five tabs 42 pixels
+    // apart, each 40 high, from y 1) down to the preview page, in the tab's
+    // colour under the frame picture (its dark rim along the edges); the
+    // panel's background above it.
+    EXPECT_EQ(areas["page:"], (std::vector<int>{598, 209, 800, 400}));
     EXPECT_TRUE(picture.Near(700, 0, 0xC0, 0xC0, 0xFA));
-    EXPECT_TRUE(picture.Near(600, 200, 0xBF, 0x9F, 0x7F));
-    EXPECT_TRUE(picture.Near(790, 390, 0xBF, 0x9F, 0x7F));
+    EXPECT_TRUE(picture.Near(700, 200, 0xC0, 0xC0, 0xFA));
+    EXPECT_TRUE(picture.Near(650, 209, 0x60, 0x50, 0x40));
+    EXPECT_TRUE(picture.Near(799, 300, 0x60, 0x50, 0x40));
+    EXPECT_GT(picture.Count(600, 376, 640, 398, 0xBF, 0x9F, 0x7F), 200);
     // Its list of block shapes: icons 37 pixels apart on the list's colour,
     // each a block drawn in the middle of a 3-pixel border.
-    const int listLeft = 598 + 15, listTop = 1 + 17;
+    const int listLeft = 598 + 15, listTop = 209 + 17;
     EXPECT_TRUE(picture.Near(listLeft + 1, listTop + 1, 0x5F, 0x5F, 0x7F));
     for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 9; ++row) {
+        for (int row = 0; row < 4; ++row) {
             SCOPED_TRACE(testing::Message() << "icon " << column << ", " << row);
             const int x = listLeft + 5 + 37 * column, y = listTop + 5 + 37 * row;
             EXPECT_TRUE(picture.Near(x + 1, y + 1, 0x5F, 0x5F, 0x7F));
@@ -74,9 +77,11 @@ TEST(EditorHarnessProgram, TheTabPanelStandsBesideAConstructViewOfASampleBuildin
     EXPECT_TRUE(picture.Near(20, 20, 222, 214, 232));
     EXPECT_TRUE(picture.Near(590, 300, 222, 214, 232));
     EXPECT_GT(picture.Count(100, 100, 500, 500, 222, 214, 232, false), 5000);
-    // The preview shows the building too, on its black picture.
-    EXPECT_GT(picture.Count(617, 416, 788, 587, 0, 0, 0, false), 1000);
-    EXPECT_TRUE(picture.Near(620, 420, 0, 0, 0));
+    // The preview shows the building too (its lit walls white), on its
+    // ground.
+    EXPECT_GT(picture.Count(617, 416, 788, 587, 255, 255, 255), 1000);
+    EXPECT_TRUE(picture.Near(620, 420, 30, 36, 111));
+    EXPECT_EQ(picture.Count(617, 416, 788, 587, 0, 0, 0), 0);
 #endif
 }
 
