@@ -7,9 +7,6 @@
 #include "foundation/directory.h"
 #include "foundation/service_accessors.h"
 #include "resources/lock_guard.h"
-// Only the style's table: the service is found through the framework, so
-// this library does not link the window system.
-#include "windows/win_style.h"
 
 cORBCitySpriteImageMgr::cORBCitySpriteImageMgr()
     : cSpriteMgrSystem(kORBCLSIDCitySpriteImageMgr, kORBCitySpriteImageMgrPriority)
@@ -35,20 +32,11 @@ bool cORBCitySpriteImageMgr::Init()
         return true;
     cKXLockGuard guard(&mLock);
     uint16_t key = 0;
-    if (mKeyColorSource ? mKeyColorSource(&key) : StyleKeyColor(&key))
+    if (mKeyColorSource && mKeyColorSource(&key))
         mKeyColor = key;
     ScanSpriteFolder();
     ReadEmptyMaps();
     mInitialised = true;
-    return true;
-}
-
-bool cORBCitySpriteImageMgr::StyleKeyColor(uint16_t* out)
-{
-    cKXServiceHolder<cKXWinStyleInterface, kKXSIDWinStyle, kKXIIDWinStyle> style;
-    if (!style)
-        return false;
-    *out = style->GetColorNative(kKXStyleColorKey);
     return true;
 }
 

@@ -67,8 +67,10 @@ public:
 class cORBCitySpriteImageMgr : public orb_detail::cSpriteMgrSlots, public orb_detail::cSpriteMgrSystem {
 public:
     // Gives the colour the loaded pictures get as their key; false when
-    // there is none (the key stays 0). Without a source Init takes the
-    // window style's colour 0 as a native pixel (StyleKeyColor).
+    // there is none (the key stays 0, as it does without a source). Whoever
+    // registers the manager gives it the window style's colour 0 as a
+    // native pixel (KXStyleKeyColor of the window system): this library
+    // lies below the window system and does not reach up to it.
     using KeyColorSource = std::function<bool(uint16_t* out)>;
 
     cORBCitySpriteImageMgr();
@@ -107,8 +109,6 @@ private:
         cORBImageInfoMap map;
     };
 
-    // The window style service's colour 0; false without the service.
-    static bool StyleKeyColor(uint16_t* out);
     void ScanSpriteFolder();
     void ReadEmptyMaps();
     // A new record in the first file's map; null (the image is absent)

@@ -39,6 +39,15 @@ cKXWinStyle* KXGetWinStyle()
     return KXCachedService<cKXWinStyle, kKXSIDWinStyle, kKXIIDWinStyle, cKXWinStyleInterface>(cache);
 }
 
+bool KXStyleKeyColor(uint16_t* out)
+{
+    cKXWinStyle* style = KXGetWinStyle();
+    if (style == nullptr || out == nullptr)
+        return false;
+    *out = style->GetColorNative(kKXStyleColorKey);
+    return true;
+}
+
 cKXWinStyle::cKXWinStyle() : cKXSystem(kKXSIDWinStyle, kKXWinStylePriority) {}
 
 cKXWinStyle::~cKXWinStyle()

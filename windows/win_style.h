@@ -190,3 +190,8 @@ private:
     std::unordered_map<uint32_t, cKXInterface*> mObjects;
     std::list<cKXControlFactory*> mHandlers;  // newest first, one reference each
 };
+
+// The running style's colour 0 (the colour key) as a native pixel; false
+// without the service. What the sprite image manager is given as its key
+// colour by whoever registers it.
+bool KXStyleKeyColor(uint16_t* out);

@@ -203,8 +203,10 @@ TEST_F(cWinStyle, TheSpriteImageManagerKeysSpritesWithColourZero)
 {
     StartWindows();
     mStyle->SetColor(kKXStyleColorKey, 255, 0, 255);
-    // A manager given no key colour of its own asks the running style.
+    // A manager given the running style's key colour, as its registerer
+    // gives it.
     cORBCitySpriteImageMgr manager;
+    manager.SetKeyColorSource(&KXStyleKeyColor);
     ASSERT_TRUE(manager.Init());
     EXPECT_EQ(manager.GetKeyColor(), 0xF81Fu);
     EXPECT_TRUE(static_cast<cORBCitySpriteImageMgrInterface&>(manager).Shutdown());
