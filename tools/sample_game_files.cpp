@@ -1760,6 +1760,14 @@ const std::vector<SampleInterfaceImage>& SampleInterfaceImages()
     return images;
 }
 
+std::vector<uint32_t> SampleInterfacePixels(uint32_t group, uint32_t instance)
+{
+    for (const ImagePlan& plan : kImages)
+        if (plan.group == group && plan.instance == instance)
+            return plan.draw().rgb;
+    return {};
+}
+
 bool WriteSampleGameFiles(const std::string& gameFolder, std::string* error, SampleGameFileCounts* counts)
 {
     SampleGameFileCounts local;
