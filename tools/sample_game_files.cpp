@@ -667,11 +667,12 @@ Picture FlatLeftHandle() { return Grip(12, kFlatGripHeight, &FlatLeftTop, kFlatP
 Picture FlatRightHandle() { return Grip(12, kFlatGripHeight, &FlatRightTop, kFlatPlane); }
 
 // A plot as the view shows it under a building at the home zoom of its lot
-// size: n x n cells of 2c x c pixels of lawn (the building's footprint)
-// in a ring k cells wide of a lawn verge, a kerb and pavement, on a slab whose front sides
-// show below. The view puts the picture's middle (ox, oy) from the
-// footprint's back corner; the sizes are odd, so that the view's rectangle
-// for the picture is the picture's own size.
+// size: n x n cells of 2c x c pixels of lawn (the building's footprint) in
+// a ring k cells wide of a lawn verge, a kerb and pavement, on a slab whose
+// front sides show below. The view puts the picture's middle (ox, oy) from
+// the footprint's back corner; the sizes are odd, so that the view's
+// rectangle for the picture is the picture's own size (an even one would be
+// stretched by a pixel).
 Picture PlotPicture(int32_t n, int32_t c, int32_t k, int32_t ox, int32_t oy, int32_t w, int32_t h)
 {
     const uint32_t lawn = kLawn, stripe = Mix(kLawn, kWhite, 1, 9);

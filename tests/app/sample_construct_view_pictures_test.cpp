@@ -174,14 +174,18 @@ TEST_F(SampleViewPictureTest, ThePlotLiesRoundTheFootprintOfEveryLotSize)
         mView->InvalidateLayer(0);
         mView->PaintFrame();
         const Rgb8 background = Own(5, 5);
-        const auto isBackground = [&](Rgb8 c) { return c.r == background.r && c.g == background.g && c.b == background.b; };
+        const auto isBackground = [&](Rgb8 c) {
+            return c.r == background.r && c.g == background.g && c.b == background.b;
+        };
         // The footprint's top surface: its back corner one level above the
         // anchor, n cells of 2c x c.
         const int32_t c = 1 << mView->GetZoom(), n = plotClass * 8;
         const cKXPoint a = mView->GetAnchor();
-        const cKXPoint top{a.x, a.y - c}, left{top.x - n * c, top.y + n * c / 2}, right{top.x + n * c, top.y + n * c / 2},
-            bottom{top.x, top.y + n * c};
-        const auto mid = [](cKXPoint p, cKXPoint q, int32_t dy) { return cKXPoint{(p.x + q.x) / 2, (p.y + q.y) / 2 + dy}; };
+        const cKXPoint top{a.x, a.y - c}, left{top.x - n * c, top.y + n * c / 2};
+        const cKXPoint right{top.x + n * c, top.y + n * c / 2}, bottom{top.x, top.y + n * c};
+        const auto mid = [](cKXPoint p, cKXPoint q, int32_t dy) {
+            return cKXPoint{(p.x + q.x) / 2, (p.y + q.y) / 2 + dy};
+        };
         // The back sides two cells from the side corners, where the
         // building (two cells in from every side) does not cover them.
         const cKXPoint verges[] = {{left.x + 2 * c, left.y - c - 3}, {right.x - 2 * c, right.y - c - 3},
