@@ -51,7 +51,9 @@
 // "view: l t r b" (the view's screen area), "corners: lx ly rx ry bx by"
 // (the three guide projections' corner points), "anchor: x y", "zoom: z",
 // "box: x y z nx ny nz" (the view box), "cell: x y z" (the cursor cell),
-// then "held: 1".
+// then "held: 1". With TRAVONEL_WALK_HOLD_TAB=n (1 to 4) the tab panel's
+// tab n + 1 is opened first, as its click opens it (tab 5 the plain view),
+// and "viewmode: m" printed before the camera.
 //
 // The product registers no key-map loader; the harness does, with a key map
 // of its own: Control+C copy layer, Control+P paste layer, Control+Z undo,
@@ -60,6 +62,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -126,6 +129,7 @@ bool gStart = false;
 bool gPanel = false;
 bool gWalkKeys = false;
 bool gWalkHold = false;
+uint32_t gHoldTab = 0;
 
 // The key map's file and segment, and its text: Control Alt Shift key =
 // the view's command message.
@@ -364,6 +368,7 @@ private:
         kStopOpened,
         kStopFirstTab,
         kStopKeys,
+        kStopHoldTab,
         kStopDone
     };
 
@@ -436,6 +441,9 @@ private:
             [[fallthrough]];
         case kStopKeys:
             return KeyStep(frame);
+        case kStopHoldTab:
+            std::printf("viewmode: %d\n", mMain->GetView()->GetViewMode());
+            return Hold();
         case kStopDone: break;
         }
         return true;
@@ -491,6 +499,13 @@ private:
         std::printf("layer: %d %d %d %d\n", mLayer[0], mLayer[1], mLayer[2], mLayer[3]);
         std::printf("cursor: %d\n", mMain->GetView()->GetCursorCell().z);
         Shoot(gScreenshot + "pasted.bmp");
+        if (gWalkHold && gHoldTab > 0) {
+            if (cKXMessageServerInterface* server = KXGetMessageServer())
+                server->QueueMessage(cKXMessage{kMsgTabPanelSelectTab, gHoldTab, 0, 0}, false);
+            mStop = kStopHoldTab;
+            mStopFrame = frame;
+            return true;
+        }
         if (gWalkHold)
             return Hold();
         return EndWalk();
@@ -769,6 +784,8 @@ int main(int argc, char** argv)
     gWalkKeys = keys != nullptr && keys[0] != '\0' && std::string(keys) != "0";
     const char* hold = std::getenv("TRAVONEL_WALK_HOLD");
     gWalkHold = gWalkKeys && hold != nullptr && hold[0] != '\0' && std::string(hold) != "0";
+    if (const char* tab = std::getenv("TRAVONEL_WALK_HOLD_TAB"))
+        gHoldTab = std::min<uint32_t>(static_cast<uint32_t>(std::strtoul(tab, nullptr, 10)), 4u);
     int next = 2;
     if (argc > next + 1 && std::string(argv[next]) == "walk") {
         gWalk = true;

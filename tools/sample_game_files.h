@@ -47,6 +47,9 @@ struct SampleInterfaceImage {
     int32_t height;
 };
 const std::vector<SampleInterfaceImage>& SampleInterfaceImages();
+// The pixels of one of them as written: 0xRRGGBB, top row first, the colour
+// key 0xFF00FF where it is see-through; empty when none has that key.
+std::vector<uint32_t> SampleInterfacePixels(uint32_t group, uint32_t instance);
 
 // Writes every file below gameFolder (a host path, made when missing). The
 // pictures need a display and the fonts the font manager: without a running

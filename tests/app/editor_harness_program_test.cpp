@@ -230,13 +230,16 @@ TEST_F(EditorHarnessXInput, TheEditorFollowsHoverClicksAndKeysAndIdles)
                         [&](const cXwdPicture& p) { return Icon(p, corner, 1) != plain; }));
 
     // Keys of the harness's key map over the view: the cursor's layer
-    // copied, Page Up six levels (no picture of its own: the cursor is not
-    // drawn), the layer pasted there shows above the building; undone, the
-    // view is as before.
+    // copied, Page Up six levels (the flat plane's handles go up with the
+    // cursor's level), the layer pasted there shows above the building;
+    // undone, the view is as before the paste.
     ASSERT_TRUE(Settled(&shot));
     const auto view = [&](const cXwdPicture& p) { return p.Area(0, 0, corner.first - 20, p.Height()); };
+    const std::vector<uint8_t> low = view(shot);
+    EXPECT_TRUE(Follows("Page Up six times", "key ctrl+c key --repeat 6 --delay 30 Prior",
+                        [&](const cXwdPicture& p) { return view(p) != low; }));
+    ASSERT_TRUE(Settled(&shot));
     const std::vector<uint8_t> before = view(shot);
-    ASSERT_TRUE(mX->Xdo("key ctrl+c key --repeat 6 --delay 30 Prior"));
     EXPECT_TRUE(Follows("Control+P (the layer pasted)", "key ctrl+p",
                         [&](const cXwdPicture& p) { return view(p) != before; }));
     EXPECT_TRUE(Follows("Control+Z (the paste undone)", "key ctrl+z",

@@ -4,7 +4,9 @@
 // pointer, buttons, wheel and keys (xdotool) drive the view, and the
 // server's own picture (xwd) is read at the cells the camera projects. Each
 // picture is taken after the input stopped: a frame held back until a
-// later event never shows.
+// later event never shows. The guide planes' handles and the plot under
+// the building are the sample installation's pictures, read where the view
+// places them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,6 +23,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_x.h"
 #include "tests/support/x_session.h"
+#include "tools/sample_game_files.h"
 
 namespace {
 
@@ -112,15 +115,20 @@ protected:
         ASSERT_TRUE(mFolder.Ok());
         mX = std::make_unique<cXSession>(mFolder.Host());
         ASSERT_TRUE(mX->Ok()) << "Xvfb did not start";
-        mProgram = mX->Start({TRAVONEL_EDITOR_HARNESS, mFolder.Host(), "walk", mFolder.Host("shot-")},
-                             {"TRAVONEL_WALK_KEYS=1", "TRAVONEL_WALK_HOLD=1"}, mFolder.Host("harness.log"));
+        std::vector<std::string> env = {"TRAVONEL_WALK_KEYS=1", "TRAVONEL_WALK_HOLD=1"};
+        if (mHoldTab != 0)
+            env.push_back("TRAVONEL_WALK_HOLD_TAB=" + std::to_string(mHoldTab));
+        mProgram = mX->Start({TRAVONEL_EDITOR_HARNESS, mFolder.Host(), "walk", mFolder.Host("shot-")}, env,
+                             mFolder.Host("harness.log"));
         ASSERT_GT(mProgram, 0);
         const auto end = Clock::now() + 90s;
         while (Clock::now() < end && Numbers()["held:"].empty())
             std::this_thread::sleep_for(100ms);
         auto n = Numbers();
         ASSERT_EQ(n["held:"], (std::vector<int>{1})) << Log();
-        ASSERT_EQ(n["viewmode:"], (std::vector<int>{0}));
+        // The tabs' view modes: construct 0, the painting tabs 1 to 3, the
+        // fifth tab the plain view.
+        ASSERT_EQ(n["viewmode:"], (std::vector<int>{mHoldTab}));
         const std::vector<int>& window = n["xwindow:"];
         const std::vector<int>& view = n["view:"];
         const std::vector<int>& corners = n["corners:"];
@@ -183,6 +191,7 @@ protected:
         return "mousemove --window " + mWindow + " " + std::to_string(p.x) + " " + std::to_string(p.y) + " ";
     }
 
+    int mHoldTab = 0;  // the tab the harness holds on, 0 the first
     cTestTempFolder mFolder;
     std::unique_ptr<cXSession> mX;
     pid_t mProgram = -1;
@@ -243,6 +252,12 @@ TEST_F(EditorViewInput, HoverButtonsWheelAndKeysShowOnTheScreen)
          nullptr},
         {"the pointer to another cell", Move(f2),
          [&](const cXwdPicture&, const cXwdPicture& p) { return ghostAt(p, f2) && !ghostAt(p, f1); }, nullptr},
+        // A click on the floor plan puts the cursor on its cell, which the
+        // plane handles show: the pictures compared later are taken with
+        // the cursor there. A right click on an empty cell erases nothing.
+        {"a right click on the empty cell", "click 3",
+         [&](const cXwdPicture& before, const cXwdPicture& p) { return ghostAt(p, f2) && !SameView(p, before); },
+         nullptr},
         {"the pointer back", Move(f1), [&](const cXwdPicture&, const cXwdPicture& p) { return ghostAt(p, f1); },
          "floor"},
         // A left click with the block tool places a block on the cell, seen
@@ -308,8 +323,9 @@ TEST_F(EditorViewInput, HoverButtonsWheelAndKeysShowOnTheScreen)
              return true;
          },
          nullptr},
-        {"a drag with the right button along it",
-         Move(row[0]) + "mousedown 3 " + Move(row[1]) + Move(row[2]) + Move(row[3]) + "mouseup 3 " + Move(f1),
+        {"a drag with the right button along it, the cursor put back",
+         Move(row[0]) + "mousedown 3 " + Move(row[1]) + Move(row[2]) + Move(row[3]) + "mouseup 3 " + Move(f2) +
+             "click 3 " + Move(f1),
          same("floor"), nullptr},
         // On the isometric model the construct tools do nothing: the pointer
         // on the block's top shows the ghost there, in place of the block.
@@ -338,6 +354,248 @@ TEST_F(EditorViewInput, HoverButtonsWheelAndKeysShowOnTheScreen)
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(Settled(&after));
     EXPECT_TRUE(SameView(after, kept.at("model")));
+}
+
+
+// A picture of the construct view's as the sample installation writes it.
+struct ViewPicture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;  // 0xRRGGBB, 0xFF00FF see-through
+
+    static ViewPicture Of(uint32_t instance)
+    {
+        ViewPicture p;
+        for (const SampleInterfaceImage& image : SampleInterfaceImages())
+            if (image.group == 0xC41602B3 && image.instance == instance) {
+                p.width = image.width;
+                p.height = image.height;
+            }
+        p.rgb = SampleInterfacePixels(0xC41602B3, instance);
+        return p;
+    }
+    bool Opaque(int x, int y) const { return Pixel(x, y) != 0xFF00FF; }
+    uint32_t Pixel(int x, int y) const { return rgb[static_cast<size_t>(y * width + x)]; }
+    cRgb At(int x, int y) const
+    {
+        const uint32_t c = Pixel(x, y);
+        return {static_cast<int>(c >> 16), static_cast<int>((c >> 8) & 255), static_cast<int>(c & 255)};
+    }
+};
+
+// The guide planes' handles in the order the view keeps them: the flat
+// plane's at the box's x end and at its y end, plane y's and plane x's.
+// The top left of a handle's picture for a cursor cell: the projection of
+// the view-box point it stands on, the picture aligned to it by its right
+// or left edge, and centred on it or hanging from it.
+Point HandleAt(const Camera& c, int n, const std::vector<int>& cursor, const ViewPicture& p)
+{
+    switch (n) {
+    case 0: {
+        const Point q = c.Iso(c.x0 + c.nx, c.y0, cursor[2]);
+        return {q.x - p.width, q.y - p.height / 2};
+    }
+    case 1: {
+        const Point q = c.Iso(c.x0, c.y0 + c.ny, cursor[2]);
+        return {q.x, q.y - p.height / 2};
+    }
+    case 2: {
+        const Point q = c.Iso(c.x0 + c.nx, cursor[1], c.z0);
+        return {q.x - p.width, q.y};
+    }
+    default: return c.Iso(cursor[0], c.y0 + c.ny, c.z0);
+    }
+}
+
+// Pixels of a picture at a place that the X picture shows, of those the
+// picture does not leave see-through, and how many there are.
+std::pair<int, int> Matching(const cXwdPicture& shot, Point at, const ViewPicture& p)
+{
+    int matched = 0, opaque = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (p.Opaque(x, y)) {
+                ++opaque;
+                matched += shot.Near(at.x + x, at.y + y, p.At(x, y)) ? 1 : 0;
+            }
+    return {matched, opaque};
+}
+
+// Where the pointer takes a handle: the middle of its bar in the picture's
+// middle column.
+Point Grip(const ViewPicture& p)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < p.height; ++y)
+        if (p.Opaque(p.width / 2, y)) {
+            first = first < 0 ? y : first;
+            last = y;
+        }
+    return {p.width / 2, (first + last) / 2};
+}
+
+// The four handles stand where the view places them for the cursor cell;
+// with the pointer off the guide projections Page Up moves the flat plane's
+// two a level up (and Page Down back); and the real pointer drags each kind
+// of handle along its axis, its plane (drawn while the pointer rests on the
+// handle) moving with it.
+TEST_F(EditorViewInput, TheHandlesStandWherePlacedAndDragTheirPlanes)
+{
+    const Camera& c = mCam;
+    const ViewPicture pictures[4] = {ViewPicture::Of(0xC6), ViewPicture::Of(0xC7), ViewPicture::Of(0xC5),
+                                     ViewPicture::Of(0xC4)};
+    for (const ViewPicture& p : pictures)
+        ASSERT_GT(p.width, 0);
+    const auto shown = [&](const cXwdPicture& shot, int n, const std::vector<int>& cell) {
+        const auto [matched, opaque] = Matching(shot, HandleAt(c, n, cell, pictures[n]), pictures[n]);
+        return opaque > 0 && matched == opaque;
+    };
+    const auto gone = [&](const cXwdPicture& shot, int n, const std::vector<int>& cell) {
+        const auto [matched, opaque] = Matching(shot, HandleAt(c, n, cell, pictures[n]), pictures[n]);
+        return matched * 2 < opaque;
+    };
+    cXwdPicture start;
+    ASSERT_TRUE(Settled(&start)) << "the picture does not settle";
+    const cRgb background = start.At(c.At(20, 20).x, c.At(20, 20).y);
+    for (int n = 0; n < 4; ++n)
+        EXPECT_TRUE(shown(start, n, mCursor)) << n;
+    const auto at = [](const cXwdPicture& p, Point q) { return p.At(q.x, q.y); };
+    // Points on the planes drawn through a cell, high in the box, above
+    // what the sample building holds.
+    const auto planeX = [&](int column) {
+        return c.Plane(c.Iso(column, c.y0, c.z0), c.ny << c.zoom, c.ny << (c.zoom - 1), 0, -(c.nz << c.zoom), 8, 14);
+    };
+    const auto planeY = [&](int row) {
+        return c.Plane(c.Iso(c.x0, row, c.z0), -(c.nx << c.zoom), c.ny << (c.zoom - 1), 0, -(c.nz << c.zoom), 8, 14);
+    };
+    struct Step {
+        const char* what;
+        int handle;     // the handle the pointer drags, or -1 for a key
+        Point by;       // the drag's way on the screen
+        const char* keys;
+        std::vector<int> cell;  // the cursor cell afterwards
+        std::function<bool(const cXwdPicture&)> plane;  // the moved plane shows, or null
+    };
+    const int cell = 1 << c.zoom, half = cell / 2;
+    std::vector<int> cursor = mCursor;
+    const auto with = [](std::vector<int> v, int axis, int by) {
+        v[static_cast<size_t>(axis)] += by;
+        return v;
+    };
+    const std::vector<int> up = with(cursor, 2, 1);
+    const std::vector<int> xMoved = with(cursor, 0, 2), yMoved = with(xMoved, 1, 2), zMoved = with(yMoved, 2, 2);
+    const std::vector<Step> steps = {
+        {"Page Up with the pointer off the projections", -1, {}, "key Prior", up, nullptr},
+        {"Page Down", -1, {}, "key Next", cursor, nullptr},
+        // Two cells toward the front along x: the plane x handle down the
+        // box's front right edge.
+        {"a drag of the plane x handle", 3, {-2 * cell, 2 * half}, nullptr, xMoved,
+         [&](const cXwdPicture& p) {
+             return !(at(p, planeX(xMoved[0])) == background) && at(p, planeX(cursor[0])) == background;
+         }},
+        {"a drag of the plane y handle", 2, {2 * cell, 2 * half}, nullptr, yMoved,
+         [&](const cXwdPicture& p) {
+             return !(at(p, planeY(yMoved[1])) == background) && at(p, planeY(cursor[1])) == background;
+         }},
+        {"a drag of the flat plane's handle", 1, {0, -2 * cell}, nullptr, zMoved,
+         [&](const cXwdPicture& p) {
+             return !(at(p, c.FlatPlane(zMoved[2])) == background) && at(p, c.FlatPlane(cursor[2])) == background;
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        std::string input;
+        if (step.handle < 0) {
+            input = Move(c.At(20, 20)) + step.keys;
+        } else {
+            const Point grip = Grip(pictures[step.handle]);
+            const Point from = HandleAt(c, step.handle, cursor, pictures[step.handle]);
+            const Point p{from.x + grip.x, from.y + grip.y};
+            input = Move(p) + "mousedown 1 " + Move({p.x + step.by.x / 2, p.y + step.by.y / 2}) +
+                    Move({p.x + step.by.x, p.y + step.by.y}) + "mouseup 1";
+        }
+        const std::vector<int> before = cursor;
+        const auto shows = [&](const cXwdPicture& p) {
+            for (int n = 0; n < 4; ++n) {
+                if (!shown(p, n, step.cell))
+                    return false;
+                const bool moved = HandleAt(c, n, before, pictures[n]).x != HandleAt(c, n, step.cell, pictures[n]).x ||
+                                   HandleAt(c, n, before, pictures[n]).y != HandleAt(c, n, step.cell, pictures[n]).y;
+                if (moved && !gone(p, n, before))
+                    return false;
+            }
+            return step.plane == nullptr || step.plane(p);
+        };
+        ASSERT_TRUE(mX->Xdo(input));
+        cXwdPicture now;
+        ASSERT_TRUE(mX->WaitForShot(shows, 10s, &now)) << Log();
+        ASSERT_TRUE(Settled(&now));
+        EXPECT_TRUE(shows(now));
+        cursor = step.cell;
+    }
+}
+
+class EditorPlainViewInput : public EditorViewInput {
+protected:
+    EditorPlainViewInput() { mHoldTab = 4; }
+};
+
+bool Lawn(cRgb c)
+{
+    return c.g > c.r + 30 && c.g > c.b + 30;
+}
+bool Paving(cRgb c)
+{
+    return c.r > 170 && c.g > 170 && c.b > 150 && c.r > c.b + 10 && c.r - c.g < 20;
+}
+bool Soil(cRgb c)
+{
+    return c.r > c.g + 20 && c.g > c.b + 10 && c.r < 160;
+}
+
+// The plain view (the fifth tab) at the home zoom draws the plot picture
+// of the building's lot size under it, its middle at the lot's offset from
+// the footprint's back corner: the screen shows the picture's own pixels
+// round the footprint, lawn by its sides, pavement beyond its side corners,
+// the slab below the front and the background beyond.
+TEST_F(EditorPlainViewInput, ThePlotPictureLiesRoundTheBuilding)
+{
+    const Camera& c = mCam;
+    ASSERT_EQ(c.z0, 0);
+    ASSERT_EQ(c.nx, 8);  // the first sample building, lot size 1
+    const ViewPicture plot = ViewPicture::Of(0xC1);
+    ASSERT_GT(plot.width, 0);
+    cXwdPicture shot;
+    ASSERT_TRUE(Settled(&shot)) << "the picture does not settle";
+    const cRgb background = shot.At(c.At(20, 20).x, c.At(20, 20).y);
+    // The footprint's top surface, a level above the anchor.
+    const int cell = 1 << c.zoom, n = c.nx;
+    const Point top = c.At(c.anchor.x, c.anchor.y - cell);
+    const Point left{top.x - n * cell, top.y + n * cell / 2}, right{top.x + n * cell, top.y + n * cell / 2},
+        bottom{top.x, top.y + n * cell};
+    const Point corner{top.x + 7 - plot.width / 2, top.y - 22 - plot.height / 2};  // the picture's top left
+    const auto mid = [](Point p, Point q, int dy) { return Point{(p.x + q.x) / 2, (p.y + q.y) / 2 + dy}; };
+    struct Probe {
+        Point at;
+        bool (*kind)(cRgb);
+    };
+    const Probe probes[] = {
+        {mid(left, bottom, 3), &Lawn},
+        {mid(right, bottom, 3), &Lawn},
+        {{left.x + 2 * cell, left.y - cell - 3}, &Lawn},  // beside the building's back
+        {{right.x - 2 * cell, right.y - cell - 3}, &Lawn},
+        {{left.x - 20, left.y}, &Paving},
+        {{right.x + 20, right.y}, &Paving},
+        {{bottom.x - 2, bottom.y + 18}, &Soil},
+    };
+    for (const Probe& probe : probes) {
+        SCOPED_TRACE(testing::Message() << probe.at.x << "," << probe.at.y);
+        const Point in{probe.at.x - corner.x, probe.at.y - corner.y};
+        ASSERT_TRUE(in.x >= 0 && in.y >= 0 && in.x < plot.width && in.y < plot.height);
+        EXPECT_TRUE(probe.kind(plot.At(in.x, in.y)));
+        EXPECT_TRUE(shot.Near(probe.at.x, probe.at.y, plot.At(in.x, in.y)));
+    }
+    for (const Point& p : {Point{left.x - 40, left.y}, Point{right.x + 40, right.y}, Point{bottom.x, bottom.y + 24}})
+        EXPECT_EQ(shot.At(p.x, p.y), background) << p.x << "," << p.y;
 }
 
 }  // namespace
