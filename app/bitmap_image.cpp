@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "foundation/byte_order.h"
-#include "graphics/buffer_w95.h"
+#include "foundation/files/byte_order.h"
+#include "graphics/buffers/buffer_w95.h"
 #include "platform/modules/modules.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "graphics/pixel_format.h"
+#include "graphics/buffers/pixel_format.h"
 
 class cKXBuffer;
 class cKXBufferW95;

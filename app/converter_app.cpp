@@ -1,6 +1,6 @@
 #include "app/converter_app.h"
 
-#include "building/render_context.h"
+#include "building/render/render_context.h"
 
 #include <cstdio>
 #include <utility>
@@ -13,22 +13,22 @@
 #include "app/registry_values.h"
 #include "app/string_table.h"
 #include "app/timed_popup.h"
-#include "building/converter_core.h"
-#include "foundation/debug_stream_w95.h"
-#include "foundation/directory.h"
-#include "foundation/framework.h"
-#include "foundation/ini_file.h"
-#include "foundation/locale_mgr.h"
-#include "foundation/path.h"
-#include "graphics/display_system.h"
-#include "graphics/font_manager.h"
-#include "graphics/main_window.h"
+#include "building/conversion/converter_core.h"
+#include "foundation/runtime/debug_stream_w95.h"
+#include "foundation/files/directory.h"
+#include "foundation/com/framework.h"
+#include "foundation/files/ini_file.h"
+#include "foundation/text/locale_mgr.h"
+#include "foundation/files/path.h"
+#include "graphics/display/display_system.h"
+#include "graphics/text/font_manager.h"
+#include "graphics/display/main_window.h"
 #include "resources/resource_manager.h"
 #include "platform/host/message_box.h"
-#include "windows/cursor_mgr.h"
-#include "windows/win.h"
-#include "windows/win_mgr.h"
-#include "windows/win_style.h"
+#include "windows/core/cursor_mgr.h"
+#include "windows/core/win.h"
+#include "windows/core/win_mgr.h"
+#include "windows/core/win_style.h"
 
 namespace {
 

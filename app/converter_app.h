@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "foundation/app.h"
-#include "foundation/string_object.h"
+#include "foundation/com/app.h"
+#include "foundation/text/string_object.h"
 
 class cKXWin;
 class cAppFrameWindow;

@@ -4,15 +4,15 @@
 
 #include "app/bitmap_image.h"
 #include "app/timed_popup.h"
-#include "building/converter_core.h"
-#include "foundation/com_director.h"
-#include "foundation/com_library.h"
-#include "foundation/unknown.h"
-#include "graphics/buffer_w95.h"
-#include "windows/script_win.h"
-#include "windows/win.h"
-#include "windows/win_messages.h"
-#include "windows/win_mgr.h"
+#include "building/conversion/converter_core.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/com_library.h"
+#include "foundation/com/unknown.h"
+#include "graphics/buffers/buffer_w95.h"
+#include "windows/core/script_win.h"
+#include "windows/core/win.h"
+#include "windows/core/win_messages.h"
+#include "windows/core/win_mgr.h"
 
 namespace {
 constexpr uint32_t kKeyEnter = 13;

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/handler_dialog.h"
-#include "foundation/string_object.h"
-#include "windows/win.h"
+#include "foundation/text/string_object.h"
+#include "windows/core/win.h"
 
 class cKXFont;
 class cKXWin;

@@ -3,7 +3,7 @@
 // plug-in folders are all set by the application (the game folder), so it
 // never reads them from a settings file of its own.
 
-#include "foundation/dir_manager.h"
+#include "foundation/com/dir_manager.h"
 
 // The system table (0x6c) goes on with the three folder setters.
 class cConverterDirManagerSystemInterface : public cWQDirManagerSystemInterface {

@@ -3,7 +3,7 @@
 // dialog and the image-file component by class id; the program's
 // GetAppCOMDirector answers it.
 
-#include "foundation/com_director.h"
+#include "foundation/com/com_director.h"
 
 inline constexpr uint32_t kConverterDirectorID = 0x1A917252;
 

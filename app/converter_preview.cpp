@@ -2,12 +2,12 @@
 // fields whose changes decide what is saved and when saving is offered.
 
 #include "app/converter_controller.h"
-#include "building/converter_core.h"
-#include "graphics/buffer.h"
-#include "windows/cursor_mgr.h"
-#include "windows/win.h"
-#include "windows/win_image.h"
-#include "windows/win_text_field.h"
+#include "building/conversion/converter_core.h"
+#include "graphics/buffers/buffer.h"
+#include "windows/core/cursor_mgr.h"
+#include "windows/core/win.h"
+#include "windows/controls/win_image.h"
+#include "windows/controls/win_text_field.h"
 
 cWQString cConverterController::LotSizeText(uint32_t lotSize)
 {

@@ -7,18 +7,18 @@
 
 #include "app/converter_controller.h"
 #include "app/string_table.h"
-#include "building/code_page_chars.h"
-#include "building/converter_core.h"
-#include "foundation/directory.h"
-#include "foundation/path.h"
-#include "resources/string_resource.h"
-#include "windows/cursor_mgr.h"
-#include "foundation/service_accessors.h"
+#include "building/conversion/code_page_chars.h"
+#include "building/conversion/converter_core.h"
+#include "foundation/files/directory.h"
+#include "foundation/files/path.h"
+#include "resources/kinds/string_resource.h"
+#include "windows/core/cursor_mgr.h"
+#include "foundation/com/service_accessors.h"
 #include "platform/fs/file_system.h"
 #include "platform/locale/code_page.h"
-#include "windows/win.h"
-#include "windows/win_mgr.h"
-#include "windows/win_msg_box.h"
+#include "windows/core/win.h"
+#include "windows/core/win_mgr.h"
+#include "windows/controls/win_msg_box.h"
 
 namespace {
 

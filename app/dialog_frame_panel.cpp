@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "graphics/buffer.h"
-#include "graphics/font.h"
-#include "graphics/font_manager.h"
-#include "graphics/pixel_format.h"
-#include "resources/orb_buffer.h"
-#include "windows/text_fit.h"
-#include "windows/win_btn.h"
-#include "windows/win_style.h"
+#include "graphics/buffers/buffer.h"
+#include "graphics/text/font.h"
+#include "graphics/text/font_manager.h"
+#include "graphics/buffers/pixel_format.h"
+#include "resources/kinds/orb_buffer.h"
+#include "windows/core/text_fit.h"
+#include "windows/controls/win_btn.h"
+#include "windows/core/win_style.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "foundation/string_object.h"
-#include "windows/win_bevel.h"
+#include "foundation/text/string_object.h"
+#include "windows/controls/win_bevel.h"
 
 class cKXFont;
 class cKXBuffer;

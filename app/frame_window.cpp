@@ -1,8 +1,8 @@
 #include "app/frame_window.h"
 
 #include "app/converter_app.h"
-#include "graphics/buffer.h"
-#include "windows/win_mgr.h"
+#include "graphics/buffers/buffer.h"
+#include "windows/core/win_mgr.h"
 
 cAppFrameWindow::~cAppFrameWindow()
 {

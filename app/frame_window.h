@@ -3,7 +3,7 @@
 // behind the dialogs in its back colour and, once added, starts the
 // converter dialog by posting itself kMsgFrameStart.
 
-#include "windows/win.h"
+#include "windows/core/win.h"
 
 class cConverterApp;
 

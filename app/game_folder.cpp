@@ -1,6 +1,6 @@
 #include "app/game_folder.h"
 
-#include "building/converter_core.h"
+#include "building/conversion/converter_core.h"
 
 // The converter core keeps the folder: it builds the plug-in paths from it.
 const cWQString& GetGameFolder()

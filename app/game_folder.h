@@ -3,7 +3,7 @@
 // a backslash, or empty when that folder does not exist. Set once when the
 // application object is made; the base of every path into the game.
 
-#include "foundation/string_object.h"
+#include "foundation/text/string_object.h"
 
 const cWQString& GetGameFolder();
 void SetGameFolder(const cWQString& folder);

@@ -4,14 +4,14 @@
 #include <new>
 
 #include "app/dialog_frame_panel.h"
-#include "foundation/com_director.h"
-#include "foundation/com_library.h"
-#include "foundation/message_server.h"
-#include "graphics/buffer.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/com_library.h"
+#include "foundation/runtime/message_server.h"
+#include "graphics/buffers/buffer.h"
 #include "resources/resource_accessors.h"
-#include "windows/win_bevel.h"
-#include "windows/win_mgr.h"
-#include "windows/win_style.h"
+#include "windows/controls/win_bevel.h"
+#include "windows/core/win_mgr.h"
+#include "windows/core/win_style.h"
 
 namespace {
 

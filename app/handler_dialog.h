@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "foundation/unknown.h"
-#include "windows/script_win.h"
-#include "windows/win.h"
+#include "foundation/com/unknown.h"
+#include "windows/core/script_win.h"
+#include "windows/core/win.h"
 
 class cDialogFramePanel;
 class cKXBuffer;

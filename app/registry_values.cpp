@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "foundation/locale_mgr.h"
+#include "foundation/text/locale_mgr.h"
 #include "platform/registry/registry.h"
 
 namespace {

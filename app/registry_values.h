@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/string_object.h"
+#include "foundation/text/string_object.h"
 
 class cWQLocaleMgr;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/locale_mgr.h"
+#include "foundation/text/locale_mgr.h"
 #include "platform/modules/modules.h"
 
 namespace {

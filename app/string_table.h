@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/string_object.h"
+#include "foundation/text/string_object.h"
 
 inline constexpr uint32_t kStrDialogTitle = 100100;
 inline constexpr uint32_t kStrSaveButtonText = 100200;

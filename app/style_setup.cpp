@@ -7,17 +7,17 @@
 
 #include "app/converter_app.h"
 #include "app/game_folder.h"
-#include "foundation/locale_mgr.h"
-#include "graphics/buffer.h"
-#include "graphics/display_system.h"
-#include "graphics/font.h"
-#include "graphics/font_manager.h"
-#include "graphics/pixel_format.h"
-#include "resources/orb_buffer.h"
-#include "resources/string_resource.h"
-#include "windows/cursor_mgr.h"
-#include "windows/win_mgr.h"
-#include "windows/win_style.h"
+#include "foundation/text/locale_mgr.h"
+#include "graphics/buffers/buffer.h"
+#include "graphics/display/display_system.h"
+#include "graphics/text/font.h"
+#include "graphics/text/font_manager.h"
+#include "graphics/buffers/pixel_format.h"
+#include "resources/kinds/orb_buffer.h"
+#include "resources/kinds/string_resource.h"
+#include "windows/core/cursor_mgr.h"
+#include "windows/core/win_mgr.h"
+#include "windows/core/win_style.h"
 
 namespace {
 

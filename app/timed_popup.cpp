@@ -4,11 +4,11 @@
 #include <mutex>
 
 #include "app/string_table.h"
-#include "graphics/buffer.h"
-#include "graphics/display_system.h"
-#include "graphics/font.h"
-#include "windows/win_mgr.h"
-#include "windows/win_style.h"
+#include "graphics/buffers/buffer.h"
+#include "graphics/display/display_system.h"
+#include "graphics/text/font.h"
+#include "windows/core/win_mgr.h"
+#include "windows/core/win_style.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "foundation/timers.h"
-#include "windows/win.h"
+#include "foundation/runtime/timers.h"
+#include "windows/core/win.h"
 
 inline constexpr uint32_t kMsgTimedPopupTick = 0x3F4;
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/blend_rows.h"
-#include "graphics/blend_tables.h"
-#include "graphics/pixel_blend.h"
+#include "graphics/blend/blend_rows.h"
+#include "graphics/blend/blend_tables.h"
+#include "graphics/blend/pixel_blend.h"
 
 namespace {
 

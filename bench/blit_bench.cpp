@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "foundation/com_director.h"
-#include "foundation/display_driver.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/display_driver.h"
 #include "tests/support/test_display_driver.h"
-#include "graphics/buffer_w95.h"
+#include "graphics/buffers/buffer_w95.h"
 
 namespace {
 

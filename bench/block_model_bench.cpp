@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "building/block_model.h"
+#include "building/model/block_model.h"
 
 namespace {
 

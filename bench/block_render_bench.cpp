@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "bench/support/osmesa_peer.h"
-#include "building/block_renderer.h"
-#include "building/image_library.h"
-#include "building/texture.h"
-#include "building/texture_table.h"
-#include "graphics/buffer_w95.h"
+#include "building/render/block_renderer.h"
+#include "building/model/image_library.h"
+#include "building/model/texture.h"
+#include "building/model/texture_table.h"
+#include "graphics/buffers/buffer_w95.h"
 #include "tests/support/test_display_driver.h"
 
 

@@ -7,16 +7,16 @@
 #include <cstring>
 #include <string>
 
-#include "building/block_model.h"
-#include "building/construct_view.h"
-#include "building/construct_view_face_paint.h"
-#include "building/image_library.h"
-#include "foundation/com_director.h"
-#include "foundation/com_library.h"
-#include "graphics/buffer_w95.h"
-#include "graphics/display_system.h"
-#include "graphics/graphics_director.h"
-#include "graphics/pixel_format.h"
+#include "building/model/block_model.h"
+#include "building/construct_view/construct_view.h"
+#include "building/construct_view/construct_view_face_paint.h"
+#include "building/model/image_library.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/com_library.h"
+#include "graphics/buffers/buffer_w95.h"
+#include "graphics/display/display_system.h"
+#include "graphics/display/graphics_director.h"
+#include "graphics/buffers/pixel_format.h"
 #include "tests/support/test_display_driver.h"
 
 namespace {

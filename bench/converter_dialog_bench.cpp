@@ -12,15 +12,15 @@
 #include "app/converter_controller.h"
 #include "app/converter_director.h"
 #include "bench/support/bench_folder.h"
-#include "foundation/framework.h"
-#include "graphics/buffer.h"
-#include "graphics/display_system.h"
+#include "foundation/com/framework.h"
+#include "graphics/buffers/buffer.h"
+#include "graphics/display/display_system.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
 #include "platform/surfaces/surfaces.h"
 #include "tools/sample_layout.h"
-#include "windows/win.h"
-#include "windows/win_mgr.h"
+#include "windows/core/win.h"
+#include "windows/core/win_mgr.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "bench/support/bench_folder.h"
 #include "platform/fs/file_system.h"
-#include "resources/db_segment_indexed_file.h"
+#include "resources/store/db_segment_indexed_file.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "building/image_scaling.h"
-#include "foundation/com_director.h"
-#include "foundation/com_library.h"
-#include "graphics/buffer_w95.h"
-#include "graphics/display_system.h"
-#include "graphics/graphics_director.h"
+#include "building/render/image_scaling.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/com_library.h"
+#include "graphics/buffers/buffer_w95.h"
+#include "graphics/display/display_system.h"
+#include "graphics/display/graphics_director.h"
 #include "tests/support/test_display_driver.h"
 
 namespace {

@@ -9,21 +9,21 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/app.h"
-#include "foundation/command_line.h"
-#include "foundation/framework.h"
-#include "graphics/bitmap_font.h"
-#include "graphics/buffer.h"
-#include "graphics/buffer_w95.h"
-#include "graphics/display_system.h"
+#include "foundation/com/app.h"
+#include "foundation/files/command_line.h"
+#include "foundation/com/framework.h"
+#include "graphics/text/bitmap_font.h"
+#include "graphics/buffers/buffer.h"
+#include "graphics/buffers/buffer_w95.h"
+#include "graphics/display/display_system.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
 #include "platform/surfaces/surfaces.h"
 #include "tests/support/font_files.h"
 #include "tests/support/temp_folder.h"
-#include "windows/win_list_box.h"
-#include "windows/win_mgr.h"
-#include "windows/win_style.h"
+#include "windows/controls/win_list_box.h"
+#include "windows/core/win_mgr.h"
+#include "windows/core/win_style.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/lz_codec.h"
+#include "foundation/compression/lz_codec.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "bench/support/bench_folder.h"
 #include "platform/fs/file_system.h"
-#include "resources/db_segment_packed.h"
+#include "resources/store/db_segment_packed.h"
 
 namespace {
 

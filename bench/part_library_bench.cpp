@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "building/image_library.h"
-#include "building/pixel_convert.h"
-#include "foundation/display_driver.h"
-#include "graphics/buffer_w95.h"
+#include "building/model/image_library.h"
+#include "building/model/pixel_convert.h"
+#include "foundation/com/display_driver.h"
+#include "graphics/buffers/buffer_w95.h"
 #include "platform/fs/file_system.h"
 #include "tests/building/format_display.h"
 #include "tests/support/test_display_driver.h"

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "graphics/pixel_blend.h"
-#include "graphics/pixel_format.h"
-#include "graphics/rle_image_data.h"
+#include "graphics/blend/pixel_blend.h"
+#include "graphics/buffers/pixel_format.h"
+#include "graphics/sprites/rle_image_data.h"
 
 namespace {
 

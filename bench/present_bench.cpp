@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "graphics/buffer_w95.h"
-#include "graphics/graphics_system.h"
+#include "graphics/buffers/buffer_w95.h"
+#include "graphics/display/graphics_system.h"
 #include "tests/support/stub_display.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/fs/file_system.h"
-#include "resources/qiff_file.h"
+#include "resources/store/qiff_file.h"
 
 namespace {
 

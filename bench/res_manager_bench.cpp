@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "foundation/com_director.h"
-#include "foundation/com_library.h"
-#include "resources/db_record.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/com_library.h"
+#include "resources/store/db_record.h"
 #include "resources/resource_manager.h"
 
 namespace {

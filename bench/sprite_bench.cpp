@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/com_director.h"
-#include "graphics/blend_tables.h"
-#include "graphics/pixel_blend.h"
-#include "graphics/rle_draw.h"
-#include "graphics/rle_image_data.h"
+#include "foundation/com/com_director.h"
+#include "graphics/blend/blend_tables.h"
+#include "graphics/blend/pixel_blend.h"
+#include "graphics/sprites/rle_draw.h"
+#include "graphics/sprites/rle_image_data.h"
 
 namespace {
 

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "foundation/byte_order.h"
-#include "foundation/com_director.h"
-#include "foundation/com_library.h"
-#include "foundation/lz_codec.h"
-#include "graphics/buffer_w95.h"
-#include "graphics/display_system.h"
-#include "graphics/graphics_director.h"
-#include "graphics/rle_image.h"
+#include "foundation/files/byte_order.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/com_library.h"
+#include "foundation/compression/lz_codec.h"
+#include "graphics/buffers/buffer_w95.h"
+#include "graphics/display/display_system.h"
+#include "graphics/display/graphics_director.h"
+#include "graphics/sprites/rle_image.h"
 #include "platform/fs/file_system.h"
-#include "resources/sprite_segment.h"
+#include "resources/kinds/sprite_segment.h"
 #include "tests/support/test_display_driver.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "foundation/com_director.h"
-#include "foundation/display_driver.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/display_driver.h"
 #include "tests/support/test_display_driver.h"
-#include "graphics/bitmap_font.h"
-#include "graphics/buffer_w95.h"
-#include "graphics/scalable_font.h"
+#include "graphics/text/bitmap_font.h"
+#include "graphics/buffers/buffer_w95.h"
+#include "graphics/text/scalable_font.h"
 #include "platform/surfaces/surfaces.h"
 
 namespace {

@@ -11,21 +11,21 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/app.h"
-#include "foundation/command_line.h"
-#include "foundation/framework.h"
-#include "graphics/buffer.h"
-#include "graphics/buffer_w95.h"
-#include "graphics/display_system.h"
-#include "graphics/scalable_font.h"
+#include "foundation/com/app.h"
+#include "foundation/files/command_line.h"
+#include "foundation/com/framework.h"
+#include "graphics/buffers/buffer.h"
+#include "graphics/buffers/buffer_w95.h"
+#include "graphics/display/display_system.h"
+#include "graphics/text/scalable_font.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
 #include "platform/surfaces/surfaces.h"
 #include "tests/support/synthetic_glyphs.h"
-#include "windows/win_mgr.h"
-#include "windows/win_scroll_bar.h"
-#include "windows/win_style.h"
-#include "windows/win_text_edit.h"
+#include "windows/core/win_mgr.h"
+#include "windows/controls/win_scroll_bar.h"
+#include "windows/core/win_style.h"
+#include "windows/text_edit/win_text_edit.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "graphics/scalable_font.h"
+#include "graphics/text/scalable_font.h"
 #include "tests/support/synthetic_glyphs.h"
 #include "tests/support/test_display_driver.h"
-#include "graphics/buffer.h"
-#include "windows/win_mgr.h"
-#include "windows/win_text_field.h"
+#include "graphics/buffers/buffer.h"
+#include "windows/core/win_mgr.h"
+#include "windows/controls/win_text_field.h"
 
 namespace {
 

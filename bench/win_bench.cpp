@@ -9,17 +9,17 @@
 #include <cstdlib>
 #include <vector>
 
-#include "foundation/app.h"
-#include "foundation/command_line.h"
-#include "foundation/framework.h"
-#include "graphics/buffer.h"
-#include "graphics/buffer_w95.h"
-#include "graphics/display_system.h"
+#include "foundation/com/app.h"
+#include "foundation/files/command_line.h"
+#include "foundation/com/framework.h"
+#include "graphics/buffers/buffer.h"
+#include "graphics/buffers/buffer_w95.h"
+#include "graphics/display/display_system.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
 #include "platform/surfaces/surfaces.h"
-#include "windows/win_mgr.h"
-#include "windows/win_style.h"
+#include "windows/core/win_mgr.h"
+#include "windows/core/win_style.h"
 
 namespace {
 

@@ -68,21 +68,23 @@ set(TRAVONEL_UNITY_ALONE
   app/editor/building_chooser_layout.cpp
   app/editor/building_preview_window.cpp
   app/style_setup.cpp
-  building/construct_view_input.cpp
-  building/construct_view_paint.cpp
-  building/texture_surface.cpp
-  graphics/buffer_draw.cpp
-  graphics/display_system.cpp
+  building/construct_view/construct_view_input.cpp
+  building/construct_view/construct_view_paint.cpp
+  building/model/texture_surface.cpp
+  graphics/buffers/buffer_draw.cpp
+  graphics/buffers/raster.cpp
+  graphics/display/display_system.cpp
   platform/host/x_message_box.cpp
   platform/host/x_wake_errors.cpp
-  resources/db_segment_qiff.cpp
-  windows/win_column_list.cpp
-  windows/win_combo_box.cpp
-  windows/win_list_box.cpp
-  windows/win_msg_box.cpp
-  windows/win_spinner.cpp
-  windows/win_text_field.cpp
-  windows/win_text_view.cpp)
+  resources/store/db_segment_qiff.cpp
+  windows/core/win_mgr.cpp
+  windows/controls/win_column_list.cpp
+  windows/controls/win_combo_box.cpp
+  windows/controls/win_list_box.cpp
+  windows/controls/win_msg_box.cpp
+  windows/controls/win_spinner.cpp
+  windows/controls/win_text_field.cpp
+  windows/controls/win_text_view.cpp)
 
 # Compile options of every test program (and of the precompiled header they
 # share, which must be built with the same ones).
@@ -97,10 +99,11 @@ function(travonel_test_compile_options target)
 endfunction()
 
 # travonel_tests(<folder> DEPS <libs...>): one GoogleTest program per
-# <role>_test.cpp of tests/<folder>, named test_<folder>_<role>.
+# <role>_test.cpp of tests/<folder> and its sub-folders, named
+# test_<folder>_<role>.
 function(travonel_tests folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
   foreach(src ${tests})
     get_filename_component(role ${src} NAME_WE)
     string(REGEX REPLACE "_test$" "" role ${role})

@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "foundation/byte_order.h"
+#include "foundation/files/byte_order.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include "codecs/bmp_codec.h"
 #include "codecs/tga_codec.h"
-#include "foundation/byte_order.h"
-#include "foundation/com_director.h"
-#include "foundation/unknown.h"
-#include "graphics/display_system.h"
+#include "foundation/files/byte_order.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/unknown.h"
+#include "graphics/display/display_system.h"
 #include "platform/fs/file_system.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "codecs/imavex.h"
-#include "foundation/interface.h"
-#include "foundation/string_object.h"
-#include "graphics/buffer.h"
+#include "foundation/com/interface.h"
+#include "foundation/text/string_object.h"
+#include "graphics/buffers/buffer.h"
 
 class cKXDisplayInterface;
 

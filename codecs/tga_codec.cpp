@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/byte_order.h"
+#include "foundation/files/byte_order.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "resources/resource.h"
 
-#include "resources/db_record.h"
-#include "resources/lock_guard.h"
+#include "resources/store/db_record.h"
+#include "resources/store/lock_guard.h"
 
 cWQCriticalSection& KXGetResourceLock()
 {

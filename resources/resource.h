@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "foundation/threads.h"
-#include "foundation/unknown.h"
-#include "resources/res_key.h"
+#include "foundation/runtime/threads.h"
+#include "foundation/com/unknown.h"
+#include "resources/store/res_key.h"
 
 class cKXDBRecord;
 

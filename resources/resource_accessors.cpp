@@ -1,12 +1,12 @@
 #include "resources/resource_accessors.h"
 
-#include "foundation/app.h"
-#include "foundation/dir_manager.h"
-#include "foundation/framework.h"
-#include "foundation/message_server.h"
-#include "foundation/service_accessors.h"
-#include "graphics/blend_util.h"
-#include "graphics/pixel_format_helper.h"
+#include "foundation/com/app.h"
+#include "foundation/com/dir_manager.h"
+#include "foundation/com/framework.h"
+#include "foundation/runtime/message_server.h"
+#include "foundation/com/service_accessors.h"
+#include "graphics/blend/blend_util.h"
+#include "graphics/buffers/pixel_format_helper.h"
 #include "resources/resource_manager.h"
 
 namespace {

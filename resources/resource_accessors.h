@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "foundation/interface.h"
-#include "foundation/string_object.h"
+#include "foundation/com/interface.h"
+#include "foundation/text/string_object.h"
 
 class cKXResourceManagerInterface;
 class cKXCompositeMessageTarget;

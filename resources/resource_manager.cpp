@@ -6,11 +6,11 @@
 #include <iterator>
 #include <vector>
 
-#include "foundation/com_director.h"
-#include "foundation/com_library.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/com_library.h"
 #include "platform/debug_output.h"
-#include "resources/db_record.h"
-#include "resources/lock_guard.h"
+#include "resources/store/db_record.h"
+#include "resources/store/lock_guard.h"
 
 int32_t cKXResourceManager::sSlowTickCount = 0;
 

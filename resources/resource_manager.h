@@ -8,12 +8,12 @@
 #include <deque>
 #include <map>
 
-#include "foundation/service_accessors.h"
-#include "foundation/system.h"
-#include "foundation/threads.h"
-#include "resources/db_segment.h"
-#include "resources/res_key.h"
-#include "resources/res_key_list.h"
+#include "foundation/com/service_accessors.h"
+#include "foundation/com/system.h"
+#include "foundation/runtime/threads.h"
+#include "resources/store/db_segment.h"
+#include "resources/store/res_key.h"
+#include "resources/store/res_key_list.h"
 #include "resources/resource.h"
 
 inline constexpr KXCLSID kKXCLSIDResourceManager{0x801998E4};

@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <new>
 
-#include "foundation/com_library.h"
-#include "foundation/compressor.h"
-#include "foundation/framework.h"
-#include "resources/db_segment_directory.h"
-#include "resources/db_segment_indexed_file.h"
-#include "resources/db_segment_packed.h"
-#include "resources/db_segment_qiff.h"
-#include "resources/image_buffer_loader.h"
-#include "resources/keymap_resource.h"
-#include "resources/lzo_compressor.h"
-#include "resources/palette_resource.h"
-#include "resources/res_key_list.h"
+#include "foundation/com/com_library.h"
+#include "foundation/compression/compressor.h"
+#include "foundation/com/framework.h"
+#include "resources/store/db_segment_directory.h"
+#include "resources/store/db_segment_indexed_file.h"
+#include "resources/store/db_segment_packed.h"
+#include "resources/store/db_segment_qiff.h"
+#include "resources/kinds/image_buffer_loader.h"
+#include "resources/kinds/keymap_resource.h"
+#include "resources/store/lzo_compressor.h"
+#include "resources/kinds/palette_resource.h"
+#include "resources/store/res_key_list.h"
 #include "resources/resource_manager.h"
 #include "resources/serial_loader.h"
-#include "resources/string_resource.h"
-#include "resources/token_resource.h"
+#include "resources/kinds/string_resource.h"
+#include "resources/kinds/token_resource.h"
 
 namespace {
 

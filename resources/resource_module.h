@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "foundation/com_director.h"
+#include "foundation/com/com_director.h"
 
 class cKXResourceManager;
 

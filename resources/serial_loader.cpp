@@ -1,7 +1,7 @@
 #include "resources/serial_loader.h"
 
-#include "foundation/com_library.h"
-#include "foundation/com_director.h"
+#include "foundation/com/com_library.h"
+#include "foundation/com/com_director.h"
 
 bool cKXSerialLoader::CreateResourceObject(uint32_t type, KXIID iid, void** out)
 {

@@ -28,16 +28,16 @@
 #include <string>
 #include <vector>
 
-#include "foundation/app.h"
-#include "foundation/com_director.h"
-#include "foundation/com_library.h"
-#include "foundation/framework.h"
-#include "foundation/message_server.h"
-#include "graphics/display_system.h"
-#include "graphics/font.h"
-#include "graphics/font_manager.h"
-#include "graphics/graphics_director.h"
-#include "graphics/main_window.h"
+#include "foundation/com/app.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/com_library.h"
+#include "foundation/com/framework.h"
+#include "foundation/runtime/message_server.h"
+#include "graphics/display/display_system.h"
+#include "graphics/text/font.h"
+#include "graphics/text/font_manager.h"
+#include "graphics/display/graphics_director.h"
+#include "graphics/display/main_window.h"
 #include "platform/host/window.h"
 #include "tools/tool_app.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/byte_order.h"
+#include "foundation/files/byte_order.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <cstdio>
 #include <string>
 
-#include "foundation/framework.h"
-#include "graphics/display_system.h"
+#include "foundation/com/framework.h"
+#include "graphics/display/display_system.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
 #include "tools/shown_msg_box.h"
 #include "tools/window_selftest.h"
-#include "windows/win_mgr.h"
-#include "windows/win_msg_box.h"
+#include "windows/core/win_mgr.h"
+#include "windows/controls/win_msg_box.h"
 
 namespace {
 

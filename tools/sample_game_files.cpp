@@ -5,22 +5,22 @@
 #include <fstream>
 #include <new>
 
-#include "building/segment_record.h"
-#include "foundation/app.h"
-#include "foundation/byte_order.h"
-#include "foundation/command_line.h"
-#include "foundation/framework.h"
-#include "graphics/buffer_w95.h"
-#include "graphics/display_system.h"
-#include "graphics/ddraw_surface.h"
-#include "graphics/font_manager.h"
-#include "graphics/pixel_format.h"
-#include "graphics/scalable_font.h"
+#include "building/files/segment_record.h"
+#include "foundation/com/app.h"
+#include "foundation/files/byte_order.h"
+#include "foundation/files/command_line.h"
+#include "foundation/com/framework.h"
+#include "graphics/buffers/buffer_w95.h"
+#include "graphics/display/display_system.h"
+#include "graphics/buffers/ddraw_surface.h"
+#include "graphics/text/font_manager.h"
+#include "graphics/buffers/pixel_format.h"
+#include "graphics/text/scalable_font.h"
 #include "platform/fs/file_system.h"
 #include "platform/glyphs/glyphs.h"
-#include "resources/db_segment_indexed_file.h"
-#include "resources/image_resource.h"
-#include "resources/string_resource.h"
+#include "resources/store/db_segment_indexed_file.h"
+#include "resources/kinds/image_resource.h"
+#include "resources/kinds/string_resource.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // What the self-tests that answer a message box look for: the box the
 // window manager shows.
 
-#include "windows/win.h"
-#include "windows/win_mgr.h"
-#include "windows/win_msg_box.h"
+#include "windows/core/win.h"
+#include "windows/core/win_mgr.h"
+#include "windows/controls/win_msg_box.h"
 
 // The message box among the manager's root children, or null.
 inline cKXWin* FindShownMessageBox(cKXWinMgr* manager)

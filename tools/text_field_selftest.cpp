@@ -15,13 +15,13 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/framework.h"
+#include "foundation/com/framework.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
 #include "tools/window_selftest.h"
-#include "windows/win_mgr.h"
-#include "windows/win_text_edit.h"
-#include "windows/win_text_field.h"
+#include "windows/core/win_mgr.h"
+#include "windows/text_edit/win_text_edit.h"
+#include "windows/controls/win_text_field.h"
 
 namespace {
 

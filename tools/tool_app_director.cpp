@@ -1,7 +1,7 @@
 // The program's own COM director in the tools, and their framework run.
-#include "foundation/app.h"
-#include "foundation/com_director.h"
-#include "foundation/framework.h"
+#include "foundation/com/app.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/framework.h"
 #include "tools/tool_app.h"
 
 namespace {

@@ -30,14 +30,14 @@
 #include "app/converter_controller.h"
 #include "app/converter_director.h"
 #include "app/timed_popup.h"
-#include "foundation/command_line.h"
-#include "foundation/framework.h"
-#include "graphics/display_system.h"
+#include "foundation/files/command_line.h"
+#include "foundation/com/framework.h"
+#include "graphics/display/display_system.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
 #include "tools/shown_msg_box.h"
-#include "windows/win.h"
-#include "windows/win_mgr.h"
+#include "windows/core/win.h"
+#include "windows/core/win_mgr.h"
 
 #ifdef TRAVONEL_HAVE_SDL2
 #include <SDL.h>

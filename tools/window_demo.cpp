@@ -15,20 +15,20 @@
 #include <string>
 #include <vector>
 
-#include "foundation/app.h"
-#include "foundation/com_director.h"
-#include "foundation/framework.h"
-#include "foundation/message_server.h"
-#include "foundation/url_registry.h"
-#include "graphics/display_system.h"
-#include "graphics/graphics_director.h"
+#include "foundation/com/app.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/framework.h"
+#include "foundation/runtime/message_server.h"
+#include "foundation/files/url_registry.h"
+#include "graphics/display/display_system.h"
+#include "graphics/display/graphics_director.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
 #include "tools/tool_app.h"
-#include "windows/win_bevel.h"
-#include "windows/win_mgr.h"
-#include "windows/win_poly.h"
-#include "windows/win_style.h"
+#include "windows/controls/win_bevel.h"
+#include "windows/core/win_mgr.h"
+#include "windows/controls/win_poly.h"
+#include "windows/core/win_style.h"
 
 #ifdef TRAVONEL_HAVE_SDL2
 #include <SDL.h>

@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/app.h"
-#include "foundation/framework.h"
-#include "foundation/message_server.h"
-#include "graphics/display_system.h"
-#include "graphics/font_manager.h"
-#include "graphics/graphics_director.h"
+#include "foundation/com/app.h"
+#include "foundation/com/framework.h"
+#include "foundation/runtime/message_server.h"
+#include "graphics/display/display_system.h"
+#include "graphics/text/font_manager.h"
+#include "graphics/display/graphics_director.h"
 #include "tools/tool_app.h"
-#include "windows/win_mgr.h"
-#include "windows/win_style.h"
+#include "windows/core/win_mgr.h"
+#include "windows/core/win_style.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/handler_dialog.h"
-#include "foundation/string_object.h"
+#include "foundation/text/string_object.h"
 
 class cConversionComponent;
 class cKXFont;

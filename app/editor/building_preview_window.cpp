@@ -4,15 +4,15 @@
 #include <cmath>
 
 #include "app/editor/editor_ids.h"
-#include "building/block_renderer.h"
-#include "building/construct_view.h"
-#include "building/image_scaling.h"
-#include "building/texture_table.h"
-#include "foundation/message_server.h"
-#include "foundation/service_accessors.h"
-#include "graphics/buffer.h"
-#include "graphics/display_system.h"
-#include "resources/orb_buffer.h"
+#include "building/render/block_renderer.h"
+#include "building/construct_view/construct_view.h"
+#include "building/render/image_scaling.h"
+#include "building/model/texture_table.h"
+#include "foundation/runtime/message_server.h"
+#include "foundation/com/service_accessors.h"
+#include "graphics/buffers/buffer.h"
+#include "graphics/display/display_system.h"
+#include "resources/kinds/orb_buffer.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "building/block_model.h"
-#include "graphics/raster.h"
-#include "graphics/rect.h"
-#include "windows/win.h"
+#include "building/model/block_model.h"
+#include "graphics/buffers/raster.h"
+#include "graphics/buffers/rect.h"
+#include "windows/core/win.h"
 
 class cBlockRenderer;
 class cKXBuffer;

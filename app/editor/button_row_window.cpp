@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "foundation/com_director.h"
-#include "foundation/com_library.h"
-#include "graphics/buffer.h"
-#include "windows/win_btn.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/com_library.h"
+#include "graphics/buffers/buffer.h"
+#include "windows/controls/win_btn.h"
 
 namespace {
 

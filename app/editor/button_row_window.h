@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "foundation/string_object.h"
-#include "windows/win.h"
+#include "foundation/text/string_object.h"
+#include "windows/core/win.h"
 
 class cKXBuffer;
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "building/conversion_component.h"
+#include "building/conversion/conversion_component.h"
 
 class cBuildingFileChooser;
 class cButtonBarScreen;

@@ -1,9 +1,9 @@
 #include "app/editor/editor_screen.h"
 
 #include "app/editor/tab_panel.h"
-#include "foundation/message_server.h"
-#include "foundation/service_accessors.h"
-#include "windows/win.h"
+#include "foundation/runtime/message_server.h"
+#include "foundation/com/service_accessors.h"
+#include "windows/core/win.h"
 
 cTabPanelScreen::~cTabPanelScreen()
 {

@@ -5,13 +5,13 @@
 
 #include "app/editor/editor_ids.h"
 #include "app/editor/sliding_panel.h"
-#include "foundation/com_director.h"
-#include "foundation/com_library.h"
-#include "foundation/message_server.h"
-#include "foundation/service_accessors.h"
-#include "graphics/buffer.h"
-#include "windows/win_combo_box.h"
-#include "windows/win_style.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/com_library.h"
+#include "foundation/runtime/message_server.h"
+#include "foundation/com/service_accessors.h"
+#include "graphics/buffers/buffer.h"
+#include "windows/controls/win_combo_box.h"
+#include "windows/core/win_style.h"
 
 namespace {
 

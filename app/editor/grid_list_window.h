@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/interface.h"
-#include "foundation/string_object.h"
-#include "windows/win.h"
+#include "foundation/com/interface.h"
+#include "foundation/text/string_object.h"
+#include "windows/core/win.h"
 
 class cKXBuffer;
 class cKXWinComboBoxInterface;

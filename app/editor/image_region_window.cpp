@@ -1,7 +1,7 @@
 #include "app/editor/image_region_window.h"
 
-#include "graphics/buffer.h"
-#include "windows/win_messages.h"
+#include "graphics/buffers/buffer.h"
+#include "windows/core/win_messages.h"
 
 cImageRegionWindow::~cImageRegionWindow()
 {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "graphics/rect.h"
-#include "windows/win.h"
+#include "graphics/buffers/rect.h"
+#include "windows/core/win.h"
 
 class cKXBuffer;
 

@@ -3,9 +3,9 @@
 #include <new>
 
 #include "app/editor/sliding_panel.h"
-#include "foundation/service_accessors.h"
-#include "graphics/buffer.h"
-#include "graphics/display_system.h"
+#include "foundation/com/service_accessors.h"
+#include "graphics/buffers/buffer.h"
+#include "graphics/display/display_system.h"
 
 bool cListItemButton::ContainsLocalPoint(int32_t x, int32_t y)
 {

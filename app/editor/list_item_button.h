@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "graphics/rect.h"
-#include "windows/win_btn.h"
+#include "graphics/buffers/rect.h"
+#include "windows/controls/win_btn.h"
 
 class cKXBuffer;
 class cSlidingPanel;

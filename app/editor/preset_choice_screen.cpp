@@ -3,18 +3,18 @@
 #include <algorithm>
 
 #include "app/editor/construct_messages.h"
-#include "foundation/com_director.h"
-#include "foundation/com_library.h"
-#include "foundation/service_accessors.h"
-#include "graphics/buffer.h"
-#include "windows/win.h"
-#include "windows/win_bevel.h"
-#include "windows/win_btn.h"
-#include "windows/win_btn_group.h"
-#include "windows/win_messages.h"
-#include "windows/win_mgr.h"
-#include "windows/win_style.h"
-#include "windows/win_text.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/com_library.h"
+#include "foundation/com/service_accessors.h"
+#include "graphics/buffers/buffer.h"
+#include "windows/core/win.h"
+#include "windows/controls/win_bevel.h"
+#include "windows/controls/win_btn.h"
+#include "windows/controls/win_btn_group.h"
+#include "windows/core/win_messages.h"
+#include "windows/core/win_mgr.h"
+#include "windows/core/win_style.h"
+#include "windows/controls/win_text.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "app/handler_dialog.h"
-#include "foundation/message.h"
+#include "foundation/runtime/message.h"
 
 class cBlockModel;
 class cBuildingPreviewWindow;

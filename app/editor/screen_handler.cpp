@@ -1,16 +1,16 @@
 #include "app/editor/screen_handler.h"
 
-#include "foundation/com_director.h"
-#include "foundation/com_library.h"
-#include "foundation/message_server.h"
-#include "foundation/service_accessors.h"
-#include "foundation/unknown.h"
-#include "graphics/buffer.h"
-#include "graphics/pixel_format.h"
-#include "resources/orb_buffer.h"
-#include "resources/string_resource.h"
-#include "windows/script_win.h"
-#include "windows/win.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/com_library.h"
+#include "foundation/runtime/message_server.h"
+#include "foundation/com/service_accessors.h"
+#include "foundation/com/unknown.h"
+#include "graphics/buffers/buffer.h"
+#include "graphics/buffers/pixel_format.h"
+#include "resources/kinds/orb_buffer.h"
+#include "resources/kinds/string_resource.h"
+#include "windows/core/script_win.h"
+#include "windows/core/win.h"
 
 bool cScreenHandler::QueryInterface(KXIID iid, void** out)
 {

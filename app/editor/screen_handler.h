@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "app/handler_dialog.h"
-#include "foundation/string_object.h"
+#include "foundation/text/string_object.h"
 
 class cKXBuffer;
 class cKXWin;

@@ -1,6 +1,6 @@
 #include "app/editor/size_presets.h"
 
-#include "building/block_model.h"
+#include "building/model/block_model.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include "app/editor/editor_ids.h"
 #include "app/editor/frame_timer.h"
-#include "foundation/com_director.h"
-#include "foundation/com_library.h"
-#include "graphics/buffer.h"
-#include "resources/orb_buffer.h"
-#include "windows/repeat_clock.h"
-#include "windows/win_scroll_bar.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/com_library.h"
+#include "graphics/buffers/buffer.h"
+#include "resources/kinds/orb_buffer.h"
+#include "windows/core/repeat_clock.h"
+#include "windows/controls/win_scroll_bar.h"
 
 namespace {
 

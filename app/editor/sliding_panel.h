@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/editor/value_ramp.h"
-#include "foundation/interface.h"
-#include "windows/win.h"
-#include "windows/win_btn.h"
+#include "foundation/com/interface.h"
+#include "windows/core/win.h"
+#include "windows/controls/win_btn.h"
 
 class cKXWinScrollBarInterface;
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/editor/tab_strip.h"
-#include "foundation/interface.h"
-#include "windows/win.h"
+#include "foundation/com/interface.h"
+#include "windows/core/win.h"
 
 inline constexpr KXIID kIIDStackedPanel{0x84037517};  // cStackedPanelInterface*
 

@@ -1,12 +1,12 @@
 #include "app/editor/start_screen.h"
 
 #include "app/editor/image_region_window.h"
-#include "graphics/buffer.h"
-#include "windows/win.h"
-#include "windows/win_messages.h"
-#include "foundation/service_accessors.h"
-#include "windows/win_style.h"
-#include "windows/win_text.h"
+#include "graphics/buffers/buffer.h"
+#include "windows/core/win.h"
+#include "windows/core/win_messages.h"
+#include "foundation/com/service_accessors.h"
+#include "windows/core/win_style.h"
+#include "windows/controls/win_text.h"
 
 namespace {
 

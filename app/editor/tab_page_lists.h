@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/handler_dialog.h"
-#include "foundation/message.h"
+#include "foundation/runtime/message.h"
 
 class cGridListInterface;
 class cGridListWindow;

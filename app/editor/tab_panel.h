@@ -11,8 +11,8 @@
 
 #include "app/editor/construct_messages.h"
 #include "app/handler_dialog.h"
-#include "foundation/message.h"
-#include "foundation/string_object.h"
+#include "foundation/runtime/message.h"
+#include "foundation/text/string_object.h"
 
 class cBlockModel;
 class cKXMsgBoxCommand;

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/interface.h"
-#include "windows/win.h"
-#include "windows/win_btn.h"
+#include "foundation/com/interface.h"
+#include "windows/core/win.h"
+#include "windows/controls/win_btn.h"
 
 inline constexpr KXIID kIIDTabStrip{0x240374FF};  // cTabStripInterface*
 

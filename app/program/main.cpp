@@ -5,9 +5,9 @@
 
 #include "app/converter_app.h"
 #include "app/converter_director.h"
-#include "building/render_context.h"
-#include "foundation/command_line.h"
-#include "foundation/framework.h"
+#include "building/render/render_context.h"
+#include "foundation/files/command_line.h"
+#include "foundation/com/framework.h"
 #include "platform/process.h"
 
 cKXCOMDirector* GetAppCOMDirector()

@@ -1,5 +1,5 @@
 // The program's own COM director in benchmark programs.
-#include "foundation/com_director.h"
+#include "foundation/com/com_director.h"
 
 namespace {
 class cBenchDirector : public cKXCOMDirector {

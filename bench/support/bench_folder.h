@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/string_object.h"
+#include "foundation/text/string_object.h"
 #include "platform/fs/file_system.h"
 
 class BenchFolder {

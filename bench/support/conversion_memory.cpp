@@ -23,8 +23,8 @@
 #include <string>
 
 #include "bench/support/conversion_setup.h"
-#include "building/conversion_component.h"
-#include "building/render_context.h"
+#include "building/conversion/conversion_component.h"
+#include "building/render/render_context.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "foundation/com_director.h"
-#include "graphics/graphics_director.h"
-#include "graphics/rle_image.h"
+#include "foundation/com/com_director.h"
+#include "graphics/display/graphics_director.h"
+#include "graphics/sprites/rle_image.h"
 #include "tools/sample_buildings.h"
 #include "tools/sample_installation.h"
 

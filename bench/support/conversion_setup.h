@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bench/support/bench_folder.h"
-#include "building/converter_core.h"
-#include "foundation/com_library.h"
-#include "graphics/display_system.h"
+#include "building/conversion/converter_core.h"
+#include "foundation/com/com_library.h"
+#include "graphics/display/display_system.h"
 #include "tests/support/test_display_driver.h"
 
 class cBenchDisplay : public cKXDisplaySystem {

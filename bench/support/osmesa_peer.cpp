@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "building/block_renderer.h"
-#include "building/construct_view.h"
-#include "building/image_library.h"
-#include "building/texture.h"
-#include "building/texture_table.h"
+#include "building/render/block_renderer.h"
+#include "building/construct_view/construct_view.h"
+#include "building/model/image_library.h"
+#include "building/model/texture.h"
+#include "building/model/texture_table.h"
 
 std::vector<sPeerBlock> PeerBlocksOfView(cConstructView& view)
 {

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "building/block_model.h"
-#include "building/block_shapes.h"
-#include "graphics/raster.h"
+#include "building/model/block_model.h"
+#include "building/model/block_shapes.h"
+#include "graphics/buffers/raster.h"
 
 class cBlockRenderer;
 class cConstructView;

@@ -2,15 +2,15 @@
 
 #include <cstdlib>
 
-#include "foundation/app.h"
-#include "foundation/framework.h"
-#include "foundation/message_server.h"
-#include "graphics/buffer.h"
-#include "graphics/display_system.h"
+#include "foundation/com/app.h"
+#include "foundation/com/framework.h"
+#include "foundation/runtime/message_server.h"
+#include "graphics/buffers/buffer.h"
+#include "graphics/display/display_system.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
-#include "windows/win_mgr.h"
-#include "windows/win_style.h"
+#include "windows/core/win_mgr.h"
+#include "windows/core/win_style.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/bitmap_image.h"
-#include "foundation/byte_order.h"
-#include "graphics/buffer_w95.h"
+#include "foundation/files/byte_order.h"
+#include "graphics/buffers/buffer_w95.h"
 #include "tests/graphics/pixel_buffer_fixture.h"
 
 namespace {

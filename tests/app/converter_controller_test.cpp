@@ -11,11 +11,11 @@
 
 #include "app/converter_controller.h"
 #include "app/handler_dialog.h"
-#include "graphics/buffer.h"
+#include "graphics/buffers/buffer.h"
 #include "tests/app/converter_fixture.h"
-#include "windows/script_win.h"
-#include "windows/win_messages.h"
-#include "windows/win_text_field.h"
+#include "windows/core/script_win.h"
+#include "windows/core/win_messages.h"
+#include "windows/controls/win_text_field.h"
 
 namespace {
 

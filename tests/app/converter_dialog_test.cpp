@@ -12,12 +12,12 @@
 
 #include "app/converter_controller.h"
 #include "app/timed_popup.h"
-#include "building/converter_core.h"
+#include "building/conversion/converter_core.h"
 #include "tests/app/converter_fixture.h"
-#include "windows/win_bevel.h"
-#include "windows/win_image.h"
-#include "windows/win_poly.h"
-#include "windows/win_text.h"
+#include "windows/controls/win_bevel.h"
+#include "windows/controls/win_image.h"
+#include "windows/controls/win_poly.h"
+#include "windows/controls/win_text.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "app/converter_controller.h"
 #include "tests/app/converter_fixture.h"
-#include "windows/win_image.h"
-#include "windows/win_text_field.h"
+#include "windows/controls/win_image.h"
+#include "windows/controls/win_text_field.h"
 
 namespace {
 

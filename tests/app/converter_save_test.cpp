@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "building/block_model.h"
-#include "building/building_file.h"
-#include "building/building_info.h"
-#include "building/render_context.h"
-#include "foundation/path.h"
+#include "building/model/block_model.h"
+#include "building/files/building_file.h"
+#include "building/files/building_info.h"
+#include "building/render/render_context.h"
+#include "foundation/files/path.h"
 #include "tests/app/converter_fixture.h"
 #include "tests/support/scoped_code_page.h"
 

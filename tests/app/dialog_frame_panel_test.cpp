@@ -9,17 +9,17 @@
 
 #include "app/dialog_frame_panel.h"
 #include "app/handler_dialog.h"
-#include "building/segment_record.h"
-#include "foundation/byte_order.h"
-#include "foundation/com_library.h"
-#include "resources/db_segment_indexed_file.h"
-#include "resources/image_resource.h"
+#include "building/files/segment_record.h"
+#include "foundation/files/byte_order.h"
+#include "foundation/com/com_library.h"
+#include "resources/store/db_segment_indexed_file.h"
+#include "resources/kinds/image_resource.h"
 #include "tests/app/program_fixture.h"
 #include "tests/support/font_files.h"
-#include "windows/win_btn.h"
-#include "windows/win_mgr.h"
-#include "windows/win_style.h"
-#include "graphics/font.h"
+#include "windows/controls/win_btn.h"
+#include "windows/core/win_mgr.h"
+#include "windows/core/win_style.h"
+#include "graphics/text/font.h"
 
 namespace {
 

@@ -18,15 +18,15 @@
 #include "app/editor/building_chooser.h"
 #include "app/editor/construct_messages.h"
 #include "app/game_folder.h"
-#include "building/block_model.h"
-#include "building/conversion_component.h"
+#include "building/model/block_model.h"
+#include "building/conversion/conversion_component.h"
 #include "tests/app/editor_screen_fixture.h"
 #include "tests/app/scripted_msg_box_command.h"
 #include "tests/support/temp_folder.h"
 #include "tools/sample_buildings.h"
-#include "windows/win_list_box.h"
-#include "windows/win_msg_box.h"
-#include "windows/win_text_field.h"
+#include "windows/controls/win_list_box.h"
+#include "windows/controls/win_msg_box.h"
+#include "windows/controls/win_text_field.h"
 
 namespace travonel_test {
 

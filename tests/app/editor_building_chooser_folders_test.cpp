@@ -9,7 +9,7 @@
 
 #include "tests/app/editor_building_chooser_fixture.h"
 #include "tests/support/scoped_code_page.h"
-#include "windows/win_combo_box.h"
+#include "windows/controls/win_combo_box.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include "app/editor/building_chooser.h"
 
 #include "tests/app/editor_building_chooser_fixture.h"
-#include "windows/win_bevel.h"
-#include "windows/win_combo_box.h"
-#include "windows/win_image.h"
-#include "windows/win_poly.h"
-#include "windows/win_text.h"
-#include "windows/win_text_edit.h"
+#include "windows/controls/win_bevel.h"
+#include "windows/controls/win_combo_box.h"
+#include "windows/controls/win_image.h"
+#include "windows/controls/win_poly.h"
+#include "windows/controls/win_text.h"
+#include "windows/text_edit/win_text_edit.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <filesystem>
 
-#include "foundation/locale_mgr.h"
-#include "windows/win_combo_box.h"
+#include "foundation/text/locale_mgr.h"
+#include "windows/controls/win_combo_box.h"
 #include "tests/app/editor_building_chooser_fixture.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_code_page.h"

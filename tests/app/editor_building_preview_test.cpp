@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/editor/building_preview_window.h"
-#include "building/block_model.h"
-#include "building/block_renderer.h"
-#include "building/construct_view.h"
-#include "foundation/service_accessors.h"
-#include "graphics/buffer.h"
+#include "building/model/block_model.h"
+#include "building/render/block_renderer.h"
+#include "building/construct_view/construct_view.h"
+#include "foundation/com/service_accessors.h"
+#include "graphics/buffers/buffer.h"
 #include "tests/app/editor_widget_fixture.h"
 
 namespace travonel_test {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "app/editor/button_row_window.h"
-#include "foundation/service_accessors.h"
-#include "graphics/buffer.h"
-#include "graphics/display_system.h"
+#include "foundation/com/service_accessors.h"
+#include "graphics/buffers/buffer.h"
+#include "graphics/display/display_system.h"
 #include "tests/app/editor_widget_fixture.h"
-#include "windows/win_btn.h"
+#include "windows/controls/win_btn.h"
 
 namespace travonel_test {
 namespace {

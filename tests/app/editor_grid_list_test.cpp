@@ -8,12 +8,12 @@
 #include "app/editor/editor_ids.h"
 #include "app/editor/grid_list_window.h"
 #include "app/editor/sliding_panel.h"
-#include "graphics/buffer.h"
-#include "graphics/display_system.h"
+#include "graphics/buffers/buffer.h"
+#include "graphics/display/display_system.h"
 #include "tests/app/editor_widget_fixture.h"
 #include "tests/support/table_slots.h"
-#include "windows/win_btn.h"
-#include "windows/win_combo_box.h"
+#include "windows/controls/win_btn.h"
+#include "windows/controls/win_combo_box.h"
 
 namespace travonel_test {
 namespace {

@@ -4,7 +4,7 @@
 #include "app/editor/image_region_window.h"
 
 #include "app/editor/screen_handler.h"
-#include "graphics/buffer.h"
+#include "graphics/buffers/buffer.h"
 #include "tests/app/editor_screen_fixture.h"
 
 namespace {

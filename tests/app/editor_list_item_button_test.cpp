@@ -5,9 +5,9 @@
 
 #include "app/editor/list_item_button.h"
 #include "app/editor/sliding_panel.h"
-#include "foundation/service_accessors.h"
-#include "graphics/buffer.h"
-#include "graphics/display_system.h"
+#include "foundation/com/service_accessors.h"
+#include "graphics/buffers/buffer.h"
+#include "graphics/display/display_system.h"
 #include "tests/app/editor_widget_fixture.h"
 
 namespace travonel_test {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/editor/construct_main_window.h"
-#include "building/construct_view.h"
+#include "building/construct_view/construct_view.h"
 #include "tests/app/editor_building_chooser_fixture.h"
 
 namespace {

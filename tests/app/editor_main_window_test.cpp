@@ -14,13 +14,13 @@
 #include "app/editor/preset_choice_screen.h"
 #include "app/editor/size_presets.h"
 #include "app/editor/start_screen.h"
-#include "building/block_model.h"
-#include "building/construct_view.h"
-#include "graphics/main_window.h"
+#include "building/model/block_model.h"
+#include "building/construct_view/construct_view.h"
+#include "graphics/display/main_window.h"
 #include "tests/app/editor_screen_fixture.h"
 #include "tests/support/temp_folder.h"
-#include "windows/win_btn_group.h"
-#include "windows/win_msg_box.h"
+#include "windows/controls/win_btn_group.h"
+#include "windows/controls/win_msg_box.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "app/editor/construct_messages.h"
 #include "tests/app/editor_screen_fixture.h"
-#include "windows/win_btn_group.h"
+#include "windows/controls/win_btn_group.h"
 
 namespace {
 

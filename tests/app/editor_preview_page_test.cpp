@@ -8,11 +8,11 @@
 #include "app/converter_director.h"
 #include "app/editor/building_preview_window.h"
 #include "app/editor/preview_page_handler.h"
-#include "building/block_model.h"
-#include "building/construct_view.h"
-#include "foundation/service_accessors.h"
+#include "building/model/block_model.h"
+#include "building/construct_view/construct_view.h"
+#include "foundation/com/service_accessors.h"
 #include "tests/app/editor_widget_fixture.h"
-#include "windows/win_messages.h"
+#include "windows/core/win_messages.h"
 
 namespace travonel_test {
 namespace {

@@ -12,23 +12,23 @@
 #include <vector>
 
 #include "app/converter_director.h"
-#include "foundation/byte_order.h"
-#include "foundation/com_director.h"
-#include "graphics/graphics_director.h"
-#include "graphics/scalable_font.h"
-#include "resources/image_buffer_loader.h"
-#include "resources/image_resource.h"
+#include "foundation/files/byte_order.h"
+#include "foundation/com/com_director.h"
+#include "graphics/display/graphics_director.h"
+#include "graphics/text/scalable_font.h"
+#include "resources/kinds/image_buffer_loader.h"
+#include "resources/kinds/image_resource.h"
 #include "resources/resource_accessors.h"
 #include "resources/resource_manager.h"
 #include "resources/resource_module.h"
-#include "resources/string_resource.h"
+#include "resources/kinds/string_resource.h"
 #include "tests/resources/resource_support.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/synthetic_glyphs.h"
-#include "foundation/service_accessors.h"
+#include "foundation/com/service_accessors.h"
 #include "tests/windows/win_program_fixture.h"
-#include "windows/win_class_factory.h"
-#include "windows/win_messages.h"
+#include "windows/core/win_class_factory.h"
+#include "windows/core/win_messages.h"
 
 namespace travonel_test {
 

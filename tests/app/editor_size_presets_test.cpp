@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "building/block_model.h"
+#include "building/model/block_model.h"
 
 namespace {
 

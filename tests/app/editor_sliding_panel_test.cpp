@@ -9,7 +9,7 @@
 #include "tests/app/editor_widget_fixture.h"
 #include "tests/support/idle_wait.h"
 #include "tests/support/table_slots.h"
-#include "windows/win_scroll_bar.h"
+#include "windows/controls/win_scroll_bar.h"
 
 namespace travonel_test {
 namespace {

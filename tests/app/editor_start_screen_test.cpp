@@ -6,7 +6,7 @@
 
 #include "app/editor/image_region_window.h"
 #include "tests/app/editor_screen_fixture.h"
-#include "windows/win_text.h"
+#include "windows/controls/win_text.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/editor/tab_strip.h"
 #include "tests/app/editor_widget_fixture.h"
 #include "tests/support/table_slots.h"
-#include "windows/win_btn.h"
+#include "windows/controls/win_btn.h"
 
 namespace travonel_test {
 namespace {

@@ -15,9 +15,9 @@
 #include "app/editor/tab_page_lists.h"
 #include "app/editor/tab_panel.h"
 #include "tests/app/editor_screen_fixture.h"
-#include "windows/win_bevel.h"
-#include "windows/win_btn.h"
-#include "windows/win_image.h"
+#include "windows/controls/win_bevel.h"
+#include "windows/controls/win_btn.h"
+#include "windows/controls/win_image.h"
 
 namespace travonel_test {
 namespace {

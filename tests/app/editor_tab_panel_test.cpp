@@ -11,16 +11,16 @@
 #include "app/editor/preview_page_handler.h"
 #include "app/editor/tab_page_lists.h"
 #include "app/editor/tab_panel.h"
-#include "building/block_model.h"
-#include "building/construct_view.h"
-#include "foundation/service_accessors.h"
-#include "foundation/variant.h"
+#include "building/model/block_model.h"
+#include "building/construct_view/construct_view.h"
+#include "foundation/com/service_accessors.h"
+#include "foundation/text/variant.h"
 #include "resources/resource_accessors.h"
 #include "tests/app/editor_widget_fixture.h"
 #include "tests/app/recording_command.h"
 #include "tests/app/scripted_msg_box_command.h"
-#include "windows/win_msg_box.h"
-#include "windows/win_messages.h"
+#include "windows/controls/win_msg_box.h"
+#include "windows/core/win_messages.h"
 
 namespace travonel_test {
 namespace {

@@ -11,17 +11,17 @@
 #include "app/editor/building_preview_window.h"
 #include "app/editor/preview_page_handler.h"
 #include "app/editor/tab_panel.h"
-#include "building/block_model.h"
-#include "building/construct_view.h"
-#include "building/conversion_component.h"
-#include "building/converter_core.h"
-#include "foundation/variant.h"
+#include "building/model/block_model.h"
+#include "building/construct_view/construct_view.h"
+#include "building/conversion/conversion_component.h"
+#include "building/conversion/converter_core.h"
+#include "foundation/text/variant.h"
 #include "tests/app/editor_screen_fixture.h"
 #include "tests/app/recording_command.h"
 #include "tests/support/temp_folder.h"
 #include "tools/sample_buildings.h"
 #include "tools/sample_installation.h"
-#include "windows/win_msg_box.h"
+#include "windows/controls/win_msg_box.h"
 
 namespace travonel_test {
 namespace {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/editor/frame_timer.h"
-#include "foundation/com_director.h"
-#include "foundation/message_server.h"
+#include "foundation/com/com_director.h"
+#include "foundation/runtime/message_server.h"
 #include "tests/windows/control_fixture.h"
-#include "windows/win_class_factory.h"
+#include "windows/core/win_class_factory.h"
 
 
 namespace travonel_test {

@@ -10,12 +10,12 @@
 #include "app/converter_director.h"
 #include "app/handler_dialog.h"
 #include "codecs/image_file.h"
-#include "foundation/com_library.h"
-#include "foundation/message_server.h"
+#include "foundation/com/com_library.h"
+#include "foundation/runtime/message_server.h"
 #include "resources/resource_accessors.h"
 #include "tests/windows/win_program_fixture.h"
-#include "windows/win_bevel.h"
-#include "windows/win_class_factory.h"
+#include "windows/controls/win_bevel.h"
+#include "windows/core/win_class_factory.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/editor/tab_panel.h"
-#include "foundation/message_server.h"
-#include "foundation/variant.h"
-#include "windows/win_msg_box.h"
+#include "foundation/runtime/message_server.h"
+#include "foundation/text/variant.h"
+#include "windows/controls/win_msg_box.h"
 
 namespace travonel_test {
 

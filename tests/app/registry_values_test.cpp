@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/registry_values.h"
-#include "foundation/locale_mgr.h"
+#include "foundation/text/locale_mgr.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 

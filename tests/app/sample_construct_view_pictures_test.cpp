@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "building/block_model.h"
-#include "building/building_file.h"
-#include "building/colour_settings.h"
-#include "building/construct_view.h"
-#include "building/image_library.h"
-#include "foundation/message.h"
+#include "building/model/block_model.h"
+#include "building/files/building_file.h"
+#include "building/render/colour_settings.h"
+#include "building/construct_view/construct_view.h"
+#include "building/model/image_library.h"
+#include "foundation/runtime/message.h"
 #include "tests/support/temp_folder.h"
 #include "tests/windows/win_display_fixture.h"
 #include "tools/sample_buildings.h"
 #include "tools/sample_game_files.h"
-#include "windows/win.h"
+#include "windows/core/win.h"
 
 namespace travonel_test {
 namespace {

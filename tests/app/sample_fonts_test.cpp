@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/byte_order.h"
+#include "foundation/files/byte_order.h"
 #include "tests/support/temp_folder.h"
 #include "tools/sample_game_files.h"
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "building/building_file.h"
-#include "foundation/compressor.h"
-#include "foundation/string_object.h"
+#include "building/files/building_file.h"
+#include "foundation/compression/compressor.h"
+#include "foundation/text/string_object.h"
 #include "platform/fs/file_system.h"
-#include "resources/db_segment_indexed_file.h"
+#include "resources/store/db_segment_indexed_file.h"
 #include "tests/building/segment_support.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_session.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/variant.h"
-#include "windows/win_msg_box.h"
+#include "foundation/text/variant.h"
+#include "windows/controls/win_msg_box.h"
 
 namespace travonel_test {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "graphics/display_system.h"
-#include "graphics/font.h"
+#include "graphics/display/display_system.h"
+#include "graphics/text/font.h"
 #include "tests/app/program_fixture.h"
 #include "tests/support/font_files.h"
-#include "windows/cursor_mgr.h"
-#include "windows/win_mgr.h"
-#include "windows/win_style.h"
+#include "windows/core/cursor_mgr.h"
+#include "windows/core/win_mgr.h"
+#include "windows/core/win_style.h"
 
 namespace {
 

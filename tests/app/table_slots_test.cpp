@@ -28,11 +28,11 @@
 #include "app/frame_window.h"
 #include "app/handler_dialog.h"
 #include "app/timed_popup.h"
-#include "foundation/app.h"
-#include "foundation/unknown.h"
+#include "foundation/com/app.h"
+#include "foundation/com/unknown.h"
 #include "tests/support/table_slots.h"
-#include "windows/script_win.h"
-#include "windows/win_bevel.h"
+#include "windows/core/script_win.h"
+#include "windows/controls/win_bevel.h"
 
 namespace travonel_test {
 namespace {

@@ -25,12 +25,12 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/string_object.h"
+#include "foundation/text/string_object.h"
 #include "platform/fs/file_system.h"
 #include "platform/host/message_box.h"
 #include "platform/host/message_box_picture.h"
-#include "resources/db_segment_indexed_file.h"
-#include "resources/res_key_list.h"
+#include "resources/store/db_segment_indexed_file.h"
+#include "resources/store/res_key_list.h"
 #include "tests/building/dat_index.h"
 #include "tests/support/bmp_shot.h"
 #include "tests/support/temp_folder.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/display_system.h"
+#include "graphics/display/display_system.h"
 #include "tests/building/format_display.h"
 #include "tests/codecs/codec_support.h"
 #include "tests/graphics/pixel_buffer_fixture.h"

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "building/block_model.h"
-#include "building/conversion_component.h"
-#include "building/converter_core.h"
-#include "graphics/display_system.h"
+#include "building/model/block_model.h"
+#include "building/conversion/conversion_component.h"
+#include "building/conversion/converter_core.h"
+#include "graphics/display/display_system.h"
 
 namespace travonel_test {
 

@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "building/block_model.h"
-#include "building/building_file.h"
-#include "building/colour_settings.h"
-#include "building/construct_view.h"
-#include "building/image_library.h"
-#include "graphics/display_system.h"
+#include "building/model/block_model.h"
+#include "building/files/building_file.h"
+#include "building/render/colour_settings.h"
+#include "building/construct_view/construct_view.h"
+#include "building/model/image_library.h"
+#include "graphics/display/display_system.h"
 #include "tests/building/building_support.h"
 #include "tests/support/temp_folder.h"
 #include "tools/sample_buildings.h"

@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "building/block_model.h"
-#include "building/building_file.h"
-#include "building/conversion_component.h"
-#include "building/converter_core.h"
-#include "building/image_library.h"
-#include "building/render_context.h"
-#include "foundation/byte_order.h"
-#include "foundation/interface.h"
+#include "building/model/block_model.h"
+#include "building/files/building_file.h"
+#include "building/conversion/conversion_component.h"
+#include "building/conversion/converter_core.h"
+#include "building/model/image_library.h"
+#include "building/render/render_context.h"
+#include "foundation/files/byte_order.h"
+#include "foundation/com/interface.h"
 #include "tests/building/dat_index.h"
 #include "tests/building/sprite_segment_support.h"
 

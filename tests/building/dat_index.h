@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "building/building_file.h"
-#include "foundation/byte_order.h"
+#include "building/files/building_file.h"
+#include "foundation/files/byte_order.h"
 
 namespace travonel_test {
 

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <vector>
 
-#include "graphics/buffer.h"
-#include "graphics/display_system.h"
+#include "graphics/buffers/buffer.h"
+#include "graphics/display/display_system.h"
 
 namespace travonel_test {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "resources/db_record.h"
-#include "resources/db_segment_indexed_file.h"
+#include "resources/store/db_record.h"
+#include "resources/store/db_segment_indexed_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace travonel_test {

@@ -8,13 +8,13 @@
 #include <cstring>
 #include <string>
 
-#include "building/sprite_segment_file.h"
-#include "foundation/com_director.h"
-#include "foundation/com_library.h"
-#include "graphics/display_system.h"
-#include "graphics/graphics_director.h"
-#include "graphics/pixel_format.h"
-#include "graphics/rle_image.h"
+#include "building/files/sprite_segment_file.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/com_library.h"
+#include "graphics/display/display_system.h"
+#include "graphics/display/graphics_director.h"
+#include "graphics/buffers/pixel_format.h"
+#include "graphics/sprites/rle_image.h"
 #include "tests/graphics/pixel_buffer_fixture.h"
 #include "tests/support/temp_folder.h"
 

@@ -6,15 +6,15 @@
 
 #include <type_traits>
 
-#include "building/block_model.h"
-#include "building/block_renderer.h"
-#include "building/building_file.h"
-#include "building/building_info.h"
-#include "building/construct_view.h"
-#include "building/conversion_component.h"
-#include "building/converter_core.h"
-#include "building/sprite_segment_file.h"
-#include "building/texture_table.h"
+#include "building/model/block_model.h"
+#include "building/render/block_renderer.h"
+#include "building/files/building_file.h"
+#include "building/files/building_info.h"
+#include "building/construct_view/construct_view.h"
+#include "building/conversion/conversion_component.h"
+#include "building/conversion/converter_core.h"
+#include "building/files/sprite_segment_file.h"
+#include "building/model/texture_table.h"
 #include "tests/building/building_support.h"
 #include "tests/support/table_slots.h"
 

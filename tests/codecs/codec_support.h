@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "codecs/imavex.h"
-#include "foundation/byte_order.h"
+#include "foundation/files/byte_order.h"
 #include "tests/support/temp_folder.h"
 
 namespace travonel_test {

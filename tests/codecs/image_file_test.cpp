@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "foundation/com_director.h"
+#include "foundation/com/com_director.h"
 #include "tests/codecs/codec_support.h"
 #include "tests/graphics/pixel_buffer_fixture.h"
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "graphics/buffer_w95.h"
+#include "graphics/buffers/buffer_w95.h"
 #include "tests/support/test_display_driver.h"
 
 namespace travonel_test {

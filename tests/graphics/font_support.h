@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/buffer_w95.h"
+#include "graphics/buffers/buffer_w95.h"
 #include "tests/support/test_display_driver.h"
 
 namespace travonel_test {

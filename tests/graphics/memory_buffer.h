@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/com_director.h"
-#include "graphics/buffer.h"
-#include "graphics/pixel_format.h"
-#include "graphics/raster.h"
+#include "foundation/com/com_director.h"
+#include "graphics/buffers/buffer.h"
+#include "graphics/buffers/pixel_format.h"
+#include "graphics/buffers/raster.h"
 
 namespace travonel_test {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/buffer_w95.h"
+#include "graphics/buffers/buffer_w95.h"
 #include "tests/graphics/driver_fixture.h"
 #include "tests/support/test_display_driver.h"
 

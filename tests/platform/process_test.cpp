@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/command_line.h"
+#include "foundation/files/command_line.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/byte_order.h"
-#include "resources/res_key.h"
+#include "foundation/files/byte_order.h"
+#include "resources/store/res_key.h"
 
 namespace travonel_test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "resources/db_record.h"
+#include "resources/store/db_record.h"
 
 namespace travonel_test {
 

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "foundation/dir_manager.h"
-#include "foundation/framework.h"
-#include "graphics/pixel_format_helper.h"
+#include "foundation/com/dir_manager.h"
+#include "foundation/com/framework.h"
+#include "graphics/buffers/pixel_format_helper.h"
 #include "resources/resource_manager.h"
 #include "tests/support/framework_fixture.h"
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "resources/db_segment_indexed_file.h"
+#include "resources/store/db_segment_indexed_file.h"
 #include "resources/resource_manager.h"
-#include "resources/token_resource.h"
+#include "resources/kinds/token_resource.h"
 #include "tests/resources/dat_fixture.h"
 #include "tests/resources/resource_support.h"
 #include "tests/support/temp_folder.h"

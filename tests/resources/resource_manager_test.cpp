@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "foundation/framework.h"
+#include "foundation/com/framework.h"
 #include "resources/resource_manager.h"
 #include "tests/resources/resource_support.h"
 #include "tests/support/framework_fixture.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/com_director.h"
-#include "foundation/com_library.h"
-#include "resources/db_segment.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/com_library.h"
+#include "resources/store/db_segment.h"
 #include "resources/resource.h"
 #include "resources/resource_manager.h"
 #include "tests/resources/memory_record.h"

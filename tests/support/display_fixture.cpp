@@ -1,7 +1,7 @@
 #include "tests/support/display_fixture.h"
 
-#include "foundation/framework.h"
-#include "graphics/buffer_w95.h"
+#include "foundation/com/framework.h"
+#include "graphics/buffers/buffer_w95.h"
 #include "platform/host/keyboard.h"
 #include "platform/host/message_box.h"
 #include "platform/host/message_queue.h"

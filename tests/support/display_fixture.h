@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "graphics/display_system.h"
+#include "graphics/display/display_system.h"
 #include "platform/surfaces/surfaces.h"
 #include "tests/support/framework_fixture.h"
 #include "tests/support/test_win_mgr.h"

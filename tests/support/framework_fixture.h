@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/app.h"
-#include "foundation/framework.h"
+#include "foundation/com/app.h"
+#include "foundation/com/framework.h"
 
 namespace travonel_test {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/message.h"
+#include "foundation/runtime/message.h"
 
 namespace travonel_test {
 

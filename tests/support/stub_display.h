@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "foundation/display_driver.h"
-#include "graphics/display_system.h"
+#include "foundation/com/display_driver.h"
+#include "graphics/display/display_system.h"
 #include "platform/surfaces/surfaces.h"
 
 namespace travonel_test {

@@ -1,7 +1,7 @@
 #pragma once
 // The program's own COM director in test programs.
 
-#include "foundation/com_director.h"
+#include "foundation/com/com_director.h"
 
 inline constexpr uint32_t kTestAppDirectorID = 0x7E570001;
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "foundation/display_driver.h"
-#include "graphics/display_system.h"
+#include "foundation/com/display_driver.h"
+#include "graphics/display/display_system.h"
 
 namespace travonel_test {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/display_system.h"
-#include "graphics/main_window.h"
+#include "graphics/display/display_system.h"
+#include "graphics/display/main_window.h"
 
 namespace travonel_test {
 

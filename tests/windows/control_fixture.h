@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/scalable_font.h"
+#include "graphics/text/scalable_font.h"
 #include "tests/graphics/font_support.h"
 #include "tests/support/synthetic_glyphs.h"
 #include "tests/windows/sound_fixture.h"

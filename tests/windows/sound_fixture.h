@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/system.h"
-#include "windows/sound_service.h"
+#include "foundation/com/system.h"
+#include "windows/core/sound_service.h"
 
 namespace travonel_test {
 

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/buffer.h"
+#include "graphics/buffers/buffer.h"
 #include "tests/support/display_fixture.h"
 #include "tests/windows/win_fixture.h"
-#include "windows/win_mgr.h"
-#include "windows/win_style.h"
+#include "windows/core/win_mgr.h"
+#include "windows/core/win_style.h"
 
 namespace travonel_test {
 

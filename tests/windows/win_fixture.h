@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "windows/win.h"
-#include "windows/win_mgr.h"
+#include "windows/core/win.h"
+#include "windows/core/win_mgr.h"
 
 namespace travonel_test {
 

@@ -9,18 +9,18 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/framework.h"
-#include "foundation/message_server.h"
-#include "foundation/url_registry.h"
-#include "graphics/buffer_w95.h"
-#include "graphics/display_system.h"
+#include "foundation/com/framework.h"
+#include "foundation/runtime/message_server.h"
+#include "foundation/files/url_registry.h"
+#include "graphics/buffers/buffer_w95.h"
+#include "graphics/display/display_system.h"
 #include "platform/host/keyboard.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
 #include "platform/surfaces/surfaces.h"
 #include "tests/support/framework_fixture.h"
-#include "windows/win_mgr.h"
-#include "windows/win_style.h"
+#include "windows/core/win_mgr.h"
+#include "windows/core/win_style.h"
 
 namespace travonel_test {
 

@@ -2,8 +2,8 @@
 // The director and the object of a test plug-in library; each library
 // defines PLUGIN_MAKER and registers its classes in RegisterClasses.
 
-#include "foundation/com_director.h"
-#include "foundation/unknown.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/unknown.h"
 #include "tests/foundation/plugins/plugin_thing.h"
 
 class cPluginDirector : public cKXCOMDirector {

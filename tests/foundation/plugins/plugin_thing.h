@@ -1,7 +1,7 @@
 #pragma once
 // What the test plug-in libraries make: a thing that says who made it.
 
-#include "foundation/interface.h"
+#include "foundation/com/interface.h"
 
 inline constexpr KXCLSID kPluginClass{0x5000};
 inline constexpr KXCLSID kPluginTwoVersions{0x5001};

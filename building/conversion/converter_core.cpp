@@ -1,0 +1,401 @@
+#include "building/conversion/converter_core.h"
+
+#include <new>
+#include <string_view>
+#include <utility>
+
+#include "building/model/block_model.h"
+#include "building/files/building_info.h"
+#include "building/conversion/code_page_chars.h"
+#include "building/conversion/conversion_component.h"
+#include "building/model/image_library.h"
+#include "building/files/plugin_records.h"
+#include "building/render/render_context.h"
+#include "building/files/sprite_segment_file.h"
+#include "foundation/com/com_director.h"
+#include "foundation/com/com_library.h"
+#include "foundation/files/directory.h"
+#include "foundation/files/path.h"
+#include "foundation/runtime/random.h"
+#include "foundation/com/service_accessors.h"
+#include "graphics/buffers/buffer.h"
+#include "graphics/display/display_system.h"
+#include "platform/fs/file_system.h"
+#include "platform/locale/code_page.h"
+#include "platform/threads/threads.h"
+#include "resources/store/db_segment.h"
+
+namespace {
+
+uint32_t FrameworkUniqueID()
+{
+    uint32_t id = 0;
+    if (cKXCOMLibrary* library = KXGetCOMLibrary())
+        library->MakeUniqueID(&id);
+    return id;
+}
+
+bool StartsWith(const cWQString& text, const cWQString& prefix)
+{
+    return text.Std().compare(0, prefix.Std().size(), prefix.Std()) == 0;
+}
+
+// The plot size classes the game knows, each with its canvas.
+bool IsPlotClass(uint32_t plotClass) { return plotClass >= 1 && plotClass <= 5; }
+
+}  // namespace
+
+// The table entry of zoom z (0 the 1/16 image) and view v is z x 4 + v; a
+// view result holds 1/2, 1/4, 1/8, 1/16.
+void FillSpriteTable(ViewSpriteResult* views, SpriteSetTable* table)
+{
+    for (uint32_t view = 0; view < 4; ++view) {
+        for (uint32_t zoom = 0; zoom < 4; ++zoom) {
+            const uint32_t scale = 3 - zoom;
+            const uint32_t n = zoom * 4 + view;
+            table->images[n] = views[view].images[scale];
+            for (int i = 0; i < 4; ++i)
+                table->placements[n][i] = views[view].placements[scale][i];
+        }
+    }
+}
+
+eLandmarkNameFault CheckLandmarkName(const cWQStringInterface& name)
+{
+    return CheckLandmarkName(name, plat::GetProcessCodePage());
+}
+
+eLandmarkNameFault CheckLandmarkName(const cWQStringInterface& name, uint32_t codePage)
+{
+    const std::string_view text(name.Data(), name.Length());
+    if (text.empty())
+        return eLandmarkNameFault::kEmpty;
+    bool refused = false;
+    bool other = false;
+    const bool whole = ForEachSingleByteChar(text, codePage, [&](char c) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (kLandmarkRefusedChars.find(c) != std::string_view::npos)
+            refused = true;
+        else if (byte < 0x20 || byte == 0x7F || kLandmarkOtherRefusedChars.find(c) != std::string_view::npos)
+            other = true;
+    });
+    if (!whole)
+        refused = true;  // half a character
+    if (refused)
+        return eLandmarkNameFault::kRefusedCharacter;
+    if (other)
+        return eLandmarkNameFault::kOtherCharacter;
+    if (text.size() > kLandmarkNameMaxBytes)
+        return eLandmarkNameFault::kTooLong;
+    // "." and ".." end in a dot as well. No trail byte is a blank or a dot.
+    const auto atEnd = [](char c) { return c == ' ' || c == '.'; };
+    if (atEnd(text.front()) || atEnd(text.back()))
+        return eLandmarkNameFault::kEdge;
+    return eLandmarkNameFault::kNone;
+}
+
+bool IsValidLandmarkName(const cWQStringInterface& name)
+{
+    return CheckLandmarkName(name) == eLandmarkNameFault::kNone;
+}
+
+void AssignPluginIdsFrom(ConversionJob& job, uint32_t groupID, uint32_t draw)
+{
+    job.groupID = groupID;
+    job.instanceID = draw;
+    job.spriteGroup = draw;
+    job.spriteBase = kPluginSpriteBase;
+    job.nameGroup = groupID;
+    job.nameInstance = draw;
+    job.textGroup = groupID;
+    job.textInstance = draw + 1;
+}
+
+cConverterCore::cConverterCore(cKXDisplaySystem* display)
+    : mDisplay(display), mMilliseconds(&plat::TimeGetTime), mUniqueID(&FrameworkUniqueID)
+{
+}
+
+cConverterCore::~cConverterCore()
+{
+    // Released by Shutdown; a core destroyed without it leaves them to the
+    // end of the process, as the component's own objects are.
+}
+
+bool cConverterCore::Init()
+{
+    if (mReady)
+        return false;
+    mComponent = new cConversionComponent(mDisplay);
+    mComponent->AddRef();
+    static_cast<cKXSystem*>(mComponent)->Init();
+    mModel = new cBlockModel(mDisplay != nullptr ? static_cast<cKXDisplayInterface*>(mDisplay) : KXGetDisplaySystem());
+    mModel->AddRef();
+    mReady = true;
+    return true;
+}
+
+bool cConverterCore::Shutdown()
+{
+    if (!mReady || mComponent == nullptr)
+        return false;
+    std::exchange(mComponent, nullptr)->Release();
+    std::exchange(mModel, nullptr)->Release();
+    // A later start-up in the same process sets the core up again.
+    mReady = false;
+    return true;
+}
+
+void cConverterCore::SetIdSources(std::function<uint32_t()> milliseconds, std::function<uint32_t()> uniqueID)
+{
+    mMilliseconds = milliseconds ? std::move(milliseconds) : std::function<uint32_t()>(&plat::TimeGetTime);
+    mUniqueID = uniqueID ? std::move(uniqueID) : std::function<uint32_t()>(&FrameworkUniqueID);
+}
+
+bool cConverterCore::ReadBuildingInfo(const cWQStringInterface& path)
+{
+    // The info itself is not kept: the call tells readable buildings.
+    cBuildingInfo info;
+    return ReadBuildingInfoFile(mDisplay, cWQString(path).CStr(), info);
+}
+
+bool cConverterCore::GetBuildingSummary(const cWQString& path, cWQString* text1, cWQString* text2, cWQString* text3,
+                                        uint32_t* numberA, uint32_t* numberB, cKXBuffer** preview,
+                                        uint32_t* plotSize)
+{
+    if (mComponent == nullptr)
+        return false;
+    cBuildingInfo info;
+    cKXBuffer* picture = nullptr;
+    if (!mComponent->ReadBuildingSummary(path.CStr(), &picture, info)) {
+        if (preview != nullptr)
+            *preview = nullptr;
+        return false;
+    }
+    if (text1 != nullptr)
+        *text1 = info.Text1();
+    if (text2 != nullptr)
+        *text2 = info.Text2();
+    if (text3 != nullptr)
+        *text3 = info.Text3();
+    if (numberA != nullptr)
+        *numberA = info.GetNumberA();
+    if (numberB != nullptr)
+        info.GetNumberB(numberB);
+    if (plotSize != nullptr)
+        *plotSize = info.LotSize();
+    if (preview != nullptr)
+        *preview = picture;
+    else
+        picture->Release();
+    return true;
+}
+
+bool cConverterCore::AssignPluginIds(ConversionJob& job)
+{
+    const uint32_t stamp = mMilliseconds();
+    const uint32_t groupID = mUniqueID();
+    cWQRandom random(stamp);
+    AssignPluginIdsFrom(job, groupID, random.Next());
+    return true;
+}
+
+bool cConverterCore::MakeLandmarkFolder(const cWQString& folder)
+{
+    // A Plugin folder made here stays: it belongs to the installation.
+    if (!WQDirectoryExists(mOutput.pluginFolder))
+        plat::CreateDirectory(mOutput.pluginFolder.CStr());
+    if (WQDirectoryExists(folder))
+        return true;
+    if (!plat::CreateDirectory(folder.CStr()))
+        return false;
+    mOutput.folder = folder;
+    return true;
+}
+
+void cConverterCore::RecordCreatedFile(const cWQString& path)
+{
+    mOutput.files.push_back(path);
+}
+
+bool cConverterCore::RemoveCreatedOutput()
+{
+    // Only what lies below the Plugin folder: the name check keeps every
+    // recorded path there, and this keeps a slip from reaching further.
+    const cWQString limit(mOutput.pluginFolder.Std() + "\\");
+    bool allGone = true;
+    for (const cWQString& file : mOutput.files) {
+        if (!StartsWith(file, limit) || !WQFileExists(file))
+            continue;
+        if (!WQDeleteFile(file))
+            allGone = false;
+    }
+    mOutput.files.clear();
+    if (mOutput.folder.Length() != 0 && StartsWith(mOutput.folder, limit) && WQDirectoryExists(mOutput.folder)) {
+        // Left when something else arrived in it meanwhile.
+        if (!plat::RemoveDirectory(mOutput.folder.CStr()))
+            allGone = false;
+    }
+    mOutput.folder = cWQString();
+    return allGone;
+}
+
+int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringInterface& name,
+                                const cWQStringInterface& text)
+{
+    mOutput = PluginOutputRecord();
+    // Its memory is not held beside the warm-up's.
+    StopConversionHeapWarmUp();
+    // Before any path is formed: a name of ".." would make the landmark
+    // folder the game folder itself.
+    if (!IsValidLandmarkName(name))
+        return kPluginFailed;
+    const cWQString landmark(name);
+    mOutput.pluginFolder = cWQString(mGameFolder.Std() + "Plugin");
+    const cWQString folder(mOutput.pluginFolder.Std() + "\\" + landmark.Std());
+    MakeLandmarkFolder(folder);
+    mOutputBase = cWQString(folder.Std() + "\\" + landmark.Std());
+    const cWQString datPath(mOutputBase.Std() + ".DAT");
+    if (WQFileExists(datPath)) {
+        RemoveCreatedOutput();
+        return kPluginDatExists;
+    }
+    const int result = [&]() -> int {
+        if (mComponent == nullptr)
+            return kPluginFailed;
+        const cWQString buildingPath(path);
+        ConversionJob job;
+        // The occupant record carries the info's plot size class: an info
+        // record cut short, or a class without a canvas, is unreadable.
+        if (!ReadWholeBuildingInfoFile(mDisplay, buildingPath.CStr(), job.info) || !IsPlotClass(job.info.LotSize()))
+            return kPluginFailed;
+        cBlockModel* model = nullptr;
+        if (!mComponent->LoadBuilding(buildingPath.CStr(), &model) || model == nullptr)
+            return kPluginFailed;
+        // A model record the reader skipped (an unknown version, sizes the
+        // old versions cannot hold) leaves an empty model: no building. A
+        // texture list cut short before textures the blocks use leaves
+        // faces bare that the building has textured: not this building.
+        const bool read = model->IsAllocated() && !model->UsesLostTexture();
+        job.height = model->GetHeight();
+        model->Release();
+        if (!read)
+            return kPluginFailed;
+        job.name = landmark;
+        job.text = cWQString(text);
+        if (!AssignPluginIds(job))
+            return kPluginStringsFailed;
+
+        cSpriteSegmentFile* file = new cSpriteSegmentFile(mDisplay);
+        cKXDBFileSegment* fileFace = file;
+        fileFace->AddRef();
+        const bool created = fileFace->CreateFile(datPath);
+        if (WQFileExists(datPath))
+            RecordCreatedFile(datPath);
+        cKXDBSegment* segment = nullptr;
+        if (!created || !KXQuery(static_cast<cKXDBSegment*>(file), kKXIIDDBSegment, &segment)) {
+            fileFace->Shutdown();
+            fileFace->Release();
+            return kPluginDatNotCreated;
+        }
+        int code = kPluginWritten;
+        if (!WriteOccupantRecord(job, segment))
+            code = kPluginFailed;
+        else if (!WriteStringRecords(job, segment))
+            code = kPluginStringsFailed;
+        else if (!WriteSprites(job, path, segment, file))
+            code = kPluginFailed;
+        segment->Release();
+        fileFace->Shutdown();
+        fileFace->Release();
+        if (code != kPluginWritten)
+            return code;
+        if (!WritePinFile(cWQString(mOutputBase.Std() + ".PIN"), job))
+            return kPluginPinExists;
+        return kPluginWritten;
+    }();
+    if (result != kPluginWritten)
+        RemoveCreatedOutput();
+    else
+        mOutput = PluginOutputRecord();
+    return result;
+}
+
+bool cConverterCore::WriteSprites(ConversionJob& job, const cWQStringInterface& path, cKXDBSegment* segment,
+                                  cSpriteSegmentFile* file)
+{
+    if (segment == nullptr || file == nullptr || mComponent == nullptr)
+        return false;
+    mComponent->EnsureConfig();
+    cPluginSpriteRenderer* renderer = mRenderer != nullptr ? mRenderer : DefaultPluginSpriteRenderer();
+    // The model for the renders is read from the file again.
+    cBlockModel* model = nullptr;
+    if (!mComponent->LoadBuilding(cWQString(path).CStr(), &model) || model == nullptr)
+        return false;
+    // Only plot size classes 1 to 5 have a canvas.
+    if (!model->IsAllocated() || model->UsesLostTexture() || !IsPlotClass(model->GetPlotClass())) {
+        model->Release();
+        return false;
+    }
+    // The views are drawn from a copy holding only what drawing reads: the
+    // read model's record pool and edit history are let go before the
+    // canvases fill.
+    cBlockModel* copy = model->MakeDrawingCopy();
+    model->Release();
+    if (copy == nullptr)
+        return false;
+    model = copy;
+    model->AddRef();
+    ViewSpriteResult views[4];
+    bool ok = renderer->RenderViews(mComponent, model, views);
+    // A view that failed is a failure, never null images written as sprites.
+    for (const ViewSpriteResult& view : views)
+        ok = ok && view.IsComplete();
+    if (ok) {
+        SpriteSetTable table;
+        FillSpriteTable(views, &table);
+        ok = file->WriteSpriteSet(job.spriteGroup, job.spriteBase, table);
+    }
+    // The renders' textures go; the entries stay for the next conversion.
+    if (cImageLibrary* library = mComponent->GetImageLibrary())
+        library->ReleaseTextures();
+    model->Release();
+    return ok;
+}
+
+bool cConverterCore::WritePinFile(cWQString path, const ConversionJob& job)
+{
+    if (!::WritePinFile(path, job))
+        return false;
+    RecordCreatedFile(path);
+    return true;
+}
+
+cConverterCore& GetConverterCore()
+{
+    static cConverterCore core;
+    return core;
+}
+
+cConversionComponent* GetConversionComponent()
+{
+    return GetConverterCore().GetComponent();
+}
+
+cImageLibrary* GetImageLibrary()
+{
+    cConversionComponent* component = GetConversionComponent();
+    return component != nullptr ? component->GetImageLibrary() : nullptr;
+}
+
+cKXImageFile* GetImageFileComponent()
+{
+    cConversionComponent* component = GetConversionComponent();
+    return component != nullptr ? component->GetImageFileComponent() : nullptr;
+}
+
+cBlockModel* GetCurrentModel()
+{
+    cConversionComponent* component = GetConversionComponent();
+    return component != nullptr ? component->GetCurrentModel() : nullptr;
+}

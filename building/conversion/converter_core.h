@@ -1,0 +1,179 @@
+#pragma once
+// cConverterCore: the one object through which the application turns a
+// building file into a landmark plug-in: the landmark's folder in the
+// game's "Plugin\" folder, the .DAT with the occupant record, the two
+// string records and the sprite set, and last the .PIN beside it.
+//
+// WritePlugin's result codes:
+//   0 both files written
+//   1 a refused landmark name; the building's info or model unreadable (an
+//     info record cut short or of a plot size class other than 1 to 5, a
+//     model record the reader skips); the occupant record or the sprites
+//     not written (a view that failed too)
+//   2 the landmark's .DAT exists already (nothing touched)
+//   3 the string records not written
+//   4 the .DAT cannot be created
+//   5 the landmark's .PIN exists already
+// After any failure the core removes what this run created, and only that.
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "building/conversion/conversion_job.h"
+#include "foundation/text/string_object.h"
+
+class cBlockModel;
+class cBuildingInfo;
+class cConversionComponent;
+class cImageLibrary;
+class cKXBuffer;
+class cKXDBSegment;
+class cKXDisplaySystem;
+class cKXImageFile;
+class cSpriteSegmentFile;
+struct SpriteSetTable;
+struct ViewSpriteResult;
+
+inline constexpr int kPluginWritten = 0;
+inline constexpr int kPluginFailed = 1;
+inline constexpr int kPluginDatExists = 2;
+inline constexpr int kPluginStringsFailed = 3;
+inline constexpr int kPluginDatNotCreated = 4;
+inline constexpr int kPluginPinExists = 5;
+
+// Longest landmark name, in bytes.
+inline constexpr uint32_t kLandmarkNameMaxBytes = 64;
+// The characters the refused-name message lists, in its order.
+inline constexpr std::string_view kLandmarkRefusedChars = "<>\":|?*\\/";
+// The further characters a landmark name may not hold (with the control
+// characters): they have meanings in the .PIN's INI lines.
+inline constexpr std::string_view kLandmarkOtherRefusedChars = "%=[];";
+
+// Why a landmark name cannot be used, in the order the checks run.
+enum class eLandmarkNameFault : uint8_t {
+    kNone,
+    kEmpty,
+    kRefusedCharacter,  // one of kLandmarkRefusedChars, or a lead byte without its trail byte
+    kOtherCharacter,    // one of kLandmarkOtherRefusedChars or a control character
+    kTooLong,           // more than kLandmarkNameMaxBytes
+    kEdge,              // a blank or a dot at either end ("." and ".." among them)
+};
+
+// A name that can become a folder and file name under "Plugin\" and a key
+// of the .PIN: not empty, none of the characters above, at most 64 bytes,
+// no blank or dot at either end. Characters are those of the code page
+// (the game's, the process code page, when none is given): in a double-byte
+// page the byte after a lead byte belongs to its character, and a lead byte
+// without one is refused as a refused character.
+eLandmarkNameFault CheckLandmarkName(const cWQStringInterface& name);
+eLandmarkNameFault CheckLandmarkName(const cWQStringInterface& name, uint32_t codePage);
+bool IsValidLandmarkName(const cWQStringInterface& name);
+
+// Renders the four views of a freshly loaded model (at the rotation it was
+// saved with) into views[0..3]. False when any view failed.
+class cPluginSpriteRenderer {
+public:
+    virtual ~cPluginSpriteRenderer() = default;
+    virtual bool RenderViews(cConversionComponent* component, cBlockModel* model, ViewSpriteResult* views) = 0;
+};
+
+// The sixteen images and placements of four rendered views in the order
+// of a sprite set (zoom x 4 + view, zoom 0 the 1/16 scale); references
+// are not added.
+void FillSpriteTable(ViewSpriteResult* views, SpriteSetTable* table);
+
+// What one WritePlugin made on disk: removing it after a failure touches
+// nothing that was there before and nothing outside the Plugin folder.
+struct PluginOutputRecord {
+    cWQString pluginFolder;        // gameFolder + "Plugin", the limit of removal
+    cWQString folder;              // the landmark folder, when this run made it
+    std::vector<cWQString> files;  // files this run created
+};
+
+class cConverterCore {
+public:
+    // display: where the component and the sprite file make their pictures;
+    // null is the framework's display system.
+    explicit cConverterCore(cKXDisplaySystem* display = nullptr);
+    virtual ~cConverterCore();
+    cConverterCore(const cConverterCore&) = delete;
+    cConverterCore& operator=(const cConverterCore&) = delete;
+
+    // Creates the component and the application's empty model; false when
+    // done already (once per core).
+    virtual bool Init();
+    // Releases both; false when Init never ran. Init may then run again.
+    virtual bool Shutdown();
+
+    cBlockModel* GetModel() const { return mModel; }
+    cConversionComponent* GetComponent() const { return mComponent; }
+
+    // Whether the file is a building whose info record can be read.
+    bool ReadBuildingInfo(const cWQStringInterface& path);
+    // The info's texts, numbers and plot size class and the stored preview
+    // (one reference); false, *preview null and the rest untouched, when the
+    // preview cannot be read or there is no component.
+    bool GetBuildingSummary(const cWQString& path, cWQString* text1, cWQString* text2, cWQString* text3,
+                            uint32_t* numberA, uint32_t* numberB, cKXBuffer** preview, uint32_t* plotSize);
+    // The whole conversion; the result code above.
+    int WritePlugin(const cWQStringInterface& path, const cWQStringInterface& name, const cWQStringInterface& text);
+
+    bool AssignPluginIds(ConversionJob& job);
+    bool WriteSprites(ConversionJob& job, const cWQStringInterface& path, cKXDBSegment* segment,
+                      cSpriteSegmentFile* file);
+    bool WritePinFile(cWQString path, const ConversionJob& job);
+
+    // Removes what the last WritePlugin created (files, then its folder when
+    // this run made it and it is empty) and forgets it; the application's
+    // clean-up after a failure. True when nothing recorded is left.
+    bool RemoveCreatedOutput();
+    const PluginOutputRecord& GetOutputRecord() const { return mOutput; }
+
+    // gameFolder ends with a backslash.
+    cWQString& GameFolder() { return mGameFolder; }
+    const cWQString& GetOutputBase() const { return mOutputBase; }
+    bool IsReady() const { return mReady; }
+
+    // The millisecond clock that seeds the instance id and the time-based
+    // unique id of the group; the framework's by default.
+    void SetIdSources(std::function<uint32_t()> milliseconds, std::function<uint32_t()> uniqueID);
+    // Null: the render context over a construct view (the default).
+    void SetSpriteRenderer(cPluginSpriteRenderer* renderer) { mRenderer = renderer; }
+
+private:
+    bool MakeLandmarkFolder(const cWQString& folder);
+    void RecordCreatedFile(const cWQString& path);
+
+    bool mReady = false;
+    cWQString mOutputBase;
+    cWQString mGameFolder;
+    cBlockModel* mModel = nullptr;                // one reference
+    cConversionComponent* mComponent = nullptr;   // one reference
+    cKXDisplaySystem* mDisplay;                   // not counted
+    PluginOutputRecord mOutput;
+    std::function<uint32_t()> mMilliseconds;
+    std::function<uint32_t()> mUniqueID;
+    cPluginSpriteRenderer* mRenderer = nullptr;   // not owned
+};
+
+// The ids of a plug-in from one draw R of the seeded generator and the
+// group's unique id: instance, sprite group and name instance R, text
+// instance R + 1 (wrapping), both string groups the group.
+void AssignPluginIdsFrom(ConversionJob& job, uint32_t groupID, uint32_t draw);
+
+// The program's one core, built before main runs.
+cConverterCore& GetConverterCore();
+// The core's component (no reference), null before Init.
+cConversionComponent* GetConversionComponent();
+// The same under the name the editor's windows use.
+inline cConversionComponent* GetConversionComponentGlobal()
+{
+    return GetConversionComponent();
+}
+// The component's image library, image-file component and current model;
+// null when there is no component.
+cImageLibrary* GetImageLibrary();
+cKXImageFile* GetImageFileComponent();
+cBlockModel* GetCurrentModel();

@@ -1,0 +1,117 @@
+#include "building/files/plugin_records.h"
+
+#include "building/files/segment_record.h"
+#include "foundation/files/ini_file.h"
+#include "foundation/files/path.h"
+#include "resources/store/db_record.h"
+#include "resources/store/db_segment.h"
+#include "resources/kinds/token_resource.h"
+
+namespace {
+
+constexpr cKXTokenKey Prop(uint32_t id, KXTokenType type, uint16_t count)
+{
+    return {id, type, count};
+}
+
+bool SetOccupantProperties(cKXTokenResource& tokens, const ConversionJob& job)
+{
+    const uint32_t plotSize = job.info.LotSize();
+    const uint32_t occupantSize = 18000;
+    const uint32_t extent[3] = {plotSize, job.height, plotSize};
+    const cKXResKey spriteSet{kPluginSpriteSetType, job.spriteGroup, job.spriteBase};
+    const uint8_t kind = 0x33;
+    const cKXResKey noKey110{0, 0, 0x110};
+    const uint32_t zero = 0;
+    const cKXResKey lookKey{0, 0, 0x22E4357E};
+    const cKXResKey nameKey{kPluginStringType, job.nameGroup, job.nameInstance};
+    const cKXResKey textKey{kPluginStringType, job.textGroup, job.textInstance};
+    // Only element 0 of 0x72 is given; element 1 keeps the zero a new entry
+    // starts with.
+    const uint32_t flags72 = 0x50000;
+    const uint32_t value73 = 0xE312750E;
+
+    bool ok = tokens.SetU32(Prop(0x65, kKXTokenU32, 1), &occupantSize, 0);
+    for (uint32_t i = 0; i < 3; ++i)
+        ok = tokens.SetU32(Prop(0x66, kKXTokenU32, 3), &extent[i], i) && ok;
+    ok = tokens.SetResKey(Prop(0x67, kKXTokenResKey, 1), &spriteSet, 0) && ok;
+    ok = tokens.SetU8(Prop(0x6E, kKXTokenU8, 1), &kind, 0) && ok;
+    ok = tokens.SetResKey(Prop(0x6F, kKXTokenResKey, 1), &noKey110, 0) && ok;
+    ok = tokens.SetResKey(Prop(0x70, kKXTokenResKey, 1), &noKey110, 0) && ok;
+    ok = tokens.SetU32(Prop(0x71, kKXTokenU32, 1), &zero, 0) && ok;
+    ok = tokens.SetResKey(Prop(0x7B, kKXTokenResKey, 1), &lookKey, 0) && ok;
+    ok = tokens.SetResKey(Prop(0x6D, kKXTokenResKey, 1), &nameKey, 0) && ok;
+    ok = tokens.SetResKey(Prop(0x7C, kKXTokenResKey, 1), &textKey, 0) && ok;
+    ok = tokens.SetU32(Prop(0x72, kKXTokenU32, 2), &flags72, 0) && ok;
+    ok = tokens.SetU32(Prop(0x73, kKXTokenU32, 1), &value73, 0) && ok;
+    return ok;
+}
+
+bool WriteStringRecord(cKXDBSegment* segment, const cKXResKey& key, const cWQString& text)
+{
+    cSegmentRecord record(segment, key, cSegmentRecord::Mode::kCreate);
+    if (record.Record() == nullptr)
+        return false;
+    if (!record.Record()->WriteString(text))
+        return false;
+    return record.Commit();
+}
+
+}  // namespace
+
+bool WriteOccupantRecord(const ConversionJob& job, cKXDBSegment* segment)
+{
+    if (segment == nullptr)
+        return false;
+    cKXCounted<cKXDBSegment> hold(segment);
+    cSegmentRecord record(segment, OccupantRecordKey(job), cSegmentRecord::Mode::kCreate);
+    if (record.Record() == nullptr)
+        return false;
+    cKXTokenResource* tokens = new cKXTokenResource;
+    tokens->AddRef();
+    bool ok = tokens->CreateBinary(record.Record()) && SetOccupantProperties(*tokens, job);
+    // Closing writes the properties; its outcome decides, not the release.
+    ok = tokens->Close() && ok;
+    tokens->Release();
+    return ok && record.Commit();
+}
+
+bool WriteStringRecords(const ConversionJob& job, cKXDBSegment* segment)
+{
+    if (segment == nullptr)
+        return false;
+    cKXCounted<cKXDBSegment> hold(segment);
+    if (!WriteStringRecord(segment, {kPluginStringType, job.nameGroup, job.nameInstance}, job.name))
+        return false;
+    return WriteStringRecord(segment, {kPluginStringType, job.textGroup, job.textInstance}, job.text);
+}
+
+bool WritePinFile(const cWQString& path, const ConversionJob& job)
+{
+    if (WQFileExists(path))
+        return false;
+    const char* name = job.name.CStr();
+    cWQString segmentValue;
+    segmentValue.Sprintf("0x80C381D7;%%PluginDirectory%%%s\\%s.DAT", name, name);
+    cWQString spriteKey;
+    spriteKey.Sprintf("%s", name);
+    cWQString occupantKey;
+    occupantKey.Sprintf("0x%x,0x%x,0x%x", kOccupantRecordType, job.groupID, job.instanceID);
+    cWQString occupantValue;
+    occupantValue.Sprintf("%d %s", static_cast<int32_t>(job.instanceID), name);
+
+    bool ok;
+    {
+        cWQIniFile ini(path);
+        ok = ini.SetString("Admin", "Enabled", "ON");
+        ok = ok && ini.SetString("DBSegments", "0x00000001", segmentValue);
+        ok = ok && ini.SetString("SpriteSegments", spriteKey, "addon-enabled");
+        ok = ok && ini.SetString("OccupantKeys", occupantKey, occupantValue);
+        ini.Close();
+    }
+    // The file did not exist before: a partial one would pass for a
+    // finished plug-in.
+    if (!ok)
+        WQDeleteFile(path);
+    return ok;
+}

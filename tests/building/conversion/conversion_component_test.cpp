@@ -1,0 +1,280 @@
+// The conversion component: loading a building copies its info into the
+// model (the first two texts crossing over), makes a registration code and
+// a building id where the file has none, and saving writes them afresh;
+// the summary, the current path and the three faces.
+#include "building/conversion/conversion_component.h"
+
+#include <gtest/gtest.h>
+
+#include "building/model/image_library.h"
+#include "building/conversion/registry_string.h"
+#include "foundation/files/path.h"
+#include "tests/building/converter_core_support.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/table_slots.h"
+
+namespace travonel_test {
+namespace {
+
+class ConversionComponentTest : public ConverterCoreTest {
+protected:
+    void SetUp() override
+    {
+        ConverterCoreTest::SetUp();
+        mFolder.Write("registry.ini",
+                      "[HKEY_LOCAL_MACHINE\\Software\\Ostrelle\\Quarn\\Civoran]\nqrgc = REG_SZ:AB\n");
+        mEnv.Set("TRAVONEL_REGISTRY", mFolder.Host("registry.ini").c_str());
+        mComponent = mCore->GetComponent();
+    }
+    cBlockModel* Load(const std::string& path)
+    {
+        cBlockModel* model = nullptr;
+        EXPECT_TRUE(mComponent->LoadBuilding(path.c_str(), &model));
+        return model;
+    }
+
+    cScopedEnv mEnv;
+    cConversionComponent* mComponent = nullptr;
+};
+
+TEST_F(ConversionComponentTest, LoadCopiesTheInfoWithTheTextsCrossed)
+{
+    const std::string path = WriteBuilding("a.bld", {.text2 = "second", .text3 = "third"});
+    cBlockModel* model = Load(path);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->Text1().Std(), "second");
+    EXPECT_EQ(model->Text2().Std(), "Sample a.bld");
+    EXPECT_EQ(model->Text3().Std(), "third");
+    EXPECT_EQ(model->GetNumberA(), 0xA0u);
+    EXPECT_EQ(model->GetNumberB(), 7u);
+    EXPECT_EQ(model->Settings(), (std::array<uint8_t, 4>{1, 2, 3, 4}));
+    EXPECT_FALSE(model->IsModified());
+
+    // Saved and loaded again, each text stays in its place.
+    const std::string copy = mFolder.Windows("game\\Buildings\\copy.bld");
+    ASSERT_TRUE(mComponent->SaveBuilding(model, copy.c_str()));
+    cBuildingInfo info;
+    ASSERT_TRUE(mComponent->ReadBuildingInfo(copy.c_str(), info));
+    EXPECT_EQ(info.Text1().Std(), "Sample a.bld");
+    EXPECT_EQ(info.Text2().Std(), "second");
+    cBlockModel* again = Load(copy);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Text1().Std(), "second");
+    EXPECT_EQ(again->Text2().Std(), "Sample a.bld");
+    again->Release();
+    model->Release();
+}
+
+TEST_F(ConversionComponentTest, MissingCodeAndIdAreMadeEachLoad)
+{
+    const std::string path = WriteBuilding("a.bld", {});
+    cBlockModel* first = Load(path);
+    cBlockModel* second = Load(path);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    // "AB" and its stored zero, scrambled: three bytes, the last zero.
+    std::string scrambled(3, '\0');
+    ScrambleString("AB", scrambled.data(), nullptr);
+    EXPECT_EQ(first->RegistrationCode().Std(), scrambled);
+    EXPECT_NE(first->GetBuildingID(), 0u);
+    EXPECT_NE(first->GetBuildingID(), second->GetBuildingID());
+    first->Release();
+    second->Release();
+
+    // Without a registry value the code stays empty.
+    mEnv.Set("TRAVONEL_REGISTRY", mFolder.Host("none.ini").c_str());
+    cBlockModel* bare = Load(path);
+    EXPECT_EQ(bare->RegistrationCode().Length(), 0u);
+    bare->Release();
+}
+
+TEST_F(ConversionComponentTest, StoredCodeIsKeptOnLoadAndReplacedOnSave)
+{
+    const std::string path = WriteBuilding("a.bld", {.registration = "stored", .buildingID = 77});
+    cBlockModel* model = Load(path);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->RegistrationCode().Std(), "stored");
+    EXPECT_EQ(model->GetBuildingID(), 77u);
+    const std::string saved = mFolder.Windows("game\\Buildings\\saved.bld");
+    ASSERT_TRUE(mComponent->SaveBuilding(model, saved.c_str()));
+    cBuildingInfo info;
+    ASSERT_TRUE(mComponent->ReadBuildingInfo(saved.c_str(), info));
+    EXPECT_EQ(info.RegistrationCode().Std(), MakeRegistrationCode().Std());
+    uint32_t id = 0;
+    info.GetBuildingID(&id);
+    EXPECT_NE(id, 77u);
+    model->Release();
+}
+
+TEST_F(ConversionComponentTest, SummaryAndInfoAnswers)
+{
+    const std::string noPreview = WriteBuilding("np.bld", {.plotClass = 4, .preview = false});
+    cBuildingInfo info;
+    cKXBuffer* preview = reinterpret_cast<cKXBuffer*>(0x1);
+    EXPECT_FALSE(mComponent->ReadBuildingSummary(noPreview.c_str(), &preview, info));
+    EXPECT_EQ(preview, nullptr);
+    EXPECT_EQ(info.LotSize(), 4u);  // the info is filled all the same
+
+    const std::string noInfo = WriteBuilding("ni.bld", {.info = false});
+    cBuildingInfo defaults;
+    ASSERT_TRUE(mComponent->ReadBuildingSummary(noInfo.c_str(), &preview, defaults));
+    ASSERT_NE(preview, nullptr);
+    preview->Release();
+    EXPECT_EQ(defaults.LotSize(), 0u);
+    EXPECT_FALSE(mComponent->ReadBuildingInfo(noInfo.c_str(), defaults));
+    EXPECT_FALSE(mComponent->ReadBuildingInfo(mFolder.Windows("nothing.bld").c_str(), defaults));
+
+    cBuildingInfo* made = nullptr;
+    const cWQString path(WriteBuilding("ok.bld", {.plotClass = 3}));
+    ASSERT_TRUE(mComponent->CreateBuildingInfo(&path, &preview, &made));
+    EXPECT_EQ(made->LotSize(), 3u);
+    EXPECT_EQ(made->GetRefCount(), 1u);
+    made->Release();
+    preview->Release();
+    EXPECT_FALSE(mComponent->CreateBuildingInfo(nullptr, &preview, &made));
+    cBlockModel* none = reinterpret_cast<cBlockModel*>(0x1);
+    EXPECT_FALSE(mComponent->LoadBuilding(noInfo.c_str(), nullptr));
+    EXPECT_FALSE(mComponent->LoadBuilding(WriteBuilding("nm.bld", {.model = false}).c_str(), &none));
+    EXPECT_EQ(none, nullptr);
+    EXPECT_FALSE(mComponent->SaveBuilding(nullptr, noInfo.c_str()));
+}
+
+TEST_F(ConversionComponentTest, CurrentPathFollowsTheFileAndShowModel)
+{
+    const std::string path = WriteBuilding("a.bld", {});
+    cWQString current;
+    EXPECT_FALSE(mComponent->GetCurrentPath(current));
+    cBlockModel* model = Load(path);
+    ASSERT_TRUE(mComponent->GetCurrentPath(current));
+    EXPECT_EQ(current.Std(), path);
+    EXPECT_TRUE(mComponent->ShowModel(model, false));
+    EXPECT_EQ(mComponent->GetCurrentModel(), model);
+    EXPECT_TRUE(mComponent->GetCurrentPath(current));
+    EXPECT_TRUE(mComponent->ShowModel(model, true));
+    EXPECT_FALSE(mComponent->GetCurrentPath(current));
+
+    Load(path)->Release();
+    ASSERT_TRUE(WQDeleteFile(cWQString(path)));
+    EXPECT_FALSE(mComponent->GetCurrentPath(current));
+    EXPECT_FALSE(mComponent->ShowModel(nullptr, false));
+    model->Release();
+}
+
+TEST_F(ConversionComponentTest, ThreeFacesAndTheConfigurationOnce)
+{
+    void* out = reinterpret_cast<void*>(0x1);
+    for (KXIID iid : {kKXIIDUnknown, kKXIIDSystem, kIIDConversionComponent, KXIID{0x1234}})
+        EXPECT_FALSE(mComponent->QueryInterface(iid, nullptr));
+    EXPECT_FALSE(mComponent->QueryInterface(KXIID{0x1234}, &out));
+    EXPECT_EQ(out, nullptr);
+    ASSERT_TRUE(mComponent->QueryInterface(kKXIIDSystem, &out));
+    auto* system = static_cast<cKXSystemInterface*>(out);
+    EXPECT_EQ(system->GetServiceID(), kConversionServiceID);
+    EXPECT_EQ(system->GetPriority(), 0);
+    system->Release();
+    ASSERT_TRUE(mComponent->QueryInterface(kIIDConversionComponent, &out));
+    auto* main = static_cast<cConversionComponentInterface*>(out);
+    // Slot 12 is GetImageLibrary, as a plug-in calls it.
+    EXPECT_EQ(CallSlot<cImageLibrary*>(main, 12), mComponent->GetImageLibrary());
+    main->Release();
+
+    EXPECT_TRUE(mComponent->IsConfigLoaded());
+    EXPECT_NE(mComponent->GetConstructView(), nullptr);
+    EXPECT_EQ(mComponent->GetConstructView(), mComponent->GetConstructView());
+    EXPECT_FALSE(mComponent->SaveBuildingSet(cWQString("a.bst")));
+    EXPECT_FALSE(mComponent->LoadBuildingSet(cWQString("a.bst")));
+    EXPECT_TRUE(system->Shutdown());
+    EXPECT_FALSE(mComponent->IsConfigLoaded());
+    EXPECT_NE(mComponent->GetImageLibrary(), nullptr);  // loaded again on need
+    EXPECT_TRUE(mComponent->IsConfigLoaded());
+}
+
+TEST_F(ConversionComponentTest, SavingDropsHiddenBlocksAndUpgradesTheTileStyle)
+{
+    cBlockModel* model = new cBlockModel(&mDisplay);
+    model->AddRef();
+    model->Settings()[0] = 1;  // flat base tiles
+    ASSERT_TRUE(model->Resize(16, 64));
+    // A cube walled in on all six sides, and a full block: a cube style's.
+    BlockRecord cube;
+    cube.Init();
+    cube.SetKind(BlockRecord::kKindCube);
+    const GridPos inner{8, 8, 2};
+    for (const GridPos& p : {inner, GridPos{8, 8, 1}, GridPos{8, 8, 3}, GridPos{7, 8, 2}, GridPos{9, 8, 2},
+                             GridPos{8, 7, 2}, GridPos{8, 9, 2}}) {
+        cube.SetLevel(static_cast<uint32_t>(p.z));
+        ASSERT_TRUE(model->PlaceBlock(p, cube));
+    }
+    BlockRecord full;
+    full.Init();
+    full.SetKind(BlockRecord::kKindFull);
+    full.SetLevel(1);
+    ASSERT_TRUE(model->PlaceBlock({3, 3, 1}, full));
+    const std::string path = mFolder.Windows("game\\Buildings\\upgraded.bld");
+    ASSERT_TRUE(mComponent->SaveBuilding(model, path.c_str()));
+    model->Release();
+
+    cBlockModel* saved = Load(path);
+    ASSERT_NE(saved, nullptr);
+    // Every block rose one level over cubes that were the tiles.
+    EXPECT_EQ(saved->Settings(), (std::array<uint8_t, 4>{2, 0, 28, 0}));
+    EXPECT_EQ(saved->GetRecord(saved->GetColumnHead(0, 0)).Kind(), BlockRecord::kKindCube);
+    EXPECT_NE(saved->FindBlockAt({3, 3, 2}), 0u);
+    EXPECT_NE(saved->FindBlockAt({8, 8, 2}), 0u);
+    EXPECT_NE(saved->FindBlockAt({8, 8, 4}), 0u);
+    EXPECT_EQ(saved->FindBlockAt({8, 8, 3}), 0u) << "the walled-in cube is gone";
+    saved->Release();
+}
+
+TEST_F(ConversionComponentTest, ModelsItLoadsOrShowsTakeItsImageLibrary)
+{
+    cImageLibrary* library = mComponent->GetImageLibrary();
+    // A prop picture of three by three blocks, as the part library has them.
+    cKXBufferW95* picture = Make32(4, 4, [](uint32_t, uint32_t) { return 0xFF102030u; });
+    picture->AddRef();
+    ASSERT_TRUE(library->CreateImage(cWQString("span.tga"), 16, cWQString(), 0, picture, nullptr, nullptr));
+    picture->Release();
+    cImageEntry* span = nullptr;
+    ASSERT_TRUE(library->FindImageByName(cWQString("span.tga"), &span));
+    cPaletteEntry* palette = new cPaletteEntry();  // the library holds it
+    palette->mName = cWQString("span.tga");
+    palette->mColumn = 3;
+    palette->mRow = 3;
+    palette->mLayer = 1;
+    library->AddPaletteEntry(palette);
+    library->LinkPaletteEntry(cWQString("span.tga"));
+
+    cBlockModel* model = Load(WriteBuilding("a.bld", {}));
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetImageLibrary(), library);
+    // So a block placed on a span's centre clears the whole span.
+    BlockRecord pattern;
+    pattern.Init();
+    pattern.SetKind(BlockRecord::kKindFull);
+    for (uint32_t face = 1; face <= 4; ++face)
+        model->SetFacePrimary(pattern, face, span);
+    ASSERT_TRUE(model->FillBoxShaped({4, 4, 1}, {6, 6, 1}, {5, 5, 1}, pattern));
+    BlockRecord plain;
+    plain.Init();
+    plain.SetKind(BlockRecord::kKindFull);
+    plain.SetLevel(1);
+    ASSERT_TRUE(model->PlaceBlock({5, 5, 1}, plain));
+    int left = 0;
+    for (int32_t x = 4; x <= 6; ++x)
+        for (int32_t y = 4; y <= 6; ++y)
+            left += model->FindBlockAt({x, y, 1}) != 0 ? 1 : 0;
+    EXPECT_EQ(left, 1) << "only the block placed on the centre";
+    model->Release();
+
+    // A new building made elsewhere takes the library when it is shown.
+    cBlockModel* made = new cBlockModel(&mDisplay);
+    made->AddRef();
+    ASSERT_TRUE(made->Resize(8, 28));
+    ASSERT_TRUE(mComponent->ShowModel(made, true));
+    EXPECT_EQ(made->GetImageLibrary(), library);
+    mComponent->ShowModel(nullptr, true);
+    made->Release();
+}
+
+}  // namespace
+}  // namespace travonel_test

@@ -1,0 +1,435 @@
+// The converter core: a whole plug-in from a building file, its ids under
+// an injected clock, each failure code from a fixture, the landmark name
+// refused before any path is formed, and removal of exactly what a failed
+// run created.
+#include "building/conversion/converter_core.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+#include <vector>
+
+#include "building/conversion/registry_string.h"
+#include "foundation/files/path.h"
+#include "tests/building/building_fixture.h"
+#include "tests/building/converter_core_support.h"
+#include "tests/building/segment_support.h"
+#include "tests/support/scoped_code_page.h"
+#include "tests/support/scoped_env.h"
+
+namespace travonel_test {
+namespace {
+
+uint32_t DrawFromSeed(uint32_t seed)
+{
+    return static_cast<uint32_t>((uint64_t{seed} * 1103515245u + 12345u) >> 16);
+}
+
+std::string Le32(uint32_t v)
+{
+    std::string s(4, '\0');
+    KXStoreLE32(reinterpret_cast<uint8_t*>(s.data()), v);
+    return s;
+}
+
+TEST_F(ConverterCoreTest, WritesTheDatInCommitOrderAndThePin)
+{
+    const std::string building = WriteBuilding("house.bld", {});
+    ASSERT_EQ(Write(building, "My Tower"), kPluginWritten);
+    const uint32_t r = DrawFromSeed(mClock);
+    const uint32_t g = mUnique;
+    EXPECT_EQ(mCore->GetOutputBase().Std(), mFolder.Windows("game\\Plugin\\My Tower\\My Tower"));
+
+    const std::string dat = ReadHostFile(PluginHost("My Tower/My Tower.DAT"));
+    const auto entries = ReadDatIndex(dat);
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_EQ(entries->size(), 36u);
+    struct Key {
+        uint32_t type, group, instance;
+    };
+    std::vector<Key> expected = {{0x207EDC0E, g, r}, {0x2026960B, g, r}, {0x2026960B, g, r + 1}, {0x6300, r, 0}};
+    for (uint32_t n = 0; n < 16; ++n) {
+        expected.push_back({1, r, n});
+        expected.push_back({0, r, n});
+    }
+    uint32_t nextOffset = 0x5004;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const DatEntry& e = (*entries)[i];
+        EXPECT_EQ(e.type, expected[i].type);
+        EXPECT_EQ(e.group, expected[i].group);
+        EXPECT_EQ(e.instance, expected[i].instance);
+        EXPECT_EQ(e.offset, nextOffset);  // data follows the index in commit order
+        nextOffset = e.offset + e.size;
+    }
+    EXPECT_EQ((*entries)[1].data, Le32(8) + "My Tower");
+    EXPECT_EQ((*entries)[2].data, Le32(11) + "Second text");
+    EXPECT_EQ((*entries)[0].data.substr(0, 4), "TKB1");
+
+    // Entry n = zoom x 4 + view, zoom 0 the 1/16 image; the info holds its
+    // placement, the image record its size.
+    for (uint32_t n = 0; n < 16; ++n) {
+        SCOPED_TRACE(n);
+        const uint32_t view = n % 4;
+        const uint32_t scale = 3 - n / 4;  // index in the view result, 1/2 first
+        const std::string& info = (*entries)[4 + 2 * n].data;
+        ASSERT_EQ(info.size(), 8u);
+        const auto* p = reinterpret_cast<const uint8_t*>(info.data());
+        EXPECT_EQ(KXLoadLE16(p + 2), static_cast<uint16_t>(-static_cast<int32_t>(view * 10 + scale)));
+        EXPECT_EQ(KXLoadLE16(p + 4), 4 + view);
+        const std::string& image = (*entries)[5 + 2 * n].data;
+        ASSERT_GE(image.size(), 16u);
+        const auto* q = reinterpret_cast<const uint8_t*>(image.data());
+        EXPECT_EQ(KXLoadLE32(q + 8), 4 + view);
+        EXPECT_EQ(KXLoadLE32(q + 12), 2 + scale);
+    }
+
+    const std::string pin = ReadHostFile(PluginHost("My Tower/My Tower.PIN"));
+    char occupant[64];
+    std::snprintf(occupant, sizeof occupant, "0x207edc0e,0x%x,0x%x = %d My Tower", g, r, static_cast<int32_t>(r));
+    EXPECT_EQ(pin, std::string("[Admin]\r\nEnabled = ON\r\n\r\n[DBSegments]\r\n"
+                               "0x00000001 = 0x80C381D7;%PluginDirectory%My Tower\\My Tower.DAT\r\n\r\n"
+                               "[SpriteSegments]\r\nMy Tower = addon-enabled\r\n\r\n[OccupantKeys]\r\n") +
+                       occupant + "\r\n");
+    EXPECT_TRUE(mCore->GetOutputRecord().files.empty());  // nothing to remove after success
+}
+
+TEST_F(ConverterCoreTest, RendersThroughTheConstructViewByDefault)
+{
+    mCore->SetSpriteRenderer(nullptr);
+    for (uint8_t rotation : {uint8_t{0}, uint8_t{3}}) {
+        SCOPED_TRACE(int{rotation});
+        const std::string building = WriteBuilding("small.bld", {.plotClass = 1, .topLevel = 5, .rotation = rotation});
+        const std::string name = "Small" + std::to_string(rotation);
+        ASSERT_EQ(Write(building, name), kPluginWritten);
+        const auto entries = ReadDatIndex(ReadHostFile(PluginHost(name + "/" + name + ".DAT")));
+        ASSERT_TRUE(entries.has_value());
+        ASSERT_EQ(entries->size(), 36u);
+        uint32_t widths[16];
+        for (uint32_t n = 0; n < 16; ++n) {
+            const auto* q = reinterpret_cast<const uint8_t*>((*entries)[5 + 2 * n].data.data());
+            EXPECT_EQ(q[0], 7u);  // 5:6:5 sprites on a 5:6:5 display
+            widths[n] = KXLoadLE32(q + 8);
+        }
+        for (uint32_t view = 0; view < 4; ++view)
+            for (uint32_t zoom = 1; zoom < 4; ++zoom)
+                EXPECT_GT(widths[zoom * 4 + view], widths[(zoom - 1) * 4 + view]) << view << " " << zoom;
+    }
+}
+
+TEST_F(ConverterCoreTest, SameInputsAndClocksGiveIdenticalFiles)
+{
+    const std::string building = WriteBuilding("house.bld", {});
+    ASSERT_EQ(Write(building, "First"), kPluginWritten);
+    const std::string dat = ReadHostFile(PluginHost("First/First.DAT"));
+    const std::string pin = ReadHostFile(PluginHost("First/First.PIN"));
+    std::filesystem::remove_all(PluginHost("First"));
+    ASSERT_EQ(Write(building, "First"), kPluginWritten);
+    EXPECT_EQ(ReadHostFile(PluginHost("First/First.DAT")), dat);
+    EXPECT_EQ(ReadHostFile(PluginHost("First/First.PIN")), pin);
+    mClock += 1;
+    std::filesystem::remove_all(PluginHost("First"));
+    ASSERT_EQ(Write(building, "First"), kPluginWritten);
+    EXPECT_NE(ReadHostFile(PluginHost("First/First.DAT")), dat);
+}
+
+TEST(PluginIds, OneDrawGivesEveryInstanceAndTheTextWraps)
+{
+    ConversionJob job;
+    AssignPluginIdsFrom(job, 31, 0xFFFFFFFF);
+    EXPECT_EQ(job.groupID, 31u);
+    EXPECT_EQ(job.instanceID, 0xFFFFFFFFu);
+    EXPECT_EQ(job.spriteGroup, 0xFFFFFFFFu);
+    EXPECT_EQ(job.nameGroup, 31u);
+    EXPECT_EQ(job.nameInstance, 0xFFFFFFFFu);
+    EXPECT_EQ(job.textGroup, 31u);
+    EXPECT_EQ(job.textInstance, 0u);
+}
+
+TEST_F(ConverterCoreTest, EachFailureCodeFromAFixtureLeavesOnlyWhatWasThere)
+{
+    struct Case {
+        const char* name;
+        BuildingSpec spec;
+        int code;
+    };
+    const Case cases[] = {
+        {"no info", {.info = false}, kPluginFailed},
+        {"no model", {.model = false}, kPluginFailed},
+        {"class 0", {.storedClass = 0}, kPluginFailed},
+        {"class 6", {.storedClass = 6}, kPluginFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string building = WriteBuilding("case.bld", c.spec);
+        EXPECT_EQ(Write(building, "Landmark"), c.code);
+        // The landmark folder was made by this run, so it went again.
+        EXPECT_FALSE(mFolder.HostExists("game/Plugin/Landmark"));
+    }
+    const std::string good = WriteBuilding("good.bld", {});
+
+    // 2: an existing .DAT is not touched, nor its folder.
+    mFolder.MakeFolder("game/Plugin/Old");
+    mFolder.Write("game/Plugin/Old/Old.DAT", "old bytes");
+    EXPECT_EQ(Write(good, "Old"), kPluginDatExists);
+    EXPECT_EQ(mFolder.Read("game/Plugin/Old/Old.DAT"), "old bytes");
+
+    // 5: an existing .PIN stays; the .DAT this run made goes, the folder
+    // that was there stays.
+    mFolder.MakeFolder("game/Plugin/Pinned");
+    mFolder.Write("game/Plugin/Pinned/Pinned.PIN", "old key file");
+    EXPECT_EQ(Write(good, "Pinned"), kPluginPinExists);
+    EXPECT_EQ(mFolder.Read("game/Plugin/Pinned/Pinned.PIN"), "old key file");
+    EXPECT_FALSE(mFolder.HostExists("game/Plugin/Pinned/Pinned.DAT"));
+
+    // A view that failed is failure 1, reported or not, never null sprites.
+    for (bool reported : {true, false}) {
+        mRenderer.mFailView = 2;
+        mRenderer.mReportFailure = reported;
+        EXPECT_EQ(Write(good, "Broken"), kPluginFailed);
+        EXPECT_FALSE(mFolder.HostExists("game/Plugin/Broken"));
+    }
+    mRenderer.mFailView = -1;
+    EXPECT_TRUE(mFolder.HostExists("game/Plugin/Pinned/Pinned.PIN"));
+    EXPECT_TRUE(mFolder.HostExists("game/Plugin/Old/Old.DAT"));
+}
+
+TEST_F(ConverterCoreTest, RecordsTheReadersSkipOrCannotFillWriteNothing)
+{
+    // The records of a good building, put together again with broken ones.
+    const std::string good = WriteBuilding("good.bld", {});
+    constexpr cKXResKey kModelKey{kBuildingModelRecordType, kBuildingRecordGroup, kBuildingModelInstance};
+    std::string model, preview;
+    {
+        cBuildingFile* file = new cBuildingFile(&mDisplay);
+        file->AddRef();
+        ASSERT_TRUE(file->OpenExisting(cWQString(good)));
+        model = ReadWholeRecord(*file, kModelKey).value_or("");
+        preview = ReadWholeRecord(*file, kBuildingPreviewKey).value_or("");
+        file->Close();
+        file->Release();
+    }
+    ASSERT_FALSE(model.empty());
+    const std::string info = cFieldBytes().U8(2).ShortStr("Tower").ShortStr("By me");
+    struct Case {
+        const char* what;
+        std::string model, info;
+        int code;
+    };
+    const Case cases[] = {
+        {"the good records", model, info, kPluginWritten},
+        {"a model record of version 9", std::string(1, '\x09'), info, kPluginFailed},
+        {"a version 3", std::string("\x03\x00\x10\x00\x1C\x00", 6), info, kPluginFailed},
+        {"an old record too wide to read", cFieldBytes().U8(5).U8(0).U8(40).U8(0).U16(28), info, kPluginFailed},
+        {"an info record of no bytes", model, "", kPluginFailed},
+        {"an info record without its texts", model, std::string(1, '\x02'), kPluginFailed},
+        {"an info record cut in its second text", model, cFieldBytes().U8(2).ShortStr("").U8(4).Raw("ab"),
+         kPluginFailed},
+        {"plot size class 0", model, cFieldBytes().U8(0).ShortStr("").ShortStr(""), kPluginFailed},
+        {"plot size class 6", model, cFieldBytes().U8(6).ShortStr("").ShortStr(""), kPluginFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mFolder.Write("game/Buildings/hostile.bld",
+                      MakeDatFile({{kModelKey, c.model}, {kBuildingInfoKey, c.info}, {kBuildingPreviewKey, preview}}));
+        const int calls = mRenderer.mCalls;
+        EXPECT_EQ(Write(mFolder.Windows("game\\Buildings\\hostile.bld"), "Hostile"), c.code);
+        if (c.code == kPluginWritten) {
+            std::filesystem::remove_all(PluginHost("Hostile"));
+            continue;
+        }
+        EXPECT_EQ(mRenderer.mCalls, calls) << "nothing rendered";
+        EXPECT_FALSE(mFolder.HostExists("game/Plugin/Hostile"));
+    }
+}
+
+TEST_F(ConverterCoreTest, DatThatCannotBeCreatedIsFailureFour)
+{
+    // A file where the Plugin folder should be: no landmark folder, no .DAT.
+    mFolder.Write("game/Plugin", "not a folder");
+    const std::string good = WriteBuilding("good.bld", {});
+    EXPECT_EQ(Write(good, "Nowhere"), kPluginDatNotCreated);
+    EXPECT_EQ(mFolder.Read("game/Plugin"), "not a folder");
+}
+
+TEST_F(ConverterCoreTest, FailureKeepsAFolderAndFilesThatWereThere)
+{
+    mFolder.MakeFolder("game/Plugin/Kept");
+    mFolder.Write("game/Plugin/Kept/notes.txt", "mine");
+    const std::string noInfo = WriteBuilding("noinfo.bld", {.info = false});
+    EXPECT_EQ(Write(noInfo, "Kept"), kPluginFailed);
+    EXPECT_EQ(mFolder.Read("game/Plugin/Kept/notes.txt"), "mine");
+    // The application's removal goes through the same record: nothing more.
+    EXPECT_TRUE(mCore->RemoveCreatedOutput());
+    EXPECT_TRUE(mFolder.HostExists("game/Plugin/Kept/notes.txt"));
+    // An empty folder that was there stays too.
+    mFolder.MakeFolder("game/Plugin/Empty");
+    EXPECT_EQ(Write(noInfo, "Empty"), kPluginFailed);
+    EXPECT_TRUE(mFolder.HostExists("game/Plugin/Empty"));
+}
+
+TEST_F(ConverterCoreTest, RefusedNamesChangeNothingOnDisk)
+{
+    const std::string good = WriteBuilding("good.bld", {});
+    const std::string names[] = {
+        "", ".", "..", "a\\b", "a/b", "c:x", "a*", "a?", "a\"b", "a<b", "a>b", "a|b", "a%b", "a=b", "a[b", "a]b",
+        "a;b", std::string("a\tb"), std::string("a\x7f"), std::string("a\0b", 3), " lead", "trail ", ".lead",
+        "trail.", std::string(65, 'n'),
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(mCore->WritePlugin(cWQString(good), cWQString(name.data(), static_cast<uint32_t>(name.size())),
+                                     cWQString("t")),
+                  kPluginFailed);
+        EXPECT_FALSE(mFolder.HostExists("game/Plugin"));
+        EXPECT_TRUE(mFolder.HostExists("game/Buildings/good.bld"));
+    }
+    EXPECT_EQ(mRenderer.mCalls, 0);
+    // Each refusal names its cause; the nine characters of the refused-name
+    // message come first.
+    const struct {
+        std::string name;
+        eLandmarkNameFault fault;
+    } causes[] = {
+        {"", eLandmarkNameFault::kEmpty},
+        {" a:b", eLandmarkNameFault::kRefusedCharacter},
+        {std::string(70, 'n') + "?", eLandmarkNameFault::kRefusedCharacter},
+        {"a%b", eLandmarkNameFault::kOtherCharacter},
+        {std::string("a\x01"), eLandmarkNameFault::kOtherCharacter},
+        {std::string(65, 'n'), eLandmarkNameFault::kTooLong},
+        {"..", eLandmarkNameFault::kEdge},
+        {" lead", eLandmarkNameFault::kEdge},
+        {"St. Mary's Tower", eLandmarkNameFault::kNone},
+    };
+    for (const auto& c : causes)
+        EXPECT_EQ(CheckLandmarkName(cWQString(c.name)), c.fault) << "'" << c.name << "'";
+    // The longest name and inner blanks and dots are fine.
+    EXPECT_TRUE(IsValidLandmarkName(cWQString(std::string(64, 'n'))));
+    EXPECT_TRUE(IsValidLandmarkName(cWQString("St. Mary's Tower")));
+    EXPECT_TRUE(IsValidLandmarkName(cWQString("\xC5\xBB\xC3\xB3\xC5\x82w")));
+}
+
+TEST(LandmarkNameTest, NamesAreCheckedByCharactersOfTheCodePage)
+{
+    using F = eLandmarkNameFault;
+    const struct {
+        uint32_t codePage;
+        std::string name;
+        F fault;
+    } cases[] = {
+        // Two-byte characters whose second byte equals "[", "\", "]" or "|".
+        {932, "\x83\x5E\x83\x8F\x81\x5B", F::kNone},          // タワー
+        {932, "\x83\x5C\x83\x74\x83\x67", F::kNone},          // ソフト
+        {932, "\x95\x5C", F::kNone},                          // 表
+        {932, "\x83\x7C\x83\x8B", F::kNone},                  // ポル
+        {936, "\xDF\x5C\xBA\xD3\xCB\xFE", F::kNone},          // 運河塔
+        {936, "\x8E\x5B\xC2\xB4", F::kNone},                  // 嶽麓
+        {949, "\xB3\xB2\xBB\xEA\xC5\xB8\xBF\xF6", F::kNone},  // 남산타워
+        {950, "\xB3\x5C\xA4\xF3\xB6\xF0", F::kNone},          // 許氏塔
+        {950, "\xB7\x7C\xC0\x5D", F::kNone},                  // 會館
+        // A refused character after a two-byte character is still refused.
+        {932, "\x83\x5E:", F::kRefusedCharacter},
+        {950, "\xB3\x5C;", F::kOtherCharacter},
+        // Half a character: a lead byte at the end, or before a byte that
+        // follows no lead byte (a control character, a blank, ":").
+        {932, "\x83\x5E\x83", F::kRefusedCharacter},
+        {936, "\xCB", F::kRefusedCharacter},
+        {949, "\xB3\xB2\xC5", F::kRefusedCharacter},
+        {950, "\xB6\xF0\xB6", F::kRefusedCharacter},
+        {932, "\x83\x01x", F::kRefusedCharacter},
+        {949, "\xC5 x", F::kRefusedCharacter},
+        {936, "\xCB:", F::kRefusedCharacter},
+        // Bytes the page has as single characters: half-width katakana in
+        // 932, 0x80 in 936, and no page's second byte is a blank or a dot.
+        {932, "\xB1[", F::kOtherCharacter},
+        {932, "\xB1\xDF", F::kNone},
+        {936, "\x80]", F::kOtherCharacter},
+        {932, "\x83\x5E ", F::kEdge},
+        {932, [] { std::string s; for (int i = 0; i < 33; ++i) s += "\x83\x5E"; return s; }(), F::kTooLong},
+        // Single-byte pages: every byte is a character.
+        {1252, "\x83\x5E\x83\x8F\x81\x5B", F::kOtherCharacter},
+        {1252, "\x95\x5C", F::kRefusedCharacter},
+        {1252, "Caf\xE9", F::kNone},
+        {1250, "\xC5\xBB\xC3\xB3\xC5\x82w", F::kNone},
+        {874, "\xD1[", F::kOtherCharacter},  // a Thai mark is no lead byte
+        {874, "\xB5\xD1", F::kNone},
+    };
+    for (const auto& c : cases) {
+        const cWQString name(c.name.data(), static_cast<uint32_t>(c.name.size()));
+        EXPECT_EQ(CheckLandmarkName(name, c.codePage), c.fault) << c.codePage << " '" << c.name << "'";
+    }
+    // Without a page given, the game's: the process code page.
+    const cWQString tower("\x83\x5E\x83\x8F\x81\x5B");
+    EXPECT_EQ(CheckLandmarkName(tower), F::kOtherCharacter);
+    cScopedCodePage japanese(932);
+    EXPECT_EQ(CheckLandmarkName(tower), F::kNone);
+    EXPECT_TRUE(IsValidLandmarkName(tower));
+}
+
+TEST_F(ConverterCoreTest, ATwoByteNameBecomesAPlugin)
+{
+    const std::string good = WriteBuilding("good.bld", {});
+    cScopedCodePage japanese(932);
+    // ソフト: its first character's second byte is a backslash.
+    const std::string name = "\x83\x5C\x83\x74\x83\x67";
+    ASSERT_EQ(Write(good, name), kPluginWritten);
+    const std::string base = mFolder.Windows("game\\Plugin\\" + name + "\\" + name);
+    EXPECT_TRUE(WQFileExists(cWQString(base + ".DAT")));
+    EXPECT_TRUE(WQFileExists(cWQString(base + ".PIN")));
+    // One landmark folder holding the pair: the second byte split no path.
+    std::vector<std::filesystem::path> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(mFolder.Host("game/Plugin")))
+        folders.push_back(entry.path());
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders[0]), std::filesystem::directory_iterator()), 2);
+}
+
+TEST_F(ConverterCoreTest, RegistrationCodeNeverReachesThePlugin)
+{
+    mFolder.Write("registry.ini", "[HKEY_LOCAL_MACHINE\\Software\\Ostrelle\\Quarn\\Civoran]\nqrgc = REG_SZ:CODE-1234-SECRET\n");
+    cScopedEnv env;
+    env.Set("TRAVONEL_REGISTRY", mFolder.Host("registry.ini").c_str());
+    const cWQString code = MakeRegistrationCode();
+    ASSERT_EQ(code.Length(), 17u);
+    const std::string building = WriteBuilding("house.bld", {});
+    cBlockModel* model = nullptr;
+    ASSERT_TRUE(mCore->GetComponent()->LoadBuilding(building.c_str(), &model));
+    EXPECT_EQ(model->RegistrationCode().Std(), code.Std());  // in memory only
+    model->Release();
+    ASSERT_EQ(Write(building, "Clean"), kPluginWritten);
+    const std::string dat = ReadHostFile(PluginHost("Clean/Clean.DAT"));
+    EXPECT_EQ(dat.find(code.Std().substr(0, 16)), std::string::npos);
+    EXPECT_EQ(dat.find("CODE-1234"), std::string::npos);
+}
+
+TEST_F(ConverterCoreTest, InitOnceShutdownAfterInitAndTheSummary)
+{
+    EXPECT_FALSE(mCore->Init());
+    cConverterCore fresh(&mDisplay);
+    EXPECT_FALSE(fresh.Shutdown());
+    cWQString t1("x");
+    cKXBuffer* preview = reinterpret_cast<cKXBuffer*>(0x1);
+    const std::string building = WriteBuilding("house.bld", {.plotClass = 3});
+    EXPECT_FALSE(fresh.GetBuildingSummary(cWQString(building), &t1, nullptr, nullptr, nullptr, nullptr, &preview,
+                                          nullptr));
+    EXPECT_EQ(t1.Std(), "x");
+    EXPECT_EQ(preview, reinterpret_cast<cKXBuffer*>(0x1));
+
+    uint32_t plot = 0, a = 9, b = 9;
+    cWQString t2, t3;
+    ASSERT_TRUE(mCore->GetBuildingSummary(cWQString(building), &t1, &t2, &t3, &a, &b, &preview, &plot));
+    EXPECT_EQ(t1.Std(), "Sample house.bld");
+    EXPECT_EQ(plot, 3u);
+    EXPECT_EQ(a, 0xA0u);
+    EXPECT_EQ(b, 7u);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetWidth(), 200u);
+    preview->Release();
+    EXPECT_TRUE(mCore->ReadBuildingInfo(cWQString(building)));
+    EXPECT_FALSE(mCore->ReadBuildingInfo(cWQString(mFolder.Windows("game\\Buildings\\none.bld"))));
+    EXPECT_FALSE(mCore->ReadBuildingInfo(cWQString(WriteBuilding("bare.bld", {.info = false}))));
+}
+
+}  // namespace
+}  // namespace travonel_test

@@ -1,0 +1,503 @@
+// The text field: typing, the maximum length, selection, caret and
+// scrolling, two-byte and Thai text, notifications and the drawn layout.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "graphics/buffers/buffer.h"
+#include "tests/windows/control_fixture.h"
+#include "windows/core/text_widths.h"
+#include "windows/controls/win_text_field.h"
+
+namespace travonel_test {
+namespace {
+
+constexpr uint32_t kBack = 0x08, kEnter = 0x0D, kEnd = 0x23, kHome = 0x24, kLeft = 0x25, kRight = 0x27,
+                   kDel = 0x2E;
+
+class cTextField : public cControlTest {
+protected:
+    // An editable field of 100 by 20 at (10, 10) in the owner, with the test font.
+    cKXWinTextField* MakeField(bool editable = true, uint32_t language = 1)
+    {
+        StartControls();
+        mStyle->SetFont(kKXStyleFontDefault, mFont);
+        cKXWinTextField* f = new cKXWinTextField(mMgr, mMgr->GetKeyboardState(), editable);
+        f->SetID(5);
+        EXPECT_TRUE(mOwner->AddChild(f));
+        f->SetArea(10, 10, 110, 30);
+        f->SetLanguage(language);
+        f->SetSoundID(0, 0x70);
+        f->SetSoundID(1, 0x71);
+        TakeCodes();
+        return f;
+    }
+    static void Type(cKXWinTextField* f, const std::string& bytes)
+    {
+        for (char c : bytes)
+            f->DoMessage({kKXWinMsgChar, static_cast<uint8_t>(c), 0, 0});
+    }
+    static void Key(cKXWinTextField* f, uint32_t key, uint32_t mods = 0)
+    {
+        f->DoMessage({kKXWinMsgKeyDown, key, mods, 0});
+    }
+};
+
+TEST_F(cTextField, TypingInsertsAtTheCaretAndNotifiesEachChange)
+{
+    cKXWinTextField* f = MakeField();
+    EXPECT_EQ(f->GetLineHeight(), mFont->GetCharHeight(0));
+    Type(f, "abc");
+    EXPECT_EQ(f->Text(), "abc");
+    EXPECT_EQ(f->GetCaret(), 3u);
+    EXPECT_EQ(TakeCodes(), (std::vector<uint32_t>{8, 8, 8}));
+    Key(f, kLeft);
+    Type(f, "X");
+    EXPECT_EQ(f->Text(), "abXc");
+    cWQString out;
+    EXPECT_EQ(f->GetText(out), 4u);
+    EXPECT_EQ(out, "abXc");
+    // Control characters are refused with sound 0.
+    TakeSounds();
+    EXPECT_FALSE(f->DoMessage({kKXWinMsgChar, 0x07, 0, 0}));
+    EXPECT_EQ(TakeSounds(), (std::vector<uint32_t>{0x70}));
+    EXPECT_EQ(f->Text(), "abXc");
+}
+
+TEST_F(cTextField, ReadOnlyFieldRefusesTypingAndEnter)
+{
+    cKXWinTextField* f = MakeField(false);
+    f->SetTextChars("abc");
+    TakeCodes();
+    Type(f, "x");
+    Key(f, kEnter);
+    Key(f, kBack);
+    EXPECT_EQ(f->Text(), "abc");
+    EXPECT_TRUE(TakeCodes().empty());
+}
+
+TEST_F(cTextField, EnterNotifiesAndCollapsesTheSelection)
+{
+    cKXWinTextField* f = MakeField();
+    f->SetTextChars("hello");
+    f->SetSelection(1, 3);
+    TakeCodes();
+    Key(f, kEnter);
+    EXPECT_EQ(TakeCodes(), (std::vector<uint32_t>{9}));
+    EXPECT_EQ(f->GetAnchor(), 4u);
+    EXPECT_EQ(f->GetSelectionEnd(), 4u);
+}
+
+TEST_F(cTextField, MaximumLengthCutsSetTextAndRefusesTyping)
+{
+    cKXWinTextField* f = MakeField();
+    f->SetMaxLength(50);
+    f->SetTextChars(std::string(60, 'a').c_str());
+    EXPECT_EQ(f->Text().size(), 50u);
+    EXPECT_EQ(TakeCodes(), (std::vector<uint32_t>{8}));
+    TakeSounds();
+    Key(f, kEnd);
+    Type(f, "b");
+    EXPECT_EQ(f->Text().size(), 50u);
+    EXPECT_EQ(TakeSounds(), (std::vector<uint32_t>{0x71}));
+    EXPECT_TRUE(TakeCodes().empty());
+}
+
+TEST_F(cTextField, TypingOverASelectionReplacesIt)
+{
+    cKXWinTextField* f = MakeField();
+    f->SetTextChars("abcdef");
+    f->SetSelection(1, 3);
+    TakeCodes();
+    Type(f, "Z");
+    EXPECT_EQ(f->Text(), "aZef");
+    EXPECT_EQ(f->GetCaret(), 2u);
+    EXPECT_EQ(TakeCodes(), (std::vector<uint32_t>{8, 8}));
+}
+
+TEST_F(cTextField, SetSelectionIsHeldToTheText)
+{
+    cKXWinTextField* f = MakeField();
+    f->SetTextChars("abc");
+    f->SetSelection(100, 5);
+    EXPECT_EQ(f->GetAnchor(), 2u);
+    EXPECT_EQ(f->GetSelectionEnd(), 3u);
+    EXPECT_EQ(f->GetCaret(), 3u);
+    f->SetTextChars("");
+    f->SetSelection(4, 4);
+    EXPECT_EQ(f->GetCaret(), 0u);
+}
+
+TEST_F(cTextField, KeysMoveTheCaretAndExtendTheSelection)
+{
+    cKXWinTextField* f = MakeField();
+    f->SetTextChars("abcde");
+    struct Step {
+        uint32_t key;
+        uint32_t mods;
+        uint32_t caret, anchor, end;
+    };
+    const Step steps[] = {
+        {kEnd, 0, 5, 5, 5},   {kLeft, 0, 4, 4, 4},  {kLeft, 1, 3, 4, 3},   {kLeft, 1, 2, 4, 2},
+        {kHome, 1, 0, 0, 0},  {kLeft, 1, 0, 0, 0},  {kRight, 1, 1, 0, 1},  {kRight, 0, 2, 2, 2},
+        {kEnd, 1, 5, 5, 5},   {kRight, 1, 5, 5, 5}, {kRight, 0, 5, 5, 5},
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(n++);
+        Key(f, s.key, s.mods);
+        EXPECT_EQ(f->GetCaret(), s.caret);
+        EXPECT_EQ(f->GetAnchor(), s.anchor);
+        EXPECT_EQ(f->GetSelectionEnd(), s.end);
+    }
+}
+
+TEST_F(cTextField, BackspaceAndDeleteInSingleByteText)
+{
+    cKXWinTextField* f = MakeField();
+    f->SetTextChars("abcd");
+    Key(f, kEnd);
+    Key(f, kBack);
+    EXPECT_EQ(f->Text(), "abc");
+    Key(f, kHome);
+    Key(f, kDel);
+    EXPECT_EQ(f->Text(), "bc");
+    Key(f, kBack);  // at 0: nothing
+    EXPECT_EQ(f->Text(), "bc");
+    f->SetSelection(0, 2);
+    Key(f, kDel);
+    EXPECT_EQ(f->Text(), "");
+    EXPECT_EQ(f->GetCaret(), 0u);
+}
+
+TEST_F(cTextField, ScrollingFollowsTheCaretAndBackspaceScrollsBack)
+{
+    cKXWinTextField* f = MakeField();
+    // Room: 100 - 2 - 2 = 96 pixels, 16 characters of 6.
+    f->SetTextChars(std::string(40, 'x').c_str());
+    Key(f, kEnd);
+    EXPECT_EQ(f->GetFirstVisible(), 40u - 16u);
+    Key(f, kHome);
+    EXPECT_EQ(f->GetFirstVisible(), 0u);
+    Key(f, kEnd);
+    // Back to the first visible index: the view goes back by 10.
+    f->SetCaretPos(25);
+    Key(f, kBack);
+    EXPECT_EQ(f->GetCaret(), 24u);
+    EXPECT_EQ(f->GetFirstVisible(), 14u);
+}
+
+TEST_F(cTextField, IndexAtXRoundsToTheNearerEdge)
+{
+    cKXWinTextField* f = MakeField();
+    f->SetTextChars("abcdef");
+    // Left margin 2; byte i spans 2 + 6i .. 2 + 6(i + 1).
+    const struct {
+        int32_t x;
+        uint32_t index;
+    } cases[] = {{0, 0}, {2, 0}, {5, 0}, {6, 1}, {8, 1}, {14, 2}, {37, 6}, {200, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(f->CharIndexFromX(c.x), c.index);
+    }
+}
+
+TEST_F(cTextField, MouseSelectsByDragging)
+{
+    cKXWinTextField* f = MakeField();
+    f->SetTextChars("abcdef");
+    const auto mouse = [&](uint32_t type, int32_t x, uint32_t bits) {
+        f->DoMessage({type, KXWinPointWord(x), KXWinPointWord(5), bits});
+    };
+    mouse(kKXWinMsgLeftButtonDown, 8, kKXWinBtnLeft);
+    EXPECT_TRUE(f->HasCapture());
+    EXPECT_EQ(f->GetCaret(), 1u);
+    mouse(kKXWinMsgMouseMove, 26, kKXWinBtnLeft);
+    EXPECT_EQ(f->GetSelectionEnd(), 4u);
+    mouse(kKXWinMsgLeftButtonUp, 32, 0);
+    EXPECT_FALSE(f->HasCapture());
+    EXPECT_EQ(f->GetAnchor(), 1u);
+    EXPECT_EQ(f->GetSelectionEnd(), 5u);
+    EXPECT_EQ(f->GetCaret(), 1u);
+    // Shift extends from the anchor.
+    mouse(kKXWinMsgLeftButtonDown, 14, kKXWinBtnLeft | kKXWinBtnShift);
+    EXPECT_EQ(f->GetAnchor(), 1u);
+    EXPECT_EQ(f->GetSelectionEnd(), 2u);
+}
+
+// Answers the combo box's interface, as the combo box the field sits in.
+class cComboStandIn : public cRecordingWin {
+public:
+    using cRecordingWin::cRecordingWin;
+    bool QueryInterface(KXIID iid, void** out) override
+    {
+        if (iid != kKXIIDWinComboBox)
+            return cRecordingWin::QueryInterface(iid, out);
+        *out = static_cast<cKXWin*>(this);
+        AddRef();
+        return true;
+    }
+};
+
+TEST_F(cTextField, ReadOnlyFieldHandsPressesOnOnlyInsideAComboBox)
+{
+    cKXWinTextField* f = MakeField(false);
+    mLog.clear();
+    EXPECT_TRUE(f->DoMessage({kKXWinMsgLeftButtonDown, 3, 4, kKXWinBtnLeft}));
+    EXPECT_FALSE(f->HasCapture());
+    EXPECT_TRUE(mLog.empty());
+
+    cComboStandIn* combo = new cComboStandIn(mMgr, &mLog, 8);
+    combo->SetAreaRect({200, 200, 300, 220});
+    ASSERT_TRUE(mOwner->AddChild(combo));
+    cKXWinTextField* face = new cKXWinTextField(mMgr, mMgr->GetKeyboardState(), false);
+    ASSERT_TRUE(combo->AddChild(face));
+    mLog.clear();
+    EXPECT_TRUE(face->DoMessage({kKXWinMsgLeftButtonDown, 3, 4, kKXWinBtnLeft}));
+    EXPECT_EQ(mLog, (std::vector<std::string>{"w8 ldown 3,4 bits 16"}));
+}
+
+TEST_F(cTextField, LanguagesPickTheirRules)
+{
+    struct Case {
+        uint32_t language;
+        bool doubleByte;
+        uint8_t glyph;
+    };
+    const Case cases[] = {{1, false, 0x7C}, {15, true, 0x1F}, {17, true, 0x1F}, {18, true, 0x1F},
+                          {19, true, 0x1F}, {20, true, 0x1F}, {16, false, 0x7C}};
+    cKXWinTextField* f = MakeField();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        f->SetLanguage(c.language);
+        EXPECT_EQ(f->IsDoubleByteMode(), c.doubleByte);
+        EXPECT_EQ(f->GetCaretGlyph(), c.glyph);
+    }
+}
+
+TEST(cTextFieldRules, LeadBytesByLanguage)
+{
+    struct Case {
+        uint32_t language;
+        uint32_t byte;
+        bool lead;
+    };
+    const Case cases[] = {
+        {15, 0x81, true},  {15, 0x9F, true},  {15, 0xA0, false}, {15, 0xE0, true}, {15, 0xFC, true},
+        {15, 0xFD, false}, {17, 0xA0, false}, {17, 0xA1, true},  {17, 0xFC, true}, {18, 0x80, false},
+        {18, 0x81, true},  {18, 0xFE, true},  {20, 0xB0, true},  {20, 0xC8, true}, {20, 0xC9, false},
+        {19, 0xD1, false}, {1, 0x81, false},  {1, 0x100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.language) + " " + std::to_string(c.byte));
+        EXPECT_EQ(KXTextFieldIsLeadByte(c.byte, c.language), c.lead);
+    }
+    const std::string text = "a\x82\xA0" "b\x81";
+    const uint32_t kinds[] = {0, 1, 2, 0, 1};
+    for (uint32_t i = 0; i < text.size(); ++i)
+        EXPECT_EQ(KXCharKindAt(text.data(), static_cast<uint32_t>(text.size()), i, 15), kinds[i]) << i;
+    EXPECT_EQ(KXCharKindAt("\xE0\xD4", 2, 1, 19), 1u);
+    EXPECT_EQ(KXCharKindAt("\xE0\xD4", 2, 0, 19), 0u);
+}
+
+TEST_F(cTextField, JapaneseCaretAndBackspaceKeepCharactersWhole)
+{
+    cKXWinTextField* f = MakeField(true, 15);
+    Type(f, "a\x82\xA0" "b");
+    EXPECT_EQ(f->Text(), "a\x82\xA0" "b");
+    Key(f, kLeft);
+    EXPECT_EQ(f->GetCaret(), 3u);
+    Key(f, kLeft);  // over the two-byte character
+    EXPECT_EQ(f->GetCaret(), 1u);
+    Key(f, kRight);
+    EXPECT_EQ(f->GetCaret(), 3u);
+    Key(f, kBack);
+    EXPECT_EQ(f->Text(), "ab");
+    EXPECT_EQ(f->GetCaret(), 1u);
+    // Delete at a lead byte takes both bytes.
+    f->SetTextChars("\x82\xA0z");
+    Key(f, kDel);
+    EXPECT_EQ(f->Text(), "z");
+}
+
+TEST_F(cTextField, KoreanLeadRangeDecidesTheStep)
+{
+    cKXWinTextField* f = MakeField(true, 20);
+    f->SetTextChars("\xB0\xA1\xC9\xA1");
+    Key(f, kRight);
+    EXPECT_EQ(f->GetCaret(), 2u);
+    Key(f, kRight);  // 0xC9 is a single byte
+    EXPECT_EQ(f->GetCaret(), 3u);
+}
+
+TEST_F(cTextField, ThaiRightAtAMarkMovesByTwo)
+{
+    cKXWinTextField* f = MakeField(true, 19);
+    f->SetTextChars("\xA1\xD4\xA2");
+    Key(f, kRight);
+    EXPECT_EQ(f->GetCaret(), 1u);
+    Key(f, kRight);  // at the mark
+    EXPECT_EQ(f->GetCaret(), 3u);
+}
+
+TEST_F(cTextField, ThaiBackspaceAndDeleteGoByTheKindOfTheByte)
+{
+    // A combining mark counts as the first byte of a pair, as Right steps it.
+    struct Case {
+        const char* text;
+        uint32_t caret;
+        uint32_t key;
+        const char* left;
+        uint32_t caretAfter;
+    };
+    const Case cases[] = {
+        {"\xA1\xD4\xA2", 2, kBack, "\xA1", 1},      // after a mark: the mark and the byte after it
+        {"\xA1\xA2\xA3", 2, kBack, "\xA1\xA3", 1},  // after a plain byte: that byte
+        {"\xA1\xD4", 2, kBack, "\xA1", 1},          // a mark at the end
+        {"\xA1\xD4\xA2", 1, kDel, "\xA1", 1},       // at a mark: the mark and the byte after it
+        {"\xA1\xA2\xA3", 1, kDel, "\xA1\xA3", 1},   // at a plain byte: that byte
+    };
+    cKXWinTextField* f = MakeField(true, 19);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.key == kBack ? " back" : " delete"));
+        f->SetTextChars(c.text);
+        f->SetCaretPos(c.caret);
+        Key(f, c.key);
+        EXPECT_EQ(f->Text(), c.left);
+        EXPECT_EQ(f->GetCaret(), c.caretAfter);
+    }
+}
+
+TEST_F(cTextField, ThaiHasNoLeadBytesToKeepWholeInSetTextAndTyping)
+{
+    // The two-byte guards do not touch Thai: a cut keeps a mark at its end,
+    // and a mark typed into the last free byte goes in without losing the
+    // byte typed after it.
+    cKXWinTextField* f = MakeField(true, 19);
+    f->SetMaxLength(2);
+    f->SetTextChars("\xA1\xD4\xA2");
+    EXPECT_EQ(f->Text(), "\xA1\xD4");
+    f->SetMaxLength(3);
+    f->SetTextChars("\xA1\xA2");
+    f->SetCaretPos(2);
+    Type(f, "\xD4");
+    EXPECT_EQ(f->Text(), "\xA1\xA2\xD4");
+    f->SetMaxLength(4);
+    Type(f, "\xA3");
+    EXPECT_EQ(f->Text(), "\xA1\xA2\xD4\xA3");
+}
+
+TEST_F(cTextField, LeadByteWithoutRoomForItsTrailIsRefused)
+{
+    cKXWinTextField* f = MakeField(true, 15);
+    f->SetMaxLength(4);
+    Type(f, "abc");
+    TakeCodes();
+    TakeSounds();
+    // One byte of room: the lead byte and its trail are both refused.
+    Type(f, "\x82\xA0");
+    EXPECT_EQ(f->Text(), "abc");
+    EXPECT_EQ(TakeSounds(), (std::vector<uint32_t>{0x71}));
+    EXPECT_TRUE(TakeCodes().empty());
+    // A single byte still fits; two bytes of room take a whole character.
+    Type(f, "d");
+    EXPECT_EQ(f->Text(), "abcd");
+    f->SetMaxLength(6);
+    Type(f, "\x82\xA0");
+    EXPECT_EQ(f->Text(), "abcd\x82\xA0");
+    // A cut by the maximum length leaves no lead byte alone.
+    f->SetMaxLength(5);
+    f->SetTextChars("abcd\x82\xA0");
+    EXPECT_EQ(f->Text(), "abcd");
+}
+
+TEST_F(cTextField, SetTextFromTheNotificationSendsNoSecondNotice)
+{
+    cKXWinTextField* f = MakeField();
+    int notices = 0;
+    mOwner->mOnMessage = [&](const cKXMessage& m) {
+        if (m.type == kKXWinMsgNotify && m.param1 == kKXWinNotifyTextChanged && ++notices == 1)
+            f->SetTextChars("inner");
+    };
+    f->SetTextChars("outer");
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(f->Text(), "inner");
+    // Typing is not marked: the handler's SetText runs and notifies once more.
+    notices = 0;
+    Type(f, "x");
+    EXPECT_EQ(notices, 2);
+    EXPECT_EQ(f->Text(), "inner");
+}
+
+TEST_F(cTextField, PreferredSizeCountsBorderAndMargins)
+{
+    cKXWinTextField* f = MakeField();
+    const int32_t h = f->GetLineHeight();
+    const struct {
+        uint32_t style;
+        int32_t minW, minH;
+    } cases[] = {{0, 4, h}, {1, 6, h + 2}, {2, 6, h + 2}, {3, 8, h + 4}};
+    for (const auto& c : cases) {
+        f->SetBorderStyle(c.style);
+        int32_t minW = 0, minH = 0, maxW = 0, maxH = 0;
+        EXPECT_TRUE(f->GetPreferredSize(&minW, &minH, &maxW, &maxH));
+        EXPECT_EQ(minW, c.minW) << c.style;
+        EXPECT_EQ(minH, c.minH) << c.style;
+        EXPECT_EQ(maxW, 0x7FFFFFFF);
+    }
+    f->SetArea(0, 0, 1, 1);
+    EXPECT_EQ(f->GetWidth(), 8);
+    EXPECT_EQ(f->GetHeight(), h + 4);
+    EXPECT_FALSE(f->SetColor(3, 0));
+    EXPECT_FALSE(f->SetBorderColorN(4, 0));
+    EXPECT_FALSE(f->SetSoundID(3, 1));
+    f->SetHighlightOpacity(2.0f);
+    float o = 0;
+    f->GetHighlightOpacity(&o);
+    EXPECT_EQ(o, 1.0f);
+}
+
+TEST_F(cTextField, CachedWidthsMatchTheFont)
+{
+    StartControls();
+    mFace.widths['i'] = 2;
+    cKXScalableFont* font = new cKXScalableFont(0, 12, 0, 0xFFFF);
+    font->AddRef();
+    ASSERT_TRUE(font->Init());
+    cKXGlyphAdvances advances;
+    advances.Reset(font);
+    const std::string text = "Wide iiii text\x01 after";
+    cKXTextPrefix prefix;
+    prefix.Build(advances, text.data(), static_cast<uint32_t>(text.size()));
+    for (uint32_t a = 0; a <= text.size(); ++a) {
+        for (uint32_t b = a; b <= text.size(); ++b)
+            ASSERT_EQ(prefix.Width(a, b), font->GetTextWidth(text.data() + a, b - a)) << a << " " << b;
+    }
+    font->Release();
+}
+
+TEST_F(cTextField, DrawsFillBorderAndSelectionWhereTheLayoutSays)
+{
+    cKXWinTextField* f = MakeField();
+    const uint32_t fill = Native(0, 0, 255), edge = Native(255, 0, 0), mark = Native(0, 255, 0);
+    f->SetBackColorNative(static_cast<uint16_t>(fill));
+    f->SetBorderStyle(1);
+    f->SetBorderColor(edge);
+    f->SetHighlightColor(mark);
+    f->SetTextChars("abcdef");
+    f->SetSelection(1, 2);
+    mMgr->SetFocus(f);
+    RunTicks(2);
+    // Field at (10, 10) to (110, 30); text box from x = 12.
+    EXPECT_EQ(VisiblePixel(10, 10), edge);
+    EXPECT_EQ(VisiblePixel(109, 29), edge);
+    EXPECT_EQ(VisiblePixel(50, 20), fill);
+    // Bytes 1 and 2 are highlighted: x from 12 + 6 to 12 + 18, full box height.
+    EXPECT_EQ(VisiblePixel(18, 11), mark);
+    EXPECT_EQ(VisiblePixel(29, 28), mark);
+    EXPECT_EQ(VisiblePixel(17, 11), fill);
+    EXPECT_EQ(VisiblePixel(30, 11), fill);
+}
+
+}  // namespace
+}  // namespace travonel_test
