@@ -1,7 +1,7 @@
 #include "windows/controls/win_bevel.h"
 
 #include "graphics/buffers/buffer.h"
-#include "windows/core/native_color.h"
+#include "windows/controls/native_color.h"
 #include "windows/core/win_style.h"
 
 bool cKXWinBevel::QueryInterface(KXIID iid, void** out)

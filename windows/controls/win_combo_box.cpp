@@ -8,7 +8,7 @@
 #include "foundation/com/service_accessors.h"
 #include "graphics/buffers/buffer.h"
 #include "graphics/text/font.h"
-#include "windows/core/native_color.h"
+#include "windows/controls/native_color.h"
 #include "windows/core/win_mgr.h"
 #include "windows/core/win_style.h"
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "graphics/buffers/buffer.h"
-#include "windows/core/native_color.h"
+#include "windows/controls/native_color.h"
 #include "windows/core/win_style.h"
 
 cKXWinPoly::cKXWinPoly()

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "graphics/buffers/buffer.h"
-#include "windows/core/range_math.h"
+#include "windows/controls/range_math.h"
 #include "windows/core/win_messages.h"
 
 namespace {
