@@ -321,7 +321,8 @@ bool WriteDenseSampleBuilding(const std::string& gameFolder, std::string* error)
     return WriteBuildings(gameFolder, {DenseSampleBuilding()}, error);
 }
 
-bool WriteSampleRegistry(const std::string& registryFile, const std::string& gameFolder, std::string* error)
+bool WriteSampleRegistry(const std::string& registryFile, const std::string& gameFolder, std::string* error,
+                         uint32_t language)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -335,7 +336,7 @@ bool WriteSampleRegistry(const std::string& registryFile, const std::string& gam
         game.pop_back();
     const std::string text = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostrelle\\Quarn\\Civoran]\n"
                              "InstalledPath = REG_SZ:" + game + "\n"
-                             "Language = REG_DWORD:1\n"
+                             "Language = REG_DWORD:" + std::to_string(language) + "\n"
                              "qrgc = REG_SZ:SAMPLE-0001\n";
     std::ofstream out(registryFile, std::ios::binary | std::ios::trunc);
     out << text;

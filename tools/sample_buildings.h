@@ -36,6 +36,7 @@ bool WriteSampleBuildings(const std::string& gameFolder, std::string* error);
 bool WriteDenseSampleBuilding(const std::string& gameFolder, std::string* error);
 
 // The registry file at registryFile: InstalledPath (the game folder in the
-// program's path text, without a final backslash), Language 1 and a sample
-// registration code under the game's key.
-bool WriteSampleRegistry(const std::string& registryFile, const std::string& gameFolder, std::string* error);
+// program's path text, without a final backslash), the language (1 unless
+// given) and a sample registration code under the game's key.
+bool WriteSampleRegistry(const std::string& registryFile, const std::string& gameFolder, std::string* error,
+                         uint32_t language = 1);

@@ -2480,6 +2480,17 @@ std::vector<uint32_t> SampleInterfacePixels(uint32_t group, uint32_t instance)
     return {};
 }
 
+std::vector<SampleKindPicture> SampleKindPictures(int32_t s)
+{
+    std::vector<SampleKindPicture> out;
+    for (KindPicture& k : KindPictures(s)) {
+        for (uint8_t& v : k.picture.index)
+            v = v == kInkIndex ? 1 : v == kShadeIndex ? 2 : 0;
+        out.push_back({k.code, k.picture.width, k.picture.height, std::move(k.picture.index)});
+    }
+    return out;
+}
+
 bool WriteSampleGameFiles(const std::string& gameFolder, std::string* error, SampleGameFileCounts* counts)
 {
     SampleGameFileCounts local;

@@ -51,6 +51,16 @@ const std::vector<SampleInterfaceImage>& SampleInterfaceImages();
 // key 0xFF00FF where it is see-through; empty when none has that key.
 std::vector<uint32_t> SampleInterfacePixels(uint32_t group, uint32_t instance);
 
+// The pictures that lead list items of each kind code, s rows tall: pixels
+// 0 (clear), 1 (ink) or 2 (the ink's light shade), top row first.
+struct SampleKindPicture {
+    uint8_t code;
+    int32_t width;
+    int32_t height;
+    std::vector<uint8_t> pixels;
+};
+std::vector<SampleKindPicture> SampleKindPictures(int32_t s);
+
 // Writes every file below gameFolder (a host path, made when missing). The
 // pictures need a display and the fonts the font manager: without a running
 // framework the writer runs a small one of its own (a memory display and

@@ -1,0 +1,526 @@
+#include "tools/sample_languages.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+
+#include "foundation/files/byte_order.h"
+#include "graphics/text/bitmap_font.h"
+#include "graphics/text/thai_text.h"
+#include "platform/glyphs/code_point_face.h"
+#include "platform/locale/code_page.h"
+#include "tools/sample_game_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const SampleLanguage kLanguages[] = {
+    {1, "English", 0, nullptr, nullptr, nullptr},
+    {2, "English-UK", 0, nullptr, nullptr, nullptr},
+    {3, "French", 0, nullptr, nullptr, nullptr},
+    {4, "German", 0, nullptr, nullptr, nullptr},
+    {5, "Italian", 0, nullptr, nullptr, nullptr},
+    {6, "Spanish", 0, nullptr, nullptr, nullptr},
+    {7, "Dutch", 0, nullptr, nullptr, nullptr},
+    {8, "Danish", 0, nullptr, nullptr, nullptr},
+    {9, "Swedish", 0, nullptr, nullptr, nullptr},
+    {10, "Norwegian", 0, nullptr, nullptr, nullptr},
+    {11, "Finnish", 0, nullptr, nullptr, nullptr},
+    {12, "Hebrew", 0, nullptr, nullptr, nullptr},
+    {13, "Russian", 0, nullptr, nullptr, nullptr},
+    {14, "Portuguese", 0, nullptr, nullptr, nullptr},
+    // The second byte of "表" is 0x5C, a backslash on its own.
+    {15, "Japanese", 932, "IPAGothic", "fonts-ipafont-gothic", "表参道タワー"},
+    {16, "Polish", 0, nullptr, nullptr, nullptr},
+    {17, "SimplifiedChinese", 936, "WenQuanYi Micro Hei Mono", "fonts-wqy-microhei", "天坛"},
+    // So is the second byte of "許" here.
+    {18, "TraditionalChinese", 950, "WenQuanYi Micro Hei Mono", "fonts-wqy-microhei", "許願塔"},
+    {19, "Thai", 874, "Loma", "fonts-tlwg-loma-ttf", "วัดอรุณ"},
+    {20, "Korean", 949, "LexiGulim", "fonts-lexi-gulim", "남산타워"},
+};
+
+struct BitmapFontPlan {
+    uint32_t language;
+    SampleBitmapFont font;
+};
+const BitmapFontPlan kBitmapFonts[] = {
+    {15, {"font12j.fon", 12}}, {15, {"font16j.fon", 16}}, {17, {"font16gh.fon", 16}}, {18, {"font16b5.fon", 16}},
+    {19, {"font20th.fon", 20}}, {20, {"font12k.fon", 12}}, {20, {"font16k.fon", 16}},
+};
+
+// The sheet font the style set-up loads besides them.
+constexpr const char kBesideBitmapFonts[] = "systemloadsave.fbf";
+// The building copied under the language's name.
+constexpr const char kCopiedBuilding[] = "plain_class1.bld";
+
+constexpr const char kEnglishFolder[] = "Res/Text/English/";
+
+std::string LanguageFolder(const SampleLanguage& language)
+{
+    return std::string("Res/Text/") + language.name + "/";
+}
+
+// The path of an English file in the language's folder.
+std::string InLanguageFolder(const std::string& englishPath, const SampleLanguage& language)
+{
+    return LanguageFolder(language) + englishPath.substr(sizeof kEnglishFolder - 1);
+}
+
+// --- Glyph pictures ----------------------------------------------------------------------
+
+// Glyphs of one size as the font file stores them: rows top to bottom,
+// ceil(width / 8) bytes each, the leftmost pixel in the top bit.
+class GlyphStore {
+public:
+    GlyphStore(int32_t width, int32_t height, size_t count)
+        : mWidth(width), mHeight(height), mStride(size_t(width + 7) / 8), mBytes(count * mStride * size_t(height), 0)
+    {
+    }
+    int32_t Width() const { return mWidth; }
+    int32_t Height() const { return mHeight; }
+    size_t GlyphSize() const { return mStride * size_t(mHeight); }
+    const std::vector<uint8_t>& Bytes() const { return mBytes; }
+    // Positions outside the glyph are ignored.
+    void Ink(size_t glyph, int32_t x, int32_t y)
+    {
+        if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
+            return;
+        mBytes[glyph * GlyphSize() + size_t(y) * mStride + size_t(x) / 8] |= uint8_t(0x80 >> (x % 8));
+    }
+
+private:
+    int32_t mWidth;
+    int32_t mHeight;
+    size_t mStride;
+    std::vector<uint8_t> mBytes;
+};
+
+// Sets the drawn glyph's ink with its first inked column at x and its
+// baseline on the row given.
+void Lay(const plat::CodePointGlyph& g, int32_t x, int32_t baseline, GlyphStore& store, size_t glyph)
+{
+    for (int32_t r = 0; r < g.ink.Height(); ++r)
+        for (int32_t c = 0; c < g.ink.Width(); ++c)
+            if (g.ink.IsInked(c, r))
+                store.Ink(glyph, x + c, baseline - g.top + r);
+}
+
+// Draws the character no wider than the columns given, squeezed across
+// when its design is wider. False when the face lacks it.
+bool DrawWithin(const plat::CodePointFace& face, uint32_t codePoint, int32_t columns, plat::CodePointGlyph& g)
+{
+    if (!face.Draw(codePoint, g))
+        return false;
+    uint32_t squeeze = plat::kCodePointUnsqueezed;
+    // A squeezed outline can still cover a column more than asked; a few
+    // narrower tries settle it, and what is left over is cut.
+    for (int tries = 0; tries < 6 && g.ink.Width() > columns && columns > 0; ++tries) {
+        squeeze = std::max<uint32_t>(1, uint32_t(uint64_t(squeeze) * uint64_t(columns) / uint64_t(g.ink.Width())));
+        if (!face.Draw(codePoint, g, squeeze))
+            return false;
+    }
+    return true;
+}
+
+// A character in a cell of a fixed width: where the face's own bearings
+// keep it inside, there; else squeezed to leave the last column blank
+// and set in the middle.
+void LayInCell(const plat::CodePointFace& face, uint32_t codePoint, int32_t baseline, GlyphStore& store, size_t glyph)
+{
+    plat::CodePointGlyph g;
+    if (!face.Draw(codePoint, g) || g.ink.Width() == 0)
+        return;
+    const int32_t width = store.Width();
+    if (g.advance <= width && g.left >= 0 && g.left + g.ink.Width() <= width) {
+        Lay(g, g.left, baseline, store, glyph);
+        return;
+    }
+    if (!DrawWithin(face, codePoint, std::max(1, width - 1), g))
+        return;
+    Lay(g, (width - g.ink.Width()) / 2, baseline, store, glyph);
+}
+
+// The baseline row that sets the characters' ink in the middle of the
+// cell (rows from the top).
+int32_t MiddleBaseline(const plat::CodePointFace& face, const std::vector<uint32_t>& characters, int32_t cell)
+{
+    int32_t above = 0, below = 0;
+    bool any = false;
+    for (uint32_t c : characters) {
+        plat::CodePointGlyph g;
+        if (!face.Draw(c, g) || g.ink.Height() == 0)
+            continue;
+        above = any ? std::max(above, g.top) : g.top;
+        below = any ? std::max(below, g.ink.Height() - g.top) : g.ink.Height() - g.top;
+        any = true;
+    }
+    if (!any)
+        return cell * 4 / 5;
+    return above + (cell - (above + below)) / 2;
+}
+
+// The Unicode character of a code-page character; 0 for none.
+uint32_t CodePoint(uint32_t codePage, std::string_view bytes)
+{
+    std::string utf8;
+    if (!plat::CodePageToUtf8In(codePage, bytes, &utf8) || utf8.empty() ||
+        plat::Utf8SequenceAt(utf8, 0) != utf8.size())
+        return 0;
+    const auto b = [&](size_t i) { return uint32_t(uint8_t(utf8[i])); };
+    switch (utf8.size()) {
+    case 1: return b(0);
+    case 2: return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+    case 3: return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+    default: return (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
+    }
+}
+
+// The caret of the text field in double-byte mode (code 0x1F): a bar one
+// column in, clear of the character before it.
+constexpr uint8_t kCaretCode = 0x1F;
+
+void LayCaret(GlyphStore& singles, int32_t width)
+{
+    const int32_t column = std::min(1, width - 1);
+    for (int32_t y = 1; y + 1 < singles.Height(); ++y)
+        singles.Ink(kCaretCode, column, y);
+}
+
+// The list items' kind codes: each picture standing on the baseline, as
+// tall as the capitals where its glyph has the room, else down to three
+// quarters of that and then narrowed by leaving columns out (its first and
+// last kept); shaded parts stay clear.
+void LayKindPictures(GlyphStore& singles, int32_t capital, int32_t baseline,
+                     const std::function<int32_t(uint8_t code)>& columns)
+{
+    const int32_t lowest = std::max(3, (capital * 3 + 3) / 4);
+    for (const SampleKindPicture& k : SampleKindPictures(capital)) {
+        const int32_t room = columns(k.code) - 1;
+        if (room < 1)
+            continue;
+        SampleKindPicture picture = k;
+        for (int32_t s = capital; s >= lowest; --s) {
+            for (SampleKindPicture& p : SampleKindPictures(s))
+                if (p.code == k.code)
+                    picture = std::move(p);
+            if (picture.width <= room)
+                break;
+        }
+        const int32_t width = std::min(picture.width, room);
+        const int32_t top = baseline - picture.height;
+        for (int32_t y = 0; y < picture.height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const int32_t from = width > 1 ? x * (picture.width - 1) / (width - 1) : 0;
+                if (picture.pixels[size_t(y) * size_t(picture.width) + size_t(from)] == 1)
+                    singles.Ink(k.code, x, top + y);
+            }
+    }
+}
+
+struct FontFile {
+    uint32_t codePage = 0;
+    int32_t singleWidth = 0, singleHeight = 0, doubleWidth = 0, doubleHeight = 0;
+    uint32_t doubleCount = 0;
+    const GlyphStore* singles = nullptr;
+    const GlyphStore* doubles = nullptr;
+};
+
+void PutLE32(std::vector<uint8_t>& out, uint32_t v)
+{
+    uint8_t b[4];
+    KXStoreLE32(b, v);
+    out.insert(out.end(), b, b + 4);
+}
+
+// The glyphs, then the trailer: a word not read, the code page, glyphs
+// present, the two kinds' width, height and spacing, their stored sizes,
+// the number of double-byte glyphs and the empty rows above and below.
+std::vector<uint8_t> FontBytes(const FontFile& f)
+{
+    std::vector<uint8_t> out = f.singles->Bytes();
+    if (f.doubles != nullptr)
+        out.insert(out.end(), f.doubles->Bytes().begin(), f.doubles->Bytes().end());
+    const size_t doubleSize = f.doubles != nullptr ? f.doubles->GlyphSize() : f.singles->GlyphSize();
+    for (uint32_t v : {0u, f.codePage, 1u, uint32_t(f.singleWidth), uint32_t(f.singleHeight), 0u,
+                       uint32_t(f.doubleWidth), uint32_t(f.doubleHeight), 0u, uint32_t(f.singles->GlyphSize()),
+                       uint32_t(doubleSize), f.doubleCount, 0u, 0u})
+        PutLE32(out, v);
+    return out;
+}
+
+// --- Two-byte code pages -----------------------------------------------------------------
+
+// Characters of these scripts whose ink sets the cell's baseline.
+const std::vector<uint32_t> kIdeographs = {0x6771, 0x56FD, 0x570B, 0x4E2D, 0x6F22, 0xD55C, 0xAE00, 0x3042};
+
+std::vector<uint8_t> DoubleByteFont(const SampleLanguage& language, const plat::CodePointFace& face, int32_t cell)
+{
+    const uint32_t page = language.codePage;
+    const int32_t half = cell / 2;
+    GlyphStore singles(half, cell, 256);
+    // Every pair the font's glyph index reaches; the first one is index 0.
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;  // code, index
+    uint32_t count = 0;
+    for (uint32_t lead = 0x81; lead <= 0xFE; ++lead)
+        for (uint32_t trail = 0x40; trail <= 0xFE; ++trail) {
+            const uint32_t code = lead << 8 | trail;
+            const uint32_t index = cKXBitmapFont::GlyphIndexDBCS(code, page);
+            if (index == 0 && cKXBitmapFont::GlyphIndexDBCS(code + 1, page) != 1)
+                continue;
+            pairs.push_back({code, index});
+            count = std::max(count, index + 1);
+        }
+    GlyphStore doubles(cell, cell, count);
+    const int32_t baseline = MiddleBaseline(face, kIdeographs, cell);
+    for (const auto& [code, index] : pairs) {
+        const char bytes[2] = {char(code >> 8), char(code & 0xFF)};
+        if (const uint32_t c = CodePoint(page, std::string_view(bytes, 2)))
+            LayInCell(face, c, baseline, doubles, index);
+    }
+    for (uint32_t b = 0x20; b < 0x100; ++b) {
+        const char byte = char(b);
+        if (const uint32_t c = CodePoint(page, std::string_view(&byte, 1)))
+            LayInCell(face, c, baseline, singles, b);
+    }
+    plat::CodePointGlyph capital;
+    face.Draw('H', capital);
+    LayCaret(singles, half);
+    LayKindPictures(singles, std::max(3, capital.top + 1), baseline, [half](uint8_t) { return half; });
+    FontFile file;
+    file.codePage = page;
+    file.singleWidth = half;
+    file.singleHeight = cell;
+    file.doubleWidth = cell;
+    file.doubleHeight = cell;
+    file.doubleCount = count;
+    file.singles = &singles;
+    file.doubles = &doubles;
+    return FontBytes(file);
+}
+
+// --- Thai --------------------------------------------------------------------------------
+
+// Each Thai glyph is drawn as wide as the width table says (+ 1) and the
+// marks at the table's attachment columns; the shapes come from the face
+// at the largest em whose highest mark and lowest tail fit the cell, the
+// Latin letters at a smaller one, as the table's narrow widths ask.
+constexpr uint32_t kHighest = 0x0E49;  // mai tho
+const std::vector<uint32_t> kLowest = {0x0E0E, 0x0E0F, 0x0E38, 0x0E39, 0x0E24};
+
+int32_t ThaiColumns(uint8_t code)
+{
+    return KXThaiWidth(code) + 1;
+}
+
+std::vector<uint8_t> ThaiFont(const SampleLanguage& language, const std::string& path, int32_t index, int32_t cell,
+                              std::string* error)
+{
+    std::unique_ptr<plat::CodePointFace> thai;
+    int32_t baseline = 0;
+    for (int32_t em = cell; em >= cell / 2 && thai == nullptr; --em) {
+        std::unique_ptr<plat::CodePointFace> face = plat::CodePointFace::Open(path, index, em);
+        if (face == nullptr)
+            break;
+        plat::CodePointGlyph g;
+        int32_t above = face->Draw(kHighest, g) ? g.top : em;
+        int32_t below = 0;
+        for (uint32_t c : kLowest)
+            if (face->Draw(c, g))
+                below = std::max(below, g.ink.Height() - g.top);
+        // The cluster sets every glyph a row down.
+        if (above + below + 1 <= cell) {
+            baseline = above;
+            thai = std::move(face);
+        }
+    }
+    std::unique_ptr<plat::CodePointFace> latin = plat::CodePointFace::Open(path, index, cell / 2 + 1);
+    if (thai == nullptr || latin == nullptr) {
+        *error = std::string("the face \"") + language.face + "\" does not fit a Thai line of " +
+                 std::to_string(cell) + " pixels";
+        return {};
+    }
+    int32_t widest = 1;
+    for (uint32_t b = 0; b < 0x100; ++b)
+        widest = std::max(widest, ThaiColumns(uint8_t(b)));
+    GlyphStore singles(widest, cell, 256);
+    for (uint32_t b = 0x20; b < 0x100; ++b) {
+        const char byte = char(b);
+        const uint32_t c = CodePoint(language.codePage, std::string_view(&byte, 1));
+        const int32_t columns = ThaiColumns(uint8_t(b));
+        if (c == 0 || columns <= 0)
+            continue;
+        const plat::CodePointFace& face = b < 0x80 ? *latin : *thai;
+        plat::CodePointGlyph g;
+        if (KXThaiIsMark(uint8_t(b))) {
+            // Its ink ends at its attachment column, which the cluster sets
+            // over the base's.
+            const int32_t attach = std::clamp(KXThaiAttachment(uint8_t(b)), 0, columns - 1);
+            if (DrawWithin(face, c, attach + 1, g))
+                Lay(g, std::max(0, attach + 1 - g.ink.Width()), baseline, singles, b);
+            continue;
+        }
+        const int32_t room = std::max(1, columns - 1);
+        if (!face.Draw(c, g) || g.ink.Width() == 0)
+            continue;
+        if (g.left >= 0 && g.left + g.ink.Width() <= room) {
+            Lay(g, g.left, baseline, singles, b);
+        } else if (DrawWithin(face, c, room, g)) {
+            Lay(g, 0, baseline, singles, b);
+        }
+    }
+    plat::CodePointGlyph capital;
+    latin->Draw('H', capital);
+    LayCaret(singles, ThaiColumns(kCaretCode));
+    LayKindPictures(singles, std::max(3, capital.top + 1), baseline, &ThaiColumns);
+    FontFile file;
+    file.codePage = language.codePage;
+    file.singleWidth = widest;
+    file.singleHeight = cell;
+    file.doubleWidth = widest;
+    file.doubleHeight = cell;
+    file.singles = &singles;
+    return FontBytes(file);
+}
+
+// --- Files -------------------------------------------------------------------------------
+
+bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes, std::string* error)
+{
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (!out) {
+        *error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+bool CopyFile(const fs::path& from, const fs::path& to, std::string* error)
+{
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) {
+        *error = "cannot copy " + from.string() + " to " + to.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const SampleLanguage* FindSampleLanguage(uint32_t id)
+{
+    for (const SampleLanguage& language : kLanguages)
+        if (language.id == id)
+            return &language;
+    return nullptr;
+}
+
+const std::vector<uint32_t>& SampleBitmapFontLanguages()
+{
+    static const std::vector<uint32_t> ids = [] {
+        std::vector<uint32_t> out;
+        for (const SampleLanguage& language : kLanguages)
+            if (language.codePage != 0)
+                out.push_back(language.id);
+        return out;
+    }();
+    return ids;
+}
+
+std::vector<SampleBitmapFont> SampleBitmapFonts(uint32_t id)
+{
+    std::vector<SampleBitmapFont> out;
+    for (const BitmapFontPlan& plan : kBitmapFonts)
+        if (plan.language == id)
+            out.push_back(plan.font);
+    return out;
+}
+
+std::vector<std::string> SampleLanguageFontPaths(uint32_t id)
+{
+    const SampleLanguage* language = FindSampleLanguage(id);
+    if (language == nullptr)
+        return {};
+    std::vector<std::string> out;
+    if (language->codePage == 0) {
+        for (const std::string& path : SampleFontPaths())
+            out.push_back(InLanguageFolder(path, *language));
+        return out;
+    }
+    for (const SampleBitmapFont& font : SampleBitmapFonts(id))
+        out.push_back(LanguageFolder(*language) + font.file);
+    out.push_back(LanguageFolder(*language) + kBesideBitmapFonts);
+    return out;
+}
+
+std::vector<uint8_t> MakeSampleBitmapFont(uint32_t id, int32_t cell, std::string* error)
+{
+    const SampleLanguage* language = FindSampleLanguage(id);
+    if (language == nullptr || language->codePage == 0 || cell < 8 || cell > 64) {
+        *error = "no bitmap font for language " + std::to_string(id) + " at " + std::to_string(cell) + " pixels";
+        return {};
+    }
+    plat::GlyphFaceFile file;
+    if (!plat::FindFaceFile(language->face, plat::kGlyphWeightNormal, false, file) || file.family != language->face) {
+        *error = std::string("the face \"") + language->face + "\" is not installed (scripts/setup installs it with " +
+                 language->package + ")";
+        return {};
+    }
+    if (language->codePage == 874)
+        return ThaiFont(*language, file.path, file.index, cell, error);
+    std::unique_ptr<plat::CodePointFace> face = plat::CodePointFace::Open(file.path, file.index, cell);
+    if (face == nullptr) {
+        *error = "cannot read the face file " + file.path;
+        return {};
+    }
+    return DoubleByteFont(*language, *face, cell);
+}
+
+bool WriteSampleLanguage(const std::string& gameFolder, const std::string& buildingsFolder, uint32_t id,
+                         std::string* error, int* fonts)
+{
+    int written = 0;
+    const SampleLanguage* language = FindSampleLanguage(id);
+    if (language == nullptr) {
+        *error = "language " + std::to_string(id) + " has no folder of its own (languages 1 to 20 have one)";
+        return false;
+    }
+    if (id == 1)
+        return true;
+    const fs::path root(gameFolder);
+    for (const std::string& path : SampleStringTablePaths())
+        if (!CopyFile(root / path, root / InLanguageFolder(path, *language), error))
+            return false;
+    if (language->codePage == 0) {
+        for (const std::string& path : SampleFontPaths()) {
+            if (!CopyFile(root / path, root / InLanguageFolder(path, *language), error))
+                return false;
+            ++written;
+        }
+    } else {
+        for (const SampleBitmapFont& font : SampleBitmapFonts(id)) {
+            const std::vector<uint8_t> bytes = MakeSampleBitmapFont(id, font.cell, error);
+            if (bytes.empty() || !WriteFile(root / (LanguageFolder(*language) + font.file), bytes, error))
+                return false;
+            ++written;
+        }
+        if (!CopyFile(root / kEnglishFolder / kBesideBitmapFonts,
+                      root / (LanguageFolder(*language) + kBesideBitmapFonts), error))
+            return false;
+        ++written;
+        if (!CopyFile(fs::path(buildingsFolder) / kCopiedBuilding,
+                      fs::path(buildingsFolder) / (std::string(language->building) + ".bld"), error))
+            return false;
+    }
+    if (fonts != nullptr)
+        *fonts = written;
+    return true;
+}
