@@ -32,6 +32,7 @@
 #include "resources/store/db_segment_indexed_file.h"
 #include "resources/store/res_key_list.h"
 #include "tests/building/dat_index.h"
+#include "tests/app/converter_x_input.h"
 #include "tests/support/bmp_shot.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_x.h"
@@ -100,54 +101,8 @@ TEST(TravonelProgram, TheDialogShowsOnTheSampleAndEscapeEndsTheProgram)
 // each input and timer as it happens.
 namespace {
 
-using namespace std::chrono_literals;
-using travonel_test::cRgb;
-using travonel_test::cXSession;
-using travonel_test::cXwdPicture;
-using Clock = std::chrono::steady_clock;
+using namespace travonel_test;
 
-// Places of the 800 x 600 window at the screen's top left.
-constexpr cRgb kNoticeFill{127, 144, 255};
-constexpr cRgb kHighlight{0, 0, 255};
-constexpr cRgb kBlack{0, 0, 0};
-constexpr int kListLeft = 456, kListTop = 171, kListRight = 669, kListBottom = 370;
-constexpr int kLocationX = 560, kLocationY = 150;
-constexpr int kSaveX = 575, kSaveY = 427;
-constexpr int kNameFieldEndX = 455, kNameFieldY = 422;
-
-// Inside the notice, where nothing else of the dialog has its colour.
-bool NoticeShown(const cXwdPicture& p)
-{
-    return p.Near(205, 395, kNoticeFill) && p.Near(590, 205, kNoticeFill) && p.Near(400, 205, kNoticeFill);
-}
-
-// The dialog is up: its frame window's colour beside it, its list's white.
-bool DialogShown(const cXwdPicture& p)
-{
-    return p.Near(40, 76, {0x30, 0x37, 0x7F}) && p.Near(660, 360, {255, 255, 255});
-}
-
-// The first row of the highlight band in the column at x between top and
-// bottom; -1 without one.
-int HighlightTop(const cXwdPicture& p, int x, int top, int bottom)
-{
-    for (int y = top; y < bottom; ++y) {
-        if (p.Near(x, y, kHighlight))
-            return y;
-    }
-    return -1;
-}
-int HighlightHeight(const cXwdPicture& p, int x, int top)
-{
-    int y = top;
-    while (top >= 0 && p.Near(x, y, kHighlight))
-        ++y;
-    return y - top;
-}
-int ListSelection(const cXwdPicture& p)
-{
-    return HighlightTop(p, 640, kListTop + 1, kListBottom);
-}
 std::vector<uint8_t> Preview(const cXwdPicture& p)
 {
     return p.Area(216, 172, 414, 369);
@@ -174,220 +129,13 @@ bool LocationListOpen(const cXwdPicture& p)
     return LocationList(p).first >= 0;
 }
 
-// The buttons of the message box on the screen, left to right: each has a
-// black top and bottom edge 100 pixels wide. Their middles.
-std::vector<std::pair<int, int>> BoxButtons(const cXwdPicture& p)
-{
-    struct Run {
-        int y, left, right;
-    };
-    std::vector<Run> runs;
-    for (int y = 0; y < 600; ++y) {
-        for (int x = 0; x < 800;) {
-            if (!p.Near(x, y, kBlack)) {
-                ++x;
-                continue;
-            }
-            const int left = x;
-            while (x < 800 && p.Near(x, y, kBlack))
-                ++x;
-            if (x - left >= 95 && x - left <= 105)
-                runs.push_back({y, left, x});
-        }
-    }
-    std::vector<std::pair<int, int>> middles;
-    for (const Run& top : runs)
-        for (const Run& bottom : runs) {
-            if (bottom.left == top.left && bottom.right == top.right && bottom.y > top.y + 8 && bottom.y < top.y + 40)
-                middles.push_back({(top.left + top.right) / 2, (top.y + bottom.y) / 2});
-        }
-    std::sort(middles.begin(), middles.end());
-    return middles;
-}
-
-// The failure box: its caption and button word, and its text for a
-// building that does not read (conversion error 1; the failure text before
-// it is empty).
-const char kFailureCaption[] = "Failed to convert to landmark";
-const char kFailureButtons[] = "0x10000";
+// Its text for a building that does not read (conversion error 1; the
+// failure text before it is empty).
 const char kUnreadableText[] =
     "Landmark conversion failed.  Make sure that all other Civoran applications are closed.  If the problem "
     "persists, then the Domivex file may be corrupted.";
 
-// Where the pointer waits while a box is on the screen: beside every box.
-const char kPointerAside[] = "mousemove 790 590";
-
-// A message box on the screen: its area (left, top, right, bottom) and
-// picture.
-struct ShownBox {
-    std::array<int, 4> area{};
-    std::vector<uint8_t> picture;
-};
-std::vector<uint8_t> AreaOf(const cXwdPicture& p, const std::array<int, 4>& r)
-{
-    return p.Area(r[0], r[1], r[2], r[3]);
-}
-
-class TravonelXInput : public testing::Test {
-protected:
-    void SetUp() override
-    {
-#if !defined(TRAVONEL_HAVE_SDL2) || !defined(TRAVONEL_PROGRAM)
-        GTEST_SKIP() << "built without SDL2";
-#else
-        const std::string missing = travonel_test::MissingXInput();
-        if (!missing.empty())
-            GTEST_SKIP() << missing;
-        ASSERT_TRUE(mFolder.Ok());
-        std::string error;
-        ASSERT_TRUE(WriteSampleLayout(mFolder.Host("sample"), &mLayout, &error)) << error;
-        mX = std::make_unique<cXSession>(mFolder.Host());
-        ASSERT_TRUE(mX->Ok()) << "Xvfb did not start";
-#endif
-    }
-
-    // Starts the program; true once its dialog shows with the notice over
-    // it, when mNoticeSeen is the time of the first shot that showed both.
-    bool StartProgram(const std::vector<std::string>& arguments = {})
-    {
-        mStarted = Clock::now();
-#ifdef TRAVONEL_PROGRAM
-        std::vector<std::string> argv{TRAVONEL_PROGRAM};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        mProgram = mX->Start(argv, {"TRAVONEL_WINDOWED=1", "TRAVONEL_REGISTRY=" + mLayout.registryFile},
-                             mFolder.Host("program.log"));
-#endif
-        if (mProgram <= 0)
-            return false;
-        const bool shown = mX->WaitForShot([](const cXwdPicture& p) { return DialogShown(p) && NoticeShown(p); }, 20s);
-        mNoticeSeen = Clock::now();
-        return shown;
-    }
-    // Starts the program and closes the notice with a press on it.
-    bool StartWithoutNotice(const std::vector<std::string>& arguments = {})
-    {
-        return StartProgram(arguments) && mX->Click(400, 300) &&
-               mX->WaitForShot([](const cXwdPicture& p) { return !NoticeShown(p); }, 10s);
-    }
-    template <class Pred>
-    bool Follows(const char* what, const std::string& input, Pred&& pred, cXwdPicture* last = nullptr)
-    {
-        return mX->Follows(what, input, pred, 15s, last, &mInput);
-    }
-    // Waits for the end of the program; its exit status, or -1.
-    int ExitStatus(std::chrono::milliseconds within = 20s)
-    {
-        const int status = mX->WaitForExit(mProgram, within);
-        mProgram = -1;
-        return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    // Replaces the landmark name by typing.
-    void TypeLandmarkName(const std::string& name)
-    {
-        ASSERT_TRUE(mX->Click(kNameFieldEndX, kNameFieldY));
-        ASSERT_TRUE(mX->Xdo("key --repeat 40 BackSpace"));
-        ASSERT_TRUE(mX->Xdo("type '" + name + "'"));
-    }
-    // Waits for a message box of that many buttons whose picture is not
-    // the one given; its buttons, and its picture in the box's rows.
-    std::vector<std::pair<int, int>> WaitForBox(size_t buttons, const std::vector<uint8_t>& notThis = {},
-                                                std::vector<uint8_t>* picture = nullptr,
-                                                std::chrono::milliseconds within = 10s)
-    {
-        std::vector<std::pair<int, int>> found;
-        mX->WaitForShot(
-            [&](const cXwdPicture& p) {
-                found = BoxButtons(p);
-                if (found.size() != buttons)
-                    return false;
-                const std::vector<uint8_t> rows = p.Area(200, found[0].second - 120, 600, found[0].second + 20);
-                if (picture != nullptr)
-                    *picture = rows;
-                return rows != notThis;
-            },
-            within);
-        return found;
-    }
-    // The program's own message box for each text, under the failure
-    // caption with its button word, shown one after another by the driven
-    // program on this server over the dialog and closed by a click; empty
-    // when one did not show.
-    std::vector<ShownBox> FailureBoxesOf(const std::vector<std::string>& texts)
-    {
-        std::vector<ShownBox> boxes;
-#ifdef TRAVONEL_SELFTEST
-        if (!mX->Xdo(kPointerAside))
-            return {};
-        std::vector<std::string> argv{TRAVONEL_SELFTEST, "-box", kFailureButtons, kFailureCaption};
-        argv.insert(argv.end(), texts.begin(), texts.end());
-        const std::string log = mFolder.Host("boxes.log");
-        const pid_t driven = mX->Start(argv, {"TRAVONEL_WINDOWED=1", "TRAVONEL_REGISTRY=" + mLayout.registryFile}, log);
-        if (driven <= 0)
-            return {};
-        for (size_t i = 0; i < texts.size(); ++i) {
-            // Its area once the program has drawn it, then a picture that
-            // a second shot shows unchanged.
-            ShownBox box;
-            bool placed = false;
-            for (auto end = Clock::now() + 30s; !placed && Clock::now() < end;) {
-                std::ifstream in(log);
-                for (std::string line; !placed && std::getline(in, line);) {
-                    size_t n = 0;
-                    placed = std::sscanf(line.c_str(), "box %zu: %d %d %d %d", &n, &box.area[0], &box.area[1],
-                                         &box.area[2], &box.area[3]) == 5 &&
-                             n == i;
-                }
-                if (!placed)
-                    std::this_thread::sleep_for(50ms);
-            }
-            std::vector<std::pair<int, int>> button;
-            const bool settled = placed && mX->WaitForShot(
-                                               [&](const cXwdPicture& p) {
-                                                   std::vector<uint8_t> now = AreaOf(p, box.area);
-                                                   button = BoxButtons(p);
-                                                   const bool same = button.size() == 1 && now == box.picture;
-                                                   box.picture = std::move(now);
-                                                   return same;
-                                               },
-                                               15s);
-            if (!settled || !mX->Click(button[0].first, button[0].second) || !mX->Xdo(kPointerAside)) {
-                mX->WaitForExit(driven, 0ms);
-                return {};
-            }
-            boxes.push_back(std::move(box));
-        }
-        // Its end is not what is checked here; only that it left the screen.
-        mX->WaitForExit(driven, 20s);
-        if (!BoxGone())
-            return {};
-#endif
-        return boxes;
-    }
-    bool BoxGone()
-    {
-        return mX->WaitForShot([](const cXwdPicture& p) { return BoxButtons(p).empty(); }, 15s);
-    }
-    // What the program printed, for failure messages.
-    std::string Log(const char* file = "program.log") const
-    {
-        std::ifstream in(mFolder.Host(file));
-        return "program output:\n" + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    std::string Plugin(const std::string& relative) const { return mLayout.gameFolder + "/Plugin/" + relative; }
-    bool PluginEmpty() const
-    {
-        std::error_code ec;
-        return !std::filesystem::exists(Plugin(""), ec) || std::filesystem::is_empty(Plugin(""), ec);
-    }
-
-    cTestTempFolder mFolder;
-    SampleLayout mLayout;
-    std::unique_ptr<cXSession> mX;
-    pid_t mProgram = -1;
-    Clock::time_point mStarted;
-    Clock::time_point mNoticeSeen;
-    cXSession::InputTimes mInput;
-};
+class TravonelXInput : public travonel_test::cConverterXInput {};
 
 TEST_F(TravonelXInput, TheNoticeClosesByItselfAfterFiveSeconds)
 {
