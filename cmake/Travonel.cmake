@@ -122,8 +122,12 @@ function(travonel_tests folder)
     endif()
     # One CTest entry per program: its cases run in one process, which is
     # far quicker than a process per case and needs no discovery step.
-    add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES ${properties})
+    # Programs of long rows (TRAVONEL_ROW_TESTS) get an entry per row from
+    # their own lists instead.
+    if(NOT "${folder}_${role}" IN_LIST TRAVONEL_ROW_TESTS)
+      add_test(NAME ${target} COMMAND ${target})
+      set_tests_properties(${target} PROPERTIES ${properties})
+    endif()
   endforeach()
 endfunction()
 

@@ -110,19 +110,32 @@ void Lay(const plat::CodePointGlyph& g, int32_t x, int32_t baseline, GlyphStore&
 }
 
 // Draws the character no wider than the columns given, squeezed across
-// when its design is wider. False when the face lacks it.
-bool DrawWithin(const plat::CodePointFace& face, uint32_t codePoint, int32_t columns, plat::CodePointGlyph& g)
+// when its design is wider; with fill, as wide as them. False when the
+// face lacks it.
+bool DrawWithin(const plat::CodePointFace& face, uint32_t codePoint, int32_t columns, plat::CodePointGlyph& g,
+                bool fill = false)
 {
     if (!face.Draw(codePoint, g))
         return false;
-    uint32_t squeeze = plat::kCodePointUnsqueezed;
-    // A squeezed outline can still cover a column more than asked; a few
-    // narrower tries settle it, and what is left over is cut.
-    for (int tries = 0; tries < 6 && g.ink.Width() > columns && columns > 0; ++tries) {
-        squeeze = std::max<uint32_t>(1, uint32_t(uint64_t(squeeze) * uint64_t(columns) / uint64_t(g.ink.Width())));
-        if (!face.Draw(codePoint, g, squeeze))
+    if (columns <= 0 || g.ink.Width() == 0 || g.ink.Width() == columns || (!fill && g.ink.Width() < columns))
+        return true;
+    // An outline drawn to a width can still cover a column more or less
+    // than asked: a few tries settle it, the widest that fits kept, and
+    // what is left over is cut.
+    uint32_t factor = plat::kCodePointUnsqueezed;
+    plat::CodePointGlyph best = g;
+    for (int tries = 0; tries < 6 && g.ink.Width() != columns; ++tries) {
+        factor = uint32_t(std::clamp<uint64_t>(uint64_t(factor) * uint64_t(columns) / uint64_t(g.ink.Width()), 1,
+                                               plat::kCodePointWidest));
+        if (!face.Draw(codePoint, g, factor))
             return false;
+        if (g.ink.Width() <= columns && (best.ink.Width() > columns || g.ink.Width() > best.ink.Width()))
+            best = g;
+        if (g.ink.Width() > columns)
+            factor = factor - factor / 16;
     }
+    if (g.ink.Width() > columns && best.ink.Width() <= columns)
+        g = best;
     return true;
 }
 
@@ -306,7 +319,7 @@ std::vector<uint8_t> DoubleByteFont(const SampleLanguage& language, const plat::
 
 // Each Thai glyph is drawn as wide as the width table says (+ 1) and the
 // marks at the table's attachment columns; the shapes come from the face
-// at the largest em whose highest mark and lowest tail fit the cell, the
+// at the largest em whose highest mark and lowest tail fit the line, the
 // Latin letters at a smaller one, as the table's narrow widths ask.
 constexpr uint32_t kHighest = 0x0E49;  // mai tho
 const std::vector<uint32_t> kLowest = {0x0E0E, 0x0E0F, 0x0E38, 0x0E39, 0x0E24};
@@ -331,8 +344,9 @@ std::vector<uint8_t> ThaiFont(const SampleLanguage& language, const std::string&
         for (uint32_t c : kLowest)
             if (face->Draw(c, g))
                 below = std::max(below, g.ink.Height() - g.top);
-        // The cluster sets every glyph a row down.
-        if (above + below + 1 <= cell) {
+        // The cluster sets every glyph a row down; a blank row is left
+        // below, between one line and the next.
+        if (above + below + 2 <= cell) {
             baseline = above;
             thai = std::move(face);
         }
@@ -366,7 +380,12 @@ std::vector<uint8_t> ThaiFont(const SampleLanguage& language, const std::string&
         const int32_t room = std::max(1, columns - 1);
         if (!face.Draw(c, g) || g.ink.Width() == 0)
             continue;
-        if (g.left >= 0 && g.left + g.ink.Width() <= room) {
+        if (b >= 0xA1) {
+            // Thai letters fill the width the table gives them, as the
+            // table's letters did.
+            if (DrawWithin(face, c, room, g, true))
+                Lay(g, 0, baseline, singles, b);
+        } else if (g.left >= 0 && g.left + g.ink.Width() <= room) {
             Lay(g, g.left, baseline, singles, b);
         } else if (DrawWithin(face, c, room, g)) {
             Lay(g, 0, baseline, singles, b);

@@ -66,7 +66,7 @@ bool CodePointFace::Draw(uint32_t codePoint, CodePointGlyph& out, uint32_t squee
     out = CodePointGlyph();
     FT_Face face = mFace->face;
     const FT_UInt index = FT_Get_Char_Index(face, codePoint);
-    if (index == 0 || squeeze == 0 || squeeze > kCodePointUnsqueezed || FT_Load_Glyph(face, index, kLoadFlags) != 0)
+    if (index == 0 || squeeze == 0 || squeeze > kCodePointWidest || FT_Load_Glyph(face, index, kLoadFlags) != 0)
         return false;
     FT_GlyphSlot slot = face->glyph;
     FT_Pos advance = slot->advance.x;

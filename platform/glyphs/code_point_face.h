@@ -3,8 +3,8 @@
 // beyond code page 1252 (the sample installation's language fonts are cut
 // from them). Drawn as the FreeType glyph source draws: monochrome and
 // unhinted at an em size in whole pixels, so one font file gives the same
-// pictures on every machine. A glyph can be drawn narrower than its design,
-// squeezed across, to fit a cell of a fixed width.
+// pictures on every machine. A glyph can be drawn narrower or wider than
+// its design, to fit a cell of a fixed width.
 
 #include <cstdint>
 #include <memory>
@@ -21,7 +21,10 @@ struct CodePointGlyph {
     GlyphCell ink;        // the picture, top row first; empty for a blank glyph
 };
 
+// Widths as factors of the design's in 1/65536: as designed, and the
+// widest drawn.
 inline constexpr uint32_t kCodePointUnsqueezed = 0x10000;
+inline constexpr uint32_t kCodePointWidest = 0x40000;
 
 class CodePointFace {
 public:
@@ -37,8 +40,8 @@ public:
     // Whether the face draws the character itself (its map holds it).
     bool Has(uint32_t codePoint) const;
     // Draws the character; squeeze is the width it is drawn at in 1/65536
-    // of its design (kCodePointUnsqueezed keeps it). False for a character
-    // the face lacks or cannot draw.
+    // of its design, up to kCodePointWidest (kCodePointUnsqueezed keeps
+    // it). False for a character the face lacks or cannot draw.
     bool Draw(uint32_t codePoint, CodePointGlyph& out, uint32_t squeeze = kCodePointUnsqueezed) const;
 
 private:
