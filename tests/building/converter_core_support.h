@@ -43,6 +43,7 @@ public:
     {
         ++mCalls;
         mRotationSeen = model->GetRotation();
+        mDrawingCopySeen = model->IsDrawingCopy();
         for (uint32_t v = 0; v < 4; ++v) {
             if (static_cast<int>(v) == mFailView)
                 continue;  // this view's images stay null
@@ -61,6 +62,8 @@ public:
     int mFailView = -1;
     bool mReportFailure = false;  // false: the failed view is only seen by its null images
     int mRotationSeen = -1;
+    // The views are drawn from a copy, the read model let go before them.
+    bool mDrawingCopySeen = false;
 };
 
 class ConverterCoreTest : public SpriteFileTest {
