@@ -28,10 +28,11 @@
 namespace travonel_test {
 
 // Copies a building file (host paths) with its texture list damaged.
-inline void CopyWithDamagedTextureList(const std::string& from, const std::string& to, eListDamage damage)
+inline void CopyWithDamagedTextureList(const std::string& from, const std::string& to, eListDamage damage,
+                                       uint8_t version = 8)
 {
     std::string bytes = ReadHostFile(from);
-    ASSERT_TRUE(DamageTextureList(bytes, damage));
+    ASSERT_TRUE(DamageTextureList(bytes, damage, version));
     std::ofstream(to, std::ios::binary) << bytes;
 }
 
