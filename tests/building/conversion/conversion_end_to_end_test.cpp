@@ -496,27 +496,36 @@ TEST_F(ConversionEndToEnd, ATextureListCutBeforeUsedTexturesIsNoLandmark)
         model->Release();
         return count;
     };
-    const uint32_t blocks = blocksRead(own);
-    ASSERT_GT(blocks, 12u);
+    ASSERT_GT(blocksRead(own), 12u);
     const struct {
         const char* file;
         eListDamage damage;
+        uint8_t version;
         int result;
     } kCases[] = {
         // Nothing after entry 0 reads: the walls' texture is gone.
-        {"cut.bld", eListDamage::kEntry0NameLength, kPluginFailed},
+        {"cut.bld", eListDamage::kEntry0NameLength, 8, kPluginFailed},
         // More entries counted than stored: the ones missing are unused.
-        {"counted.bld", eListDamage::kEntryCount, kPluginWritten},
+        {"counted.bld", eListDamage::kEntryCount, 8, kPluginWritten},
+        // Version 7 lays its list out as 8 does.
+        {"cut7.bld", eListDamage::kEntry0NameLength, 7, kPluginFailed},
+        {"counted7.bld", eListDamage::kEntryCount, 7, kPluginWritten},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.file);
-        CopyWithDamagedTextureList(mFolder.Host("Buildings/own.bld"), mFolder.Host(std::string("Buildings/") + c.file),
-                                   c.damage);
+        const auto copy = [&](const std::string& file, eListDamage damage) {
+            CopyWithDamagedTextureList(mFolder.Host("Buildings/own.bld"), mFolder.Host("Buildings/" + file), damage,
+                                       c.version);
+            return BuildingPath(file);
+        };
+        const std::string damaged = copy(c.file, c.damage);
         std::filesystem::remove_all(mFolder.Host("Plugin"));
-        EXPECT_EQ(Write(BuildingPath(c.file), "Damaged"), c.result);
+        EXPECT_EQ(Write(damaged, "Damaged"), c.result);
         EXPECT_EQ(std::filesystem::exists(mFolder.Host("Plugin/Damaged")), c.result == kPluginWritten);
-        // The editor reads the building either way.
-        EXPECT_EQ(blocksRead(BuildingPath(c.file)), blocks);
+        // The editor reads the building either way, as it reads the whole list.
+        const uint32_t whole = blocksRead(copy("whole.bld", eListDamage::kNone));
+        EXPECT_GT(whole, 12u);
+        EXPECT_EQ(blocksRead(damaged), whole);
     }
 }
 

@@ -37,6 +37,7 @@ TEST_F(ConverterCoreTest, WritesTheDatInCommitOrderAndThePin)
 {
     const std::string building = WriteBuilding("house.bld", {});
     ASSERT_EQ(Write(building, "My Tower"), kPluginWritten);
+    EXPECT_TRUE(mRenderer.mDrawingCopySeen);
     const uint32_t r = DrawFromSeed(mClock);
     const uint32_t g = mUnique;
     EXPECT_EQ(mCore->GetOutputBase().Std(), mFolder.Windows("game\\Plugin\\My Tower\\My Tower"));
