@@ -151,6 +151,9 @@ void cConverterController::ShowNameRefusal(eLandmarkNameFault fault)
     case eLandmarkNameFault::kOtherCharacter:
         ShowFailureText(FormatText(ProgramText(kStrNameOtherCharacters), kLandmarkOtherRefusedChars));
         return;
+    case eLandmarkNameFault::kNoCharacter:
+        ShowFailureText(ProgramText(kStrNameNoCharacter));
+        return;
     case eLandmarkNameFault::kTooLong:
         ShowFailureText(FormatText(ProgramText(kStrNameTooLong), std::to_string(kLandmarkNameMaxBytes)));
         return;

@@ -85,6 +85,10 @@ eLandmarkNameFault CheckLandmarkName(const cWQStringInterface& name, uint32_t co
         return eLandmarkNameFault::kRefusedCharacter;
     if (other)
         return eLandmarkNameFault::kOtherCharacter;
+    // A byte the page has no character for: the host could not name the
+    // landmark's folder and files with it.
+    if (!plat::IsTextOfCodePage(text, codePage))
+        return eLandmarkNameFault::kNoCharacter;
     if (text.size() > kLandmarkNameMaxBytes)
         return eLandmarkNameFault::kTooLong;
     // "." and ".." end in a dot as well. No trail byte is a blank or a dot.

@@ -354,6 +354,16 @@ TEST(LandmarkNameTest, NamesAreCheckedByCharactersOfTheCodePage)
         {1250, "\xC5\xBB\xC3\xB3\xC5\x82w", F::kNone},
         {874, "\xD1[", F::kOtherCharacter},  // a Thai mark is no lead byte
         {874, "\xB5\xD1", F::kNone},
+        // Bytes the page's table has no character for. In 950 no character
+        // starts below 0xA1, so 0x97 and 0x8F stand alone (and would else
+        // take the separator after them), and the user-defined rows from
+        // 0xFA on have no host character.
+        {950, "\x97", F::kNoCharacter},
+        {950, "\x8F\xAE\xAE", F::kNoCharacter},
+        {950, "\xAE\xAE", F::kNone},
+        {950, "\xFA\xA1", F::kNoCharacter},
+        {932, "\x83\x5E\xA0", F::kNoCharacter},
+        {1252, "Caf\x81", F::kNoCharacter},
     };
     for (const auto& c : cases) {
         const cWQString name(c.name.data(), static_cast<uint32_t>(c.name.size()));
