@@ -36,6 +36,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_x.h"
 #include "tests/support/x_session.h"
+#include "tools/sample_buildings.h"
 #include "tools/sample_layout.h"
 
 namespace {
@@ -589,9 +590,12 @@ TEST_F(TravonelXInput, WithoutTheGameTheBoxShowsBeforeAnyDisplayAndOkEndsTheProg
     const struct {
         const char* name;
         std::string value;
+        std::string file;  // the registry file, when not the one written
     } cases[] = {
-        {"no value", ""},
-        {"a folder that does not exist", "InstalledPath = REG_SZ:" + mFolder.Windows("Gone") + "\n"},
+        {"no value", "", ""},
+        {"a folder that does not exist", "InstalledPath = REG_SZ:" + mFolder.Windows("Gone") + "\n", ""},
+        // A file that never ends is refused within its bound.
+        {"an endless file", "", "/dev/zero"},
     };
     const std::filesystem::path settingsFile = std::filesystem::path(mLayout.gameFolder) / "orbz.ini";
     const auto Settings = [&settingsFile] {
@@ -601,7 +605,7 @@ TEST_F(TravonelXInput, WithoutTheGameTheBoxShowsBeforeAnyDisplayAndOkEndsTheProg
     const std::string settings = Settings();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string registry = mFolder.Host("missing.ini");
+        const std::string registry = c.file.empty() ? mFolder.Host("missing.ini") : c.file;
         mFolder.Write("missing.ini", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostrelle\\Quarn\\Civoran]\n" + c.value +
                                          "Language = REG_DWORD:1\n");
 #ifdef TRAVONEL_PROGRAM
@@ -637,6 +641,36 @@ TEST_F(TravonelXInput, WithoutTheGameTheBoxShowsBeforeAnyDisplayAndOkEndsTheProg
 #ifdef TRAVONEL_PROGRAM
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(TRAVONEL_PROGRAM).parent_path() / "orbz.ini"));
 #endif
+    }
+}
+
+// The game folder as a Linux user writes it into registry.ini: the host
+// path in UTF-8, and from an editor that starts the file with a byte-order
+// mark. The program finds the game and starts; Escape ends it.
+TEST_F(TravonelXInput, AGameFolderWrittenInUtf8IsFoundAndTheProgramStarts)
+{
+    const char* const roots[] = {
+        "jeux de Jos\xC3\xA9",                                      // a name the code page holds
+        "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B",                           // one it does not (Cyrillic in 1252)
+    };
+    for (const char* root : roots) {
+        SCOPED_TRACE(root);
+        const std::string before = mLayout.gameFolder.substr(0, mLayout.gameFolder.rfind('/'));
+        const std::string moved = mFolder.Host(root);
+        std::filesystem::rename(before, moved);
+        mLayout = SampleLayoutAt(moved);
+        // The sample's own registry file, as the README tells the user to
+        // write it, then with the mark before it.
+        std::string error;
+        ASSERT_TRUE(WriteSampleRegistry(mLayout.registryFile, mLayout.gameFolder, &error)) << error;
+        const std::string written = mFolder.Read(std::string(root) + "/registry.ini");
+        EXPECT_NE(written.find("\nInstalledPath = REG_SZ:" + mLayout.gameFolder + "\n"), std::string::npos) << written;
+        for (const char* mark : {"", "\xEF\xBB\xBF"}) {
+            mFolder.Write(std::string(root) + "/registry.ini", mark + written);
+            ASSERT_TRUE(StartWithoutNotice()) << Log();
+            ASSERT_TRUE(mX->Xdo("key Escape"));
+            EXPECT_EQ(ExitStatus(), 0) << Log();
+        }
     }
 }
 
