@@ -248,6 +248,8 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
                                 const cWQStringInterface& text)
 {
     mOutput = PluginOutputRecord();
+    mHostRefusal = 0;
+    plat::ClearHostRefusal();
     // Its memory is not held beside the warm-up's.
     StopConversionHeapWarmUp();
     // Before any path is formed: a name of ".." would make the landmark
@@ -318,10 +320,13 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
             return kPluginPinExists;
         return kPluginWritten;
     }();
-    if (result != kPluginWritten)
+    if (result != kPluginWritten) {
+        // Taken before the removal, whose own refusals are not the cause.
+        mHostRefusal = plat::GetHostRefusal();
         RemoveCreatedOutput();
-    else
+    } else {
         mOutput = PluginOutputRecord();
+    }
     return result;
 }
 

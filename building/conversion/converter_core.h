@@ -136,6 +136,9 @@ public:
     // gameFolder ends with a backslash.
     cWQString& GameFolder() { return mGameFolder; }
     const cWQString& GetOutputBase() const { return mOutputBase; }
+    // The host's reason (an errno value) for the first write it refused in
+    // the last WritePlugin that failed; 0 when none did or it succeeded.
+    int GetHostRefusal() const { return mHostRefusal; }
     bool IsReady() const { return mReady; }
 
     // The millisecond clock that seeds the instance id and the time-based
@@ -158,6 +161,7 @@ private:
     std::function<uint32_t()> mMilliseconds;
     std::function<uint32_t()> mUniqueID;
     cPluginSpriteRenderer* mRenderer = nullptr;   // not owned
+    int mHostRefusal = 0;
 };
 
 // The ids of a plug-in from one draw R of the seeded generator and the

@@ -439,9 +439,11 @@ TEST_F(ConverterSaveTest, EachFailureCodeIsReportedAndOnlyWhatTheConversionMadeI
          },
          "The landmark 'Old' already exists.  Please enter a different building name.", true,
          [this] { EXPECT_EQ(ReadFile(Plugin("Old/Old.DAT")), "old bytes"); }},
+        // With the host's reason: the landmark's folder cannot be made in
+        // a file.
         {"4: the .DAT cannot be made", "plain_class1", "Nowhere",
          [] { std::ofstream(Host("Game/Plugin")) << "not a folder"; },
-         "Fatal error.  Please contact Quarn Technical Support.", false,
+         "Fatal error.  Please contact Quarn Technical Support.  Not a directory.", false,
          [this] { EXPECT_EQ(ReadFile(Host("Game/Plugin")), "not a folder"); }},
         {"5: the .PIN exists", "plain_class1", "Pinned",
          [this] {

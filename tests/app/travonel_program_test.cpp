@@ -33,6 +33,8 @@
 #include "resources/store/res_key_list.h"
 #include "tests/building/dat_index.h"
 #include "tests/support/bmp_shot.h"
+#include "tests/support/on_path.h"
+#include "tests/support/private_mounts.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_x.h"
 #include "tests/support/x_session.h"
@@ -253,7 +255,8 @@ protected:
     {
         mStarted = Clock::now();
 #ifdef TRAVONEL_PROGRAM
-        std::vector<std::string> argv{TRAVONEL_PROGRAM};
+        std::vector<std::string> argv = mWrapper;
+        argv.push_back(TRAVONEL_PROGRAM);
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         mProgram = mX->Start(argv, {"TRAVONEL_WINDOWED=1", "TRAVONEL_REGISTRY=" + mLayout.registryFile},
                              mFolder.Host("program.log"));
@@ -383,6 +386,8 @@ protected:
 
     cTestTempFolder mFolder;
     SampleLayout mLayout;
+    // Words before the program's: a command that starts it.
+    std::vector<std::string> mWrapper;
     std::unique_ptr<cXSession> mX;
     pid_t mProgram = -1;
     Clock::time_point mStarted;
@@ -671,6 +676,62 @@ TEST_F(TravonelXInput, AGameFolderWrittenInUtf8IsFoundAndTheProgramStarts)
             ASSERT_TRUE(mX->Xdo("key Escape"));
             EXPECT_EQ(ExitStatus(), 0) << Log();
         }
+    }
+}
+
+// The program in a mount namespace of its own where the game's Plugin
+// folder is a full disk or read-only: the failure box keeps the code's text
+// and adds the host's reason; a full disk leaves the dialog open, the
+// read-only folder's code 4 ends it. Nothing is left in the folder.
+TEST_F(TravonelXInput, AWriteTheHostRefusesShowsTheHostsReasonInTheFailureBox)
+{
+    if (!travonel_test::OnPath("unshare") || !travonel_test::PrivateMountsAvailable())
+        GTEST_SKIP() << "no mount namespaces here";
+    const struct {
+        const char* what;
+        std::string mount;  // shell words that mount over "$1"
+        std::string text;
+        bool staysOpen;
+    } cases[] = {
+        {"a full disk", "mount -t tmpfs -o size=4096 tmpfs \"$1\"",
+         std::string(kUnreadableText) + "  No space left on device.", true},
+        {"a read-only folder", "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\"",
+         "Fatal error.  Please contact Quarn Technical Support.  Read-only file system.", false},
+    };
+    std::vector<std::string> texts;
+    for (const auto& c : cases)
+        texts.push_back(c.text);
+    const std::vector<ShownBox> expected = FailureBoxesOf(texts);
+    ASSERT_EQ(expected.size(), 2u) << "the driven program did not show its boxes\n" << Log("boxes.log");
+    ASSERT_NE(expected[0].picture, expected[1].picture);
+    std::filesystem::create_directories(Plugin(""));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        // sh -c 'exec unshare ... sh -c "$0" sh "$@"' MOUNT PLUGIN PROGRAM...
+        const std::string flags = ::geteuid() == 0 ? "-m" : "-rm";
+        mWrapper = {"/bin/sh", "-c", "exec unshare " + flags + " --propagation private /bin/sh -c \"$0\" sh \"$@\"",
+                    c.mount + " && shift && exec \"$@\"", Plugin("")};
+        ASSERT_TRUE(StartWithoutNotice()) << Log();
+        TypeLandmarkName("Tower");
+        ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
+        const auto confirm = WaitForBox(2);
+        ASSERT_EQ(confirm.size(), 2u);
+        ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));  // OK
+        ASSERT_TRUE(mX->Xdo(kPointerAside));
+        const auto failure = WaitForBox(1, {}, nullptr, 60s);
+        ASSERT_EQ(failure.size(), 1u) << "no failure box";
+        EXPECT_TRUE(mX->WaitForShot(
+            [&](const cXwdPicture& p) { return AreaOf(p, expected[i].area) == expected[i].picture; }, 10s))
+            << "the failure box does not show the host's reason";
+        ASSERT_TRUE(mX->Click(failure[0].first, failure[0].second));
+        ASSERT_TRUE(BoxGone());
+        if (c.staysOpen) {
+            EXPECT_TRUE(DialogShown(mX->Shot()));
+            ASSERT_TRUE(mX->Xdo("key Escape"));
+        }
+        EXPECT_EQ(ExitStatus(), 0) << Log();
+        EXPECT_TRUE(PluginEmpty());
     }
 }
 
