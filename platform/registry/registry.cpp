@@ -147,23 +147,17 @@ bool ReadBoundedFile(const std::string &path, std::string *text)
     return true;
 }
 
-bool IsUtf8(std::string_view text)
+// Valid UTF-8 holding a character past ASCII: text in the host's encoding.
+bool IsHostText(std::string_view text)
 {
-    for (size_t i = 0; i < text.size();) {
-        const size_t n = Utf8SequenceAt(text, i);
+    bool beyondAscii = false;
+    for (size_t i = 0, n = 0; i < text.size(); i += n) {
+        n = Utf8SequenceAt(text, i);
         if (n == 0)
             return false;
-        i += n;
+        beyondAscii = beyondAscii || n > 1;
     }
-    return true;
-}
-
-bool IsAscii(std::string_view text)
-{
-    for (char c : text)
-        if (static_cast<uint8_t>(c) >= 0x80)
-            return false;
-    return true;
+    return beyondAscii;
 }
 
 } // namespace
@@ -238,7 +232,7 @@ bool ReadRegistryValue(std::string_view hive, std::string_view key_path, std::st
 
 std::string RegistryTextToCodePage(std::string_view text)
 {
-    if (IsAscii(text) || !IsUtf8(text))
+    if (!IsHostText(text))
         return std::string(text);
     std::string converted;
     for (size_t i = 0; i < text.size();) {
@@ -255,7 +249,7 @@ std::string RegistryTextToCodePage(std::string_view text)
 
 std::string RegistryPathToCodePage(std::string_view text)
 {
-    if (IsAscii(text) || !IsUtf8(text))
+    if (!IsHostText(text))
         return std::string(text);
     std::string converted;
     size_t start = 0;
@@ -264,7 +258,7 @@ std::string RegistryPathToCodePage(std::string_view text)
         if (end == std::string_view::npos)
             end = text.size();
         const std::string_view name = text.substr(start, end - start);
-        converted += IsAscii(name) ? std::string(name) : HostNameToProgramName(name);
+        converted += IsHostText(name) ? HostNameToProgramName(name) : std::string(name);
         if (end < text.size())
             converted.push_back(text[end]);
         start = end + 1;

@@ -367,6 +367,20 @@ protected:
 #endif
         return boxes;
     }
+    // Starts the program, saves under that landmark name, answers OK to the
+    // confirmation and waits for the failure box: its button.
+    void SaveUntilTheFailureBox(const std::string& name, std::vector<std::pair<int, int>>* failure)
+    {
+        ASSERT_TRUE(StartWithoutNotice()) << Log();
+        TypeLandmarkName(name);
+        ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
+        const auto confirm = WaitForBox(2);
+        ASSERT_EQ(confirm.size(), 2u);
+        ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));  // OK
+        ASSERT_TRUE(mX->Xdo(kPointerAside));
+        *failure = WaitForBox(1, {}, nullptr, 60s);
+        ASSERT_EQ(failure->size(), 1u) << "no failure box";
+    }
     bool BoxGone()
     {
         return mX->WaitForShot([](const cXwdPicture& p) { return BoxButtons(p).empty(); }, 15s);
@@ -712,15 +726,8 @@ TEST_F(TravonelXInput, AWriteTheHostRefusesShowsTheHostsReasonInTheFailureBox)
         const std::string flags = ::geteuid() == 0 ? "-m" : "-rm";
         mWrapper = {"/bin/sh", "-c", "exec unshare " + flags + " --propagation private /bin/sh -c \"$0\" sh \"$@\"",
                     c.mount + " && shift && exec \"$@\"", Plugin("")};
-        ASSERT_TRUE(StartWithoutNotice()) << Log();
-        TypeLandmarkName("Tower");
-        ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
-        const auto confirm = WaitForBox(2);
-        ASSERT_EQ(confirm.size(), 2u);
-        ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));  // OK
-        ASSERT_TRUE(mX->Xdo(kPointerAside));
-        const auto failure = WaitForBox(1, {}, nullptr, 60s);
-        ASSERT_EQ(failure.size(), 1u) << "no failure box";
+        std::vector<std::pair<int, int>> failure;
+        ASSERT_NO_FATAL_FAILURE(SaveUntilTheFailureBox("Tower", &failure));
         EXPECT_TRUE(mX->WaitForShot(
             [&](const cXwdPicture& p) { return AreaOf(p, expected[i].area) == expected[i].picture; }, 10s))
             << "the failure box does not show the host's reason";
@@ -771,15 +778,8 @@ TEST_F(TravonelXInput, AnUnreadableBuildingGivesTheFailureBoxAndTheProgramGoesOn
         // First in the list, so selected at the start.
         const std::string path = mLayout.buildingsFolder + "/aaa_" + c.name + ".bld";
         std::ofstream(path, std::ios::binary) << c.bytes(good);
-        ASSERT_TRUE(StartWithoutNotice()) << Log();
-        TypeLandmarkName("Broken");
-        ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
-        const auto confirm = WaitForBox(2);
-        ASSERT_EQ(confirm.size(), 2u);
-        ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));  // OK
-        ASSERT_TRUE(mX->Xdo(kPointerAside));
-        const auto failure = WaitForBox(1, {}, nullptr, 30s);
-        ASSERT_EQ(failure.size(), 1u) << "no failure box";
+        std::vector<std::pair<int, int>> failure;
+        ASSERT_NO_FATAL_FAILURE(SaveUntilTheFailureBox("Broken", &failure));
         EXPECT_TRUE(PluginEmpty());
         // It is the box of the unreadable building's text.
         EXPECT_TRUE(mX->WaitForShot(
