@@ -328,10 +328,10 @@ bool WriteSampleRegistry(const std::string& registryFile, const std::string& gam
     const fs::path parent = fs::path(registryFile).parent_path();
     if (!parent.empty())
         fs::create_directories(parent, ec);
-    // As the game stores it: without a final backslash, which the programs
-    // add themselves.
-    std::string game = plat::HostToWindowsPath(fs::absolute(gameFolder, ec).lexically_normal().string());
-    while (game.size() > 3 && game.back() == '\\')
+    // As a Linux user writes it: the host path in UTF-8, without a final
+    // slash, which the programs add themselves.
+    std::string game = fs::absolute(gameFolder, ec).lexically_normal().string();
+    while (game.size() > 1 && game.back() == '/')
         game.pop_back();
     const std::string text = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostrelle\\Quarn\\Civoran]\n"
                              "InstalledPath = REG_SZ:" + game + "\n"
