@@ -1,12 +1,12 @@
-#include "tools/sample_installation.h"
+#include "tools/sample/part_library.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "codecs/imavex.h"
 #include "platform/fs/file_system.h"
+#include "tools/sample/files.h"
 
 namespace {
 
@@ -111,17 +111,6 @@ Picture Prop(int index, bool alpha)
                 p.At(x, y) = Rgb(90, 60, 30);
         }
     return p;
-}
-
-bool WriteText(const std::filesystem::path& path, const std::string& text, std::string* error)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out) {
-        *error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
 }
 
 // A 24-bit BMP or a 32-bit Targa with alpha, through the codec rows.
@@ -271,12 +260,12 @@ bool WriteSampleInstallation(const std::string& hostFolder, std::string* error, 
         }
         const std::string sheet = std::string(plan.stem).empty() ? "" : std::string(plan.stem) + "s";
         if (!met.empty()) {
-            if (!WriteText(folder / (sheet + ".met"), met, error))
+            if (!sample::WriteText(folder / (sheet + ".met"), met, error))
                 return false;
             ++n.sheets;
         }
         if (!plt.empty()) {
-            if (!WriteText(folder / (sheet + ".plt"), plt, error))
+            if (!sample::WriteText(folder / (sheet + ".plt"), plt, error))
                 return false;
             ++n.sheets;
         }
@@ -287,5 +276,5 @@ bool WriteSampleInstallation(const std::string& hostFolder, std::string* error, 
     ini += "\r\n[Lights]\r\n";
     for (const char* line : kLightLines)
         ini += std::string(line) + "\r\n";
-    return WriteText(root / "Res/DV/DVXConfig.INI", ini, error);
+    return sample::WriteText(root / "Res/DV/DVXConfig.INI", ini, error);
 }
