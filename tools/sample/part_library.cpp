@@ -78,10 +78,11 @@ Picture Ground(int index)
     return p;
 }
 
-// A window or door on a magenta (transparent) background.
-Picture Detail(int index)
+// A window or door on a transparent background: alpha 0 for Targa files,
+// magenta (the key the library gives BMP files) for BMP files.
+Picture Detail(int index, bool alpha)
 {
-    Picture p{32, 64, std::vector<uint32_t>(32 * 64, kMagenta)};
+    Picture p{32, 64, std::vector<uint32_t>(32 * 64, alpha ? 0x00000000u : kMagenta)};
     const uint32_t frame = Rgb(60 + index * 9 % 120, 60, 50);
     const uint32_t glass = Rgb(120, 160, 200 + index % 50);
     const int32_t top = index % 2 == 0 ? 8 : 20;
@@ -238,7 +239,7 @@ bool WriteSampleInstallation(const std::string& hostFolder, std::string* error, 
             case FolderPlan::kBricks: picture = Bricks(i); break;
             case FolderPlan::kRoof: picture = Roof(i); break;
             case FolderPlan::kGround: picture = Ground(i); break;
-            case FolderPlan::kDetail: picture = Detail(i); break;
+            case FolderPlan::kDetail: picture = Detail(i, targa); break;
             case FolderPlan::kProp: picture = Prop(i, targa); break;
             case FolderPlan::kNone: break;
             }
