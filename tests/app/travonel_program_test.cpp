@@ -38,8 +38,8 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_x.h"
 #include "tests/support/x_session.h"
-#include "tools/sample_buildings.h"
-#include "tools/sample_layout.h"
+#include "tools/sample/layout.h"
+#include "tools/sample/registry.h"
 
 namespace {
 

@@ -21,8 +21,9 @@
 #include "tests/building/converter_core_support.h"
 #include "tests/building/segment_support.h"
 #include "tests/support/scoped_env.h"
-#include "tools/sample_buildings.h"
-#include "tools/sample_installation.h"
+#include "tools/sample/buildings.h"
+#include "tools/sample/part_library.h"
+#include "tools/sample/registry.h"
 
 namespace travonel_test {
 namespace {
