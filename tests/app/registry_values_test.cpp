@@ -76,7 +76,8 @@ TEST_F(RegistryValuesTest, AnInstalledPathInUtf8IsTheHostsFolder)
         cWQString folder;
         ReadInstalledPath(folder);
         const std::string name = c.read.empty() ? plat::HostNameToProgramName(c.hostName) : c.read;
-        EXPECT_EQ(folder.Std(), mFolder.Host(name + "/Civoran"));
+        // The program's path text on drive C:, as the game stores it.
+        EXPECT_EQ(folder.Std(), mFolder.Windows(name + "\\Civoran"));
         EXPECT_TRUE(WQDirectoryExists(cWQString(folder.Std() + "\\")));
     }
     // Other texts are the code page's too; a character it has no code for

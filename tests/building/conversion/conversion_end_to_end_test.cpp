@@ -18,6 +18,7 @@
 #include "building/construct_view/construct_view.h"
 #include "building/model/image_library.h"
 #include "building/conversion/registry_string.h"
+#include "platform/fs/file_system.h"
 #include "tests/building/converter_core_support.h"
 #include "tests/building/segment_support.h"
 #include "tests/support/scoped_env.h"
@@ -75,9 +76,11 @@ protected:
         const cWQString key("HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostrelle\\Quarn\\Civoran\\InstalledPath");
         cWQString installed;
         ASSERT_TRUE(ReadRegistryString(&key, &installed));
-        // The stored terminator is not part of the folder; the game folder
-        // ends in a backslash, as the application makes it.
-        mCore->GameFolder() = cWQString(installed.Data(), installed.Length() - 1);
+        // The stored terminator is not part of the folder, a Linux path as
+        // the user writes it; the game folder is its path text on drive C:
+        // and ends in a backslash, as the application makes it.
+        const std::string host(installed.Data(), installed.Length() - 1);
+        mCore->GameFolder() = cWQString(plat::HostToWindowsPath(host).c_str());
         mCore->GameFolder().AppendCString("\\");
         ASSERT_EQ(mCore->GameFolder().Std(), mFolder.Windows());
         mCore->SetSpriteRenderer(nullptr);
