@@ -1,16 +1,16 @@
 // Writes the sample installation into the folder given on the command line
-// (tools/sample_layout.h says what goes where); with --dense the dense
+// (tools/sample/layout.h says what goes where); with --dense the dense
 // class-5 building too, beside the others; with --language N for the
 // game's language N (1 English, the default; 15 Japanese, 17 and 18
-// Chinese, 19 Thai, 20 Korean; tools/sample_languages.h).
+// Chinese, 19 Thai, 20 Korean; tools/sample/languages.h).
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "tools/sample_buildings.h"
-#include "tools/sample_layout.h"
+#include "tools/sample/buildings.h"
+#include "tools/sample/layout.h"
 
 int main(int argc, char** argv)
 {

@@ -25,7 +25,7 @@
 
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_session.h"
-#include "tools/sample_layout.h"
+#include "tools/sample/layout.h"
 
 namespace travonel_test {
 
@@ -153,7 +153,8 @@ protected:
     {
         mStarted = Clock::now();
 #ifdef TRAVONEL_PROGRAM
-        std::vector<std::string> argv{TRAVONEL_PROGRAM};
+        std::vector<std::string> argv = mWrapper;
+        argv.push_back(TRAVONEL_PROGRAM);
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         mProgram = mX->Start(argv, {"TRAVONEL_WINDOWED=1", "TRAVONEL_REGISTRY=" + mLayout.registryFile},
                              mFolder.Host("program.log"));
@@ -275,6 +276,20 @@ protected:
 #endif
         return boxes;
     }
+    // Starts the program, saves under that landmark name, answers OK to the
+    // confirmation and waits for the failure box: its button.
+    void SaveUntilTheFailureBox(const std::string& name, std::vector<std::pair<int, int>>* failure)
+    {
+        ASSERT_TRUE(StartWithoutNotice()) << Log();
+        TypeLandmarkName(name);
+        ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
+        const auto confirm = WaitForBox(2);
+        ASSERT_EQ(confirm.size(), 2u);
+        ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));  // OK
+        ASSERT_TRUE(mX->Xdo(kPointerAside));
+        *failure = WaitForBox(1, {}, nullptr, 60s);
+        ASSERT_EQ(failure->size(), 1u) << "no failure box";
+    }
     bool BoxGone()
     {
         return mX->WaitForShot([](const cXwdPicture& p) { return BoxButtons(p).empty(); }, 15s);
@@ -294,6 +309,8 @@ protected:
 
     cTestTempFolder mFolder;
     SampleLayout mLayout;
+    // Words before the program's: a command that starts it.
+    std::vector<std::string> mWrapper;
     std::unique_ptr<cXSession> mX;
     pid_t mProgram = -1;
     Clock::time_point mStarted;

@@ -26,7 +26,7 @@
 #include "tests/graphics/font_support.h"
 #include "tests/support/x_keymap.h"
 #include "windows/controls/win_text_field.h"
-#include "tools/sample_languages.h"
+#include "tools/sample/languages.h"
 
 namespace {
 

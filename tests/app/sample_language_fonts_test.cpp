@@ -24,9 +24,11 @@
 #include "platform/fs/file_system.h"
 #include "platform/locale/code_page.h"
 #include "tests/support/temp_folder.h"
-#include "tools/sample_game_files.h"
-#include "tools/sample_languages.h"
-#include "tools/sample_layout.h"
+#include "tools/sample/bitmap_fonts.h"
+#include "tools/sample/fonts.h"
+#include "tools/sample/languages.h"
+#include "tools/sample/layout.h"
+#include "tools/sample/string_tables.h"
 
 namespace {
 

@@ -19,6 +19,6 @@ struct SampleLayout {
 SampleLayout SampleLayoutAt(const std::string& root);
 
 // Writes everything below root (made when missing), for the game's language
-// given (tools/sample_languages.h). False with a message in error when
+// given (tools/sample/languages.h). False with a message in error when
 // something could not be written.
 bool WriteSampleLayout(const std::string& root, SampleLayout* layout, std::string* error, uint32_t language = 1);

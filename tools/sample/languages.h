@@ -6,7 +6,8 @@
 // translation of its own. Single-byte languages take the English sheet
 // fonts; the languages of two-byte and Thai code pages get bitmap font
 // files of the program's own format, cut from Debian's faces of their
-// scripts, and a building whose host name is in the script.
+// scripts (bitmap_fonts.h), and a building whose host name is in the
+// script.
 
 #include <cstdint>
 #include <string>
@@ -26,21 +27,9 @@ const SampleLanguage* FindSampleLanguage(uint32_t id);
 // The languages of two-byte and Thai code pages, in the order of their ids.
 const std::vector<uint32_t>& SampleBitmapFontLanguages();
 
-struct SampleBitmapFont {
-    const char* file;
-    int32_t cell;  // line height in pixels
-};
-// The bitmap fonts the style set-up loads for the language (none for a
-// single-byte one).
-std::vector<SampleBitmapFont> SampleBitmapFonts(uint32_t id);
 // Paths below the game folder ('/' separated) of every font of the
 // language's folder.
 std::vector<std::string> SampleLanguageFontPaths(uint32_t id);
-
-// Cuts one bitmap font file for the language at the cell height: its
-// bytes, or empty with a message in error (a face not installed names the
-// package that installs it).
-std::vector<uint8_t> MakeSampleBitmapFont(uint32_t id, int32_t cell, std::string* error);
 
 // Writes the language's folder below gameFolder, whose English folder is
 // written already, and the language's building into buildingsFolder (a

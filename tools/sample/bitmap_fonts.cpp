@@ -1,47 +1,19 @@
-#include "tools/sample_languages.h"
+#include "tools/sample/bitmap_fonts.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 
-#include "foundation/files/byte_order.h"
 #include "graphics/text/bitmap_font.h"
 #include "graphics/text/thai_text.h"
 #include "platform/glyphs/code_point_face.h"
+#include "platform/glyphs/glyphs.h"
 #include "platform/locale/code_page.h"
-#include "tools/sample_game_files.h"
+#include "tools/sample/files.h"
+#include "tools/sample/kind_pictures.h"
+#include "tools/sample/languages.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-const SampleLanguage kLanguages[] = {
-    {1, "English", 0, nullptr, nullptr, nullptr},
-    {2, "English-UK", 0, nullptr, nullptr, nullptr},
-    {3, "French", 0, nullptr, nullptr, nullptr},
-    {4, "German", 0, nullptr, nullptr, nullptr},
-    {5, "Italian", 0, nullptr, nullptr, nullptr},
-    {6, "Spanish", 0, nullptr, nullptr, nullptr},
-    {7, "Dutch", 0, nullptr, nullptr, nullptr},
-    {8, "Danish", 0, nullptr, nullptr, nullptr},
-    {9, "Swedish", 0, nullptr, nullptr, nullptr},
-    {10, "Norwegian", 0, nullptr, nullptr, nullptr},
-    {11, "Finnish", 0, nullptr, nullptr, nullptr},
-    {12, "Hebrew", 0, nullptr, nullptr, nullptr},
-    {13, "Russian", 0, nullptr, nullptr, nullptr},
-    {14, "Portuguese", 0, nullptr, nullptr, nullptr},
-    // The second byte of "表" is 0x5C, a backslash on its own.
-    {15, "Japanese", 932, "IPAGothic", "fonts-ipafont-gothic", "表参道タワー"},
-    {16, "Polish", 0, nullptr, nullptr, nullptr},
-    {17, "SimplifiedChinese", 936, "WenQuanYi Micro Hei Mono", "fonts-wqy-microhei", "天坛"},
-    // So is the second byte of "許" here.
-    {18, "TraditionalChinese", 950, "WenQuanYi Micro Hei Mono", "fonts-wqy-microhei", "許願塔"},
-    {19, "Thai", 874, "Loma", "fonts-tlwg-loma-ttf", "วัดอรุณ"},
-    {20, "Korean", 949, "LexiGulim", "fonts-lexi-gulim", "남산타워"},
-};
 
 struct BitmapFontPlan {
     uint32_t language;
@@ -51,24 +23,6 @@ const BitmapFontPlan kBitmapFonts[] = {
     {15, {"font12j.fon", 12}}, {15, {"font16j.fon", 16}}, {17, {"font16gh.fon", 16}}, {18, {"font16b5.fon", 16}},
     {19, {"font20th.fon", 20}}, {20, {"font12k.fon", 12}}, {20, {"font16k.fon", 16}},
 };
-
-// The sheet font the style set-up loads besides them.
-constexpr const char kBesideBitmapFonts[] = "systemloadsave.fbf";
-// The building copied under the language's name.
-constexpr const char kCopiedBuilding[] = "plain_class1.bld";
-
-constexpr const char kEnglishFolder[] = "Res/Text/English/";
-
-std::string LanguageFolder(const SampleLanguage& language)
-{
-    return std::string("Res/Text/") + language.name + "/";
-}
-
-// The path of an English file in the language's folder.
-std::string InLanguageFolder(const std::string& englishPath, const SampleLanguage& language)
-{
-    return LanguageFolder(language) + englishPath.substr(sizeof kEnglishFolder - 1);
-}
 
 // --- Glyph pictures ----------------------------------------------------------------------
 
@@ -211,13 +165,13 @@ void LayKindPictures(GlyphStore& singles, int32_t capital, int32_t baseline,
                      const std::function<int32_t(uint8_t code)>& columns)
 {
     const int32_t lowest = std::max(3, (capital * 3 + 3) / 4);
-    for (const SampleKindPicture& k : SampleKindPictures(capital)) {
+    for (const sample::KindDots& k : sample::KindPictureDots(capital)) {
         const int32_t room = columns(k.code) - 1;
         if (room < 1)
             continue;
-        SampleKindPicture picture = k;
+        sample::KindDots picture = k;
         for (int32_t s = capital; s >= lowest; --s) {
-            for (SampleKindPicture& p : SampleKindPictures(s))
+            for (sample::KindDots& p : sample::KindPictureDots(s))
                 if (p.code == k.code)
                     picture = std::move(p);
             if (picture.width <= room)
@@ -242,13 +196,6 @@ struct FontFile {
     const GlyphStore* doubles = nullptr;
 };
 
-void PutLE32(std::vector<uint8_t>& out, uint32_t v)
-{
-    uint8_t b[4];
-    KXStoreLE32(b, v);
-    out.insert(out.end(), b, b + 4);
-}
-
 // The glyphs, then the trailer: a word not read, the code page, glyphs
 // present, the two kinds' width, height and spacing, their stored sizes,
 // the number of double-byte glyphs and the empty rows above and below.
@@ -261,7 +208,7 @@ std::vector<uint8_t> FontBytes(const FontFile& f)
     for (uint32_t v : {0u, f.codePage, 1u, uint32_t(f.singleWidth), uint32_t(f.singleHeight), 0u,
                        uint32_t(f.doubleWidth), uint32_t(f.doubleHeight), 0u, uint32_t(f.singles->GlyphSize()),
                        uint32_t(doubleSize), f.doubleCount, 0u, 0u})
-        PutLE32(out, v);
+        sample::PutLE32(out, v);
     return out;
 }
 
@@ -405,54 +352,7 @@ std::vector<uint8_t> ThaiFont(const SampleLanguage& language, const std::string&
     return FontBytes(file);
 }
 
-// --- Files -------------------------------------------------------------------------------
-
-bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes, std::string* error)
-{
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) {
-        *error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
-}
-
-bool CopyFile(const fs::path& from, const fs::path& to, std::string* error)
-{
-    std::error_code ec;
-    fs::create_directories(to.parent_path(), ec);
-    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) {
-        *error = "cannot copy " + from.string() + " to " + to.string();
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
-
-const SampleLanguage* FindSampleLanguage(uint32_t id)
-{
-    for (const SampleLanguage& language : kLanguages)
-        if (language.id == id)
-            return &language;
-    return nullptr;
-}
-
-const std::vector<uint32_t>& SampleBitmapFontLanguages()
-{
-    static const std::vector<uint32_t> ids = [] {
-        std::vector<uint32_t> out;
-        for (const SampleLanguage& language : kLanguages)
-            if (language.codePage != 0)
-                out.push_back(language.id);
-        return out;
-    }();
-    return ids;
-}
 
 std::vector<SampleBitmapFont> SampleBitmapFonts(uint32_t id)
 {
@@ -460,23 +360,6 @@ std::vector<SampleBitmapFont> SampleBitmapFonts(uint32_t id)
     for (const BitmapFontPlan& plan : kBitmapFonts)
         if (plan.language == id)
             out.push_back(plan.font);
-    return out;
-}
-
-std::vector<std::string> SampleLanguageFontPaths(uint32_t id)
-{
-    const SampleLanguage* language = FindSampleLanguage(id);
-    if (language == nullptr)
-        return {};
-    std::vector<std::string> out;
-    if (language->codePage == 0) {
-        for (const std::string& path : SampleFontPaths())
-            out.push_back(InLanguageFolder(path, *language));
-        return out;
-    }
-    for (const SampleBitmapFont& font : SampleBitmapFonts(id))
-        out.push_back(LanguageFolder(*language) + font.file);
-    out.push_back(LanguageFolder(*language) + kBesideBitmapFonts);
     return out;
 }
 
@@ -503,43 +386,3 @@ std::vector<uint8_t> MakeSampleBitmapFont(uint32_t id, int32_t cell, std::string
     return DoubleByteFont(*language, *face, cell);
 }
 
-bool WriteSampleLanguage(const std::string& gameFolder, const std::string& buildingsFolder, uint32_t id,
-                         std::string* error, int* fonts)
-{
-    int written = 0;
-    const SampleLanguage* language = FindSampleLanguage(id);
-    if (language == nullptr) {
-        *error = "language " + std::to_string(id) + " has no folder of its own (languages 1 to 20 have one)";
-        return false;
-    }
-    if (id == 1)
-        return true;
-    const fs::path root(gameFolder);
-    for (const std::string& path : SampleStringTablePaths())
-        if (!CopyFile(root / path, root / InLanguageFolder(path, *language), error))
-            return false;
-    if (language->codePage == 0) {
-        for (const std::string& path : SampleFontPaths()) {
-            if (!CopyFile(root / path, root / InLanguageFolder(path, *language), error))
-                return false;
-            ++written;
-        }
-    } else {
-        for (const SampleBitmapFont& font : SampleBitmapFonts(id)) {
-            const std::vector<uint8_t> bytes = MakeSampleBitmapFont(id, font.cell, error);
-            if (bytes.empty() || !WriteFile(root / (LanguageFolder(*language) + font.file), bytes, error))
-                return false;
-            ++written;
-        }
-        if (!CopyFile(root / kEnglishFolder / kBesideBitmapFonts,
-                      root / (LanguageFolder(*language) + kBesideBitmapFonts), error))
-            return false;
-        ++written;
-        if (!CopyFile(fs::path(buildingsFolder) / kCopiedBuilding,
-                      fs::path(buildingsFolder) / (std::string(language->building) + ".bld"), error))
-            return false;
-    }
-    if (fonts != nullptr)
-        *fonts = written;
-    return true;
-}
