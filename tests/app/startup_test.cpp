@@ -99,7 +99,7 @@ TEST_F(StartupTest, TheGameFolderIsSpelledInTheGamesCodePage)
     WriteRegistry("InstalledPath = REG_SZ:" + mFolder.Host(moscow) + "\n", "REG_DWORD:13");  // Russian
     ASSERT_TRUE(KXFrameWorkInit(cWQCommandLine(""), false));
     EXPECT_EQ(plat::GetProcessCodePage(), 1251u);
-    EXPECT_EQ(GetGameFolder(), mFolder.Host("\xCC\xEE\xF1\xEA\xE2\xE0") + "\\");
+    EXPECT_EQ(GetGameFolder(), mFolder.Windows("\xCC\xEE\xF1\xEA\xE2\xE0\\"));
     EXPECT_TRUE(WQDirectoryExists(GetGameFolder()));
     KXFrameWorkShutdown();
 }
