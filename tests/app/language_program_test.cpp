@@ -24,7 +24,6 @@
 #include "tests/app/converter_x_input.h"
 #include "tests/building/plugin_checks.h"
 #include "tests/graphics/font_support.h"
-#include "tests/support/x_keymap.h"
 #include "windows/controls/win_text_field.h"
 #include "tools/sample/languages.h"
 
@@ -251,11 +250,6 @@ TEST_P(LanguageXInput, TheDialogListsTypesSavesAndRefusesInTheScript)
     const SampleLanguage* language = FindSampleLanguage(row.language);
     ASSERT_NE(language, nullptr);
     ASSERT_NE(language->building, nullptr);
-    std::string error;
-    ASSERT_TRUE(AddKeysFor(mX->Display(),
-                           std::string(row.landmark) + row.refused + row.extra + (row.half != nullptr ? row.half : ""),
-                           &error))
-        << error;
     // The boxes that name the landmark show its code page's characters.
     const std::string utf8 = row.landmark;
     const std::string bytes = InPage(utf8);
