@@ -44,16 +44,6 @@ size_t CharLength(const char* text, size_t i, size_t n)
     return 1;
 }
 
-char CharToUpper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-char CharToLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace plat
 
 namespace plat {
