@@ -431,6 +431,33 @@ TEST_F(ConverterSaveTest, EachFailureCodeIsReportedAndOnlyWhatTheConversionMadeI
          },
          "The landmark 'Old' already exists.  Please enter a different building name.", true,
          [this] { EXPECT_EQ(ReadFile(Plugin("Old/Old.DAT")), "old bytes"); }},
+        {"2: the folder of the name is another's, found through its alias", "plain_class1", "_~2A328B4C",
+         [this] { fs::create_directories(Plugin("\xE0\xB8\x81")); },
+         "The landmark '_~2A328B4C' already exists.  Please enter a different building name.", true,
+         [this] {
+             EXPECT_EQ(HostEntries(Plugin("")), std::set<std::string>{"\xE0\xB8\x81"});
+             EXPECT_TRUE(HostEntries(Plugin("\xE0\xB8\x81")).empty());
+         }},
+        {"2: the name in another case of the page's letters", "plain_class1", "CAF\xC9",
+         [this] {
+             fs::create_directories(Plugin("Caf\xC3\xA9"));
+             std::ofstream(Plugin("Caf\xC3\xA9/Caf\xC3\xA9.DAT")) << "old bytes";
+         },
+         "The landmark 'CAF\xC9' already exists.  Please enter a different building name.", true,
+         [this] {
+             EXPECT_EQ(HostEntries(Plugin("")), std::set<std::string>{"Caf\xC3\xA9"});
+             EXPECT_EQ(ReadFile(Plugin("Caf\xC3\xA9/Caf\xC3\xA9.DAT")), "old bytes");
+         }},
+        {"2: the .DAT is a link to a missing file", "plain_class1", "Linked",
+         [this] {
+             fs::create_directories(Plugin("Linked"));
+             fs::create_symlink("gone.DAT", Plugin("Linked/Linked.DAT"));
+         },
+         "The landmark 'Linked' already exists.  Please enter a different building name.", true,
+         [this] {
+             EXPECT_TRUE(fs::is_symlink(Plugin("Linked/Linked.DAT")));
+             EXPECT_EQ(HostEntries(Plugin("Linked")), std::set<std::string>{"Linked.DAT"});
+         }},
         {"4: the .DAT cannot be made", "plain_class1", "Nowhere",
          [] { std::ofstream(Host("Game/Plugin")) << "not a folder"; },
          "Fatal error.  Please contact Quarn Technical Support.", false,
@@ -444,6 +471,17 @@ TEST_F(ConverterSaveTest, EachFailureCodeIsReportedAndOnlyWhatTheConversionMadeI
          [this] {
              EXPECT_EQ(ReadFile(Plugin("Pinned/Pinned.PIN")), "old key file");
              EXPECT_FALSE(fs::exists(Plugin("Pinned/Pinned.DAT")));
+         }},
+        {"5: the .PIN is a link to a missing file", "plain_class1", "PL",
+         [this] {
+             fs::create_directories(Plugin("PL"));
+             fs::create_symlink("gone.PIN", Plugin("PL/PL.PIN"));
+         },
+         "Please ensure that the file " + Plugin("PL/PL.PIN") + " does not exist or is in use.", true,
+         [this] {
+             EXPECT_TRUE(fs::is_symlink(Plugin("PL/PL.PIN")));
+             EXPECT_EQ(fs::read_symlink(Plugin("PL/PL.PIN")), "gone.PIN");
+             EXPECT_EQ(HostEntries(Plugin("PL")), std::set<std::string>{"PL.PIN"});
          }},
     };
     for (const Case& c : cases) {
