@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -601,6 +602,77 @@ TEST_F(ConverterSaveTest, NamesAreUtf8OnTheHostAndInTheCodePageInside)
         EXPECT_TRUE(ReadFile(Plugin("Landmark/Landmark.DAT")) == expected);
     }
     fs::remove_all(Plugin(""));
+}
+
+// Folders where names clash once aliases and case count: a textured and a
+// plain building side by side. Every row converts the file it was listed
+// for, and the two rows convert the two files.
+TEST_F(ConverterSaveTest, EachRowConvertsTheFileItWasListedFor)
+{
+    struct Case {
+        const char* what;
+        std::string textured, plain;  // host names
+    };
+    const Case cases[] = {
+        {"an alias and a real file of its name in another case", "\xE0\xB8\x81.bld", "_~540df3ac.bld"},
+        {"an alias and a real file of its very name", "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 2.bld",
+         "______ 2~51186CC7.bld"},
+        {"two names of one hash", "\xE0\xB8\x85\xE0\xB8\x9E\xE0\xB8\x8C\xE0\xB8\x97.bld",
+         "\xE0\xB8\x89\xE0\xB8\x96\xE0\xB8\x9A\xE0\xB8\x81.bld"},
+        {"one name with its extension in two cases", "ext.bld", "ext.BLD"},
+    };
+    // What each building converts to when the core is given its own path.
+    std::map<std::string, std::string> dats;
+    for (const char* source : {"textured_class1", "plain_class1"}) {
+        fs::remove_all(Plugin(""));
+        ASSERT_EQ(GetConverterCore().WritePlugin(cWQString(Windows(std::string("Buildings\\") + source + ".bld")),
+                                                 cWQString("Landmark"), cWQString("")),
+                  kPluginWritten);
+        dats[source] = ReadFile(Plugin("Landmark/Landmark.DAT"));
+    }
+    ASSERT_NE(dats["textured_class1"], dats["plain_class1"]);
+    ASSERT_TRUE(mController->LoadFolderEntries(mDialog));
+    const std::vector<std::string> before = ListItems();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const struct cRemoved {
+            std::vector<std::string> hosts;
+            ~cRemoved()
+            {
+                for (const std::string& host : hosts)
+                    fs::remove(host);
+            }
+        } removed{{Host("Buildings/" + c.textured), Host("Buildings/" + c.plain)}};
+        fs::copy_file(Host("Buildings/textured_class1.bld"), Host("Buildings/" + c.textured));
+        fs::copy_file(Host("Buildings/plain_class1.bld"), Host("Buildings/" + c.plain));
+        ASSERT_TRUE(mController->LoadFolderEntries(mDialog));
+        const std::vector<std::string> items = ListItems();
+        std::vector<int32_t> rows;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (std::find(before.begin(), before.end(), items[i]) == before.end())
+                rows.push_back(static_cast<int32_t>(i));
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_NE(items[static_cast<size_t>(rows[0])], items[static_cast<size_t>(rows[1])]);
+        std::set<std::string> converted;
+        for (int32_t row : rows) {
+            SCOPED_TRACE(items[static_cast<size_t>(row)]);
+            fs::remove_all(Plugin(""));
+            mDialog->Show();
+            Boxes().clear();
+            Select(row);
+            Type(kLandmarkNameFieldID, "Landmark");
+            ASSERT_TRUE(SaveEnabled());
+            Answer({plat::kIdOk, plat::kIdYes});
+            EXPECT_TRUE(Click());
+            ASSERT_EQ(Boxes().size(), 2u);
+            EXPECT_EQ(Boxes()[1].caption, "Conversion successful!");
+            const std::string dat = ReadFile(Plugin("Landmark/Landmark.DAT"));
+            converted.insert(dat == dats["textured_class1"] ? "textured" : dat == dats["plain_class1"] ? "plain" : "?");
+        }
+        EXPECT_EQ(converted, (std::set<std::string>{"textured", "plain"}));
+    }
+    fs::remove_all(Plugin(""));
+    ASSERT_TRUE(mController->LoadFolderEntries(mDialog));
 }
 
 TEST_F(ConverterSaveTest, TheExitIdsEndTheDialogAndUnknownIdsAreNotHandled)
