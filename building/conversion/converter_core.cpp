@@ -262,8 +262,7 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
     if (reach == plat::eNameReach::kAlias || reach == plat::eNameReach::kAmbiguous)
         return kPluginDatExists;
     MakeLandmarkFolder(folder);
-    // Any entry of the name counts, a link whose target is missing too.
-    if (WQFileExists(datPath) || WQPathMatches(datPath)) {
+    if (PluginEntryExists(datPath)) {
         RemoveCreatedOutput();
         return kPluginDatExists;
     }

@@ -1,7 +1,7 @@
 #include "building/files/plugin_records.h"
 
 #include "building/files/segment_record.h"
-#include "foundation/files/file.h"
+#include "foundation/files/directory.h"
 #include "foundation/files/ini_file.h"
 #include "foundation/files/path.h"
 #include "resources/store/db_record.h"
@@ -89,14 +89,8 @@ bool WriteStringRecords(const ConversionJob& job, cKXDBSegment* segment)
 
 bool WritePinFile(const cWQString& path, const ConversionJob& job)
 {
-    // Made here, or not at all: an entry of the name, a link among them
-    // (also one whose target is missing), is not this run's and stays.
-    {
-        cWQFile made(path);
-        if (!made.Open(kWQFileWrite, kWQFileCreateNew, 0))
-            return false;
-        made.Close();
-    }
+    if (PluginEntryExists(path))
+        return false;
     const char* name = job.name.CStr();
     cWQString segmentValue;
     segmentValue.Sprintf("0x80C381D7;%%PluginDirectory%%%s\\%s.DAT", name, name);
@@ -116,9 +110,16 @@ bool WritePinFile(const cWQString& path, const ConversionJob& job)
         ok = ok && ini.SetString("OccupantKeys", occupantKey, occupantValue);
         ini.Close();
     }
-    // The file is this run's: a partial one would pass for a finished
-    // plug-in.
+    // The file did not exist before: a partial one would pass for a
+    // finished plug-in.
     if (!ok)
         WQDeleteFile(path);
     return ok;
+}
+
+bool PluginEntryExists(const cWQString& path)
+{
+    // The attributes follow links; a listing shows a link whose target is
+    // missing as itself.
+    return WQFileExists(path) || WQPathMatches(path);
 }
