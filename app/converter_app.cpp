@@ -25,6 +25,7 @@
 #include "graphics/display/main_window.h"
 #include "resources/resource_manager.h"
 #include "platform/host/message_box.h"
+#include "platform/locale/code_page.h"
 #include "windows/core/cursor_mgr.h"
 #include "windows/core/win.h"
 #include "windows/core/win_mgr.h"
@@ -47,9 +48,9 @@ void RequestDisplayMode(uint32_t width, uint32_t height)
     display->SetRequestedMode(mode);
 }
 
-}  // namespace
-
-cConverterApp::cConverterApp() : cKXSystemWithTable(kConverterModuleName)
+// The registry's install folder with its backslash, or the empty text
+// when that folder does not exist.
+void ReadGameFolder()
 {
     cWQString folder;
     ReadInstalledPath(folder);
@@ -58,6 +59,13 @@ cConverterApp::cConverterApp() : cKXSystemWithTable(kConverterModuleName)
     if (folder.Length() <= 1 || !WQDirectoryExists(folder))
         folder.AssignCString("");
     SetGameFolder(folder);
+}
+
+}  // namespace
+
+cConverterApp::cConverterApp() : cKXSystemWithTable(kConverterModuleName)
+{
+    ReadGameFolder();
     // The conversion component's main window is the editor's.
     InstallConstructMainWindow();
 }
@@ -106,8 +114,13 @@ bool cConverterApp::PreFrameWorkStart()
     HookBeforeCommandLine();
     ParseCommandLine();
 
+    const uint32_t startPage = plat::GetProcessCodePage();
     if (cWQLocaleMgr* locale = KXGetLocaleManager())
         ApplyRegistryLanguage(*locale);
+    // The folder's text is code-page text: read again in the game's page
+    // when its language brought another one.
+    if (plat::GetProcessCodePage() != startPage)
+        ReadGameFolder();
 
     if (GetGameFolder().Length() <= 1) {
         cWQString caption;

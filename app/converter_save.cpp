@@ -122,7 +122,14 @@ bool cConverterController::SaveAsLandmark()
         return ShowMessage(FormatText(ProgramText(kStrSuccessAskAnother), mLandmarkName.View()),
                            ProgramText(kStrSuccessCaption), kBoxSuccess) == kKXMsgBoxYes;
     }
-    ShowFailureReport(static_cast<uint32_t>(result));
+    cWQString reason = ShowConversionError(static_cast<uint32_t>(result));
+    // The host's own words where it refused a write: a full disk or a
+    // read-only folder is not a building that may be corrupted.
+    if (const int refusal = core.GetHostRefusal(); refusal != 0) {
+        reason.AppendCString("  ");
+        reason.AppendCString(plat::Utf8ToCodePage(plat::HostErrorText(refusal) + ".").c_str());
+    }
+    ShowFailureText(reason);
     // Only what this conversion made goes, and only below the Plugin
     // folder: an older landmark of the name keeps its files.
     if (result != kPluginDatExists)
@@ -153,6 +160,9 @@ void cConverterController::ShowNameRefusal(eLandmarkNameFault fault)
         return;
     case eLandmarkNameFault::kOtherCharacter:
         ShowFailureText(FormatText(ProgramText(kStrNameOtherCharacters), kLandmarkOtherRefusedChars));
+        return;
+    case eLandmarkNameFault::kNoCharacter:
+        ShowFailureText(ProgramText(kStrNameNoCharacter));
         return;
     case eLandmarkNameFault::kTooLong:
         ShowFailureText(FormatText(ProgramText(kStrNameTooLong), std::to_string(kLandmarkNameMaxBytes)));

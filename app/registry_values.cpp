@@ -19,9 +19,8 @@ bool IsKnownHive(std::string_view hive)
     return false;
 }
 
-}  // namespace
-
-bool ReadRegistryString(const char* name, cWQString& value)
+// The value named by one text, as the file holds it.
+bool ReadNamedValue(const char* name, plat::RegistryValue* read)
 {
     if (name == nullptr)
         return false;
@@ -34,14 +33,13 @@ bool ReadRegistryString(const char* name, cWQString& value)
     const size_t last = rest.rfind('\\');
     if (last == std::string_view::npos || !IsKnownHive(hive))
         return false;
-    plat::RegistryValue read;
-    if (!plat::ReadRegistryValue(hive, rest.substr(0, last), rest.substr(last + 1), &read))
-        return false;
-    if (read.type == plat::RegistryType::kDword) {
-        value.Sprintf("%u", read.number);
-        return true;
-    }
-    std::string_view chars = read.text;
+    return plat::ReadRegistryValue(hive, rest.substr(0, last), rest.substr(last + 1), read);
+}
+
+// A string value's program text into value; false, value unchanged, when
+// it does not fit the reader's buffer.
+bool AssignRegistryText(std::string_view chars, cWQString& value)
+{
     // Only a terminating zero that is there is dropped.
     if (!chars.empty() && chars.back() == '\0')
         chars.remove_suffix(1);
@@ -49,6 +47,33 @@ bool ReadRegistryString(const char* name, cWQString& value)
         return false;
     value.Assign(chars.data(), static_cast<uint32_t>(chars.size()));
     return true;
+}
+
+// A Linux path as the program's path text on drive C:, so the game
+// folder reads as the game stores it (C:\games\Civoran). No trail
+// byte of a two-byte page is a slash, so the walk is byte by byte.
+std::string WindowsPathText(std::string path)
+{
+    if (path.empty() || path.front() != '/')
+        return path;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return "C:" + path;
+}
+
+}  // namespace
+
+bool ReadRegistryString(const char* name, cWQString& value)
+{
+    plat::RegistryValue read;
+    if (!ReadNamedValue(name, &read))
+        return false;
+    if (read.type == plat::RegistryType::kDword) {
+        value.Sprintf("%u", read.number);
+        return true;
+    }
+    return AssignRegistryText(plat::RegistryTextToCodePage(read.text), value);
 }
 
 bool ReadRegistryNumber(const char* name, uint32_t& value)
@@ -70,7 +95,14 @@ bool ReadRegistryNumber(const char* name, uint32_t& value)
 
 cWQString& ReadInstalledPath(cWQString& folder)
 {
-    if (!ReadRegistryString(kRegInstalledPath, folder))
+    // A path a user wrote in UTF-8 names its folders by the names the file
+    // layer lists them with.
+    plat::RegistryValue read;
+    if (!ReadNamedValue(kRegInstalledPath, &read))
+        folder.AssignCString("");
+    else if (read.type == plat::RegistryType::kDword)
+        folder.Sprintf("%u", read.number);
+    else if (!AssignRegistryText(WindowsPathText(plat::RegistryPathToCodePage(read.text)), folder))
         folder.AssignCString("");
     return folder;
 }

@@ -57,8 +57,8 @@
 #include "graphics/sprites/rle_image.h"
 #include "platform/fs/file_system.h"
 #include "tests/support/test_display_driver.h"
-#include "tools/sample_buildings.h"
-#include "tools/sample_installation.h"
+#include "tools/sample/buildings.h"
+#include "tools/sample/part_library.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
 #include "platform/surfaces/surfaces.h"
-#include "tools/sample_layout.h"
+#include "tools/sample/layout.h"
 #include "windows/core/win.h"
 #include "windows/core/win_mgr.h"
 

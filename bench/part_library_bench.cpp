@@ -17,7 +17,7 @@
 #include "platform/fs/file_system.h"
 #include "tests/building/format_display.h"
 #include "tests/support/test_display_driver.h"
-#include "tools/sample_installation.h"
+#include "tools/sample/part_library.h"
 
 namespace {
 

@@ -115,15 +115,24 @@ function(travonel_tests folder)
     target_precompile_headers(${target} REUSE_FROM travonel_test_pch)
     # A hung test fails after five minutes instead of holding up the run.
     set(properties ENVIRONMENT "TRAVONEL_HEADLESS=1" TIMEOUT 300)
-    if("${folder}_${role}" IN_LIST TRAVONEL_PARSER_TESTS)
-      # Parser tests also run under the sanitizers in CI (label "parser").
-      list(APPEND properties LABELS parser)
-      add_dependencies(parser_tests ${target})
-    endif()
+    # Labelled programs also run on their own in CI: the parser tests under
+    # the sanitizers, the end-to-end tests built with Clang. Each label has
+    # a list TRAVONEL_<LABEL>_TESTS and a target <label>_tests that builds them.
+    set(labels "")
+    foreach(label parser end_to_end)
+      string(TOUPPER "TRAVONEL_${label}_TESTS" members)
+      if("${folder}_${role}" IN_LIST ${members})
+        list(APPEND labels ${label})
+        add_dependencies(${label}_tests ${target})
+      endif()
+    endforeach()
     # One CTest entry per program: its cases run in one process, which is
     # far quicker than a process per case and needs no discovery step.
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES ${properties})
+    if(labels)
+      set_tests_properties(${target} PROPERTIES LABELS "${labels}")
+    endif()
   endforeach()
 endfunction()
 

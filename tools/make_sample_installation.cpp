@@ -1,5 +1,5 @@
 // Writes the sample installation into the folder given on the command line
-// (tools/sample_layout.h says what goes where); with --dense the dense
+// (tools/sample/layout.h says what goes where); with --dense the dense
 // class-5 building too, beside the others.
 
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/sample_buildings.h"
-#include "tools/sample_layout.h"
+#include "tools/sample/buildings.h"
+#include "tools/sample/layout.h"
 
 int main(int argc, char** argv)
 {

@@ -5,8 +5,8 @@
 #include "foundation/com/com_director.h"
 #include "graphics/display/graphics_director.h"
 #include "graphics/sprites/rle_image.h"
-#include "tools/sample_buildings.h"
-#include "tools/sample_installation.h"
+#include "tools/sample/buildings.h"
+#include "tools/sample/part_library.h"
 
 cKXPixelFormat* cBenchDisplay::GetPixelFormat(cKXPixelFormat* out)
 {

@@ -85,6 +85,10 @@ eLandmarkNameFault CheckLandmarkName(const cWQStringInterface& name, uint32_t co
         return eLandmarkNameFault::kRefusedCharacter;
     if (other)
         return eLandmarkNameFault::kOtherCharacter;
+    // A byte the page has no character for: the host could not name the
+    // landmark's folder and files with it.
+    if (!plat::IsTextOfCodePage(text, codePage))
+        return eLandmarkNameFault::kNoCharacter;
     if (text.size() > kLandmarkNameMaxBytes)
         return eLandmarkNameFault::kTooLong;
     // "." and ".." end in a dot as well. No trail byte is a blank or a dot.
@@ -244,6 +248,8 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
                                 const cWQStringInterface& text)
 {
     mOutput = PluginOutputRecord();
+    mHostRefusal = 0;
+    plat::ClearHostRefusal();
     // Its memory is not held beside the warm-up's.
     StopConversionHeapWarmUp();
     // Before any path is formed: a name of ".." would make the landmark
@@ -320,10 +326,13 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
             return kPluginPinExists;
         return kPluginWritten;
     }();
-    if (result != kPluginWritten)
+    if (result != kPluginWritten) {
+        // Taken before the removal, whose own refusals are not the cause.
+        mHostRefusal = plat::GetHostRefusal();
         RemoveCreatedOutput();
-    else
+    } else {
         mOutput = PluginOutputRecord();
+    }
     return result;
 }
 

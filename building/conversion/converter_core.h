@@ -57,12 +57,14 @@ enum class eLandmarkNameFault : uint8_t {
     kEmpty,
     kRefusedCharacter,  // one of kLandmarkRefusedChars, or a lead byte without its trail byte
     kOtherCharacter,    // one of kLandmarkOtherRefusedChars or a control character
+    kNoCharacter,       // a byte that is no character of the code page
     kTooLong,           // more than kLandmarkNameMaxBytes
     kEdge,              // a blank or a dot at either end ("." and ".." among them)
 };
 
 // A name that can become a folder and file name under "Plugin\" and a key
-// of the .PIN: not empty, none of the characters above, at most 64 bytes,
+// of the .PIN: not empty, none of the characters above, only characters
+// the code page converts to host text, at most 64 bytes,
 // no blank or dot at either end. Characters are those of the code page
 // (the game's, the process code page, when none is given): in a double-byte
 // page the byte after a lead byte belongs to its character, and a lead byte
@@ -134,6 +136,9 @@ public:
     // gameFolder ends with a backslash.
     cWQString& GameFolder() { return mGameFolder; }
     const cWQString& GetOutputBase() const { return mOutputBase; }
+    // The host's reason (an errno value) for the first write it refused in
+    // the last WritePlugin that failed; 0 when none did or it succeeded.
+    int GetHostRefusal() const { return mHostRefusal; }
     bool IsReady() const { return mReady; }
 
     // The millisecond clock that seeds the instance id and the time-based
@@ -156,6 +161,7 @@ private:
     std::function<uint32_t()> mMilliseconds;
     std::function<uint32_t()> mUniqueID;
     cPluginSpriteRenderer* mRenderer = nullptr;   // not owned
+    int mHostRefusal = 0;
 };
 
 // The ids of a plug-in from one draw R of the seeded generator and the

@@ -50,10 +50,11 @@ bool ReadRegistryString(const cWQString* text, cWQString* out)
         out->AssignCString(digits);
         return true;
     }
-    // The registry hands a string out with its terminating zero.
-    if (value.text.size() + 1 > kStringValueBuffer)
+    // The registry hands a string out in the code page, with its
+    // terminating zero.
+    std::string bytes = plat::RegistryTextToCodePage(value.text);
+    if (bytes.size() + 1 > kStringValueBuffer)
         return false;
-    std::string bytes = value.text;
     bytes.push_back('\0');
     out->Assign(bytes.data(), static_cast<uint32_t>(bytes.size()));
     return true;

@@ -263,7 +263,9 @@ bool cBuildingFile::ReadModel(const cKXResKey& key, cBlockModel** out)
                 if (slot != 0 && slot < kTextureSlotCount && lower.Std() != "null" &&
                     mLibrary->FindImageByName(lower, &entry)) {
                     table->SetSlot(slot, entry);
-                    if (v == 7)
+                    // A count cut off is not a count of none: the blocks
+                    // give it below.
+                    if (v == 7 && whole)
                         table->SetUseCount(slot, word);
                 }
                 if (!whole) {

@@ -461,6 +461,7 @@ cBlockModel::cBlockModel(const cBlockModel& source, DrawingCopy)
       mTextureTable(source.mTextureTable),
       // Turning records a step only when this is 0.
       mApplyingHistory(1),
+      mDrawingCopy(true),
       mImageLibrary(source.mImageLibrary)
 {
     mTextureTable->AddRef();

@@ -261,6 +261,7 @@ public:
     // no clipboard, and it keeps no history. Null when the storage cannot be
     // had.
     cBlockModel* MakeDrawingCopy() const;
+    bool IsDrawingCopy() const { return mDrawingCopy; }
 
     // Per shape x 4 + rotation, three corner masks (table 0 to 2).
     void BuildShapeFaceMasks();
@@ -401,6 +402,7 @@ private:
     cTextureTable* mTextureTable;  // one reference
     std::array<bool, kTextureSlotCount> mLostTextures{};
     uint8_t mApplyingHistory = 0;
+    bool mDrawingCopy = false;
     std::vector<HistoryStep> mHistory;       // kHistorySize steps
     uint32_t mHistoryPosition = 0;           // steps in effect
     // Steps recorded (the end of the redo tail). A count rather than the

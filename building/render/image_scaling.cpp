@@ -81,7 +81,6 @@ struct ContributionLists {
 // Pixel access of the two variants.
 struct Pixels32 {
     using Pixel = uint32_t;
-    static constexpr int kChannels = 4;
     static uint32_t Unpack(Pixel p) { return p; }
     static Pixel Pack(const uint32_t (&v)[4]) { return v[0] << 24 | v[1] << 16 | v[2] << 8 | v[3]; }
 };
@@ -89,7 +88,6 @@ struct Pixels32 {
 template <uint32_t (*UnpackFn)(uint16_t), uint16_t (*PackFn)(uint32_t, uint32_t, uint32_t)>
 struct Pixels16 {
     using Pixel = uint16_t;
-    static constexpr int kChannels = 3;
     static uint32_t Unpack(Pixel p) { return UnpackFn(p); }
     static Pixel Pack(const uint32_t (&v)[4]) { return PackFn(v[1], v[2], v[3]); }
 };
@@ -108,7 +106,7 @@ inline Lanes Channels(uint32_t argb)
     Bytes bytes;
     std::memcpy(&bytes, &argb, sizeof bytes);
     const Counts wide = __builtin_convertvector(bytes, Counts);
-    return __builtin_convertvector(__builtin_shuffle(wide, Counts{3, 2, 1, 0}), Lanes);
+    return __builtin_convertvector(__builtin_shufflevector(wide, wide, 3, 2, 1, 0), Lanes);
 }
 
 // Channel sums of one output sample.

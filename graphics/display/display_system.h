@@ -212,85 +212,85 @@ public:
     // The system interface: OnTick runs Update.
     bool OnSlowTick(uint32_t) override { return true; }
     bool OnTick(uint32_t tickCount) override;
-    virtual bool SetFullScreen(bool full);
-    virtual bool WaitForVerticalBlank();
+    bool SetFullScreen(bool full) override;
+    bool WaitForVerticalBlank() override;
 
     // --- The display interface (cKXDisplayInterface), in slot order --------
     // False for null and for a hook already added; holds one reference.
-    virtual bool AddDisplayHook(cKXDisplayHook* hook);
-    virtual bool RemoveDisplayHook(cKXDisplayHook* hook);
-    virtual bool CreateBuffer(cKXBuffer** out);
-    virtual bool CreateBufferInterface(KXIID iid, void** out);
-    virtual bool GetSystemMemory() { return mSystemMemory; }
-    virtual bool SetSystemMemory(bool on) { return mSystemMemory = on; }
-    virtual cKXGraphicsSystem* GetGraphicsSystem() { return nullptr; }
+    bool AddDisplayHook(cKXDisplayHook* hook) override;
+    bool RemoveDisplayHook(cKXDisplayHook* hook) override;
+    bool CreateBuffer(cKXBuffer** out) override;
+    bool CreateBufferInterface(KXIID iid, void** out) override;
+    bool GetSystemMemory() override { return mSystemMemory; }
+    bool SetSystemMemory(bool on) override { return mSystemMemory = on; }
+    cKXGraphicsSystem* GetGraphicsSystem() override { return nullptr; }
     // The display buffer's format.
-    virtual cKXPixelFormat* GetPixelFormat(cKXPixelFormat* out);
-    virtual cKXDisplayMode* GetDesktopMode(cKXDisplayMode* out);
-    virtual cKXDisplayMode* GetRequestedMode(cKXDisplayMode* out);
-    virtual bool IsFullScreen() { return false; }
-    virtual bool IsPalettized();
+    cKXPixelFormat* GetPixelFormat(cKXPixelFormat* out) override;
+    cKXDisplayMode* GetDesktopMode(cKXDisplayMode* out) override;
+    cKXDisplayMode* GetRequestedMode(cKXDisplayMode* out) override;
+    bool IsFullScreen() override { return false; }
+    bool IsPalettized() override;
     // No reference added.
-    virtual cKXMainWindowW95* GetMainWindow() { return nullptr; }
-    virtual bool QueryMainWindow(KXIID iid, void** out);
-    virtual cKXRect* GetDisplayRect(cKXRect* out);
-    virtual bool Update() { return true; }
-    virtual int32_t SuspendUpdates();
-    virtual int32_t ResumeUpdates();
-    virtual int MessageBox(const char* text, const char* caption);
-    virtual uint32_t GetFreeVideoMemory(uint32_t kind) { return GetVideoMemory(kind, true); }
-    virtual uint32_t GetTotalVideoMemory(uint32_t kind) { return GetVideoMemory(kind, false); }
-    virtual uint32_t GetVideoMemory(uint32_t, bool) { return 0; }
-    virtual void DebugPrint(const char*) {}
-    virtual bool GetDirectXVersion(uint32_t* major, uint32_t* minor);
-    virtual uint32_t GetDriverCount() { return 0; }
-    virtual bool GetDriverInfo(cWQStringInterface&, cWQStringInterface&, uint32_t) { return false; }
-    virtual bool GetSelectedDriverInfo(cWQStringInterface&, cWQStringInterface&) { return false; }
+    cKXMainWindowW95* GetMainWindow() override { return nullptr; }
+    bool QueryMainWindow(KXIID iid, void** out) override;
+    cKXRect* GetDisplayRect(cKXRect* out) override;
+    bool Update() override { return true; }
+    int32_t SuspendUpdates() override;
+    int32_t ResumeUpdates() override;
+    int MessageBox(const char* text, const char* caption) override;
+    uint32_t GetFreeVideoMemory(uint32_t kind) override { return GetVideoMemory(kind, true); }
+    uint32_t GetTotalVideoMemory(uint32_t kind) override { return GetVideoMemory(kind, false); }
+    uint32_t GetVideoMemory(uint32_t, bool) override { return 0; }
+    void DebugPrint(const char*) override {}
+    bool GetDirectXVersion(uint32_t* major, uint32_t* minor) override;
+    uint32_t GetDriverCount() override { return 0; }
+    bool GetDriverInfo(cWQStringInterface&, cWQStringInterface&, uint32_t) override { return false; }
+    bool GetSelectedDriverInfo(cWQStringInterface&, cWQStringInterface&) override { return false; }
     // Hide adds one, show takes one; the cursor is drawn at 0 only.
-    virtual int32_t ShowCursor(bool show);
+    int32_t ShowCursor(bool show) override;
     // Held without a reference: the caller keeps the image alive.
-    virtual void SetCursorImage(cKXBuffer* image, int32_t hotSpotX, int32_t hotSpotY);
-    virtual bool UseSystemCursor() { return true; }
-    virtual uint32_t RGBToPixel(uint8_t r, uint8_t g, uint8_t b);
-    virtual bool RGBToPixelOut(uint16_t* out, uint8_t r, uint8_t g, uint8_t b);
-    virtual bool PixelToRGB(uint16_t pixel, uint8_t* r, uint8_t* g, uint8_t* b);
-    virtual bool ConvertPixel(uint16_t* pixel, uint32_t from, uint32_t to);
-    virtual KXPackFunction GetPackFunction();
-    virtual KXUnpackFunction GetUnpackFunction();
-    virtual void RGBToHSVf(uint8_t r, uint8_t g, uint8_t b, float* h, float* s, float* v);
-    virtual void RGBToHSV(uint8_t r, uint8_t g, uint8_t b, uint8_t* h, uint8_t* s, uint8_t* v);
-    virtual void HSVToRGBf(float h, float s, float v, uint8_t* r, uint8_t* g, uint8_t* b);
-    virtual void HSVToRGB(uint8_t h, uint8_t s, uint8_t v, uint8_t* r, uint8_t* g, uint8_t* b);
-    virtual void RGBToHLSf(uint8_t r, uint8_t g, uint8_t b, float* h, float* l, float* s);
-    virtual void RGBToHLS(uint8_t r, uint8_t g, uint8_t b, uint8_t* h, uint8_t* l, uint8_t* s);
-    virtual void HLSToRGBf(float h, float l, float s, uint8_t* r, uint8_t* g, uint8_t* b);
-    virtual void HLSToRGB(uint8_t h, uint8_t l, uint8_t s, uint8_t* r, uint8_t* g, uint8_t* b);
+    void SetCursorImage(cKXBuffer* image, int32_t hotSpotX, int32_t hotSpotY) override;
+    bool UseSystemCursor() override { return true; }
+    uint32_t RGBToPixel(uint8_t r, uint8_t g, uint8_t b) override;
+    bool RGBToPixelOut(uint16_t* out, uint8_t r, uint8_t g, uint8_t b) override;
+    bool PixelToRGB(uint16_t pixel, uint8_t* r, uint8_t* g, uint8_t* b) override;
+    bool ConvertPixel(uint16_t* pixel, uint32_t from, uint32_t to) override;
+    KXPackFunction GetPackFunction() override;
+    KXUnpackFunction GetUnpackFunction() override;
+    void RGBToHSVf(uint8_t r, uint8_t g, uint8_t b, float* h, float* s, float* v) override;
+    void RGBToHSV(uint8_t r, uint8_t g, uint8_t b, uint8_t* h, uint8_t* s, uint8_t* v) override;
+    void HSVToRGBf(float h, float s, float v, uint8_t* r, uint8_t* g, uint8_t* b) override;
+    void HSVToRGB(uint8_t h, uint8_t s, uint8_t v, uint8_t* r, uint8_t* g, uint8_t* b) override;
+    void RGBToHLSf(uint8_t r, uint8_t g, uint8_t b, float* h, float* l, float* s) override;
+    void RGBToHLS(uint8_t r, uint8_t g, uint8_t b, uint8_t* h, uint8_t* l, uint8_t* s) override;
+    void HLSToRGBf(float h, float l, float s, uint8_t* r, uint8_t* g, uint8_t* b) override;
+    void HLSToRGB(uint8_t h, uint8_t l, uint8_t s, uint8_t* r, uint8_t* g, uint8_t* b) override;
     // One body for both directions: each output is 255 minus its input.
-    virtual void RGBToCMY(uint8_t a, uint8_t b, uint8_t c, uint8_t* x, uint8_t* y, uint8_t* z);
-    virtual void CMYToRGB(uint8_t a, uint8_t b, uint8_t c, uint8_t* x, uint8_t* y, uint8_t* z);
-    virtual void RGBToCMYK(uint8_t r, uint8_t g, uint8_t b, uint8_t* c, uint8_t* m, uint8_t* y, uint8_t* k);
-    virtual void CMYKToRGB(uint8_t c, uint8_t m, uint8_t y, uint8_t k, uint8_t* r, uint8_t* g, uint8_t* b);
+    void RGBToCMY(uint8_t a, uint8_t b, uint8_t c, uint8_t* x, uint8_t* y, uint8_t* z) override;
+    void CMYToRGB(uint8_t a, uint8_t b, uint8_t c, uint8_t* x, uint8_t* y, uint8_t* z) override;
+    void RGBToCMYK(uint8_t r, uint8_t g, uint8_t b, uint8_t* c, uint8_t* m, uint8_t* y, uint8_t* k) override;
+    void CMYKToRGB(uint8_t c, uint8_t m, uint8_t y, uint8_t k, uint8_t* r, uint8_t* g, uint8_t* b) override;
     // Frame times in milliseconds: the last one and the averages over the
     // last 10 and 100 frames.
-    virtual bool GetFrameTimes(float* out);
-    virtual bool GetFrameRate10(float* out);
-    virtual bool GetFrameRate100(float* out);
-    virtual bool GetFrameRate1000(float* out);
+    bool GetFrameTimes(float* out) override;
+    bool GetFrameRate10(float* out) override;
+    bool GetFrameRate100(float* out) override;
+    bool GetFrameRate1000(float* out) override;
     // The settings: they write the process-wide values.
-    virtual void SetRequestedMode(const cKXDisplayMode& mode);
-    virtual bool SetReservedFlag(bool flag);
-    virtual bool SetWindowed(bool windowed);
-    virtual uint32_t SetVideoMemoryBudget(uint32_t bytes);
-    virtual void SetPreferredDriver(const uint8_t* bytes32);
-    virtual uint32_t ReservedGet1() { return 0; }
-    virtual uint32_t ReservedGet2() { return 0; }
-    virtual uint32_t ReservedGet3() { return 0; }
-    virtual void ReservedSet1(uintptr_t) {}
-    virtual void ReservedSet2(uintptr_t) {}
-    virtual void ReservedSet3(uintptr_t) {}
-    virtual void ReservedSet4(uintptr_t) {}
-    virtual void ReservedCall() {}
-    virtual uint32_t ReservedGet4() { return 0; }
+    void SetRequestedMode(const cKXDisplayMode& mode) override;
+    bool SetReservedFlag(bool flag) override;
+    bool SetWindowed(bool windowed) override;
+    uint32_t SetVideoMemoryBudget(uint32_t bytes) override;
+    void SetPreferredDriver(const uint8_t* bytes32) override;
+    uint32_t ReservedGet1() override { return 0; }
+    uint32_t ReservedGet2() override { return 0; }
+    uint32_t ReservedGet3() override { return 0; }
+    void ReservedSet1(uintptr_t) override {}
+    void ReservedSet2(uintptr_t) override {}
+    void ReservedSet3(uintptr_t) override {}
+    void ReservedSet4(uintptr_t) override {}
+    void ReservedCall() override {}
+    uint32_t ReservedGet4() override { return 0; }
 
     // State for tests and the implementation.
     uint32_t GetState() const { return mState; }

@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -92,6 +93,32 @@ uint32_t ErrorFromErrno(int e)
 bool FailErrno()
 {
     return Fail(ErrorFromErrno(errno));
+}
+
+thread_local int tHostRefusal = 0;
+
+void NoteRefusal(int e)
+{
+    if (tHostRefusal == 0 && e != 0 && e != EEXIST)
+        tHostRefusal = e;
+}
+
+// A change to files or folders that the host refused: its reason is kept
+// for the report before the usual error is set.
+bool FailChange()
+{
+    const int e = errno;
+    NoteRefusal(e);
+    return Fail(ErrorFromErrno(e));
+}
+
+// A change whose path the layer could not map: text too long for it is
+// the host's limit of path length, as far as the user is concerned.
+bool FailUnmappedChange()
+{
+    if (tLastError == kErrorFilenameTooLong)
+        NoteRefusal(ENAMETOOLONG);
+    return false;
 }
 
 bool IsSeparator(char c)
@@ -638,6 +665,24 @@ uint32_t GetLastError()
     return tLastError;
 }
 
+void ClearHostRefusal()
+{
+    tHostRefusal = 0;
+}
+
+int GetHostRefusal()
+{
+    return tHostRefusal;
+}
+
+std::string HostErrorText(int error)
+{
+    // The C locale's texts, whatever locale the process runs in.
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const char* text = c != static_cast<locale_t>(nullptr) ? strerror_l(error, c) : nullptr;
+    return text != nullptr ? text : "error " + std::to_string(error);
+}
+
 void SetLastError(uint32_t code)
 {
     tLastError = code;
@@ -699,9 +744,14 @@ FileHandle CreateFile(const char* path, uint32_t access, uint32_t share, uint32_
         Fail(kErrorInvalidParameter);
         return kInvalidFileHandle;
     }
+    // Anything but opening an existing file to read changes the file system.
+    const bool change = (access & kAccessWrite) != 0 || creation != kOpenExisting;
     std::string host;
-    if (!MapPath(path, &host))
+    if (!MapPath(path, &host)) {
+        if (change)
+            FailUnmappedChange();
         return kInvalidFileHandle;
+    }
 
     int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     if (access & kAccessWrite)
@@ -724,6 +774,8 @@ FileHandle CreateFile(const char* path, uint32_t access, uint32_t share, uint32_
             if (errno != ENOENT || creation == kOpenExisting || creation == kTruncateExisting) {
                 if (errno == ENOENT)
                     FailMissing(host);
+                else if (change)
+                    FailChange();
                 else
                     FailErrno();
                 return kInvalidFileHandle;
@@ -737,10 +789,12 @@ FileHandle CreateFile(const char* path, uint32_t access, uint32_t share, uint32_
             return kInvalidFileHandle;
         }
         if (errno != EEXIST) {
-            if (errno == ENOENT)
+            if (errno == ENOENT) {
+                NoteRefusal(ENOENT);
                 Fail(kErrorPathNotFound);
-            else
-                FailErrno();
+            } else {
+                FailChange();
+            }
             return kInvalidFileHandle;
         }
     }
@@ -773,7 +827,7 @@ FileHandle CreateFile(const char* path, uint32_t access, uint32_t share, uint32_
         if (truncate) {
             const int r = (access & kAccessWrite) ? ::ftruncate(fd, 0) : ::truncate(host.c_str(), 0);
             if (r != 0) {
-                FailErrno();
+                FailChange();
                 ::close(fd);
                 return kInvalidFileHandle;
             }
@@ -810,7 +864,7 @@ bool CloseHandle(FileHandle file)
     const int r = ::close(file->fd);
     delete file;
     if (r != 0)
-        return FailErrno();
+        return FailChange();
     return true;
 }
 
@@ -840,7 +894,15 @@ bool WriteFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* don
         return Fail(kErrorInvalidParameter);
     size_t put = 0;
     if (count > 0 && !WriteOnce(file->fd, bytes, count, &put))
-        return FailErrno();
+        return FailChange();
+    if (put > 0 && put < count) {
+        // A full disk takes part of a write; the rest, tried once more,
+        // tells why. The short count stands as the answer either way.
+        size_t more = 0;
+        if (!WriteOnce(file->fd, static_cast<const char*>(bytes) + put, count - put, &more))
+            NoteRefusal(errno);
+        put += more;
+    }
     if (done != nullptr)
         *done = static_cast<uint32_t>(put);
     return true;
@@ -880,7 +942,7 @@ bool SetEndOfFile(FileHandle file)
         return false;
     const off_t current = ::lseek(file->fd, 0, SEEK_CUR);
     if (current < 0 || ::ftruncate(file->fd, current) != 0)
-        return FailErrno();
+        return FailChange();
     return true;
 }
 
@@ -901,7 +963,7 @@ bool FlushFileBuffers(FileHandle file)
     if (!UsableHandle(file, kAccessWrite))
         return false;
     if (::fdatasync(file->fd) != 0)
-        return FailErrno();
+        return FailChange();
     return true;
 }
 
@@ -965,14 +1027,18 @@ bool DeleteFile(const char* path)
 bool CreateDirectory(const char* path)
 {
     std::string host;
-    if (path == nullptr || !MapPath(path, &host))
+    if (path == nullptr)
         return false;
+    if (!MapPath(path, &host))
+        return FailUnmappedChange();
     if (host == "/")
         return Fail(kErrorAccessDenied);
     if (::mkdir(host.c_str(), 0777) != 0) {
-        if (errno == ENOENT)
+        if (errno == ENOENT) {
+            NoteRefusal(ENOENT);
             return Fail(kErrorPathNotFound);
-        return FailErrno();
+        }
+        return FailChange();
     }
     ForgetParentOf(host);
     return true;
@@ -1024,7 +1090,7 @@ bool CopyBytes(int from, int to)
         while (put < got) {
             size_t n = 0;
             if (!WriteOnce(to, buffer.data() + put, got - put, &n))
-                return FailErrno();
+                return FailChange();
             if (n == 0)
                 return Fail(kErrorDiskFull);
             put += n;
@@ -1127,7 +1193,7 @@ bool MoveFileEx(const char* from, const char* to, uint32_t flags)
         if (errno != EXDEV) {
             if (errno == ENOENT)
                 return Fail(kErrorPathNotFound);
-            return FailErrno();
+            return FailChange();
         }
     }
     // Across file systems only a file moves, and only when copying is allowed.

@@ -54,6 +54,18 @@ inline constexpr uint32_t kErrorDirectory = 267;
 uint32_t GetLastError();
 void SetLastError(uint32_t code);
 
+// The host's reason (an errno value, 0 for none) for the first change to
+// files or folders that it refused on this thread since ClearHostRefusal:
+// creating, opening to write, writing, truncating, flushing, closing,
+// making folders, renaming. An existing entry is no refusal; a path too
+// long for this layer counts as ENAMETOOLONG. Lookups and removals leave
+// it alone.
+void ClearHostRefusal();
+int GetHostRefusal();
+// The host's text for an errno value, as the C locale words it ("No space
+// left on device").
+std::string HostErrorText(int error);
+
 // The longest path text the layer accepts, terminator included.
 inline constexpr uint32_t kMaxPath = 260;
 
@@ -90,6 +102,8 @@ FileHandle CreateFile(const char* path, uint32_t access, uint32_t share, uint32_
 // Closes the handle; false for an invalid handle.
 bool CloseHandle(FileHandle file);
 // One system read or write; *done receives the bytes moved (0 at the end).
+// A write that a full disk cuts short is tried once more for the rest, so
+// the host's reason is known (GetHostRefusal); the short count stands.
 bool ReadFile(FileHandle file, void* buffer, uint32_t count, uint32_t* done);
 bool WriteFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* done);
 

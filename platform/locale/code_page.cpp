@@ -23,25 +23,68 @@ uint32_t GetProcessCodePage()
     return gCodePage.load(std::memory_order_relaxed);
 }
 
-bool IsDBCSLeadByte(uint8_t byte)
+bool IsLeadByteOf(uint32_t codePage, uint8_t byte)
 {
-    switch (GetProcessCodePage()) {
+    switch (codePage) {
     case 932:  // Japanese
         return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
     case 936:  // Simplified Chinese
     case 949:  // Korean
-    case 950:  // Traditional Chinese
         return byte >= 0x81 && byte <= 0xFE;
+    case 950:  // Traditional Chinese: no character of the page starts below 0xA1
+        return byte >= 0xA1 && byte <= 0xFE;
     default:
         return false;
     }
 }
 
+bool IsDBCSLeadByte(uint8_t byte)
+{
+    return IsLeadByteOf(GetProcessCodePage(), byte);
+}
+
+bool IsTrailByte(uint8_t byte)
+{
+    return byte >= 0x40 && byte != 0x7F && byte != 0xFF;
+}
+
 size_t CharLength(const char* text, size_t i, size_t n)
 {
-    if (i + 1 < n && text[i + 1] != 0 && IsDBCSLeadByte(static_cast<uint8_t>(text[i])))
+    if (i + 1 < n && IsDBCSLeadByte(static_cast<uint8_t>(text[i])) && IsTrailByte(static_cast<uint8_t>(text[i + 1])))
         return 2;
     return 1;
+}
+
+bool IsTextOfCodePage(std::string_view text, uint32_t codePage)
+{
+    thread_local uint32_t page = 0;
+    thread_local iconv_t descriptor = reinterpret_cast<iconv_t>(-1);
+    const iconv_t closed = reinterpret_cast<iconv_t>(-1);
+    if (page != codePage || descriptor == closed) {
+        if (descriptor != closed)
+            iconv_close(descriptor);
+        page = codePage;
+        descriptor = iconv_open("UTF-8", ("CP" + std::to_string(codePage)).c_str());
+    }
+    if (descriptor == closed) {
+        // A page without a table: only ASCII is known to be the same.
+        for (char c : text)
+            if (static_cast<uint8_t>(c) >= 0x80)
+                return false;
+        return true;
+    }
+    iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
+    while (inLeft > 0) {
+        char buffer[256];
+        char* out = buffer;
+        size_t outLeft = sizeof buffer;
+        const size_t r = iconv(descriptor, &in, &inLeft, &out, &outLeft);
+        if ((r == static_cast<size_t>(-1) && errno != E2BIG) || (r != static_cast<size_t>(-1) && r != 0))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace plat

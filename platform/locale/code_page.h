@@ -19,10 +19,20 @@ namespace plat {
 void SetProcessCodePage(uint32_t codePage);
 uint32_t GetProcessCodePage();
 
-bool IsDBCSLeadByte(uint8_t byte);
+// The one table of lead bytes of the double-byte pages: every walk over
+// text of a page (name checks, path splitting, host names) steps by it.
+bool IsLeadByteOf(uint32_t codePage, uint8_t byte);
+bool IsDBCSLeadByte(uint8_t byte);  // of the process code page
+// The bytes that can follow a lead byte in any of the double-byte pages; a
+// lead byte before any other byte (a control character, a blank, "<",
+// ":" ...) stands alone.
+bool IsTrailByte(uint8_t byte);
 // The number of bytes of the character at text[i] within n bytes: 2 for a
 // lead byte followed by a trail byte, else 1.
 size_t CharLength(const char* text, size_t i, size_t n);
+// True when every byte of text belongs to a character that the page's
+// conversion table turns into a host character.
+bool IsTextOfCodePage(std::string_view text, uint32_t codePage);
 
 // A single-byte character in the other case; in a double-byte page only
 // A-Z and a-z change (a byte from 0x80 up leads a character or has no case

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/debug_output.h"
+#include "platform/fs/host_names.h"
+#include "platform/locale/code_page.h"
 
 namespace plat {
 namespace {
@@ -103,6 +105,61 @@ bool ParseValue(std::string_view s, RegistryValue *out)
     return false;
 }
 
+// The file's bytes, at most kRegistryMaxFileBytes of them, without a
+// leading byte-order mark; false for a missing file, a longer one (read
+// no further than one byte past the bound, so a device that never ends is
+// refused too) or a line longer than kRegistryMaxLineBytes.
+bool ReadBoundedFile(const std::string &path, std::string *text)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::string bytes;
+    char chunk[16 * 1024];
+    while (bytes.size() <= kRegistryMaxFileBytes && file.read(chunk, sizeof chunk).gcount() > 0)
+        bytes.append(chunk, static_cast<size_t>(file.gcount()));
+    const size_t got = bytes.size();
+    if (got > kRegistryMaxFileBytes) {
+        OutputDebugString(("registry: " + path + ": longer than " + std::to_string(kRegistryMaxFileBytes) +
+                           " bytes; not read\n")
+                              .c_str());
+        return false;
+    }
+    std::string_view all(bytes);
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (all.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        all.remove_prefix(kByteOrderMark.size());
+    int line_no = 0;
+    for (size_t start = 0; start < all.size();) {
+        ++line_no;
+        size_t end = all.find('\n', start);
+        if (end == std::string_view::npos)
+            end = all.size();
+        if (end - start > kRegistryMaxLineBytes) {
+            OutputDebugString(("registry: " + path + ":" + std::to_string(line_no) + ": longer than " +
+                               std::to_string(kRegistryMaxLineBytes) + " bytes; file not read\n")
+                                  .c_str());
+            return false;
+        }
+        start = end + 1;
+    }
+    text->assign(all);
+    return true;
+}
+
+// Valid UTF-8 holding a character past ASCII: text in the host's encoding.
+bool IsHostText(std::string_view text)
+{
+    bool beyondAscii = false;
+    for (size_t i = 0, n = 0; i < text.size(); i += n) {
+        n = Utf8SequenceAt(text, i);
+        if (n == 0)
+            return false;
+        beyondAscii = beyondAscii || n > 1;
+    }
+    return beyondAscii;
+}
+
 } // namespace
 
 std::string RegistryFilePath()
@@ -111,8 +168,11 @@ std::string RegistryFilePath()
         return path;
     if (const char *xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
         return std::string(xdg) + "/travonel/registry.ini";
-    const char *home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.config/travonel/registry.ini";
+    // Without a home there is no registry file: never one of the current
+    // folder, which anybody may have written.
+    if (const char *home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.config/travonel/registry.ini";
+    return {};
 }
 
 bool ReadRegistryValue(std::string_view hive, std::string_view key_path, std::string_view name,
@@ -121,14 +181,18 @@ bool ReadRegistryValue(std::string_view hive, std::string_view key_path, std::st
     if (!out)
         return false;
     const std::string path = RegistryFilePath();
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string all;
+    if (path.empty() || !ReadBoundedFile(path, &all))
         return false;
     const std::string_view wanted_key = TrimSeparators(key_path);
     bool in_key = false; // inside the wanted section
-    std::string raw;
     int line_no = 0;
-    while (std::getline(file, raw)) {
+    for (size_t start = 0; start < all.size();) {
+        size_t end = all.find('\n', start);
+        if (end == std::string::npos)
+            end = all.size();
+        const std::string_view raw = std::string_view(all).substr(start, end - start);
+        start = end + 1;
         ++line_no;
         std::string_view line = Trim(raw);
         if (line.empty() || line[0] == ';' || line[0] == '#')
@@ -164,6 +228,42 @@ bool ReadRegistryValue(std::string_view hive, std::string_view key_path, std::st
         }
     }
     return false;
+}
+
+std::string RegistryTextToCodePage(std::string_view text)
+{
+    if (!IsHostText(text))
+        return std::string(text);
+    std::string converted;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = Utf8SequenceAt(text, i);
+        std::string character;
+        if (Utf8ToCodePageExact(text.substr(i, n), &character))
+            converted += character;
+        else
+            converted.push_back('?');
+        i += n;
+    }
+    return converted;
+}
+
+std::string RegistryPathToCodePage(std::string_view text)
+{
+    if (!IsHostText(text))
+        return std::string(text);
+    std::string converted;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of("/\\", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view name = text.substr(start, end - start);
+        converted += IsHostText(name) ? HostNameToProgramName(name) : std::string(name);
+        if (end < text.size())
+            converted.push_back(text[end]);
+        start = end + 1;
+    }
+    return converted;
 }
 
 } // namespace plat

@@ -18,7 +18,7 @@
 
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_session.h"
-#include "tools/sample_layout.h"
+#include "tools/sample/layout.h"
 
 namespace {
 

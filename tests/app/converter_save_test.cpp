@@ -190,6 +190,8 @@ TEST_F(ConverterSaveTest, RefusedLandmarkNamesAreToldWhyBeforeAnythingIsAsked)
         {"100% tall", others}, {"A=B", others}, {"[Tower]", others}, {"a;b", others}, {"a\tb", others},
         {".", edges}, {"..", edges}, {" . ", edges}, {"   ", edges}, {"end.", edges}, {"end ", edges},
         {" Lead", edges}, {".hidden", edges},
+        // 0x81 is no character of 1252: the host could not name the folder.
+        {"Caf\x81", "Building names can only contain characters of the game's language."},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE("'" + c.name + "'");
@@ -303,6 +305,12 @@ TEST_F(ConverterSaveTest, TypedFileNamesAreCheckedByTheCharactersOfTheGamesCodeP
         {950, "\xA5", true},
         // 0x95 leads no character in 950, nor in a single-byte page.
         {950, "\x95\x7C", true},
+        // 0x85 stands alone in 950 and the page has no character for it;
+        // the path code must not make 0x85 0xBA one character and split at
+        // the 0x5C after it.
+        {950, "\x85\xBA\x5C", true},
+        {950, "\xBA\x5C", false},
+        {1252, "a\x81", true},
         {1252, "\x95\x7C", true},
         {1252, "caf\xE9", false},
         {1252, "\xE9", false},
@@ -459,9 +467,11 @@ TEST_F(ConverterSaveTest, EachFailureCodeIsReportedAndOnlyWhatTheConversionMadeI
              EXPECT_TRUE(fs::is_symlink(Plugin("Linked/Linked.DAT")));
              EXPECT_EQ(HostEntries(Plugin("Linked")), std::set<std::string>{"Linked.DAT"});
          }},
+        // With the host's reason: the landmark's folder cannot be made in
+        // a file.
         {"4: the .DAT cannot be made", "plain_class1", "Nowhere",
          [] { std::ofstream(Host("Game/Plugin")) << "not a folder"; },
-         "Fatal error.  Please contact Quarn Technical Support.", false,
+         "Fatal error.  Please contact Quarn Technical Support.  Not a directory.", false,
          [this] { EXPECT_EQ(ReadFile(Host("Game/Plugin")), "not a folder"); }},
         {"5: the .PIN exists", "plain_class1", "Pinned",
          [this] {

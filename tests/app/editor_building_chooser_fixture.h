@@ -23,7 +23,7 @@
 #include "tests/app/editor_screen_fixture.h"
 #include "tests/app/scripted_msg_box_command.h"
 #include "tests/support/temp_folder.h"
-#include "tools/sample_buildings.h"
+#include "tools/sample/buildings.h"
 #include "windows/controls/win_list_box.h"
 #include "windows/controls/win_msg_box.h"
 #include "windows/controls/win_text_field.h"

@@ -22,7 +22,7 @@
 #include "graphics/display/display_system.h"
 #include "tests/app/editor_screen_fixture.h"
 #include "tests/support/temp_folder.h"
-#include "tools/sample_installation.h"
+#include "tools/sample/part_library.h"
 #include "windows/controls/win_btn.h"
 #include "windows/controls/win_combo_box.h"
 

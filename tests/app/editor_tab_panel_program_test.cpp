@@ -4,9 +4,10 @@
 // (xwd): the tabs, tools and buttons show their pictures, a button under
 // the pointer shows its hover look and goes back when the pointer leaves,
 // a click on a tab opens its page (the page's frame picture in the tab's
-// colour) or, for the file tab, its strip of commands. Where the windows
-// lie the harness prints. One harness serves the whole suite; its tests
-// run in order and each leaves tab 1 open.
+// colour) or, for the file tab, its strip of commands, and the details
+// and props pages show their pictures without the magenta their files key
+// out. Where the windows lie the harness prints. One harness serves the
+// whole suite; its tests run in order and each leaves tab 1 open.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +45,9 @@ constexpr uint32_t kTabButtons[] = {0xE4161B03, 0xE4161B04, 0xE4161B05, 0xE4161B
 constexpr uint32_t kTabPages[] = {0xE4161B12, 0xE4161B3A, 0xE4161B14, 0xE4161B3B, 0};
 constexpr uint32_t kFirstTabTools[] = {0xE4161B07, 0xE4161B08, 0xE4161B09};
 constexpr uint32_t kFileTools[] = {0x45C78D0A, 0xE4161B0D, 0xE4161B0E, 0xE4161B0F, 0xE4161B10, 0xE4161B11};
+// The first list of the details and the props page, the one a click on
+// the tab fills and shows.
+constexpr uint32_t kFirstDetailList = 0x644BB2B7, kFirstPropList = 0x644BB2BC;
 constexpr uint32_t kRowButtons[] = {0x75B3D3C1, 0x55B3D3BC, 0x75B3D3BF, 0x65B3D3BB};
 constexpr uint32_t kPreviewButtons[] = {kPreviewZoomInButtonID, kPreviewRotateMinusButtonID,
                                         kPreviewRotatePlusButtonID, kPreviewZoomOutButtonID};
@@ -86,13 +90,28 @@ std::string Hex(uint32_t id)
     return name;
 }
 
-int CountNear(const cXwdPicture& p, const cBox& b, cRgb c)
+template <class Pred>
+int CountWhere(const cXwdPicture& p, const cBox& b, Pred&& pred)
 {
     int n = 0;
     for (int y = b.top; y < b.bottom; ++y)
         for (int x = b.left; x < b.right; ++x)
-            n += p.Near(x, y, c) ? 1 : 0;
+            n += pred(p.At(x, y)) ? 1 : 0;
     return n;
+}
+
+int CountNear(const cXwdPicture& p, const cBox& b, cRgb c)
+{
+    return CountWhere(p, b, [&](cRgb q) { return std::abs(q.r - c.r) <= 8 && std::abs(q.g - c.g) <= 8 &&
+                                                 std::abs(q.b - c.b) <= 8; });
+}
+
+// The part library's colour key, magenta, as the display shows it, also
+// where a picture's edge blends it: strong red and blue without green. No
+// picture of the sample's part library has such a colour.
+bool Keyish(cRgb c)
+{
+    return c.r >= 192 && c.b >= 192 && c.g <= 16;
 }
 
 // The ink in the box: pixels far from the colour most of it has. A plain
@@ -377,6 +396,36 @@ TEST_F(EditorTabPanelXInput, AClickOnATabOpensItsPage)
             },
             15s));
     }
+}
+
+TEST_F(EditorTabPanelXInput, TheDetailAndPropPagesShowOnlyTheirPictures)
+{
+    // The pictures of a page's first list lie on the list's own colour:
+    // none of the magenta their files key out shows round them.
+    const struct {
+        size_t tab;
+        uint32_t list;
+        const char* name;
+    } kCases[] = {
+        {2, kFirstDetailList, "the traditional details"},
+        {3, kFirstPropList, "the architecture props"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const cBox tab = Box(kTabButtons[c.tab]), list = Box(c.list);
+        ASSERT_FALSE(tab.Empty() || list.Empty()) << "not reported";
+        EXPECT_TRUE(Follows("a click on tab " + std::to_string(c.tab + 1), "mousemove " + tab.Middle() + " click 1",
+                            [&](const cXwdPicture& p) { return PageShown(p, c.tab) && Ink(p, list) >= 500; }));
+        ASSERT_TRUE(X().Xdo("mousemove " + Away()));
+        cXwdPicture shot;
+        ASSERT_TRUE(Settled(&shot));
+        EXPECT_GE(Ink(shot, list), 500) << "no pictures";
+        EXPECT_EQ(CountWhere(shot, list, &Keyish), 0);
+    }
+    // Tab 1 open again, as the other tests begin.
+    const cBox first = Box(kTabButtons[0]);
+    EXPECT_TRUE(Follows("a click on tab 1", "mousemove " + first.Middle() + " click 1",
+                        [](const cXwdPicture& p) { return PageShown(p, 0); }));
 }
 
 }  // namespace

@@ -19,8 +19,8 @@
 #include "tests/app/editor_screen_fixture.h"
 #include "tests/app/recording_command.h"
 #include "tests/support/temp_folder.h"
-#include "tools/sample_buildings.h"
-#include "tools/sample_installation.h"
+#include "tools/sample/buildings.h"
+#include "tools/sample/part_library.h"
 #include "windows/controls/win_msg_box.h"
 
 namespace travonel_test {

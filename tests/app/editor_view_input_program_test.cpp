@@ -23,7 +23,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_x.h"
 #include "tests/support/x_session.h"
-#include "tools/sample_game_files.h"
+#include "tools/sample/interface_files.h"
 
 namespace {
 

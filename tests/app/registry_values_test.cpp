@@ -6,7 +6,11 @@
 #include <string>
 
 #include "app/registry_values.h"
+#include "foundation/files/directory.h"
 #include "foundation/text/locale_mgr.h"
+#include "platform/fs/file_system.h"
+#include "platform/fs/host_names.h"
+#include "tests/support/scoped_code_page.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 
@@ -42,6 +46,46 @@ TEST_F(RegistryValuesTest, TextsAndNumbersReadAsText)
     EXPECT_EQ(value, "");
     cWQString folder;
     EXPECT_EQ(ReadInstalledPath(folder), "C:\\Games\\Civoran");
+}
+
+// The folder as a Linux user writes it, in UTF-8, reaches the folder on
+// the host; code-page bytes, as older files hold them, read as before.
+TEST_F(RegistryValuesTest, AnInstalledPathInUtf8IsTheHostsFolder)
+{
+    const struct {
+        uint32_t codePage;
+        std::string hostName;  // the folder made below the test's folder
+        std::string stored;    // how the value spells that name
+        std::string read;      // the name in the installed path, "" for its alias
+    } cases[] = {
+        {1252, "jos\xC3\xA9", "jos\xC3\xA9", "jos\xE9"},
+        {1252, "jos\xC3\xA9", "jos\xE9", "jos\xE9"},  // code-page text
+        {1251, "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0",
+         "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "\xCC\xEE\xF1\xEA\xE2\xE0"},
+        {1252, "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0",
+         "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", ""},
+        {932, "\xE8\xA1\xA8", "\xE8\xA1\xA8", "\x95\x5C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.codePage) + " " + c.stored);
+        travonel_test::cScopedCodePage page(c.codePage);
+        mFolder.MakeFolder(c.hostName + "/Civoran");
+        plat::InvalidatePathCache();
+        // The test's folder itself as the host spells it: ASCII.
+        WriteGameKey("InstalledPath = REG_SZ:" + mFolder.Host(c.stored + "/Civoran") + "\n");
+        cWQString folder;
+        ReadInstalledPath(folder);
+        const std::string name = c.read.empty() ? plat::HostNameToProgramName(c.hostName) : c.read;
+        // The program's path text on drive C:, as the game stores it.
+        EXPECT_EQ(folder.Std(), mFolder.Windows(name + "\\Civoran"));
+        EXPECT_TRUE(WQDirectoryExists(cWQString(folder.Std() + "\\")));
+    }
+    // Other texts are the code page's too; a character it has no code for
+    // reads as '?'.
+    WriteGameKey("Text = REG_SZ:Caf\xC3\xA9 \xE2\x82\xAC \xD0\x96\n");
+    cWQString text;
+    ASSERT_TRUE(ReadRegistryString("HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostrelle\\Quarn\\Civoran\\Text", text));
+    EXPECT_EQ(text.Std(), "Caf\xE9 \x80 ?");
 }
 
 TEST_F(RegistryValuesTest, BadNamesAndMissingValuesFailAndChangeNothing)

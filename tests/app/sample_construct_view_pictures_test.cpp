@@ -17,8 +17,8 @@
 #include "foundation/runtime/message.h"
 #include "tests/support/temp_folder.h"
 #include "tests/windows/win_display_fixture.h"
-#include "tools/sample_buildings.h"
-#include "tools/sample_game_files.h"
+#include "tools/sample/buildings.h"
+#include "tools/sample/interface_files.h"
 #include "windows/core/win.h"
 
 namespace travonel_test {

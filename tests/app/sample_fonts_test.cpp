@@ -14,7 +14,8 @@
 
 #include "foundation/files/byte_order.h"
 #include "tests/support/temp_folder.h"
-#include "tools/sample_game_files.h"
+#include "tools/sample/fonts.h"
+#include "tools/sample/game_files.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "tests/building/segment_support.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_session.h"
-#include "tools/sample_buildings.h"
-#include "tools/sample_layout.h"
+#include "tools/sample/buildings.h"
+#include "tools/sample/layout.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "app/timed_popup.h"
 #include "foundation/com/framework.h"
 #include "foundation/com/framework_w95.h"
+#include "foundation/files/directory.h"
 #include "graphics/buffers/buffer_w95.h"
 #include "graphics/display/display_system.h"
 #include "platform/host/keyboard.h"
@@ -25,6 +26,7 @@
 #include "platform/host/window.h"
 #include "platform/surfaces/surfaces.h"
 #include "tests/app/program_fixture.h"
+#include "tests/support/scoped_code_page.h"
 #include "windows/core/win.h"
 #include "foundation/com/dir_manager.h"
 #include "foundation/com/service_accessors.h"
@@ -84,6 +86,22 @@ TEST_F(StartupTest, TheGameFolderIsRecordedAndEveryOtherLineKept)
     EXPECT_EQ(Read("Game/orbz.ini"),
               "; the game's own settings\r\n[Options]\r\nSound=1\r\n\r\n[Directories]\r\nData=D:\\Data\\\r\n"
               "Plugin = " + game + "\r\n[Last]\r\nKey=Value\r\n");
+}
+
+// The folder's text is code-page text: a UTF-8 name the start-up page
+// cannot hold is read again in the page the game's language brings.
+TEST_F(StartupTest, TheGameFolderIsSpelledInTheGamesCodePage)
+{
+    const travonel_test::cScopedCodePage page(1252);
+    const std::string moscow = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";
+    std::filesystem::create_directories(mFolder.Host(moscow));
+    mFolder.Write(moscow + "/orbz.ini", "[Options]\r\n");
+    WriteRegistry("InstalledPath = REG_SZ:" + mFolder.Host(moscow) + "\n", "REG_DWORD:13");  // Russian
+    ASSERT_TRUE(KXFrameWorkInit(cWQCommandLine(""), false));
+    EXPECT_EQ(plat::GetProcessCodePage(), 1251u);
+    EXPECT_EQ(GetGameFolder(), mFolder.Windows("\xCC\xEE\xF1\xEA\xE2\xE0\\"));
+    EXPECT_TRUE(WQDirectoryExists(GetGameFolder()));
+    KXFrameWorkShutdown();
 }
 
 TEST_F(StartupTest, TheFrameWindowCoversTheDisplayAndTheProgramQuitsAfterIt)

@@ -36,10 +36,13 @@
 #include "resources/store/res_key_list.h"
 #include "tests/building/dat_index.h"
 #include "tests/support/bmp_shot.h"
+#include "tests/support/on_path.h"
+#include "tests/support/private_mounts.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_x.h"
 #include "tests/support/x_session.h"
-#include "tools/sample_layout.h"
+#include "tools/sample/layout.h"
+#include "tools/sample/registry.h"
 
 namespace {
 
@@ -255,7 +258,8 @@ protected:
     {
         mStarted = Clock::now();
 #ifdef TRAVONEL_PROGRAM
-        std::vector<std::string> argv{TRAVONEL_PROGRAM};
+        std::vector<std::string> argv = mWrapper;
+        argv.push_back(TRAVONEL_PROGRAM);
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         mProgram = mX->Start(argv, {"TRAVONEL_WINDOWED=1", "TRAVONEL_REGISTRY=" + mLayout.registryFile},
                              mFolder.Host("program.log"));
@@ -366,6 +370,20 @@ protected:
 #endif
         return boxes;
     }
+    // Starts the program, saves under that landmark name, answers OK to the
+    // confirmation and waits for the failure box: its button.
+    void SaveUntilTheFailureBox(const std::string& name, std::vector<std::pair<int, int>>* failure)
+    {
+        ASSERT_TRUE(StartWithoutNotice()) << Log();
+        TypeLandmarkName(name);
+        ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
+        const auto confirm = WaitForBox(2);
+        ASSERT_EQ(confirm.size(), 2u);
+        ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));  // OK
+        ASSERT_TRUE(mX->Xdo(kPointerAside));
+        *failure = WaitForBox(1, {}, nullptr, 60s);
+        ASSERT_EQ(failure->size(), 1u) << "no failure box";
+    }
     bool BoxGone()
     {
         return mX->WaitForShot([](const cXwdPicture& p) { return BoxButtons(p).empty(); }, 15s);
@@ -404,6 +422,8 @@ protected:
 
     cTestTempFolder mFolder;
     SampleLayout mLayout;
+    // Words before the program's: a command that starts it.
+    std::vector<std::string> mWrapper;
     std::unique_ptr<cXSession> mX;
     pid_t mProgram = -1;
     Clock::time_point mStarted;
@@ -730,9 +750,12 @@ TEST_F(TravonelXInput, WithoutTheGameTheBoxShowsBeforeAnyDisplayAndOkEndsTheProg
     const struct {
         const char* name;
         std::string value;
+        std::string file;  // the registry file, when not the one written
     } cases[] = {
-        {"no value", ""},
-        {"a folder that does not exist", "InstalledPath = REG_SZ:" + mFolder.Windows("Gone") + "\n"},
+        {"no value", "", ""},
+        {"a folder that does not exist", "InstalledPath = REG_SZ:" + mFolder.Windows("Gone") + "\n", ""},
+        // A file that never ends is refused within its bound.
+        {"an endless file", "", "/dev/zero"},
     };
     const std::filesystem::path settingsFile = std::filesystem::path(mLayout.gameFolder) / "orbz.ini";
     const auto Settings = [&settingsFile] {
@@ -742,7 +765,7 @@ TEST_F(TravonelXInput, WithoutTheGameTheBoxShowsBeforeAnyDisplayAndOkEndsTheProg
     const std::string settings = Settings();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string registry = mFolder.Host("missing.ini");
+        const std::string registry = c.file.empty() ? mFolder.Host("missing.ini") : c.file;
         mFolder.Write("missing.ini", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostrelle\\Quarn\\Civoran]\n" + c.value +
                                          "Language = REG_DWORD:1\n");
 #ifdef TRAVONEL_PROGRAM
@@ -778,6 +801,85 @@ TEST_F(TravonelXInput, WithoutTheGameTheBoxShowsBeforeAnyDisplayAndOkEndsTheProg
 #ifdef TRAVONEL_PROGRAM
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(TRAVONEL_PROGRAM).parent_path() / "orbz.ini"));
 #endif
+    }
+}
+
+// The game folder as a Linux user writes it into registry.ini: the host
+// path in UTF-8, and from an editor that starts the file with a byte-order
+// mark. The program finds the game and starts; Escape ends it.
+TEST_F(TravonelXInput, AGameFolderWrittenInUtf8IsFoundAndTheProgramStarts)
+{
+    const char* const roots[] = {
+        "jeux de Jos\xC3\xA9",                                      // a name the code page holds
+        "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B",                           // one it does not (Cyrillic in 1252)
+    };
+    for (const char* root : roots) {
+        SCOPED_TRACE(root);
+        const std::string before = mLayout.gameFolder.substr(0, mLayout.gameFolder.rfind('/'));
+        const std::string moved = mFolder.Host(root);
+        std::filesystem::rename(before, moved);
+        mLayout = SampleLayoutAt(moved);
+        // The sample's own registry file, as the README tells the user to
+        // write it, then with the mark before it.
+        std::string error;
+        ASSERT_TRUE(WriteSampleRegistry(mLayout.registryFile, mLayout.gameFolder, &error)) << error;
+        const std::string written = mFolder.Read(std::string(root) + "/registry.ini");
+        EXPECT_NE(written.find("\nInstalledPath = REG_SZ:" + mLayout.gameFolder + "\n"), std::string::npos) << written;
+        for (const char* mark : {"", "\xEF\xBB\xBF"}) {
+            mFolder.Write(std::string(root) + "/registry.ini", mark + written);
+            ASSERT_TRUE(StartWithoutNotice()) << Log();
+            ASSERT_TRUE(mX->Xdo("key Escape"));
+            EXPECT_EQ(ExitStatus(), 0) << Log();
+        }
+    }
+}
+
+// The program in a mount namespace of its own where the game's Plugin
+// folder is a full disk or read-only: the failure box keeps the code's text
+// and adds the host's reason; a full disk leaves the dialog open, the
+// read-only folder's code 4 ends it. Nothing is left in the folder.
+TEST_F(TravonelXInput, AWriteTheHostRefusesShowsTheHostsReasonInTheFailureBox)
+{
+    if (!travonel_test::OnPath("unshare") || !travonel_test::PrivateMountsAvailable())
+        GTEST_SKIP() << "no mount namespaces here";
+    const struct {
+        const char* what;
+        std::string mount;  // shell words that mount over "$1"
+        std::string text;
+        bool staysOpen;
+    } cases[] = {
+        {"a full disk", "mount -t tmpfs -o size=4096 tmpfs \"$1\"",
+         std::string(kUnreadableText) + "  No space left on device.", true},
+        {"a read-only folder", "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\"",
+         "Fatal error.  Please contact Quarn Technical Support.  Read-only file system.", false},
+    };
+    std::vector<std::string> texts;
+    for (const auto& c : cases)
+        texts.push_back(c.text);
+    const std::vector<ShownBox> expected = FailureBoxesOf(texts);
+    ASSERT_EQ(expected.size(), 2u) << "the driven program did not show its boxes\n" << Log("boxes.log");
+    ASSERT_NE(expected[0].picture, expected[1].picture);
+    std::filesystem::create_directories(Plugin(""));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        // sh -c 'exec unshare ... sh -c "$0" sh "$@"' MOUNT PLUGIN PROGRAM...
+        const std::string flags = ::geteuid() == 0 ? "-m" : "-rm";
+        mWrapper = {"/bin/sh", "-c", "exec unshare " + flags + " --propagation private /bin/sh -c \"$0\" sh \"$@\"",
+                    c.mount + " && shift && exec \"$@\"", Plugin("")};
+        std::vector<std::pair<int, int>> failure;
+        ASSERT_NO_FATAL_FAILURE(SaveUntilTheFailureBox("Tower", &failure));
+        EXPECT_TRUE(mX->WaitForShot(
+            [&](const cXwdPicture& p) { return AreaOf(p, expected[i].area) == expected[i].picture; }, 10s))
+            << "the failure box does not show the host's reason";
+        ASSERT_TRUE(mX->Click(failure[0].first, failure[0].second));
+        ASSERT_TRUE(BoxGone());
+        if (c.staysOpen) {
+            EXPECT_TRUE(DialogShown(mX->Shot()));
+            ASSERT_TRUE(mX->Xdo("key Escape"));
+        }
+        EXPECT_EQ(ExitStatus(), 0) << Log();
+        EXPECT_TRUE(PluginEmpty());
     }
 }
 
@@ -817,15 +919,8 @@ TEST_F(TravonelXInput, AnUnreadableBuildingGivesTheFailureBoxAndTheProgramGoesOn
         // First in the list, so selected at the start.
         const std::string path = mLayout.buildingsFolder + "/aaa_" + c.name + ".bld";
         std::ofstream(path, std::ios::binary) << c.bytes(good);
-        ASSERT_TRUE(StartWithoutNotice()) << Log();
-        TypeLandmarkName("Broken");
-        ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
-        const auto confirm = WaitForBox(2);
-        ASSERT_EQ(confirm.size(), 2u);
-        ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));  // OK
-        ASSERT_TRUE(mX->Xdo(kPointerAside));
-        const auto failure = WaitForBox(1, {}, nullptr, 30s);
-        ASSERT_EQ(failure.size(), 1u) << "no failure box";
+        std::vector<std::pair<int, int>> failure;
+        ASSERT_NO_FATAL_FAILURE(SaveUntilTheFailureBox("Broken", &failure));
         EXPECT_TRUE(PluginEmpty());
         // It is the box of the unreadable building's text.
         EXPECT_TRUE(mX->WaitForShot(

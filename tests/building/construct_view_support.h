@@ -15,7 +15,7 @@
 #include "graphics/display/display_system.h"
 #include "tests/building/building_support.h"
 #include "tests/support/temp_folder.h"
-#include "tools/sample_buildings.h"
+#include "tools/sample/buildings.h"
 
 namespace travonel_test {
 

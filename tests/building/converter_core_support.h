@@ -28,10 +28,11 @@
 namespace travonel_test {
 
 // Copies a building file (host paths) with its texture list damaged.
-inline void CopyWithDamagedTextureList(const std::string& from, const std::string& to, eListDamage damage)
+inline void CopyWithDamagedTextureList(const std::string& from, const std::string& to, eListDamage damage,
+                                       uint8_t version = 8)
 {
     std::string bytes = ReadHostFile(from);
-    ASSERT_TRUE(DamageTextureList(bytes, damage));
+    ASSERT_TRUE(DamageTextureList(bytes, damage, version));
     std::ofstream(to, std::ios::binary) << bytes;
 }
 
@@ -43,6 +44,7 @@ public:
     {
         ++mCalls;
         mRotationSeen = model->GetRotation();
+        mDrawingCopySeen = model->IsDrawingCopy();
         for (uint32_t v = 0; v < 4; ++v) {
             if (static_cast<int>(v) == mFailView)
                 continue;  // this view's images stay null
@@ -61,6 +63,8 @@ public:
     int mFailView = -1;
     bool mReportFailure = false;  // false: the failed view is only seen by its null images
     int mRotationSeen = -1;
+    // The views are drawn from a copy, the read model let go before them.
+    bool mDrawingCopySeen = false;
 };
 
 class ConverterCoreTest : public SpriteFileTest {

@@ -51,10 +51,11 @@ inline std::string ReadHostFile(const std::string& path)
 }
 
 // A building file's bytes with its model record's texture list changed in
-// place: entry 0's name length, or the entry count, set to 0xFFFFFFF0.
+// place: entry 0's name length, or the entry count, set to 0xFFFFFFF0, or
+// nothing; the record marked as of `version` (7 lays it out as 8 does).
 // False when the file holds no version-8 model record.
-enum class eListDamage { kEntry0NameLength, kEntryCount };
-inline bool DamageTextureList(std::string& file, eListDamage damage)
+enum class eListDamage { kNone, kEntry0NameLength, kEntryCount };
+inline bool DamageTextureList(std::string& file, eListDamage damage, uint8_t version = 8)
 {
     const auto entries = ReadDatIndex(file);
     if (!entries.has_value())
@@ -73,7 +74,9 @@ inline bool DamageTextureList(std::string& file, eListDamage damage)
         const size_t at = damage == eListDamage::kEntryCount ? countAt : countAt + 4;
         if (e.data.size() < at + 4)
             return false;
-        KXStoreLE32(reinterpret_cast<uint8_t*>(file.data()) + e.offset + at, 0xFFFFFFF0u);
+        if (damage != eListDamage::kNone)
+            KXStoreLE32(reinterpret_cast<uint8_t*>(file.data()) + e.offset + at, 0xFFFFFFF0u);
+        file[e.offset] = static_cast<char>(version);
         return true;
     }
     return false;

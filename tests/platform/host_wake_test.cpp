@@ -107,6 +107,17 @@ TEST(WakeInner, Case)
         XDestroyWindow(display, gone);
         XMapWindow(display, gone);
         XSync(display, False);
+    } else if (std::string(which) == "event to a stranger") {
+        // A send that fails as a late wake fails, but to a window the host
+        // never had: the end of the program too.
+        const Window stranger = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+        XDestroyWindow(display, stranger);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = stranger;
+        event.xclient.format = 32;
+        XSendEvent(display, stranger, False, NoEventMask, &event);
+        XSync(display, False);
     }
     bool held = false;
     for (int attempt = 0; attempt < 5 && !held; ++attempt) {
@@ -143,6 +154,7 @@ TEST(SdlHostWake, AWakeThatArrivesAfterItsWindowIsGoneIsDroppedOtherErrorsStillE
     const WakeCase cases[] = {
         {"wake after destroy", 0, false},
         {"other error", 1, true},
+        {"event to a stranger", 1, true},
     };
     // Named by the process: test runs of other checkouts share the folder.
     const std::string stem = testing::TempDir() + "travonel_host_wake_" + std::to_string(::getpid());

@@ -95,16 +95,25 @@ TEST_F(Keyboard, KeyStateIsThatOfTheKeyMessageTakenLast)
         EXPECT_EQ(plat::GetKeyState(kZ) & down, t.z) << "after message 0x" << std::hex << m.message;
         EXPECT_EQ(plat::GetAsyncKeyState(kCtrl), 0) << "the live state stays apart";
     }
-    // Reset: the live table again.
-    plat::SetAsyncKeyState(kZ, true);
-    plat::PostMessage(1, plat::kWmKeyDown, kZ, 0);
-    plat::SetAsyncKeyState(kZ, false);
-    plat::Message m;
-    ASSERT_TRUE(plat::PeekMessage(&m, true));
-    EXPECT_EQ(plat::GetKeyState(kZ) & down, down);
-    plat::ResetKeyStates();
-    plat::SetAsyncKeyState(kCtrl, true);
-    EXPECT_EQ(plat::GetKeyState(kCtrl) & down, down);
+    // Resetting the keys or clearing the queue: the live table again.
+    const struct {
+        const char* name;
+        void (*reset)();
+    } resets[] = {{"ResetKeyStates", &plat::ResetKeyStates}, {"ClearMessageQueue", &plat::ClearMessageQueue}};
+    for (const auto& r : resets) {
+        SCOPED_TRACE(r.name);
+        plat::SetAsyncKeyState(kZ, true);
+        plat::PostMessage(1, plat::kWmKeyDown, kZ, 0);
+        plat::SetAsyncKeyState(kZ, false);
+        plat::Message m;
+        ASSERT_TRUE(plat::PeekMessage(&m, true));
+        EXPECT_EQ(plat::GetKeyState(kZ) & down, down);
+        r.reset();
+        EXPECT_EQ(plat::GetKeyState(kZ) & down, 0);
+        plat::SetAsyncKeyState(kCtrl, true);
+        EXPECT_EQ(plat::GetKeyState(kCtrl) & down, down);
+        plat::SetAsyncKeyState(kCtrl, false);
+    }
 }
 
 TEST_F(Keyboard, CodesOutsideTheTableAreIgnored)

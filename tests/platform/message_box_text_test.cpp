@@ -24,6 +24,8 @@ TEST(MessageBoxText, TheStandardErrorBoxShowsCodePageTextAsUtf8)
         {"western letters", 1252, "Caf\xE9", "d\xE9j\xE0 vu", "[Caf\xC3\xA9] d\xC3\xA9j\xC3\xA0 vu\n"},
         {"euro and quotes", 1252, "\x80", "\x93x\x94", "[\xE2\x82\xAC] \xE2\x80\x9Cx\xE2\x80\x9D\n"},
         {"double-byte", 932, "\x93\xFA", "a\x96{", "[\xE6\x97\xA5] a\xE6\x9C\xAC\n"},
+        // 0x81 has no character in 1252: a mark in its place, the rest kept.
+        {"undefined byte", 1252, "Note", "A\x81" "B", "[Note] A?B\n"},
     };
     const uint32_t old = plat::GetProcessCodePage();
     for (const TextCase& c : cases) {

@@ -1,15 +1,34 @@
 // The registry file: sections, typed values, matching rules and bad lines.
 #include "platform/registry/registry.h"
 
+#include "platform/fs/host_names.h"
+
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <fstream>
 #include <string>
 
+#include "tests/support/bounded_child.h"
+#include "tests/support/scoped_code_page.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 using plat::ReadRegistryValue;
 using plat::RegistryType;
@@ -135,6 +154,82 @@ TEST_F(RegistryTest, AMissingFileHasNoValuesAndTheDefaultPathFollowsXdg)
     mEnv.Set("XDG_CONFIG_HOME", nullptr);
     mEnv.Set("HOME", "/home/user");
     EXPECT_EQ(plat::RegistryFilePath(), "/home/user/.config/travonel/registry.ini");
+    // Without a home there is no file, not one of the current folder.
+    mFolder.MakeFolder(".config/travonel");
+    mFolder.Write(".config/travonel/registry.ini", "[HKEY_LOCAL_MACHINE\\K]\nA = REG_SZ:planted\n");
+    mEnv.Set("HOME", nullptr);
+    EXPECT_EQ(plat::RegistryFilePath(), "");
+    EXPECT_FALSE(Read("HKEY_LOCAL_MACHINE", "K", "A", &value));
+    mEnv.Set("HOME", "");
+    EXPECT_EQ(plat::RegistryFilePath(), "");
+    EXPECT_FALSE(Read("HKEY_LOCAL_MACHINE", "K", "A", &value));
+}
+
+TEST_F(RegistryTest, AMarkIsSkippedAndFilesBeyondTheBoundsHoldNoValues)
+{
+    const std::string key = "[HKEY_LOCAL_MACHINE\\K]\nA = REG_SZ:a\n";
+    const struct {
+        const char *what;
+        std::string bytes;
+        bool found;
+    } cases[] = {
+        {"a byte-order mark", "\xEF\xBB\xBF" + key, true},
+        {"half a mark", "\xEF\xBB" + key, false},
+        {"the longest file", key + std::string(plat::kRegistryMaxFileBytes - key.size(), '\n'), true},
+        {"a byte more", key + std::string(plat::kRegistryMaxFileBytes - key.size() + 1, '\n'), false},
+        {"the longest line", key + "; " + std::string(plat::kRegistryMaxLineBytes - 2, 'x') + "\n", true},
+        {"a line a byte longer", key + "; " + std::string(plat::kRegistryMaxLineBytes - 1, 'x') + "\n", false},
+        {"a long last line without its end", key + std::string(plat::kRegistryMaxLineBytes + 1, ';'), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(c.bytes);
+        RegistryValue value;
+        EXPECT_EQ(Read("HKEY_LOCAL_MACHINE", "K", "A", &value), c.found);
+    }
+}
+
+TEST_F(RegistryTest, AFileThatNeverEndsIsRefusedWithinBoundedMemory)
+{
+    mEnv.Set("TRAVONEL_REGISTRY", "/dev/zero");
+    // Memory of the child bounded well below what reading on would take.
+    EXPECT_TRUE(travonel_test::EndsWithin(std::chrono::seconds(60), [] {
+        // The sanitizer's shadow memory alone is past any such bound.
+        if (!kAddressSanitizer) {
+            rlimit limit{512u << 20, 512u << 20};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+        RegistryValue value;
+        EXPECT_FALSE(ReadRegistryValue("HKEY_LOCAL_MACHINE", "K", "A", &value));
+    }));
+}
+
+TEST(RegistryText, Utf8IsHostTextAndOtherBytesAreCodePageText)
+{
+    const struct {
+        uint32_t codePage;
+        std::string stored;
+        std::string text;  // RegistryTextToCodePage
+        std::string path;  // RegistryPathToCodePage
+    } cases[] = {
+        {1252, "C:\\Games\\Civoran", "C:\\Games\\Civoran", "C:\\Games\\Civoran"},
+        {1252, "/home/jos\xC3\xA9/jeux", "/home/jos\xE9/jeux", "/home/jos\xE9/jeux"},
+        // Not UTF-8: code-page text as it stands.
+        {1252, "/home/jos\xE9/jeux", "/home/jos\xE9/jeux", "/home/jos\xE9/jeux"},
+        {1252, "C:\\Jeux\\Caf\xE9\\x", "C:\\Jeux\\Caf\xE9\\x", "C:\\Jeux\\Caf\xE9\\x"},
+        {1251, "/srv/\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "/srv/\xCC\xEE\xF1\xEA\xE2\xE0",
+         "/srv/\xCC\xEE\xF1\xEA\xE2\xE0"},
+        // A name the page cannot hold: its alias in a path, '?' in a text.
+        {1252, "/srv/\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0/Civoran", "/srv/??????/Civoran",
+         "/srv/" + plat::HostNameToProgramName("\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0") + "/Civoran"},
+        {932, "C:\\\xE8\xA1\xA8\\x", "C:\\\x95\x5C\\x", "C:\\\x95\x5C\\x"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.codePage) + " " + c.stored);
+        travonel_test::cScopedCodePage page(c.codePage);
+        EXPECT_EQ(plat::RegistryTextToCodePage(c.stored), c.text);
+        EXPECT_EQ(plat::RegistryPathToCodePage(c.stored), c.path);
+    }
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 
 namespace travonel_test {
 
-class cTestDisplayDriver : public cKXDisplayDriver {
+class cTestDisplayDriver final : public cKXDisplayDriver {
 public:
     // Resets the memory machine to its defaults (or the one given) first.
     cTestDisplayDriver();

@@ -1,5 +1,7 @@
 #include "windows/core/lead_bytes.h"
 
+#include "platform/locale/code_page.h"
+
 namespace {
 
 // Zero-terminated; the terminator is never a match.
@@ -19,12 +21,17 @@ bool KXIsInLeadByteList(uint8_t byte)
 
 bool KXIsLeadByte(uint32_t language, uint32_t byte)
 {
+    if (byte > 0xFF)
+        return false;
+    // The double-byte languages step by the file layer's table of their
+    // code page, so text is split into characters alike everywhere.
+    const auto lead = static_cast<uint8_t>(byte);
     switch (language) {
-    case kKXLangJapanese: return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-    case kKXLangSimplifiedChinese:
-    case kKXLangKorean: return byte >= 0x81 && byte <= 0xFE;
-    case kKXLangTraditionalChinese: return byte >= 0xA1 && byte <= 0xFE;
-    case kKXLangThai: return byte <= 0xFF && KXIsInLeadByteList(static_cast<uint8_t>(byte));
+    case kKXLangJapanese: return plat::IsLeadByteOf(932, lead);
+    case kKXLangSimplifiedChinese: return plat::IsLeadByteOf(936, lead);
+    case kKXLangKorean: return plat::IsLeadByteOf(949, lead);
+    case kKXLangTraditionalChinese: return plat::IsLeadByteOf(950, lead);
+    case kKXLangThai: return KXIsInLeadByteList(lead);
     default: return false;
     }
 }

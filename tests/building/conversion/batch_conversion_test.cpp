@@ -22,8 +22,9 @@
 #include "tests/building/segment_support.h"
 #include "tests/resources/dat_fixture.h"
 #include "tests/support/scoped_env.h"
-#include "tools/sample_buildings.h"
-#include "tools/sample_installation.h"
+#include "tools/sample/buildings.h"
+#include "tools/sample/part_library.h"
+#include "tools/sample/registry.h"
 #include "windows/controls/win_msg_box.h"
 
 namespace travonel_test {

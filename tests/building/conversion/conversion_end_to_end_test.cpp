@@ -18,11 +18,13 @@
 #include "building/construct_view/construct_view.h"
 #include "building/model/image_library.h"
 #include "building/conversion/registry_string.h"
+#include "platform/fs/file_system.h"
 #include "tests/building/converter_core_support.h"
 #include "tests/building/segment_support.h"
 #include "tests/support/scoped_env.h"
-#include "tools/sample_buildings.h"
-#include "tools/sample_installation.h"
+#include "tools/sample/buildings.h"
+#include "tools/sample/part_library.h"
+#include "tools/sample/registry.h"
 
 namespace travonel_test {
 namespace {
@@ -74,9 +76,11 @@ protected:
         const cWQString key("HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostrelle\\Quarn\\Civoran\\InstalledPath");
         cWQString installed;
         ASSERT_TRUE(ReadRegistryString(&key, &installed));
-        // The stored terminator is not part of the folder; the game folder
-        // ends in a backslash, as the application makes it.
-        mCore->GameFolder() = cWQString(installed.Data(), installed.Length() - 1);
+        // The stored terminator is not part of the folder, a Linux path as
+        // the user writes it; the game folder is its path text on drive C:
+        // and ends in a backslash, as the application makes it.
+        const std::string host(installed.Data(), installed.Length() - 1);
+        mCore->GameFolder() = cWQString(plat::HostToWindowsPath(host).c_str());
         mCore->GameFolder().AppendCString("\\");
         ASSERT_EQ(mCore->GameFolder().Std(), mFolder.Windows());
         mCore->SetSpriteRenderer(nullptr);
@@ -496,27 +500,36 @@ TEST_F(ConversionEndToEnd, ATextureListCutBeforeUsedTexturesIsNoLandmark)
         model->Release();
         return count;
     };
-    const uint32_t blocks = blocksRead(own);
-    ASSERT_GT(blocks, 12u);
+    ASSERT_GT(blocksRead(own), 12u);
     const struct {
         const char* file;
         eListDamage damage;
+        uint8_t version;
         int result;
     } kCases[] = {
         // Nothing after entry 0 reads: the walls' texture is gone.
-        {"cut.bld", eListDamage::kEntry0NameLength, kPluginFailed},
+        {"cut.bld", eListDamage::kEntry0NameLength, 8, kPluginFailed},
         // More entries counted than stored: the ones missing are unused.
-        {"counted.bld", eListDamage::kEntryCount, kPluginWritten},
+        {"counted.bld", eListDamage::kEntryCount, 8, kPluginWritten},
+        // Version 7 lays its list out as 8 does.
+        {"cut7.bld", eListDamage::kEntry0NameLength, 7, kPluginFailed},
+        {"counted7.bld", eListDamage::kEntryCount, 7, kPluginWritten},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.file);
-        CopyWithDamagedTextureList(mFolder.Host("Buildings/own.bld"), mFolder.Host(std::string("Buildings/") + c.file),
-                                   c.damage);
+        const auto copy = [&](const std::string& file, eListDamage damage) {
+            CopyWithDamagedTextureList(mFolder.Host("Buildings/own.bld"), mFolder.Host("Buildings/" + file), damage,
+                                       c.version);
+            return BuildingPath(file);
+        };
+        const std::string damaged = copy(c.file, c.damage);
         std::filesystem::remove_all(mFolder.Host("Plugin"));
-        EXPECT_EQ(Write(BuildingPath(c.file), "Damaged"), c.result);
+        EXPECT_EQ(Write(damaged, "Damaged"), c.result);
         EXPECT_EQ(std::filesystem::exists(mFolder.Host("Plugin/Damaged")), c.result == kPluginWritten);
-        // The editor reads the building either way.
-        EXPECT_EQ(blocksRead(BuildingPath(c.file)), blocks);
+        // The editor reads the building either way, as it reads the whole list.
+        const uint32_t whole = blocksRead(copy("whole.bld", eListDamage::kNone));
+        EXPECT_GT(whole, 12u);
+        EXPECT_EQ(blocksRead(damaged), whole);
     }
 }
 

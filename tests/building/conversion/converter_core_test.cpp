@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -15,6 +18,8 @@
 #include "tests/building/building_fixture.h"
 #include "tests/building/converter_core_support.h"
 #include "tests/building/segment_support.h"
+#include "tests/support/bounded_child.h"
+#include "tests/support/private_mounts.h"
 #include "tests/support/scoped_code_page.h"
 #include "tests/support/scoped_env.h"
 
@@ -37,6 +42,7 @@ TEST_F(ConverterCoreTest, WritesTheDatInCommitOrderAndThePin)
 {
     const std::string building = WriteBuilding("house.bld", {});
     ASSERT_EQ(Write(building, "My Tower"), kPluginWritten);
+    EXPECT_TRUE(mRenderer.mDrawingCopySeen);
     const uint32_t r = DrawFromSeed(mClock);
     const uint32_t g = mUnique;
     EXPECT_EQ(mCore->GetOutputBase().Std(), mFolder.Windows("game\\Plugin\\My Tower\\My Tower"));
@@ -253,6 +259,63 @@ TEST_F(ConverterCoreTest, DatThatCannotBeCreatedIsFailureFour)
     EXPECT_EQ(mFolder.Read("game/Plugin"), "not a folder");
 }
 
+// A write the host refuses keeps the step's code and hands on the host's
+// reason: a disk that is full, a folder that is read-only, a path too long.
+TEST_F(ConverterCoreTest, AWriteTheHostRefusesKeepsItsCodeAndGivesTheHostsReason)
+{
+    const std::string good = WriteBuilding("good.bld", {});
+    // A game folder so deep that the landmark's paths pass the longest a
+    // path may be.
+    std::string deep = "game/deep";
+    while (deep.size() < 220)
+        deep += "/folder";
+    mFolder.MakeFolder(deep + "/Plugin");
+    mFolder.MakeFolder("game/Plugin");
+    const std::string plugin = PluginHost("");
+    struct Case {
+        const char* what;
+        std::function<bool()> before;  // in the child; false: it could not be made
+        bool mounts;
+        int code;
+        int refusal;
+    };
+    const Case cases[] = {
+        // The .DAT is made; its records are not.
+        {"a full disk", [&] { return MountSmallFolder(plugin, 4096); }, true, kPluginFailed, ENOSPC},
+        {"a read-only Plugin folder", [&] { return MountReadOnly(plugin); }, true, kPluginDatNotCreated, EROFS},
+        {"a path too long",
+         [&] {
+             mCore->GameFolder() = cWQString(mFolder.Windows(deep + "/"));
+             return true;
+         },
+         false, kPluginDatNotCreated, ENAMETOOLONG},
+    };
+    const bool mounts = PrivateMountsAvailable();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.mounts && !mounts) {
+            ADD_FAILURE() << "no mount namespace for this test";
+            continue;
+        }
+        EXPECT_TRUE(EndsWithin(std::chrono::seconds(120), [&] {
+            ASSERT_TRUE(!c.mounts || EnterPrivateMounts());
+            ASSERT_TRUE(c.before());
+            plat::InvalidatePathCache();
+            EXPECT_EQ(Write(good, "Landmark"), c.code);
+            EXPECT_EQ(mCore->GetHostRefusal(), c.refusal) << plat::HostErrorText(mCore->GetHostRefusal());
+            EXPECT_FALSE(std::filesystem::exists(plugin + "Landmark"));
+        }));
+    }
+    // Success and a refusal of the program's own leave no reason.
+    EXPECT_EQ(Write(good, "Landmark"), kPluginWritten);
+    EXPECT_EQ(mCore->GetHostRefusal(), 0);
+    EXPECT_EQ(Write(good, "Landmark"), kPluginDatExists);
+    EXPECT_EQ(mCore->GetHostRefusal(), 0);
+    EXPECT_EQ(plat::HostErrorText(ENOSPC), "No space left on device");
+    EXPECT_EQ(plat::HostErrorText(EROFS), "Read-only file system");
+    EXPECT_EQ(plat::HostErrorText(ENAMETOOLONG), "File name too long");
+}
+
 TEST_F(ConverterCoreTest, FailureKeepsAFolderAndFilesThatWereThere)
 {
     mFolder.MakeFolder("game/Plugin/Kept");
@@ -354,6 +417,16 @@ TEST(LandmarkNameTest, NamesAreCheckedByCharactersOfTheCodePage)
         {1250, "\xC5\xBB\xC3\xB3\xC5\x82w", F::kNone},
         {874, "\xD1[", F::kOtherCharacter},  // a Thai mark is no lead byte
         {874, "\xB5\xD1", F::kNone},
+        // Bytes the page's table has no character for. In 950 no character
+        // starts below 0xA1, so 0x97 and 0x8F stand alone (and would else
+        // take the separator after them), and the user-defined rows from
+        // 0xFA on have no host character.
+        {950, "\x97", F::kNoCharacter},
+        {950, "\x8F\xAE\xAE", F::kNoCharacter},
+        {950, "\xAE\xAE", F::kNone},
+        {950, "\xFA\xA1", F::kNoCharacter},
+        {932, "\x83\x5E\xA0", F::kNoCharacter},
+        {1252, "Caf\x81", F::kNoCharacter},
     };
     for (const auto& c : cases) {
         const cWQString name(c.name.data(), static_cast<uint32_t>(c.name.size()));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -304,40 +306,83 @@ TEST_F(BuildingModelTest, BrokenRecordsAreRefused)
 
 TEST_F(BuildingModelTest, ATextureListCutShortKeepsTheModel)
 {
-    // Entries 0 (8 bytes), 1 (26 + 4) and 2 (14 + 4) follow the count.
-    const ModelFixture f;
-    const std::string good = f.Bytes();
-    const size_t list = TextureListStart(f);
-    // Entry 0's name claims 0xFFFFFFF0 characters: nothing after it reads.
-    const std::string longName = good.substr(0, list) + cFieldBytes().U32(0xFFFFFFF0u).Bytes() + good.substr(list + 4);
-    // Blocks use slots 1 and 2: the model knows when the cut took either.
-    const struct {
+    struct Case {
+        uint8_t version;
         const char* what;
         std::string bytes;
-        std::string slot1, slot2;
-        bool lost;
-    } kCases[] = {
-        {"right after the block data", good.substr(0, list - 8), "", "", true},
-        {"in the entry count", good.substr(0, list - 2), "", "", true},
-        {"a name too long in entry 0", longName, "", "", true},
-        {"inside the name of entry 2", good.substr(0, list + 8 + 30 + 6), "brick 01.tga", "", true},
-        {"before the number of entry 2", good.substr(0, list + 8 + 30 + 14), "brick 01.tga", "unused.tga", false},
-        {"before the closing spare", good.substr(0, good.size() - 4), "brick 01.tga", "unused.tga", false},
-        // A count beyond the entries present ends with the record's bytes;
-        // the slots it names in vain hold nothing a block uses.
-        {"a count of 0xFFFFFFF0",
-         good.substr(0, list - 4) + cFieldBytes().U32(0xFFFFFFF0u).Bytes() + good.substr(list), "brick 01.tga",
-         "unused.tga", false},
-        {"whole", good, "brick 01.tga", "unused.tga", false},
+        std::string first, second;  // the names in the two slots the blocks use
+        bool lost;                  // the model knows when the cut took either
     };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.what);
+    std::map<uint8_t, std::string> whole;
+    // Version 6: two dropped words, 256 entries of 8 bytes, a closing word;
+    // the blocks use slots 3 and 4.
+    const std::string v6 = whole[6] =
+        Version6Fixture({{0, 0}, {0, 0}, {0, 0}, {0x0096FF59, 5}, {0x00123456, 1}}).Bytes();
+    const size_t v6List = v6.size() - 4 - 256 * 8 - 8;
+    const size_t entry4 = v6List + 8 + 4 * 8;
+    const std::string custom = "customv6textureid1193046";
+    std::vector<Case> cases = {
+        {6, "right after the block data", v6.substr(0, v6List), "", "", true},
+        {6, "in the dropped words", v6.substr(0, v6List + 6), "", "", true},
+        {6, "in the id of entry 4", v6.substr(0, entry4 + 2), "brick 01.tga", "", true},
+        {6, "before the use count of entry 4", v6.substr(0, entry4 + 4), "brick 01.tga", "", true},
+        {6, "after entry 4", v6.substr(0, entry4 + 8), "brick 01.tga", custom, false},
+        {6, "before the closing word", v6.substr(0, v6.size() - 4), "brick 01.tga", custom, false},
+    };
+    // Versions 7 and 8 lay the list out alike: entries 0 (8 bytes), 1
+    // (26 + 4) and 2 (14 + 4) follow the count; the blocks use slots 1 and 2.
+    for (uint8_t version : {7, 8}) {
+        ModelFixture f;
+        f.version = version;
+        f.textures[2].second = 1;  // version 7's use count (a count of none lets the slot go)
+        const std::string good = whole[version] = f.Bytes();
+        const size_t list = TextureListStart(f);
+        // Entry 0's name claims 0xFFFFFFF0 characters: nothing after it reads.
+        const std::string longName =
+            good.substr(0, list) + cFieldBytes().U32(0xFFFFFFF0u).Bytes() + good.substr(list + 4);
+        const Case cuts[] = {
+            {version, "right after the block data", good.substr(0, list - 8), "", "", true},
+            {version, "in the entry count", good.substr(0, list - 2), "", "", true},
+            {version, "a name too long in entry 0", longName, "", "", true},
+            {version, "inside the name of entry 2", good.substr(0, list + 8 + 30 + 6), "brick 01.tga", "", true},
+            // Version 7's number is the use count: cut off, the blocks give it.
+            {version, "before the number of entry 2", good.substr(0, list + 8 + 30 + 14), "brick 01.tga",
+             "unused.tga", false},
+            {version, "before the closing spare", good.substr(0, good.size() - 4), "brick 01.tga", "unused.tga",
+             false},
+            // A count beyond the entries present ends with the record's
+            // bytes; the slots it names in vain hold nothing a block uses.
+            {version, "a count of 0xFFFFFFF0",
+             good.substr(0, list - 4) + cFieldBytes().U32(0xFFFFFFF0u).Bytes() + good.substr(list), "brick 01.tga",
+             "unused.tga", false},
+            {version, "whole", good, "brick 01.tga", "unused.tga", false},
+        };
+        cases.insert(cases.end(), std::begin(cuts), std::end(cuts));
+    }
+    // The blocks and columns a model holds.
+    const auto shape = [](cBlockModel* model) {
+        std::vector<uint32_t> held = {model->GetBlockCount()};
+        for (uint32_t x = 0; x < model->GetGridSide(); ++x)
+            for (uint32_t y = 0; y < model->GetGridSide(); ++y)
+                held.push_back(model->GetColumnHead(x, y));
+        return held;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "version " << int{c.version} << ", " << c.what);
         cBlockModel* model = nullptr;
+        ASSERT_TRUE(Read(whole.at(c.version), &model));
+        const std::vector<uint32_t> wholeShape = shape(model);
+        model->Release();
+        ASSERT_EQ(wholeShape.size(), 5u);
+        EXPECT_GE(wholeShape[0], 4u);
+
+        model = nullptr;
         ASSERT_TRUE(Read(c.bytes, &model));
-        EXPECT_EQ(model->GetBlockCount(), 4u);
-        EXPECT_EQ(model->GetColumnHead(1, 1), 3u);
-        EXPECT_EQ(SlotName(model, 1), c.slot1);
-        EXPECT_EQ(SlotName(model, 2), c.slot2);
+        EXPECT_TRUE(model->IsAllocated());
+        EXPECT_EQ(shape(model), wholeShape) << "the blocks are the whole record's";
+        const uint32_t first = c.version == 6 ? 3 : 1;
+        EXPECT_EQ(SlotName(model, first), c.first);
+        EXPECT_EQ(SlotName(model, first + 1), c.second);
         EXPECT_EQ(model->UsesLostTexture(), c.lost);
         model->Release();
     }
@@ -361,40 +406,6 @@ TEST_F(BuildingModelTest, ALostTextureCountsOnlyWhileABlockUsesItsEmptySlot)
     EXPECT_FALSE(model->UsesLostTexture()) << "a new building";
     table->Release();
     model->Release();
-}
-
-TEST_F(BuildingModelTest, AVersion6TextureListCutShortKeepsTheModel)
-{
-    // Two dropped words, 256 entries of 8 bytes, a closing word.
-    const std::string good = Version6Fixture({{0, 0}, {0, 0}, {0, 0}, {0x0096FF59, 5}, {0x00123456, 1}}).Bytes();
-    const size_t list = good.size() - 4 - 256 * 8 - 8;
-    const size_t entry4 = list + 8 + 4 * 8;
-    // Blocks use slots 3 and 4.
-    const struct {
-        const char* what;
-        size_t cut;
-        std::string slot3, slot4;
-        bool lost;
-    } kCases[] = {
-        {"right after the block data", list, "", "", true},
-        {"in the dropped words", list + 6, "", "", true},
-        {"in the id of entry 4", entry4 + 2, "brick 01.tga", "", true},
-        {"before the use count of entry 4", entry4 + 4, "brick 01.tga", "", true},
-        {"after entry 4", entry4 + 8, "brick 01.tga", "customv6textureid1193046", false},
-        {"before the closing word", good.size() - 4, "brick 01.tga", "customv6textureid1193046", false},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.what);
-        cBlockModel* model = nullptr;
-        ASSERT_TRUE(Read(good.substr(0, c.cut), &model));
-        EXPECT_TRUE(model->IsAllocated());
-        EXPECT_EQ(model->GetBlockCount(), 4u);
-        EXPECT_EQ(model->GetColumnHead(1, 1), 3u);
-        EXPECT_EQ(SlotName(model, 3), c.slot3);
-        EXPECT_EQ(SlotName(model, 4), c.slot4);
-        EXPECT_EQ(model->UsesLostTexture(), c.lost);
-        model->Release();
-    }
 }
 
 TEST_F(BuildingModelTest, FiveHundredTwelveLevelsAreRead)

@@ -7,7 +7,7 @@
 #include "building/model/image_library.h"
 #include "tests/building/building_support.h"
 #include "tests/support/temp_folder.h"
-#include "tools/sample_installation.h"
+#include "tools/sample/part_library.h"
 
 namespace travonel_test {
 namespace {

@@ -138,12 +138,13 @@ TEST_F(SpriteFileTest, WriteSpriteLaysOutItsHeaderAndInfo)
     cSpriteSegmentFile* file = CreateFile();
     cHeldBuffer image(Make(120, 40));
     Fill(image.get(), 0x1234);
+    const int32_t placement[] = {0, 37, 120, -5};
     const struct {
         const int32_t* placement;
         std::string info;
     } cases[] = {
         // The last value is -5 cut to 16 bits.
-        {(const int32_t[]){0, 37, 120, -5}, LE16(0) + LE16(37) + LE16(120) + LE16(0xFFFB)},
+        {placement, LE16(0) + LE16(37) + LE16(120) + LE16(0xFFFB)},
         // No placement: {0, height - width / 4, width, width / 4}.
         {nullptr, LE16(0) + LE16(static_cast<uint16_t>(40 - 30)) + LE16(120) + LE16(30)},
     };

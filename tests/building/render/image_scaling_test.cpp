@@ -265,7 +265,8 @@ TEST_F(ImageScalingTest, OnePassCopiesAreTheSeparateScales)
                 const bool keyEdge = x < 3 || x + 4 >= c.width || (x / 5 + y / 4) % 3 == 0;
                 const bool key = c.fill == kAllKey || (c.fill == kKeyRows && keyRow) ||
                                  ((c.fill == kKeyEdges || c.fill == kUnkeyed) && keyEdge);
-                const uint32_t noise = 0x01000000u * (random() & 0xFF) | (random() & 0xFFFFFF);
+                const uint32_t alpha = random() & 0xFF;
+                const uint32_t noise = 0x01000000u * alpha | (random() & 0xFFFFFF);
                 // Without a key, rows of 0 (the low-weight pixel then) still count.
                 pixels[size_t{y} * c.width + x] = c.fill == kUnkeyed && keyRow ? 0 : key ? kKey : noise;
             }

@@ -20,8 +20,8 @@
 #include "tests/building/converter_core_support.h"
 #include "tests/building/segment_support.h"
 #include "tests/support/test_display_driver.h"
-#include "tools/sample_buildings.h"
-#include "tools/sample_installation.h"
+#include "tools/sample/buildings.h"
+#include "tools/sample/part_library.h"
 
 namespace travonel_test {
 namespace {

@@ -240,6 +240,15 @@ TEST_F(SnapshotTest, ASpriteSetThatCannotBeMadeWholeHandsOutNothingAndKeepsNothi
                 EXPECT_EQ(b, nullptr);
             EXPECT_EQ(display->HeldElsewhere(), 0u);
         }
+        // A crop that fails holds nothing while it lives on.
+        cKXCounted<cCountedBufferDisplay> cropDisplay(new cCountedBufferDisplay(budget));
+        CroppedView crop;
+        if (!CropViewSprites(canvas, 128, true, &crop, cropDisplay.Get())) {
+            EXPECT_EQ(cropDisplay->HeldElsewhere(), 0u);
+            EXPECT_EQ(crop.picture, nullptr);
+            for (cKXBuffer* b : crop.sprites)
+                EXPECT_EQ(b, nullptr);
+        }
     }
     EXPECT_TRUE(whole);
     canvas->Release();

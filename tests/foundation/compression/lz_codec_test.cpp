@@ -249,7 +249,9 @@ Bytes OneBitChanges(uint32_t seed)
             Bytes copy = block;
             copy[shared] ^= bit;
             b.insert(b.end(), copy.begin(), copy.end());
-            const Bytes filler = RandomBytes(1 + rng() % 9, static_cast<uint32_t>(rng()));
+            // Drawn in turn: the order of a call's arguments is the compiler's.
+            const auto fillerSeed = static_cast<uint32_t>(rng());
+            const Bytes filler = RandomBytes(1 + rng() % 9, fillerSeed);
             b.insert(b.end(), filler.begin(), filler.end());
         }
     }
@@ -286,7 +288,9 @@ Bytes Pieces(size_t n, uint32_t seed)
             for (uint32_t i = 1 + rng() % 20; i > 0; --i)
                 b.push_back(static_cast<uint8_t>(rng() % (kind == 0 ? 256 : 4)));
         } else if (kind == 1) {
-            b.insert(b.end(), 1 + rng() % 40, static_cast<uint8_t>(rng() % 3));
+            // Drawn in turn: the order of a call's arguments is the compiler's.
+            const auto value = static_cast<uint8_t>(rng() % 3);
+            b.insert(b.end(), 1 + rng() % 40, value);
         } else {
             const size_t distance = 1 + rng() % std::min<size_t>(b.size(), kind == 2 ? 1100 : 20000);
             const size_t length = 3 + (rng() % 4 == 0 ? rng() % 1100 : rng() % 24);
@@ -318,7 +322,8 @@ Bytes Stretches(size_t n, uint32_t seed, uint32_t maxPeriod, const std::vector<u
             x = static_cast<uint8_t>('a' + rng() % 3);
         const uint32_t pieces = 1 + rng() % 3;
         for (uint32_t piece = 0; piece < pieces; ++piece) {
-            const int drawn = static_cast<int>(lengths[rng() % lengths.size()]) + static_cast<int>(rng() % 5) - 2;
+            const int listed = static_cast<int>(lengths[rng() % lengths.size()]);
+            const int drawn = listed + static_cast<int>(rng() % 5) - 2;
             const uint32_t length = static_cast<uint32_t>(std::max(drawn, 1));
             const uint32_t phase = rng() % period;
             for (uint32_t i = 0; i < length; ++i)

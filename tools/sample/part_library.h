@@ -1,5 +1,5 @@
 #pragma once
-// The sample installation: a game folder with the editor's part library
+// The sample's part library: the editor's part folders of a game folder
 // (pictures drawn here, .met prop lists, .plt sheets) and its colour file,
 // written with the project's own codecs. Everything it writes is the same
 // on every run and every machine.

@@ -1,10 +1,9 @@
-#include "tools/sample_buildings.h"
+#include "tools/sample/buildings.h"
 
 #include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "building/model/block_model.h"
@@ -21,7 +20,7 @@
 #include "graphics/buffers/pixel_format.h"
 #include "platform/fs/file_system.h"
 #include "platform/surfaces/surfaces.h"
-#include "tools/sample_installation.h"
+#include "tools/sample/part_library.h"
 
 namespace {
 
@@ -319,30 +318,4 @@ bool WriteSampleBuildings(const std::string& gameFolder, std::string* error)
 bool WriteDenseSampleBuilding(const std::string& gameFolder, std::string* error)
 {
     return WriteBuildings(gameFolder, {DenseSampleBuilding()}, error);
-}
-
-bool WriteSampleRegistry(const std::string& registryFile, const std::string& gameFolder, std::string* error)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path parent = fs::path(registryFile).parent_path();
-    if (!parent.empty())
-        fs::create_directories(parent, ec);
-    // As the game stores it: without a final backslash, which the programs
-    // add themselves.
-    std::string game = plat::HostToWindowsPath(fs::absolute(gameFolder, ec).lexically_normal().string());
-    while (game.size() > 3 && game.back() == '\\')
-        game.pop_back();
-    const std::string text = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostrelle\\Quarn\\Civoran]\n"
-                             "InstalledPath = REG_SZ:" + game + "\n"
-                             "Language = REG_DWORD:1\n"
-                             "qrgc = REG_SZ:SAMPLE-0001\n";
-    std::ofstream out(registryFile, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-        *error = "cannot write " + registryFile;
-        return false;
-    }
-    return true;
 }

@@ -1,8 +1,7 @@
 #pragma once
-// The sample installation's buildings and registry file: one building of
-// each plot size class, plain and textured with the sample part library's
-// pictures, in the game folder's "Buildings" folder, and a registry file
-// whose game key points at the game folder. Each building's preview is the
+// The sample installation's buildings: one building of each plot size
+// class, plain and textured with the sample part library's pictures, in
+// the game folder's "Buildings" folder. Each building's preview is the
 // picture the construct view renders from its model with the sample part
 // library's pictures and colour file, as the editor writes it. Everything
 // is the same on every run.
@@ -34,8 +33,3 @@ const SampleBuilding& DenseSampleBuilding();
 bool WriteSampleBuildings(const std::string& gameFolder, std::string* error);
 // Writes the dense building there too.
 bool WriteDenseSampleBuilding(const std::string& gameFolder, std::string* error);
-
-// The registry file at registryFile: InstalledPath (the game folder in the
-// program's path text, without a final backslash), Language 1 and a sample
-// registration code under the game's key.
-bool WriteSampleRegistry(const std::string& registryFile, const std::string& gameFolder, std::string* error);

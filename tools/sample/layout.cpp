@@ -1,8 +1,9 @@
-#include "tools/sample_layout.h"
+#include "tools/sample/layout.h"
 
-#include "tools/sample_buildings.h"
-#include "tools/sample_game_files.h"
-#include "tools/sample_installation.h"
+#include "tools/sample/buildings.h"
+#include "tools/sample/game_files.h"
+#include "tools/sample/part_library.h"
+#include "tools/sample/registry.h"
 
 SampleLayout SampleLayoutAt(const std::string& root)
 {

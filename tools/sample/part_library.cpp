@@ -1,12 +1,12 @@
-#include "tools/sample_installation.h"
+#include "tools/sample/part_library.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "codecs/imavex.h"
 #include "platform/fs/file_system.h"
+#include "tools/sample/files.h"
 
 namespace {
 
@@ -78,10 +78,11 @@ Picture Ground(int index)
     return p;
 }
 
-// A window or door on a magenta (transparent) background.
-Picture Detail(int index)
+// A window or door on a transparent background: alpha 0 for Targa files,
+// magenta (the key the library gives BMP files) for BMP files.
+Picture Detail(int index, bool alpha)
 {
-    Picture p{32, 64, std::vector<uint32_t>(32 * 64, kMagenta)};
+    Picture p{32, 64, std::vector<uint32_t>(32 * 64, alpha ? 0x00000000u : kMagenta)};
     const uint32_t frame = Rgb(60 + index * 9 % 120, 60, 50);
     const uint32_t glass = Rgb(120, 160, 200 + index % 50);
     const int32_t top = index % 2 == 0 ? 8 : 20;
@@ -111,17 +112,6 @@ Picture Prop(int index, bool alpha)
                 p.At(x, y) = Rgb(90, 60, 30);
         }
     return p;
-}
-
-bool WriteText(const std::filesystem::path& path, const std::string& text, std::string* error)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out) {
-        *error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
 }
 
 // A 24-bit BMP or a 32-bit Targa with alpha, through the codec rows.
@@ -249,7 +239,7 @@ bool WriteSampleInstallation(const std::string& hostFolder, std::string* error, 
             case FolderPlan::kBricks: picture = Bricks(i); break;
             case FolderPlan::kRoof: picture = Roof(i); break;
             case FolderPlan::kGround: picture = Ground(i); break;
-            case FolderPlan::kDetail: picture = Detail(i); break;
+            case FolderPlan::kDetail: picture = Detail(i, targa); break;
             case FolderPlan::kProp: picture = Prop(i, targa); break;
             case FolderPlan::kNone: break;
             }
@@ -271,12 +261,12 @@ bool WriteSampleInstallation(const std::string& hostFolder, std::string* error, 
         }
         const std::string sheet = std::string(plan.stem).empty() ? "" : std::string(plan.stem) + "s";
         if (!met.empty()) {
-            if (!WriteText(folder / (sheet + ".met"), met, error))
+            if (!sample::WriteText(folder / (sheet + ".met"), met, error))
                 return false;
             ++n.sheets;
         }
         if (!plt.empty()) {
-            if (!WriteText(folder / (sheet + ".plt"), plt, error))
+            if (!sample::WriteText(folder / (sheet + ".plt"), plt, error))
                 return false;
             ++n.sheets;
         }
@@ -287,5 +277,5 @@ bool WriteSampleInstallation(const std::string& hostFolder, std::string* error, 
     ini += "\r\n[Lights]\r\n";
     for (const char* line : kLightLines)
         ini += std::string(line) + "\r\n";
-    return WriteText(root / "Res/DV/DVXConfig.INI", ini, error);
+    return sample::WriteText(root / "Res/DV/DVXConfig.INI", ini, error);
 }

@@ -1,0 +1,32 @@
+#pragma once
+// The kind pictures of the sample's sheet fonts. The converter's building
+// list and location box (and the editor's file chooser) lead every item
+// with a one-byte kind code and draw it in their fonts: each sheet font
+// gets a small picture at those codes (folder, parent folder, drives,
+// disc, buildings, building set), in its ink and a light shade of it, so
+// that the colour a control gives the font holds.
+
+#include <cstdint>
+#include <vector>
+
+#include "graphics/text/scalable_font.h"
+
+namespace sample {
+
+// A sheet of colour-table indices (0 the key, 1 the ink) and its glyph
+// records.
+struct IndexSheet {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> index;
+    std::vector<cKXGlyphRecord> glyphs;
+
+    uint8_t At(int32_t x, int32_t y) const { return index[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// Adds a row below the sheet's glyphs and draws the kind pictures into it,
+// sized to the font's capitals; their glyph records point there, one line
+// tall like every other glyph.
+void AddKindPictures(IndexSheet& sheet);
+
+}  // namespace sample
