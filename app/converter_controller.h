@@ -213,7 +213,11 @@ private:
     static cWQString StartFolder();
     // The combo box's level items for the current folder, the last one selected.
     void FillLocationCombo(cKXWinComboBoxInterface* combo);
-    void AddListEntry(cKXWinListBoxInterface* list, uint8_t code, const cWQString& name, cKXFont* font);
+    // wholeName: the name is a file's whole name, chosen as it is spelled.
+    void AddListEntry(cKXWinListBoxInterface* list, uint8_t code, const cWQString& name, cKXFont* font,
+                      bool wholeName = false);
+    // Whether the entry at index keeps a file's whole name.
+    bool IsWholeNameAt(int32_t index) const;
     // One message box of the save flow through the window manager.
     static int32_t ShowMessage(const cWQString& text, const cWQString& caption, uint32_t buttons);
     void ShowFailureReport(uint32_t code);
@@ -240,4 +244,8 @@ private:
     std::vector<cFileKindEntry> mFileKinds;
     std::list<cWQString> mEntries;  // list order
     std::list<cWQString>::iterator mEntryCursor = mEntries.end();
+    std::vector<bool> mWholeNames;  // by entry: a file's whole name (app/listed_names.h)
+    // The building path of a row with a whole name; the save's ".bld"
+    // ending is not added to it.
+    cWQString mWholeNamePath;
 };

@@ -10,6 +10,7 @@
 
 #include "app/converter_controller.h"
 #include "app/game_folder.h"
+#include "app/listed_names.h"
 #include "building/conversion/converter_core.h"
 #include "foundation/com/com_director.h"
 #include "foundation/com/com_library.h"
@@ -209,13 +210,19 @@ void cConverterController::FillLocationCombo(cKXWinComboBoxInterface* combo)
 }
 
 void cConverterController::AddListEntry(cKXWinListBoxInterface* list, uint8_t code, const cWQString& name,
-                                        cKXFont* font)
+                                        cKXFont* font, bool wholeName)
 {
     cWQString fitted(name);
     if (font != nullptr)
         FitTextToWidth(fitted, kListNameWidth, font);
     list->InsertString(cWQString(CodedText(code, fitted.Std())), static_cast<int32_t>(mEntries.size()));
     mEntries.emplace_back(CodedText(code, name.Std()));
+    mWholeNames.push_back(wholeName);
+}
+
+bool cConverterController::IsWholeNameAt(int32_t index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < mWholeNames.size() && mWholeNames[static_cast<size_t>(index)];
 }
 
 bool cConverterController::LoadFolderEntries(cKXWin* window)
@@ -246,6 +253,7 @@ bool cConverterController::LoadFolderEntries(cKXWin* window)
 
     list->Clear();
     mEntries.clear();
+    mWholeNames.clear();
     mEntryCursor = mEntries.end();
     mFolderListing->SetPattern(cWQString("*.*"), true);
     cWQStringList folders;
@@ -262,14 +270,17 @@ bool cConverterController::LoadFolderEntries(cKXWin* window)
     if (mFolderListing->GetCount() != 0)
         mFolderListing->GetFiles(files);
     cWQDirectory::Sort(files);
+    const cListedNameClashes clashes(files);
     for (const cWQString& file : files) {
         const cWQPath path(file);
         cWQString extension = path.GetExtension().Mid(1, static_cast<uint32_t>(-1));
         // Names the pattern lets through with an extension of no kind
         // (short-name matches) are left out.
         const uint32_t code = KindOfExtension(extension);
-        if (code != 0)
-            AddListEntry(list.Get(), static_cast<uint8_t>(code), path.GetName(), font);
+        if (code == 0)
+            continue;
+        const bool whole = clashes.KeepsWholeName(file);
+        AddListEntry(list.Get(), static_cast<uint8_t>(code), whole ? file : path.GetName(), font, whole);
     }
     list->SetSelection(static_cast<int32_t>(mEntries.size()) > firstFile ? firstFile : 0, true);
 
@@ -327,6 +338,7 @@ bool cConverterController::OpenListEntry(cKXWin* window, bool writeName)
     }
     const cWQString* selected = list ? EntryAt(list->GetSelection()) : nullptr;
     const cWQString entry = selected != nullptr ? *selected : mEntries.front();
+    bool wholeName = IsWholeNameAt(selected != nullptr ? list->GetSelection() : 0);
 
     if (window->FindChild(kFileNameFieldID) == nullptr) {
         mComboSelectGuard = 0;
@@ -343,6 +355,7 @@ bool cConverterController::OpenListEntry(cKXWin* window, bool writeName)
     const auto takeSelected = [&] {
         const cWQString* now = list ? EntryAt(list->GetSelection()) : nullptr;
         code = now != nullptr ? CodeOf(*now) : 0;
+        wholeName = now != nullptr && IsWholeNameAt(list->GetSelection());
         name = IsBuildingCode(code) ? now->Mid(2, static_cast<uint32_t>(-1)) : cWQString();
         // No building is chosen in a folder without one.
         if (!IsBuildingCode(code))
@@ -386,7 +399,10 @@ bool cConverterController::OpenListEntry(cKXWin* window, bool writeName)
     if (name.Length() != 0) {
         cWQString extension;
         const bool known = ExtensionOfKind(code, &extension);
-        const cWQString path(mCurrentFolder.Std() + name.Std() + "." + extension.Std());
+        // A whole name is the file as spelled, with its own extension.
+        const cWQString path(wholeName ? mCurrentFolder.Std() + name.Std()
+                                       : mCurrentFolder.Std() + name.Std() + "." + extension.Std());
+        mWholeNamePath = wholeName && known ? path : cWQString();
         SetChildEnabled(window, kConverterSaveButtonID, known && GetConverterCore().ReadBuildingInfo(path));
         if (known) {
             mBuildingPath = path;

@@ -68,7 +68,10 @@ bool cConverterController::OnButtonClick(cKXWin* window, uint32_t senderId)
     if (senderId != kConverterSaveButtonID)
         return false;
 
-    if (!mBuildingPath.EndsWith(kBuildingSuffix, 4))
+    // A row's whole name is its file as spelled ("ext.BLD" beside
+    // "ext.bld"), already with its extension.
+    const bool wholeName = mWholeNamePath.Length() != 0 && mBuildingPath == mWholeNamePath;
+    if (!wholeName && !mBuildingPath.EndsWith(kBuildingSuffix, 4))
         mBuildingPath.AppendCString(kBuildingSuffix);
 
     // A path without a folder (no building chosen) names no folder either.

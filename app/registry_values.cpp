@@ -49,19 +49,6 @@ bool AssignRegistryText(std::string_view chars, cWQString& value)
     return true;
 }
 
-// A Linux path as the program's path text on drive C:, so the game
-// folder reads as the game stores it (C:\games\Civoran). No trail
-// byte of a two-byte page is a slash, so the walk is byte by byte.
-std::string WindowsPathText(std::string path)
-{
-    if (path.empty() || path.front() != '/')
-        return path;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return "C:" + path;
-}
-
 }  // namespace
 
 bool ReadRegistryString(const char* name, cWQString& value)
@@ -102,7 +89,7 @@ cWQString& ReadInstalledPath(cWQString& folder)
         folder.AssignCString("");
     else if (read.type == plat::RegistryType::kDword)
         folder.Sprintf("%u", read.number);
-    else if (!AssignRegistryText(WindowsPathText(plat::RegistryPathToCodePage(read.text)), folder))
+    else if (!AssignRegistryText(plat::RegistryPathToCodePage(read.text), folder))
         folder.AssignCString("");
     return folder;
 }

@@ -299,7 +299,9 @@ bool cBuildingFileChooser::OnButtonClick(cKXWin* window, uint32_t senderID)
         return false;
 
     const char* extension = KindExtension(dialogKind);
-    if (!buildingPath.EndsWith(extension, 4))
+    // A row's whole name is its file as spelled, already with its extension.
+    const bool wholeName = mWholeNamePath.Length() != 0 && buildingPath == mWholeNamePath;
+    if (!wholeName && !buildingPath.EndsWith(extension, 4))
         buildingPath.AppendCString(extension);
 
     cWQPath path(buildingPath);
@@ -379,15 +381,13 @@ bool cBuildingFileChooser::OnTextChanged(cKXWin* window, uint32_t senderID)
         typedFileName.Trim();
         SetChildEnabled(window, kChooserOKButtonID, true);
     } else {
-        // Open kinds accept only a listed name, whatever its letters' case.
-        const std::string& typed = text.Std();
+        // Open kinds accept only a listed name, whatever its letters' case
+        // (by the code page's letters, as the file layer finds names).
+        const std::string typed = plat::TextToUpper(text.View());
         const bool listed = std::any_of(entries.begin(), entries.end(), [&typed](const cWQString& entry) {
             const std::string& e = entry.Std();
-            if (e.size() < 2 || e.size() - 2 != typed.size())
-                return false;
-            return std::equal(typed.begin(), typed.end(), e.begin() + 2, [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-            });
+            return e.size() >= 2 && e.size() - 2 == typed.size() &&
+                   plat::TextToUpper(std::string_view(e).substr(2)) == typed;
         });
         SetChildEnabled(window, kChooserOKButtonID, listed);
     }

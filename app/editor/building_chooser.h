@@ -177,6 +177,9 @@ private:
     std::list<cWQString> entries;
     std::list<cWQString>::iterator entryCursor;
     int32_t mCursorIndex = -1;  // the row entryCursor stands on
+    std::vector<bool> mWholeNames;  // by row: a file's whole name (app/listed_names.h)
+    // The path of a row with a whole name; OK does not add the extension.
+    cWQString mWholeNamePath;
     cConversionComponent* mComponent = nullptr;  // not counted
 };
 

@@ -10,6 +10,7 @@
 #include "app/editor/construct_messages.h"
 #include "app/editor/screen_handler.h"
 #include "app/game_folder.h"
+#include "app/listed_names.h"
 #include "building/files/building_info.h"
 #include "building/conversion/conversion_component.h"
 #include "foundation/com/com_director.h"
@@ -250,13 +251,15 @@ bool cBuildingFileChooser::LoadFolderEntries(cKXWin* window)
 
     list->Clear();
     entries.clear();
+    mWholeNames.clear();
     entryCursor = entries.end();
     mCursorIndex = -1;
-    const auto addRow = [&](char code, const std::string& name) {
+    const auto addRow = [&](char code, const std::string& name, bool wholeName) {
         cWQString shown(name);
         FitTextToWidth(shown, kListTextWidth, font);
         list->InsertString(WithCode(code, shown.Std()), list->GetCount());
         entries.push_back(WithCode(code, name));
+        mWholeNames.push_back(wholeName);
     };
 
     folderListing->SetPattern(cWQString("*.*"), true);
@@ -266,9 +269,10 @@ bool cBuildingFileChooser::LoadFolderEntries(cKXWin* window)
     if (directory.size() > 1) {
         list->InsertString(WithCode(kEntryParent, ""), list->GetCount());
         entries.push_back(WithCode(kEntryParent, ""));
+        mWholeNames.push_back(false);
     }
     for (const cWQString& folder : folders)
-        addRow(kEntryFolder, folder.Std());
+        addRow(kEntryFolder, folder.Std(), false);
 
     folderListing->SetPattern(cWQString(KindPattern(dialogKind)), true);
     int32_t firstFile = -1;
@@ -276,6 +280,7 @@ bool cBuildingFileChooser::LoadFolderEntries(cKXWin* window)
         cWQStringList files;
         folderListing->GetFiles(files);
         cWQDirectory::Sort(files);
+        const cListedNameClashes clashes(files);
         for (const cWQString& file : files) {
             cWQPath filePath(file);
             cWQString extension = filePath.GetExtension().Length() > 1 ? filePath.GetExtension().Mid(1, 0xFFFFFFFF)
@@ -287,7 +292,8 @@ bool cBuildingFileChooser::LoadFolderEntries(cKXWin* window)
                 continue;
             if (firstFile < 0)
                 firstFile = list->GetCount();
-            addRow(code, filePath.GetName().Std());
+            const bool whole = clashes.KeepsWholeName(file);
+            addRow(code, whole ? file.Std() : filePath.GetName().Std(), whole);
         }
     }
     if (IsOpenChooserKind(dialogKind))
@@ -401,6 +407,10 @@ bool cBuildingFileChooser::OpenListEntry(cKXWin* window, bool setName)
     }
     const cWQString* selected = EntryAt(list->GetSelection());
     const cWQString entry = selected != nullptr ? *selected : cWQString();
+    const auto wholeNameAt = [this](int32_t row) {
+        return row >= 0 && static_cast<size_t>(row) < mWholeNames.size() && mWholeNames[static_cast<size_t>(row)];
+    };
+    bool wholeName = selected != nullptr && wholeNameAt(list->GetSelection());
     cWQString name;
     field->GetText(name);
     char code = FirstChar(entry);
@@ -427,6 +437,7 @@ bool cBuildingFileChooser::OpenListEntry(cKXWin* window, bool setName)
         if (const cWQString* now = EntryAt(list->GetSelection())) {
             code = FirstChar(*now);
             name = IsFileCode(code) ? fromThird(*now) : cWQString();
+            wholeName = wholeNameAt(list->GetSelection());
         } else {
             name = cWQString();
         }
@@ -442,13 +453,17 @@ bool cBuildingFileChooser::OpenListEntry(cKXWin* window, bool setName)
     field->Release();
 
     SetChildEnabled(window, kChooserOKButtonID, name.Length() != 0);
+    mWholeNamePath = cWQString();
     if (name.Length() != 0) {
         buildingPath = currentFolder;
         if (IsSaveChooserKind(dialogKind))
             name.Trim();
         buildingPath.AppendCString(name.CStr());
         cWQString extension;
-        if (ExtensionOfKind(code, extension)) {
+        // A whole name is the file as spelled, with its own extension.
+        if (wholeName && setName)
+            mWholeNamePath = buildingPath;
+        else if (ExtensionOfKind(code, extension)) {
             buildingPath.AppendCString(".");
             buildingPath.AppendCString(extension.CStr());
         }

@@ -259,10 +259,16 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
     const cWQString landmark(name);
     mOutput.pluginFolder = cWQString(mGameFolder.Std() + "Plugin");
     const cWQString folder(mOutput.pluginFolder.Std() + "\\" + landmark.Std());
-    MakeLandmarkFolder(folder);
     mOutputBase = cWQString(folder.Std() + "\\" + landmark.Std());
     const cWQString datPath(mOutputBase.Std() + ".DAT");
-    if (WQFileExists(datPath)) {
+    // A folder the name finds only as another entry's alias, or that
+    // several entries answer, is no folder of this landmark's: nothing is
+    // written into it, and the .PIN would name a folder the game has not.
+    const plat::eNameReach reach = plat::ReachOfName(folder.View());
+    if (reach == plat::eNameReach::kAlias || reach == plat::eNameReach::kAmbiguous)
+        return kPluginDatExists;
+    MakeLandmarkFolder(folder);
+    if (PluginEntryExists(datPath)) {
         RemoveCreatedOutput();
         return kPluginDatExists;
     }

@@ -1,6 +1,7 @@
 #include "building/files/plugin_records.h"
 
 #include "building/files/segment_record.h"
+#include "foundation/files/directory.h"
 #include "foundation/files/ini_file.h"
 #include "foundation/files/path.h"
 #include "resources/store/db_record.h"
@@ -88,7 +89,7 @@ bool WriteStringRecords(const ConversionJob& job, cKXDBSegment* segment)
 
 bool WritePinFile(const cWQString& path, const ConversionJob& job)
 {
-    if (WQFileExists(path))
+    if (PluginEntryExists(path))
         return false;
     const char* name = job.name.CStr();
     cWQString segmentValue;
@@ -114,4 +115,11 @@ bool WritePinFile(const cWQString& path, const ConversionJob& job)
     if (!ok)
         WQDeleteFile(path);
     return ok;
+}
+
+bool PluginEntryExists(const cWQString& path)
+{
+    // The attributes follow links; a listing shows a link whose target is
+    // missing as itself.
+    return WQFileExists(path) || WQPathMatches(path);
 }

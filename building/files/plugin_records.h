@@ -35,3 +35,7 @@ bool WriteStringRecords(const ConversionJob& job, cKXDBSegment* segment);
 // The key file of eleven CR LF lines. False, the file untouched, when it
 // exists already; false, and no file left behind, when any write fails.
 bool WritePinFile(const cWQString& path, const ConversionJob& job);
+
+// Whether an entry of the path's name is there: a file or a folder, or a
+// link, also one whose target is missing. What is there is not this run's.
+bool PluginEntryExists(const cWQString& path);

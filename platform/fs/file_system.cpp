@@ -20,6 +20,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/fs/host_names.h"
@@ -160,6 +161,293 @@ size_t AfterLastSeparator(std::string_view text)
     return after;
 }
 
+std::string JoinHost(const std::string& folder, std::string_view name)
+{
+    std::string path = folder;
+    if (path.empty() || path.back() != '/')
+        path.push_back('/');
+    path.append(name);
+    return path;
+}
+
+std::string HostParent(const std::string& host)
+{
+    const size_t slash = host.find_last_of('/');
+    if (slash == std::string::npos || slash == 0)
+        return "/";
+    return host.substr(0, slash);
+}
+
+std::string HostName(const std::string& host)
+{
+    const size_t slash = host.find_last_of('/');
+    return slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
+// A name as names compare without regard to case: by the page's letters.
+std::string FoldName(std::string_view name)
+{
+    return TextToUpper(name);
+}
+
+// Names in a folder except "." and "..", in byte order.
+bool ReadHostListing(const std::string& folder, std::vector<std::string>* names)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return FailErrno();
+    names->clear();
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        names->emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    std::sort(names->begin(), names->end());
+    return true;
+}
+
+// One entry of a host folder: its host name, the name the program knows
+// it by (folded for case-blind comparing), and whether that is an alias.
+struct HostEntry {
+    std::string host;
+    std::string name;
+    std::string folded;
+    bool alias = false;
+};
+
+// The entries of a host folder with their program names, in byte order of
+// the host names. A name the page holds is the entry's own; an alias is
+// told apart from every name before it and from every name the page holds,
+// without regard to case, so that each name reaches one entry.
+bool ReadProgramListing(const std::string& folder, std::vector<HostEntry>* entries)
+{
+    std::vector<std::string> names;
+    if (!ReadHostListing(folder, &names))
+        return false;
+    entries->clear();
+    entries->reserve(names.size());
+    std::unordered_set<std::string> taken;
+    for (std::string& host : names) {
+        HostEntry e;
+        e.alias = !HostNameAsProgramName(host, &e.name);
+        if (!e.alias) {
+            e.folded = FoldName(e.name);
+            taken.insert(e.folded);
+        }
+        e.host = std::move(host);
+        entries->push_back(std::move(e));
+    }
+    for (HostEntry& e : *entries) {
+        if (!e.alias)
+            continue;
+        // One of the first taken.size() + 1 forms is free.
+        for (uint32_t clash = 0;; ++clash) {
+            e.name = HostNameAlias(e.host, clash);
+            e.folded = FoldName(e.name);
+            if (taken.insert(e.folded).second)
+                break;
+        }
+    }
+    return true;
+}
+
+// What a name finds in a folder's listing.
+struct Found {
+    eNameReach reach = eNameReach::kMissing;
+    std::string host;  // the entry's host name (kOwn and kAlias)
+};
+
+// The entry a name answers in a listing: the one whose program name folds
+// as the name does; of several such (names the page holds that differ only
+// in case), the one spelled as given, else none: a name two entries could
+// answer is never taken for either.
+Found Match(const std::vector<HostEntry>& entries, std::string_view name, const std::string& folded)
+{
+    Found found;
+    size_t answers = 0;
+    for (const HostEntry& e : entries) {
+        if (e.folded != folded)
+            continue;
+        if (e.name == name)
+            return {e.alias ? eNameReach::kAlias : eNameReach::kOwn, e.host};
+        if (++answers == 1)
+            found = {e.alias ? eNameReach::kAlias : eNameReach::kOwn, e.host};
+    }
+    if (answers > 1)
+        return {eNameReach::kAmbiguous, {}};
+    return found;
+}
+
+// Folder listings by host folder, for names that are not found as spelled:
+// another case, or an alias, and for the names that host entries list
+// under. A hit is checked against the disk before use and a miss reads the
+// folder again, so a listing that went stale costs one read. A listing
+// holds for the code page it was read in.
+class ListingCache {
+public:
+    Found FindStored(const std::string& folder, std::string_view name)
+    {
+        const std::string folded = FoldName(name);
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (const Listing* cached = Cached(folder)) {
+            Found hit = Match(cached->entries, name, folded);
+            struct stat st;
+            if (!hit.host.empty() && ::lstat(JoinHost(folder, hit.host).c_str(), &st) == 0)
+                return hit;
+        }
+        const Listing* listing = Read(folder);
+        return listing != nullptr ? Match(listing->entries, name, folded) : Found{};
+    }
+
+    // The name a host entry of the folder lists under; an entry that is not
+    // there gets the name it would list under alone.
+    std::string NameOf(const std::string& folder, std::string_view host)
+    {
+        std::string name;
+        if (HostNameAsProgramName(host, &name))
+            return name;
+        std::lock_guard<std::mutex> lock(mMutex);
+        const Listing* listing = Cached(folder);
+        const HostEntry* entry = listing != nullptr ? Find(*listing, host) : nullptr;
+        if (entry == nullptr && (listing = Read(folder)) != nullptr)
+            entry = Find(*listing, host);
+        return entry != nullptr ? entry->name : HostNameAlias(host, 0);
+    }
+
+    void Forget(const std::string& folder)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mListings.erase(folder);
+    }
+
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mListings.clear();
+    }
+
+private:
+    static constexpr size_t kCapacity = 256;
+
+    struct Listing {
+        uint32_t page;
+        std::vector<HostEntry> entries;
+    };
+
+    // Caller holds the mutex.
+    const Listing* Cached(const std::string& folder) const
+    {
+        auto it = mListings.find(folder);
+        return it != mListings.end() && it->second.page == GetProcessCodePage() ? &it->second : nullptr;
+    }
+
+    // The folder read again; null (and nothing kept) when it cannot be.
+    // Caller holds the mutex.
+    const Listing* Read(const std::string& folder)
+    {
+        Listing listing{GetProcessCodePage(), {}};
+        if (!ReadProgramListing(folder, &listing.entries)) {
+            mListings.erase(folder);
+            return nullptr;
+        }
+        if (mListings.size() >= kCapacity)
+            mListings.clear();
+        Listing& kept = mListings[folder];
+        kept = std::move(listing);
+        return &kept;
+    }
+
+    static const HostEntry* Find(const Listing& listing, std::string_view host)
+    {
+        const auto it = std::lower_bound(listing.entries.begin(), listing.entries.end(), host,
+                                         [](const HostEntry& e, std::string_view h) { return e.host < h; });
+        return it != listing.entries.end() && it->host == host ? &*it : nullptr;
+    }
+
+    std::mutex mMutex;
+    std::unordered_map<std::string, Listing> mListings;
+};
+
+ListingCache& Cache()
+{
+    static ListingCache* cache = new ListingCache;  // lives to process exit
+    return *cache;
+}
+
+void ForgetParentOf(const std::string& host)
+{
+    Cache().Forget(HostParent(host));
+}
+
+// The host path of a component list: each component as the host spells
+// it, or the entry it answers in its folder's listing; from the first
+// missing one on, the host spelling of the rest. False (kErrorInvalidName)
+// for a missing component that has no host spelling, and
+// (kErrorAccessDenied) for one that several entries answer. lastReach, when
+// given, tells how the last component found its entry.
+bool Resolve(const std::vector<std::string>& components, std::string* hostPath, eNameReach* lastReach = nullptr)
+{
+    std::string host = "/";
+    bool missing = false;
+    eNameReach reach = eNameReach::kOwn;
+    for (const std::string& c : components) {
+        std::string hostName;
+        const bool spelled = ProgramNameToHostName(c, &hostName);
+        if (!missing) {
+            struct stat st;
+            if (spelled && ::lstat(JoinHost(host, hostName).c_str(), &st) == 0) {
+                host = JoinHost(host, hostName);
+                reach = eNameReach::kOwn;
+                continue;
+            }
+            const Found stored = Cache().FindStored(host, c);
+            if (stored.reach == eNameReach::kAmbiguous) {
+                if (lastReach != nullptr)
+                    *lastReach = stored.reach;
+                return Fail(kErrorAccessDenied);
+            }
+            if (!stored.host.empty()) {
+                host = JoinHost(host, stored.host);
+                reach = stored.reach;
+                continue;
+            }
+            missing = true;
+        }
+        if (!spelled)
+            return Fail(kErrorInvalidName);
+        host = JoinHost(host, hostName);
+        reach = eNameReach::kMissing;
+    }
+    if (lastReach != nullptr)
+        *lastReach = reach;
+    *hostPath = std::move(host);
+    return true;
+}
+
+// A host path as program text: each name as its folder lists it, joined by
+// separator (a leading '/' gives a leading separator).
+std::string HostPathText(std::string_view hostPath, char separator)
+{
+    std::string text;
+    std::string folder = "/";
+    size_t start = 0;
+    while (start <= hostPath.size()) {
+        size_t end = hostPath.find('/', start);
+        if (end == std::string_view::npos)
+            end = hostPath.size();
+        if (end > start) {
+            const std::string_view name = hostPath.substr(start, end - start);
+            text += Cache().NameOf(folder, name);
+            folder = JoinHost(folder, name);
+        }
+        if (end < hostPath.size())
+            text.push_back(separator);
+        start = end + 1;
+    }
+    return text;
+}
+
 // The current folder as program names.
 bool HostCurrentComponents(std::vector<std::string>* out)
 {
@@ -168,13 +456,17 @@ bool HostCurrentComponents(std::vector<std::string>* out)
         return FailErrno();
     out->clear();
     std::string_view cwd(buffer);
+    std::string folder = "/";
     size_t start = 0;
     while (start < cwd.size()) {
         size_t end = cwd.find('/', start);
         if (end == std::string_view::npos)
             end = cwd.size();
-        if (end > start)
-            out->push_back(HostNameToProgramName(cwd.substr(start, end - start)));
+        if (end > start) {
+            const std::string_view name = cwd.substr(start, end - start);
+            out->push_back(Cache().NameOf(folder, name));
+            folder = JoinHost(folder, name);
+        }
         start = end + 1;
     }
     return true;
@@ -228,190 +520,6 @@ bool Normalize(std::string_view path, std::vector<std::string>* out, bool wildca
     if (length >= kMaxPath)
         return Fail(kErrorFilenameTooLong);
     *out = std::move(components);
-    return true;
-}
-
-std::string JoinHost(const std::string& folder, std::string_view name)
-{
-    std::string path = folder;
-    if (path.empty() || path.back() != '/')
-        path.push_back('/');
-    path.append(name);
-    return path;
-}
-
-std::string HostParent(const std::string& host)
-{
-    const size_t slash = host.find_last_of('/');
-    if (slash == std::string::npos || slash == 0)
-        return "/";
-    return host.substr(0, slash);
-}
-
-std::string HostName(const std::string& host)
-{
-    const size_t slash = host.find_last_of('/');
-    return slash == std::string::npos ? host : host.substr(slash + 1);
-}
-
-// Upper-cased single-byte letters; double-byte characters as stored.
-std::string FoldName(std::string_view name)
-{
-    std::string folded(name);
-    for (size_t i = 0; i < folded.size();) {
-        const size_t n = CharLength(folded.data(), i, folded.size());
-        if (n == 1)
-            folded[i] = CharToUpper(folded[i]);
-        i += n;
-    }
-    return folded;
-}
-
-// Names in a folder except "." and "..", in byte order.
-bool ReadHostListing(const std::string& folder, std::vector<std::string>* names)
-{
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return FailErrno();
-    names->clear();
-    while (const dirent* entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        names->emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
-    std::sort(names->begin(), names->end());
-    return true;
-}
-
-// One entry of a host folder: its host name and the name the program
-// knows it by.
-struct HostEntry {
-    std::string host;
-    std::string name;
-};
-
-// The entries of a host folder with their program names, in byte order of
-// the host names.
-bool ReadProgramListing(const std::string& folder, std::vector<HostEntry>* entries)
-{
-    std::vector<std::string> names;
-    if (!ReadHostListing(folder, &names))
-        return false;
-    entries->clear();
-    entries->reserve(names.size());
-    for (std::string& host : names) {
-        std::string name = HostNameToProgramName(host);
-        entries->push_back({std::move(host), std::move(name)});
-    }
-    return true;
-}
-
-// Folder listings by host folder, for names that are not found as spelled:
-// another case, or an alias. A hit is checked against the disk before use
-// and a miss reads the folder again, so a listing that went stale costs one
-// read. A listing holds for the code page it was read in.
-class ListingCache {
-public:
-    std::string FindStored(const std::string& folder, std::string_view name)
-    {
-        const std::string folded = FoldName(name);
-        const uint32_t page = GetProcessCodePage();
-        std::lock_guard<std::mutex> lock(mMutex);
-        auto it = mListings.find(folder);
-        if (it != mListings.end() && it->second.page == page) {
-            const std::string hit = Match(it->second.entries, folded);
-            struct stat st;
-            if (!hit.empty() && ::lstat(JoinHost(folder, hit).c_str(), &st) == 0)
-                return hit;
-        }
-        Listing listing{page, {}};
-        if (!ReadProgramListing(folder, &listing.entries)) {
-            if (it != mListings.end())
-                mListings.erase(it);
-            return {};
-        }
-        const std::string hit = Match(listing.entries, folded);
-        if (mListings.size() >= kCapacity)
-            mListings.clear();
-        mListings[folder] = std::move(listing);
-        return hit;
-    }
-
-    void Forget(const std::string& folder)
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mListings.erase(folder);
-    }
-
-    void Clear()
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mListings.clear();
-    }
-
-private:
-    static constexpr size_t kCapacity = 256;
-
-    struct Listing {
-        uint32_t page;
-        std::vector<HostEntry> entries;
-    };
-
-    // The host name of the first entry in byte order whose program name
-    // folds to the same text.
-    static std::string Match(const std::vector<HostEntry>& entries, const std::string& folded)
-    {
-        for (const HostEntry& e : entries)
-            if (e.name.size() == folded.size() && FoldName(e.name) == folded)
-                return e.host;
-        return {};
-    }
-
-    std::mutex mMutex;
-    std::unordered_map<std::string, Listing> mListings;
-};
-
-ListingCache& Cache()
-{
-    static ListingCache* cache = new ListingCache;  // lives to process exit
-    return *cache;
-}
-
-void ForgetParentOf(const std::string& host)
-{
-    Cache().Forget(HostParent(host));
-}
-
-// The host path of a component list: each component as the host spells
-// it, or the entry it names in its folder's listing; from the first
-// missing one on, the host spelling of the rest. False (kErrorInvalidName)
-// for a missing component that has no host spelling.
-bool Resolve(const std::vector<std::string>& components, std::string* hostPath)
-{
-    std::string host = "/";
-    bool missing = false;
-    for (const std::string& c : components) {
-        std::string hostName;
-        const bool spelled = ProgramNameToHostName(c, &hostName);
-        if (!missing) {
-            struct stat st;
-            if (spelled && ::lstat(JoinHost(host, hostName).c_str(), &st) == 0) {
-                host = JoinHost(host, hostName);
-                continue;
-            }
-            const std::string stored = Cache().FindStored(host, c);
-            if (!stored.empty()) {
-                host = JoinHost(host, stored);
-                continue;
-            }
-            missing = true;
-        }
-        if (!spelled)
-            return Fail(kErrorInvalidName);
-        host = JoinHost(host, hostName);
-    }
-    *hostPath = std::move(host);
     return true;
 }
 
@@ -588,6 +696,18 @@ bool MapPath(std::string_view path, std::string* hostPath)
     return Resolve(components, hostPath);
 }
 
+eNameReach ReachOfName(std::string_view path)
+{
+    std::vector<std::string> components;
+    std::string host;
+    eNameReach reach = eNameReach::kMissing;
+    if (!Normalize(path, &components, false) || components.empty())
+        return eNameReach::kMissing;
+    if (!Resolve(components, &host, &reach))
+        return reach == eNameReach::kAmbiguous ? reach : eNameReach::kMissing;
+    return reach;
+}
+
 std::string HostToWindowsPath(std::string_view hostPath)
 {
     // Trailing separators go on the host side: a double-byte character of
@@ -596,7 +716,7 @@ std::string HostToWindowsPath(std::string_view hostPath)
         hostPath.remove_suffix(1);
     if (hostPath.empty())
         return "C:\\";
-    return "C:" + HostPathToProgramText(hostPath, '\\');
+    return "C:" + HostPathText(hostPath, '\\');
 }
 
 std::string DisplayPath(std::string_view path)
@@ -607,7 +727,7 @@ std::string DisplayPath(std::string_view path)
         SetLastError(error);
         return std::string(path);
     }
-    return HostPathToProgramText(host, '/');
+    return HostPathText(host, '/');
 }
 
 void InvalidatePathCache()
@@ -1127,12 +1247,11 @@ FindHandle FindFirstFile(const char* pattern, FindData* data)
         Fail(kErrorPathNotFound);
         return nullptr;
     }
-    std::stable_sort(names.begin(), names.end(), [](const HostEntry& a, const HostEntry& b) {
-        return FoldName(a.name) < FoldName(b.name);
-    });
+    std::stable_sort(names.begin(), names.end(),
+                     [](const HostEntry& a, const HostEntry& b) { return a.folded < b.folded; });
     if (host != "/") {
-        names.insert(names.begin(), HostEntry{"..", ".."});
-        names.insert(names.begin(), HostEntry{".", "."});
+        names.insert(names.begin(), HostEntry{"..", "..", "..", false});
+        names.insert(names.begin(), HostEntry{".", ".", ".", false});
     }
 
     FindObject* find = new FindObject;

@@ -5,7 +5,8 @@
 // Every path given here is Windows text: both '\' and '/' separate, the one
 // drive "C:" is the host root '/', a path starting with a separator lies on
 // C:, and a component that does not exist as spelled is matched to an
-// existing entry without regard to case. Wildcards follow the Windows rules
+// existing entry without regard to case, by the code page's letters; one
+// that several entries answer so is matched to none of them. Wildcards follow the Windows rules
 // ('*' and '?', "*.*" also matches names without a dot), case-insensitive.
 //
 // Path text is in the process code page; host names are UTF-8. Each name
@@ -229,6 +230,13 @@ uint32_t GetTempFileName(const char* folder, const char* prefix, uint32_t unique
 // other drives (kErrorPathNotFound), network paths (kErrorBadNetPath) and
 // empty or over-long text.
 bool MapPath(std::string_view path, std::string* hostPath);
+// How the last name of a path finds its entry: none answers it (or the
+// path cannot be mapped); the entry of that name, as spelled or in another
+// case; an entry the page cannot spell, through its alias; or none, since
+// several entries answer it in other cases (a path through such a name
+// maps to nothing: kErrorAccessDenied).
+enum class eNameReach : uint8_t { kMissing, kOwn, kAlias, kAmbiguous };
+eNameReach ReachOfName(std::string_view path);
 // Windows text for a host path: "C:" followed by the path with '\', each
 // name in the code page or as its alias.
 std::string HostToWindowsPath(std::string_view hostPath);

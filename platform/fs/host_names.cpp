@@ -53,7 +53,9 @@ uint32_t NameHash(std::string_view bytes)
     return hash;
 }
 
-std::string Alias(std::string_view host)
+}  // namespace
+
+std::string HostNameAlias(std::string_view host, uint32_t clash)
 {
     std::string alias;
     size_t extension = std::string::npos;
@@ -69,13 +71,23 @@ std::string Alias(std::string_view host)
         }
         i += n != 0 ? n : 1;
     }
-    char tag[16];
-    std::snprintf(tag, sizeof tag, "~%08X", NameHash(host));
+    char tag[32];
+    if (clash == 0)
+        std::snprintf(tag, sizeof tag, "~%08X", NameHash(host));
+    else
+        std::snprintf(tag, sizeof tag, "~%08X~%u", NameHash(host), clash + 1);
     alias.insert(extension == std::string::npos ? alias.size() : extension, tag);
     return alias;
 }
 
-}  // namespace
+bool HostNameAsProgramName(std::string_view hostName, std::string* name)
+{
+    if (hostName == "." || hostName == "..") {
+        name->assign(hostName);
+        return true;
+    }
+    return ExactProgramName(hostName, name);
+}
 
 bool IsInvalidNameByte(uint8_t c)
 {
@@ -84,12 +96,10 @@ bool IsInvalidNameByte(uint8_t c)
 
 std::string HostNameToProgramName(std::string_view hostName)
 {
-    if (hostName == "." || hostName == "..")
-        return std::string(hostName);
     std::string name;
-    if (ExactProgramName(hostName, &name))
+    if (HostNameAsProgramName(hostName, &name))
         return name;
-    return Alias(hostName);
+    return HostNameAlias(hostName, 0);
 }
 
 bool ProgramNameToHostName(std::string_view name, std::string* hostName)
@@ -99,23 +109,6 @@ bool ProgramNameToHostName(std::string_view name, std::string* hostName)
         return true;
     }
     return CodePageToUtf8Exact(name, hostName);
-}
-
-std::string HostPathToProgramText(std::string_view hostPath, char separator)
-{
-    std::string text;
-    size_t start = 0;
-    while (start <= hostPath.size()) {
-        size_t end = hostPath.find('/', start);
-        if (end == std::string_view::npos)
-            end = hostPath.size();
-        if (end > start)
-            text += HostNameToProgramName(hostPath.substr(start, end - start));
-        if (end < hostPath.size())
-            text.push_back(separator);
-        start = end + 1;
-    }
-    return text;
 }
 
 }  // namespace plat

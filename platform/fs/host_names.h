@@ -9,7 +9,10 @@
 // digits of a hash of its host bytes before the extension, so "Москва.bld"
 // lists as "______~0A1B2C3D.bld" in page 1252. An alias is found again
 // through the folder's listing, so every entry stays reachable under the
-// name it listed with and nothing is written under a changed name.
+// name it listed with and nothing is written under a changed name. Within
+// a folder an alias is told apart from every other name there, without
+// regard to case: on a clash (another entry's name, or another alias of
+// the same hash) it gains '~' and a number, "______~0A1B2C3D~2.bld".
 
 #include <cstdint>
 #include <string>
@@ -20,13 +23,17 @@ namespace plat {
 // Bytes that Windows refuses in a file name (controls and <>:"|?*).
 bool IsInvalidNameByte(uint8_t c);
 
-// The name a listing gives for a host entry name.
+// The code-page spelling of a host name that the page holds as it is;
+// false when the name lists under an alias.
+bool HostNameAsProgramName(std::string_view hostName, std::string* name);
+// The alias of a host name; clash 0 is the first, each higher one the next
+// told-apart form.
+std::string HostNameAlias(std::string_view hostName, uint32_t clash);
+// The name a host entry name lists under when nothing in its folder
+// clashes with it.
 std::string HostNameToProgramName(std::string_view hostName);
 // The host spelling of a program name; false when the name has a byte or
 // sequence that the page has no character for.
 bool ProgramNameToHostName(std::string_view name, std::string* hostName);
-// A host path as program text: each component by HostNameToProgramName,
-// joined by separator (a leading '/' gives a leading separator).
-std::string HostPathToProgramText(std::string_view hostPath, char separator);
 
 }  // namespace plat

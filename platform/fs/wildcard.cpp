@@ -26,14 +26,14 @@ struct PatternChar {
     uint16_t ch;  // Literal: the folded character
 };
 
-// One character as a number: single bytes folded to upper case, double-byte
-// characters as they are (their trail byte keeps its case).
+// One character as a number, folded to upper case by the page's letters.
 uint16_t NextChar(std::string_view text, size_t& i)
 {
     const size_t n = CharLength(text.data(), i, text.size());
     uint16_t c;
     if (n == 2)
-        c = static_cast<uint16_t>((static_cast<uint8_t>(text[i]) << 8) | static_cast<uint8_t>(text[i + 1]));
+        c = DoubleByteCharToUpper(
+            static_cast<uint16_t>((static_cast<uint8_t>(text[i]) << 8) | static_cast<uint8_t>(text[i + 1])));
     else
         c = static_cast<uint8_t>(CharToUpper(text[i]));
     i += n;

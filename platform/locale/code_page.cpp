@@ -87,16 +87,6 @@ bool IsTextOfCodePage(std::string_view text, uint32_t codePage)
     return true;
 }
 
-char CharToUpper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-char CharToLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace plat
 
 namespace plat {

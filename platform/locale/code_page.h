@@ -1,11 +1,13 @@
 #pragma once
 // The process code page as far as text handling needs it: which bytes lead
-// a double-byte character, and letter case of single-byte characters.
+// a double-byte character, and letter case.
 //
 // The default is 1252 (no lead bytes). The double-byte pages 932, 936, 949
 // and 950 have their lead-byte ranges; every other page is single-byte.
-// Letter case is that of ASCII only: bytes from 0x80 up keep their case,
-// and the trail byte of a double-byte character is never changed.
+// Letter case is the page's own, as a case-blind file system folds names
+// (platform/locale/letter_case.cpp): A-Z in every page, the accented,
+// Greek and Cyrillic letters of the single-byte pages, and the full-width
+// (and Greek and Cyrillic) letters of the double-byte ones.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,8 +34,15 @@ size_t CharLength(const char* text, size_t i, size_t n);
 // conversion table turns into a host character.
 bool IsTextOfCodePage(std::string_view text, uint32_t codePage);
 
+// A single-byte character in the other case; in a double-byte page only
+// A-Z and a-z change (a byte from 0x80 up leads a character or has no case
+// there), and a trail byte is never to be passed.
 char CharToUpper(char c);
 char CharToLower(char c);
+// A double-byte character (lead byte << 8 | trail byte) in upper case.
+uint16_t DoubleByteCharToUpper(uint16_t c);
+// The text with every character, single- or double-byte, in upper case.
+std::string TextToUpper(std::string_view text);
 
 // UTF-8 text (typed characters of the host) in the process code page:
 // one byte a character, two for a double-byte character. Characters the

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/debug_output.h"
+#include "platform/fs/file_system.h"
 #include "platform/fs/host_names.h"
 #include "platform/locale/code_page.h"
 
@@ -249,6 +250,16 @@ std::string RegistryTextToCodePage(std::string_view text)
 
 std::string RegistryPathToCodePage(std::string_view text)
 {
+    if (!text.empty() && text.front() == '/') {
+        // A Linux path: the program's path text on drive C:.
+        if (IsHostText(text))
+            return HostToWindowsPath(text);
+        std::string converted = "C:" + std::string(text);
+        for (char& c : converted)
+            if (c == '/')
+                c = '\\';  // no trail byte of a two-byte page is a slash
+        return converted;
+    }
     if (!IsHostText(text))
         return std::string(text);
     std::string converted;

@@ -51,7 +51,8 @@ bool ReadRegistryValue(std::string_view hive, std::string_view key_path, std::st
 std::string RegistryTextToCodePage(std::string_view text);
 // The same for a path ('/' and '\' separate names): a name the page cannot
 // hold becomes the alias a listing of its folder gives it, which finds the
-// host entry again (platform/fs/host_names.h).
+// host entry again (platform/fs/host_names.h). A Linux path ("/home/x")
+// becomes the program's path text on drive C: ("C:\home\x").
 std::string RegistryPathToCodePage(std::string_view text);
 
 } // namespace plat

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -439,6 +440,33 @@ TEST_F(ConverterSaveTest, EachFailureCodeIsReportedAndOnlyWhatTheConversionMadeI
          },
          "The landmark 'Old' already exists.  Please enter a different building name.", true,
          [this] { EXPECT_EQ(ReadFile(Plugin("Old/Old.DAT")), "old bytes"); }},
+        {"2: the folder of the name is another's, found through its alias", "plain_class1", "_~2A328B4C",
+         [this] { fs::create_directories(Plugin("\xE0\xB8\x81")); },
+         "The landmark '_~2A328B4C' already exists.  Please enter a different building name.", true,
+         [this] {
+             EXPECT_EQ(HostEntries(Plugin("")), std::set<std::string>{"\xE0\xB8\x81"});
+             EXPECT_TRUE(HostEntries(Plugin("\xE0\xB8\x81")).empty());
+         }},
+        {"2: the name in another case of the page's letters", "plain_class1", "CAF\xC9",
+         [this] {
+             fs::create_directories(Plugin("Caf\xC3\xA9"));
+             std::ofstream(Plugin("Caf\xC3\xA9/Caf\xC3\xA9.DAT")) << "old bytes";
+         },
+         "The landmark 'CAF\xC9' already exists.  Please enter a different building name.", true,
+         [this] {
+             EXPECT_EQ(HostEntries(Plugin("")), std::set<std::string>{"Caf\xC3\xA9"});
+             EXPECT_EQ(ReadFile(Plugin("Caf\xC3\xA9/Caf\xC3\xA9.DAT")), "old bytes");
+         }},
+        {"2: the .DAT is a link to a missing file", "plain_class1", "Linked",
+         [this] {
+             fs::create_directories(Plugin("Linked"));
+             fs::create_symlink("gone.DAT", Plugin("Linked/Linked.DAT"));
+         },
+         "The landmark 'Linked' already exists.  Please enter a different building name.", true,
+         [this] {
+             EXPECT_TRUE(fs::is_symlink(Plugin("Linked/Linked.DAT")));
+             EXPECT_EQ(HostEntries(Plugin("Linked")), std::set<std::string>{"Linked.DAT"});
+         }},
         // With the host's reason: the landmark's folder cannot be made in
         // a file.
         {"4: the .DAT cannot be made", "plain_class1", "Nowhere",
@@ -454,6 +482,17 @@ TEST_F(ConverterSaveTest, EachFailureCodeIsReportedAndOnlyWhatTheConversionMadeI
          [this] {
              EXPECT_EQ(ReadFile(Plugin("Pinned/Pinned.PIN")), "old key file");
              EXPECT_FALSE(fs::exists(Plugin("Pinned/Pinned.DAT")));
+         }},
+        {"5: the .PIN is a link to a missing file", "plain_class1", "PL",
+         [this] {
+             fs::create_directories(Plugin("PL"));
+             fs::create_symlink("gone.PIN", Plugin("PL/PL.PIN"));
+         },
+         "Please ensure that the file " + Plugin("PL/PL.PIN") + " does not exist or is in use.", true,
+         [this] {
+             EXPECT_TRUE(fs::is_symlink(Plugin("PL/PL.PIN")));
+             EXPECT_EQ(fs::read_symlink(Plugin("PL/PL.PIN")), "gone.PIN");
+             EXPECT_EQ(HostEntries(Plugin("PL")), std::set<std::string>{"PL.PIN"});
          }},
     };
     for (const Case& c : cases) {
@@ -573,6 +612,77 @@ TEST_F(ConverterSaveTest, NamesAreUtf8OnTheHostAndInTheCodePageInside)
         EXPECT_TRUE(ReadFile(Plugin("Landmark/Landmark.DAT")) == expected);
     }
     fs::remove_all(Plugin(""));
+}
+
+// Folders where names clash once aliases and case count: a textured and a
+// plain building side by side. Every row converts the file it was listed
+// for, and the two rows convert the two files.
+TEST_F(ConverterSaveTest, EachRowConvertsTheFileItWasListedFor)
+{
+    struct Case {
+        const char* what;
+        std::string textured, plain;  // host names
+    };
+    const Case cases[] = {
+        {"an alias and a real file of its name in another case", "\xE0\xB8\x81.bld", "_~540df3ac.bld"},
+        {"an alias and a real file of its very name", "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 2.bld",
+         "______ 2~51186CC7.bld"},
+        {"two names of one hash", "\xE0\xB8\x85\xE0\xB8\x9E\xE0\xB8\x8C\xE0\xB8\x97.bld",
+         "\xE0\xB8\x89\xE0\xB8\x96\xE0\xB8\x9A\xE0\xB8\x81.bld"},
+        {"one name with its extension in two cases", "ext.bld", "ext.BLD"},
+    };
+    // What each building converts to when the core is given its own path.
+    std::map<std::string, std::string> dats;
+    for (const char* source : {"textured_class1", "plain_class1"}) {
+        fs::remove_all(Plugin(""));
+        ASSERT_EQ(GetConverterCore().WritePlugin(cWQString(Windows(std::string("Buildings\\") + source + ".bld")),
+                                                 cWQString("Landmark"), cWQString("")),
+                  kPluginWritten);
+        dats[source] = ReadFile(Plugin("Landmark/Landmark.DAT"));
+    }
+    ASSERT_NE(dats["textured_class1"], dats["plain_class1"]);
+    ASSERT_TRUE(mController->LoadFolderEntries(mDialog));
+    const std::vector<std::string> before = ListItems();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const struct cRemoved {
+            std::vector<std::string> hosts;
+            ~cRemoved()
+            {
+                for (const std::string& host : hosts)
+                    fs::remove(host);
+            }
+        } removed{{Host("Buildings/" + c.textured), Host("Buildings/" + c.plain)}};
+        fs::copy_file(Host("Buildings/textured_class1.bld"), Host("Buildings/" + c.textured));
+        fs::copy_file(Host("Buildings/plain_class1.bld"), Host("Buildings/" + c.plain));
+        ASSERT_TRUE(mController->LoadFolderEntries(mDialog));
+        const std::vector<std::string> items = ListItems();
+        std::vector<int32_t> rows;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (std::find(before.begin(), before.end(), items[i]) == before.end())
+                rows.push_back(static_cast<int32_t>(i));
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_NE(items[static_cast<size_t>(rows[0])], items[static_cast<size_t>(rows[1])]);
+        std::set<std::string> converted;
+        for (int32_t row : rows) {
+            SCOPED_TRACE(items[static_cast<size_t>(row)]);
+            fs::remove_all(Plugin(""));
+            mDialog->Show();
+            Boxes().clear();
+            Select(row);
+            Type(kLandmarkNameFieldID, "Landmark");
+            ASSERT_TRUE(SaveEnabled());
+            Answer({plat::kIdOk, plat::kIdYes});
+            EXPECT_TRUE(Click());
+            ASSERT_EQ(Boxes().size(), 2u);
+            EXPECT_EQ(Boxes()[1].caption, "Conversion successful!");
+            const std::string dat = ReadFile(Plugin("Landmark/Landmark.DAT"));
+            converted.insert(dat == dats["textured_class1"] ? "textured" : dat == dats["plain_class1"] ? "plain" : "?");
+        }
+        EXPECT_EQ(converted, (std::set<std::string>{"textured", "plain"}));
+    }
+    fs::remove_all(Plugin(""));
+    ASSERT_TRUE(mController->LoadFolderEntries(mDialog));
 }
 
 TEST_F(ConverterSaveTest, TheExitIdsEndTheDialogAndUnknownIdsAreNotHandled)

@@ -295,6 +295,24 @@ protected:
         return mX->WaitForShot([](const cXwdPicture& p) { return BoxButtons(p).empty(); }, 15s);
     }
     // What the program printed, for failure messages.
+    // Saves the building selected now under the landmark name through the
+    // dialog: the name typed (then the keys named by their X key names, for
+    // letters beyond ASCII), Save clicked, the confirmation's OK. The
+    // buttons of the box that follows with that many (none when none showed).
+    std::vector<std::pair<int, int>> SaveSelected(const std::string& name, size_t buttons,
+                                                  const std::string& keys = {})
+    {
+        TypeLandmarkName(name);
+        if (!keys.empty() && !mX->Xdo("key " + keys))
+            return {};
+        std::vector<uint8_t> confirmation;
+        if (!mX->Click(kSaveX, kSaveY))
+            return {};
+        const auto confirm = WaitForBox(2, {}, &confirmation);
+        if (confirm.size() != 2 || !mX->Click(confirm[0].first, confirm[0].second) || !mX->Xdo(kPointerAside))
+            return {};
+        return WaitForBox(buttons, confirmation, nullptr, 60s);
+    }
     std::string Log(const char* file = "program.log") const
     {
         std::ifstream in(mFolder.Host(file));

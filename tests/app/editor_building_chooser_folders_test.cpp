@@ -7,6 +7,7 @@
 
 #include "app/editor/building_chooser.h"
 
+#include "platform/fs/file_system.h"
 #include "tests/app/editor_building_chooser_fixture.h"
 #include "tests/support/scoped_code_page.h"
 #include "windows/controls/win_combo_box.h"
@@ -231,6 +232,45 @@ TEST_F(BuildingChooserFoldersTest, ActivatingAFileRunsOK)
     // Not a building: nothing loads, but the folder is kept.
     EXPECT_EQ(gLastBuildingFolder.Std(), Tree());
     EXPECT_EQ(TakeCommands().size(), 1u);
+}
+
+// Beside "ext.bld", "ext.BLD" keeps its whole name in its row: the name
+// and the kind's extension would reach the other file. Each row, chosen and
+// confirmed, names its own file.
+TEST_F(BuildingChooserFoldersTest, EachRowNamesItsOwnFileWhereNamesDifferOnlyInCase)
+{
+    mFolder.Write("Tree/ext.bld", "lower");
+    mFolder.Write("Tree/ext.BLD", "upper");
+    const struct {
+        std::string row, host;
+    } cases[] = {{"ext", "Tree/ext.bld"}, {"ext.BLD", "Tree/ext.BLD"}, {"X", "Tree/X.BLD"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        ListenFor({0x63CC69B9});
+        int32_t row = -1;
+        RunDialog(kOpenBuildingChooserKind, {[&](cKXWin* w) {
+                      row = RowOf(kEntryBuilding, c.row);
+                      Activate(w, row);
+                  }});
+        ASSERT_GE(row, 0);
+        std::string host;
+        ASSERT_TRUE(plat::MapPath(mChooser->GetBuildingPath().View(), &host)) << mChooser->GetBuildingPath().Std();
+        EXPECT_EQ(host, mFolder.Host(c.host));
+        TakeCommands();
+    }
+}
+
+// The typed name is matched to the rows by the code page's letters.
+TEST_F(BuildingChooserFoldersTest, AnOpenKindAcceptsAListedNameInAnotherCaseOfThePagesLetters)
+{
+    mFolder.Write("Tree/Caf\xC3\xA9.bld", "not a building");
+    cKXWin* w = OpenDialog(kOpenBuildingChooserKind);
+    ASSERT_GE(RowOf(kEntryBuilding, "Caf\xE9"), 0);
+    for (const char* typed : {"CAF\xC9", "caf\xE9"}) {
+        mChooser->SetChildEnabled(w, kChooserOKButtonID, false);
+        TypeName(w, typed);
+        EXPECT_TRUE(OKEnabled(w)) << typed;
+    }
 }
 
 TEST_F(BuildingChooserFoldersTest, TheStartFolderFallsBackToFoldersThatExist)

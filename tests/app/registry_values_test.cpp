@@ -7,6 +7,7 @@
 
 #include "app/registry_values.h"
 #include "foundation/files/directory.h"
+#include "foundation/files/path.h"
 #include "foundation/text/locale_mgr.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/host_names.h"
@@ -86,6 +87,25 @@ TEST_F(RegistryValuesTest, AnInstalledPathInUtf8IsTheHostsFolder)
     cWQString text;
     ASSERT_TRUE(ReadRegistryString("HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostrelle\\Quarn\\Civoran\\Text", text));
     EXPECT_EQ(text.Std(), "Caf\xE9 \x80 ?");
+}
+
+// A folder whose alias another entry of its folder holds as its real name
+// is reached as its folder lists it, not as the other entry.
+TEST_F(RegistryValuesTest, AnInstalledPathReachesItsOwnFolderBesideOneNamedLikeItsAlias)
+{
+    travonel_test::cScopedCodePage page(1252);
+    const std::string moscow = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";
+    mFolder.MakeFolder(moscow + "/Civoran");
+    mFolder.Write(moscow + "/Civoran/orbz.ini", "[Options]\r\n");
+    mFolder.MakeFolder(plat::HostNameToProgramName(moscow) + "/Civoran");
+    plat::InvalidatePathCache();
+    WriteGameKey("InstalledPath = REG_SZ:" + mFolder.Host(moscow + "/Civoran") + "\n");
+    cWQString folder;
+    ReadInstalledPath(folder);
+    std::string host;
+    ASSERT_TRUE(plat::MapPath(folder.Std(), &host)) << folder.Std();
+    EXPECT_EQ(host, mFolder.Host(moscow + "/Civoran"));
+    EXPECT_TRUE(WQFileExists(cWQString(folder.Std() + "\\orbz.ini")));
 }
 
 TEST_F(RegistryValuesTest, BadNamesAndMissingValuesFailAndChangeNothing)

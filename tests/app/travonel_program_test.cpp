@@ -5,7 +5,9 @@
 // Then the program driven by real X input, its picture read from the X
 // server: the notice's close, clicks, keys and hover, the saving of a
 // landmark and the failure of an unreadable building (or of one whose
-// texture list lost the textures its faces wear).
+// texture list lost the textures its faces wear), rows of names that clash
+// once aliases and case count, and landmark names that are there already
+// under an alias, in other capitals or as a link to nothing.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -21,6 +23,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -302,6 +305,125 @@ TEST_F(TravonelXInput, CancelOnTheConfirmationWritesNothingAndEscapeEndsTheProgr
     EXPECT_TRUE(PluginEmpty());
 }
 
+
+// Folders whose names clash once aliases and case count, as a Linux user
+// may have them: a textured building of plot class 2 and a plain one of
+// class 1 side by side, first in the list. Each row, clicked and saved,
+// converts its own file: the textured one's landmark is the larger.
+TEST_F(TravonelXInput, EachRowConvertsTheFileItWasListedFor)
+{
+    struct Case {
+        const char* what;
+        std::string first, second;  // host names of the two rows, in list order
+        bool firstTextured;
+    };
+    const Case cases[] = {
+        {"an alias and a real file of its name in another case", "\xE0\xB8\x81.bld", "_~540df3ac.bld", true},
+        {"an alias and a real file of its very name", "______~0530D965.bld",
+         "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0.bld", false},
+        {"two names of one hash", "\xE0\xB8\x85\xE0\xB8\x9E\xE0\xB8\x8C\xE0\xB8\x97.bld",
+         "\xE0\xB8\x89\xE0\xB8\x96\xE0\xB8\x9A\xE0\xB8\x81.bld", true},
+        {"one name with its extension in two cases", "Ext.BLD", "Ext.bld", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Plugin(""));
+        const std::string textured = mLayout.buildingsFolder + "/" + (c.firstTextured ? c.first : c.second);
+        const std::string plain = mLayout.buildingsFolder + "/" + (c.firstTextured ? c.second : c.first);
+        std::filesystem::copy_file(mLayout.buildingsFolder + "/textured_class2.bld", textured);
+        std::filesystem::copy_file(mLayout.buildingsFolder + "/plain_class1.bld", plain);
+        ASSERT_TRUE(StartWithoutNotice()) << Log();
+        cXwdPicture shot = mX->Shot();
+        const int first = ListSelection(shot);
+        const int row = HighlightHeight(shot, 640, first);
+        ASSERT_GT(row, 8);
+        std::vector<std::vector<uint8_t>> previews;
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            const int top = first + k * row;
+            ASSERT_TRUE(mX->Click(520, top + row / 2));
+            ASSERT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return ListSelection(p) == top; }, 10s, &shot));
+            previews.push_back(Preview(shot));
+            const auto success = SaveSelected("Row" + std::to_string(k), 2);
+            ASSERT_EQ(success.size(), 2u) << "no success question\n" << Log();
+            ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another building
+            ASSERT_TRUE(BoxGone());
+        }
+        ASSERT_TRUE(mX->Xdo("key Escape"));
+        EXPECT_EQ(ExitStatus(), 0) << Log();
+        EXPECT_NE(previews[0], previews[1]) << "both rows show one building";
+        const auto size = [&](int k) {
+            std::error_code ec;
+            const auto n = std::filesystem::file_size(Plugin("Row" + std::to_string(k) + "/Row" + std::to_string(k) + ".DAT"), ec);
+            return ec ? 0 : n;
+        };
+        ASSERT_GT(size(0), 0u);
+        ASSERT_GT(size(1), 0u);
+        if (c.firstTextured) {
+            EXPECT_GT(size(0), size(1));
+        } else {
+            EXPECT_LT(size(0), size(1));
+        }
+        std::filesystem::remove(textured);
+        std::filesystem::remove(plain);
+    }
+    std::filesystem::remove_all(Plugin(""));
+}
+
+// The landmark's folder and files are found as the game's file system
+// would find them, and nothing that is there is taken for this run's: a
+// folder that is another entry's under its alias, the same name in other
+// capitals, a key file that is a link to nothing. Each gives its failure
+// box; what was there stays, and nothing is added.
+TEST_F(TravonelXInput, ALandmarkOfANameThatIsThereAlreadyFailsAndLeavesWhatIsThere)
+{
+    const std::string kExists = "' already exists.  Please enter a different building name.";
+    const std::string aliasText = "The landmark '_~2A328B4C" + kExists;
+    const std::string capitalsText = "The landmark 'CAF\xC9" + kExists;
+    const std::string linkText = "Please ensure that the file " + Plugin("PL/PL.PIN") + " does not exist or is in use.";
+    const std::vector<ShownBox> expected = FailureBoxesOf({aliasText, capitalsText, linkText});
+    ASSERT_EQ(expected.size(), 3u) << "the driven program did not show its boxes\n" << Log("boxes.log");
+
+    std::filesystem::create_directories(Plugin("\xE0\xB8\x81"));
+    std::filesystem::create_directories(Plugin("PL"));
+    std::filesystem::create_symlink("gone.PIN", Plugin("PL/PL.PIN"));
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    // "Café" first, a landmark of its own.
+    const auto success = SaveSelected("Caf", 2, "eacute");
+    ASSERT_EQ(success.size(), 2u) << "no success question\n" << Log();
+    ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes
+    ASSERT_TRUE(BoxGone());
+    ASSERT_TRUE(std::filesystem::exists(Plugin("Caf\xC3\xA9/Caf\xC3\xA9.DAT")));
+
+    const struct {
+        const char* typed;
+        const char* keys;
+        const ShownBox& box;
+    } cases[] = {{"_~2A328B4C", "", expected[0]}, {"CAF", "shift+eacute", expected[1]}, {"PL", "", expected[2]}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto failure = SaveSelected(c.typed, 1, c.keys);
+        ASSERT_EQ(failure.size(), 1u) << "no failure box\n" << Log();
+        EXPECT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return AreaOf(p, c.box.area) == c.box.picture; }, 10s))
+            << "the failure box does not show the text of its cause";
+        ASSERT_TRUE(mX->Click(failure[0].first, failure[0].second));
+        ASSERT_TRUE(BoxGone());
+    }
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+
+    std::set<std::string> entries;
+    for (const auto& e : std::filesystem::directory_iterator(Plugin("")))
+        entries.insert(e.path().filename().string());
+    EXPECT_EQ(entries, (std::set<std::string>{"\xE0\xB8\x81", "Caf\xC3\xA9", "PL"}));
+    EXPECT_TRUE(std::filesystem::is_empty(Plugin("\xE0\xB8\x81")));
+    EXPECT_TRUE(std::filesystem::is_symlink(Plugin("PL/PL.PIN")));
+    EXPECT_EQ(std::filesystem::read_symlink(Plugin("PL/PL.PIN")), "gone.PIN");
+    std::set<std::string> pl;
+    for (const auto& e : std::filesystem::directory_iterator(Plugin("PL")))
+        pl.insert(e.path().filename().string());
+    EXPECT_EQ(pl, std::set<std::string>{"PL.PIN"});
+}
 
 // Where the picture shows on the screen, exactly: its top left, or false.
 bool FindPicture(const cXwdPicture& screen, const plat::host::MessageBoxPicture& box, int* left, int* top)

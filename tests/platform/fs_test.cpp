@@ -131,12 +131,13 @@ TEST_F(FileSystemTest, CaseInsensitiveLookupFollowsChangesOnDisk)
     // A new entry is found although the folder's listing is cached.
     mTemp.Write("Extra.Bin", "2");
     EXPECT_EQ(Mapped("EXTRA.BIN"), mTemp.Host("Extra.Bin"));
-    // The exact spelling wins; among other spellings the first in byte order.
+    // The exact spelling wins; a spelling that two entries answer in other
+    // cases reaches neither.
     mTemp.Write("a.txt", "3");
     mTemp.Write("A.TXT", "4");
     EXPECT_EQ(Mapped("a.txt"), mTemp.Host("a.txt"));
     EXPECT_EQ(Mapped("A.TXT"), mTemp.Host("A.TXT"));
-    EXPECT_EQ(Mapped("a.TXT"), mTemp.Host("A.TXT"));
+    EXPECT_EQ(Mapped("a.TXT"), "<fail 5>");
     // Our own creation is seen at once.
     FileHandle f = CreateFile("new.Bin", kAccessWrite, 0, kCreateNew, 0);
     ASSERT_NE(f, kInvalidFileHandle);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -254,6 +255,174 @@ TEST(HostNames, AliasesOfNamesThatDifferOnlyInBytesDiffer)
     for (const std::string& name : names)
         contents.insert(ReadAll(name));
     EXPECT_EQ(contents, (std::set<std::string>{"latin", "other"}));
+}
+
+// Folders whose entries' names clash once aliases and case are taken into
+// account: every listed name is one of its own, without regard to case, and
+// reaches the entry it was listed for.
+struct FolderCase {
+    const char* what;
+    uint32_t codePage;
+    std::vector<std::string> hosts;
+    // Names looked up that no entry may be taken for: two answer them.
+    std::vector<std::string> ambiguous = {};
+};
+
+const FolderCase kFolders[] = {
+    {"an alias and a real file of its name in another case", 1252, {"\xE0\xB8\x81.bld", "_~540df3ac.bld"}},
+    {"an alias and a real file of its very name", 1252,
+     {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0.bld", "______~0530D965.bld"}},
+    {"two names of one hash", 1252,
+     {"\xE0\xB8\x85\xE0\xB8\x9E\xE0\xB8\x8C\xE0\xB8\x97.bld", "\xE0\xB8\x89\xE0\xB8\x96\xE0\xB8\x9A\xE0\xB8\x81.bld"}},
+    {"two names of one hash beside the first one's alias", 1252,
+     {"\xE0\xB8\x85\xE0\xB8\x9E\xE0\xB8\x8C\xE0\xB8\x97.bld", "\xE0\xB8\x89\xE0\xB8\x96\xE0\xB8\x9A\xE0\xB8\x81.bld",
+      "____~380480C3.bld"}},
+    {"one name with its extension in two cases", 1252, {"ext.bld", "ext.BLD"}, {"EXT.bld", "ext.Bld"}},
+    {"accented capitals in two spellings", 1252, {"Caf\xC3\xA9", "CAF\xC3\x89"}, {"caf\xC9", "CAF\xE9"}},
+    {"Cyrillic in two cases in 1251", 1251, {"\xD0\xB4\xD0\xBE\xD0\xBC", "\xD0\x94\xD0\x9E\xD0\x9C"}, {"\xC4\xEE\xEC"}},
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class HostFolderTest : public testing::TestWithParam<FolderCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mTemp.Ok());
+        SetProcessCodePage(GetParam().codePage);
+    }
+    void TearDown() override { SetProcessCodePage(1252); }
+    cTestTempFolder mTemp;
+};
+
+TEST_P(HostFolderTest, EveryListedNameReachesItsOwnEntry)
+{
+    const FolderCase& c = GetParam();
+    mTemp.MakeFolder("d");
+    for (const std::string& host : c.hosts)
+        mTemp.Write("d/" + host, host);
+    std::vector<std::string> listed;
+    FindData data;
+    FindHandle find = FindFirstFile("d\\*", &data);
+    ASSERT_NE(find, nullptr);
+    do
+        if (data.name != "." && data.name != "..")
+            listed.push_back(data.name);
+    while (FindNextFile(find, &data));
+    FindClose(find);
+    ASSERT_EQ(listed.size(), c.hosts.size());
+    std::set<std::string> read;
+    std::set<std::string> distinct;
+    for (const std::string& name : listed) {
+        SCOPED_TRACE(name);
+        const std::string contents = ReadAll("d\\" + name);
+        read.insert(contents);
+        EXPECT_EQ(DisplayPath(mTemp.Windows("d\\" + name)), mTemp.Host() + "/d/" + name);
+        // An alias reaches its entry in another case too, as every name.
+        if (name.find('~') != std::string::npos) {
+            distinct.insert(TextToUpper(name));
+            std::string lower = name;
+            for (char& ch : lower)
+                ch = CharToLower(ch);
+            EXPECT_EQ(ReadAll("d\\" + lower), contents);
+        }
+    }
+    // Each entry read once: no two names reach one entry.
+    EXPECT_EQ(read, std::set<std::string>(c.hosts.begin(), c.hosts.end()));
+    for (const std::string& name : c.ambiguous) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadAll("d\\" + name), "<fail " + std::to_string(kErrorAccessDenied) + ">");
+        EXPECT_EQ(GetFileAttributes(("d\\" + name).c_str()), kInvalidFileAttributes);
+        EXPECT_FALSE(WriteAll("d\\" + name, kCreateAlways, "x"));
+        EXPECT_EQ(ReachOfName("d\\" + name), eNameReach::kAmbiguous);
+    }
+    // Nothing was added or changed.
+    EXPECT_EQ(HostEntries(mTemp, "d"), std::set<std::string>(c.hosts.begin(), c.hosts.end()));
+    for (const std::string& host : c.hosts)
+        EXPECT_EQ(mTemp.Read("d/" + host), host);
+}
+
+TEST_P(HostFolderTest, TheCurrentFolderReadsBackAsTheNameThatReachesIt)
+{
+    const FolderCase& c = GetParam();
+    for (const std::string& host : c.hosts)
+        mTemp.MakeFolder(host);
+    InvalidatePathCache();
+    for (const std::string& host : c.hosts) {
+        SCOPED_TRACE(host);
+        ASSERT_TRUE(SetCurrentDirectory(mTemp.Windows().c_str()));
+        fs::current_path(mTemp.Host(host));
+        char current[kMaxPath];
+        const uint32_t n = GetCurrentDirectory(sizeof current, current);
+        const std::string text(current, n);
+        // Back into it by that text: a file made there lands in this folder.
+        ASSERT_TRUE(SetCurrentDirectory(mTemp.Windows().c_str()));
+        ASSERT_TRUE(SetCurrentDirectory(text.c_str())) << text;
+        ASSERT_TRUE(WriteAll("inside.txt", kCreateNew, host)) << text;
+        EXPECT_EQ(mTemp.Read(host + "/inside.txt"), host);
+        ASSERT_TRUE(DeleteFile("inside.txt"));
+    }
+    ASSERT_TRUE(SetCurrentDirectory(mTemp.Windows().c_str()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, HostFolderTest, testing::ValuesIn(kFolders), [](const auto& info) {
+    std::string name;
+    for (const char* c = info.param.what; *c != 0; ++c)
+        name.push_back((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ? *c : '_');
+    return name;
+});
+
+// A name in another case finds the entry of the name by the page's letters:
+// it exists already, and is listed and reached under its own spelling.
+struct OtherCase {
+    uint32_t codePage;
+    std::string host;   // the entry on the host
+    std::string other;  // the name in another case, in the page's bytes
+};
+
+const OtherCase kOtherCases[] = {
+    {1252, "Tower", "TOWER"},
+    {1252, "Caf\xC3\xA9", "CAF\xC9"},
+    {1252, "\xC5\x93uvre \xC3\xBF", "\x8C" "UVRE \x9F"},
+    {1250, "\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xA3\xD3" "D\x8F"},
+    {1251, "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "\xEC\xCE\xD1\xCA\xC2\xC0"},
+    {1253, "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", "\xC1\xC8\xB9\xCD\xC1"},
+    {1254, "\xC5\x9F" "ehir", "\xDE" "EHIR"},
+    {1257, "\xC4\x85\xC5\xBE", "\xC0\xDE"},
+    {932, "\xEF\xBD\x81\xEF\xBD\x82", "\x82\x60\x82\x61"},
+    {936, "\xEF\xBD\x81\xEF\xBD\x82", "\xA3\xC1\xA3\xC2"},
+    {949, "\xEF\xBD\x81\xEF\xBD\x82", "\xA3\xC1\xA3\xC2"},
+    {950, "\xEF\xBD\x81\xEF\xBD\x82", "\xA2\xCF\xA2\xD0"},
+};
+
+TEST(HostNames, ANameInAnotherCaseOfThePagesLettersExistsAlready)
+{
+    for (const OtherCase& c : kOtherCases) {
+        SCOPED_TRACE(c.host);
+        cTestTempFolder temp;
+        ASSERT_TRUE(temp.Ok());
+        SetProcessCodePage(c.codePage);
+        temp.MakeFolder(c.host);
+        EXPECT_FALSE(CreateDirectory(c.other.c_str()));
+        EXPECT_EQ(GetLastError(), kErrorAlreadyExists);
+        EXPECT_EQ(GetFileAttributes(c.other.c_str()), kAttributeDirectory);
+        EXPECT_EQ(ReachOfName(c.other), eNameReach::kOwn);
+        EXPECT_FALSE(WriteAll(c.other + "\\..\\" + c.other, kCreateNew, "x"));
+        ASSERT_TRUE(WriteAll(c.other + "\\inside.txt", kCreateNew, "x"));
+        EXPECT_EQ(temp.Read(c.host + "/inside.txt"), "x");
+        FindData data;
+        FindHandle find = FindFirstFile(c.other.c_str(), &data);
+        ASSERT_NE(find, nullptr);
+        EXPECT_NE(data.name, c.other);
+        EXPECT_EQ(TextToUpper(data.name), TextToUpper(c.other));
+        EXPECT_FALSE(FindNextFile(find, &data));
+        FindClose(find);
+        EXPECT_EQ(HostEntries(temp), std::set<std::string>{c.host});
+        SetProcessCodePage(1252);
+    }
 }
 
 }  // namespace

@@ -213,15 +213,17 @@ TEST(RegistryText, Utf8IsHostTextAndOtherBytesAreCodePageText)
         std::string path;  // RegistryPathToCodePage
     } cases[] = {
         {1252, "C:\\Games\\Civoran", "C:\\Games\\Civoran", "C:\\Games\\Civoran"},
-        {1252, "/home/jos\xC3\xA9/jeux", "/home/jos\xE9/jeux", "/home/jos\xE9/jeux"},
+        // A Linux path is the program's path text on drive C:.
+        {1252, "/opt/Civoran", "/opt/Civoran", "C:\\opt\\Civoran"},
+        {1252, "/home/jos\xC3\xA9/jeux", "/home/jos\xE9/jeux", "C:\\home\\jos\xE9\\jeux"},
         // Not UTF-8: code-page text as it stands.
-        {1252, "/home/jos\xE9/jeux", "/home/jos\xE9/jeux", "/home/jos\xE9/jeux"},
+        {1252, "/home/jos\xE9/jeux", "/home/jos\xE9/jeux", "C:\\home\\jos\xE9\\jeux"},
         {1252, "C:\\Jeux\\Caf\xE9\\x", "C:\\Jeux\\Caf\xE9\\x", "C:\\Jeux\\Caf\xE9\\x"},
         {1251, "/srv/\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "/srv/\xCC\xEE\xF1\xEA\xE2\xE0",
-         "/srv/\xCC\xEE\xF1\xEA\xE2\xE0"},
+         "C:\\srv\\\xCC\xEE\xF1\xEA\xE2\xE0"},
         // A name the page cannot hold: its alias in a path, '?' in a text.
         {1252, "/srv/\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0/Civoran", "/srv/??????/Civoran",
-         "/srv/" + plat::HostNameToProgramName("\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0") + "/Civoran"},
+         "C:\\srv\\" + plat::HostNameToProgramName("\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0") + "\\Civoran"},
         {932, "C:\\\xE8\xA1\xA8\\x", "C:\\\x95\x5C\\x", "C:\\\x95\x5C\\x"},
     };
     for (const auto &c : cases) {
