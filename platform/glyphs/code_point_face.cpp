@@ -6,25 +6,9 @@
 
 #include <algorithm>
 
+#include "platform/glyphs/freetype_shared.h"
+
 namespace plat {
-
-namespace {
-
-FT_Library Library()
-{
-    // One library for these faces, made on first use.
-    static FT_Library library = [] {
-        FT_Library l = nullptr;
-        return FT_Init_FreeType(&l) == 0 ? l : nullptr;
-    }();
-    return library;
-}
-
-// The same fixed flags as the code page 1252 source: no setting of the
-// machine changes a picture.
-constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO;
-
-}  // namespace
 
 struct CodePointFace::Face {
     FT_Face face = nullptr;
@@ -39,7 +23,7 @@ CodePointFace::~CodePointFace()
 
 std::unique_ptr<CodePointFace> CodePointFace::Open(const std::string& path, int32_t index, int32_t emPixels)
 {
-    FT_Library library = Library();
+    FT_Library library = FreeTypeLibrary();
     if (library == nullptr || emPixels <= 0 || emPixels > 1024)
         return nullptr;
     std::unique_ptr<CodePointFace> out(new CodePointFace());
@@ -66,7 +50,7 @@ bool CodePointFace::Draw(uint32_t codePoint, CodePointGlyph& out, uint32_t squee
     out = CodePointGlyph();
     FT_Face face = mFace->face;
     const FT_UInt index = FT_Get_Char_Index(face, codePoint);
-    if (index == 0 || squeeze == 0 || squeeze > kCodePointWidest || FT_Load_Glyph(face, index, kLoadFlags) != 0)
+    if (index == 0 || squeeze == 0 || squeeze > kCodePointWidest || FT_Load_Glyph(face, index, kFreeTypeLoadFlags) != 0)
         return false;
     FT_GlyphSlot slot = face->glyph;
     FT_Pos advance = slot->advance.x;

@@ -266,11 +266,15 @@ private:
         XRecordFreeData(data);
     }
 
+    // A 32-bit field of a recorded request, in the byte order of the
+    // client that sent it.
     static uint32_t Card32(const unsigned char* p, bool swapped)
     {
         uint32_t v;
         std::memcpy(&v, p, 4);
-        return swapped ? __builtin_bswap32(v) : v;
+        if (swapped)
+            v = (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+        return v;
     }
 
     void Take(const XRecordInterceptData& d)

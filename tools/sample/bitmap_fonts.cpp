@@ -250,16 +250,7 @@ std::vector<uint8_t> DoubleByteFont(const SampleLanguage& language, const plat::
     face.Draw('H', capital);
     LayCaret(singles, half);
     LayKindPictures(singles, std::max(3, capital.top + 1), baseline, [half](uint8_t) { return half; });
-    FontFile file;
-    file.codePage = page;
-    file.singleWidth = half;
-    file.singleHeight = cell;
-    file.doubleWidth = cell;
-    file.doubleHeight = cell;
-    file.doubleCount = count;
-    file.singles = &singles;
-    file.doubles = &doubles;
-    return FontBytes(file);
+    return FontBytes({page, half, cell, cell, cell, count, &singles, &doubles});
 }
 
 // --- Thai --------------------------------------------------------------------------------
@@ -342,14 +333,8 @@ std::vector<uint8_t> ThaiFont(const SampleLanguage& language, const std::string&
     latin->Draw('H', capital);
     LayCaret(singles, ThaiColumns(kCaretCode));
     LayKindPictures(singles, std::max(3, capital.top + 1), baseline, &ThaiColumns);
-    FontFile file;
-    file.codePage = language.codePage;
-    file.singleWidth = widest;
-    file.singleHeight = cell;
-    file.doubleWidth = widest;
-    file.doubleHeight = cell;
-    file.singles = &singles;
-    return FontBytes(file);
+    // No double-byte glyphs: their sizes are the single ones'.
+    return FontBytes({language.codePage, widest, cell, widest, cell, 0, &singles, nullptr});
 }
 
 }  // namespace
