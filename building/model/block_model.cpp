@@ -20,9 +20,7 @@ cBlockModel::cBlockModel(cKXDisplayInterface* display)
     : mDisplay(display),
       mText1(cKXStringResRef(kDefaultText1, kDefaultTextGroup).GetText()),
       mText2(cKXStringResRef(kDefaultText2, kDefaultTextGroup).GetText()),
-      mTextureTable(new cTextureTable()),
-      mHistory(kHistorySize),
-      mRemovedBlocks(kHistorySize)
+      mTextureTable(new cTextureTable())
 {
     mTextureTable->AddRef();
 }

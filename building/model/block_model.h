@@ -219,7 +219,8 @@ public:
     uint32_t GetHistoryPosition() const { return mHistoryPosition; }
     uint32_t GetHistoryCount() const { return mHistoryCount; }
     uint32_t GetRemovedCount() const { return mRemovedCount; }
-    const HistoryStep& GetHistoryStep(uint32_t index) const { return mHistory[index]; }
+    // An empty step past the steps made.
+    const HistoryStep& GetHistoryStep(uint32_t index) const;
 
     // Lines and boxes of blocks (corners inclusive).
     bool FillLine(const GridPos& from, const GridPos& to, const BlockRecord& block);
@@ -401,12 +402,12 @@ private:
     cTextureTable* mTextureTable;  // one reference
     std::array<bool, kTextureSlotCount> mLostTextures{};
     uint8_t mApplyingHistory = 0;
-    std::vector<HistoryStep> mHistory;       // kHistorySize steps
+    std::vector<HistoryStep> mHistory;       // kHistorySize steps, or none before the first
     uint32_t mHistoryPosition = 0;           // steps in effect
     // Steps recorded (the end of the redo tail). A count rather than the
     // last index, so that an empty history and one of a single step differ.
     uint32_t mHistoryCount = 0;
-    std::vector<BlockRecord> mRemovedBlocks;  // kHistorySize copies
+    std::vector<BlockRecord> mRemovedBlocks;  // kHistorySize copies, made with the steps
     uint32_t mRemovedCount = 0;
     const cImageLibrary* mImageLibrary = nullptr;  // not counted
     uint32_t mRefCount = 0;
