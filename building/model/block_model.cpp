@@ -44,7 +44,7 @@ void cBlockModel::FreeStorage()
     for (auto* table : {&mColumns, &mSliceAbove, &mSliceLevel, &mSliceAlongX, &mSliceAlongY, &mClipboard})
         std::vector<uint32_t>().swap(*table);
     std::vector<uint8_t>().swap(mDirty);
-    std::vector<BlockRecord>().swap(mPool);
+    RecordPool().swap(mPool);
     if (mPreview != nullptr)
         mPreview->Release();
     mPreview = nullptr;
@@ -250,7 +250,7 @@ void cBlockModel::CompactPool()
     ClearClipboard();
     // Columns x outer, y inner, each chain by ascending level: the live
     // records become the run 1, 2, 3, ... and the rest the free list.
-    std::vector<BlockRecord> compacted(kPoolSize);
+    RecordPool compacted(kPoolSize);
     compacted[0] = mPool[0];
     uint32_t next = 1;
     for (uint32_t x = 0; x < mGridSide; ++x) {

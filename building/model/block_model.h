@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "building/model/texture_table.h"
+#include "foundation/runtime/large_table_block.h"
 #include "foundation/text/string_object.h"
 
 class cKXBuffer;
@@ -383,7 +384,10 @@ private:
     GridBox mBounds;
     uint8_t mRotation = 0;
     uint32_t mFreeHead = 0;
-    std::vector<BlockRecord> mPool;
+    // A whole pool is the kept large-table block when that is free.
+    using RecordPool = std::vector<BlockRecord, LargeTableAllocator<BlockRecord>>;
+    static_assert(sizeof(BlockRecord) * kPoolSize <= kLargeTableBytes);
+    RecordPool mPool;
     std::vector<uint32_t> mColumns;     // [x][y] head of each chain
     std::vector<uint32_t> mSliceAbove;  // [x][y]
     std::vector<uint32_t> mSliceLevel;  // [x][y]
