@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "tests/building/building_fixture.h"
 #include "tests/building/converter_core_support.h"
 #include "tests/building/segment_support.h"
+#include "tests/support/bounded_child.h"
 #include "tests/support/scoped_code_page.h"
 #include "tests/support/scoped_env.h"
 
@@ -401,6 +403,39 @@ TEST_F(ConverterCoreTest, RegistrationCodeNeverReachesThePlugin)
     const std::string dat = ReadHostFile(PluginHost("Clean/Clean.DAT"));
     EXPECT_EQ(dat.find(code.Std().substr(0, 16)), std::string::npos);
     EXPECT_EQ(dat.find("CODE-1234"), std::string::npos);
+}
+
+// A renderer that notes whether the heap's warm-up was still going when
+// the views were drawn.
+class cWarmUpWatch : public cMarkedRenderer {
+public:
+    bool RenderViews(cConversionComponent* component, cBlockModel* model, ViewSpriteResult* views) override
+    {
+        mWarmUpRunning = ConversionHeapWarmUpRunning();
+        return cMarkedRenderer::RenderViews(component, model, views);
+    }
+    bool mWarmUpRunning = true;
+};
+
+// Its memory is never held beside a conversion's: a conversion ends it
+// first, even one refused at once, long before it could have finished by
+// itself. In a process of its own, where the warm-up starts.
+TEST_F(ConverterCoreTest, AConversionEndsTheHeapWarmUpFirst)
+{
+    const std::string building = WriteBuilding("house.bld", {});
+    EXPECT_TRUE(EndsWithin(std::chrono::seconds(120), [&] {
+        WarmConversionHeap();
+        EXPECT_EQ(Write(building, ".."), kPluginFailed);
+        EXPECT_FALSE(ConversionHeapWarmUpRunning());
+        cWarmUpWatch watch;
+        watch.mMake = mRenderer.mMake;
+        mCore->SetSpriteRenderer(&watch);
+        WarmConversionHeap();
+        EXPECT_EQ(Write(building, "Tower"), kPluginWritten);
+        EXPECT_EQ(watch.mCalls, 1);
+        EXPECT_FALSE(watch.mWarmUpRunning);
+        mCore->SetSpriteRenderer(&mRenderer);
+    }));
 }
 
 TEST_F(ConverterCoreTest, InitOnceShutdownAfterInitAndTheSummary)
