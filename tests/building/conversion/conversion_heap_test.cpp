@@ -19,6 +19,20 @@ namespace {
 using namespace std::chrono_literals;
 using travonel_test::EndsWithin;
 
+// The address sanitizer's allocator takes none of the settings, holds freed
+// blocks back and maps its own shadow: the page faults tell nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizedHeap = true;
+#else
+constexpr bool kSanitizedHeap = false;
+#endif
+#else
+constexpr bool kSanitizedHeap = false;
+#endif
+
 long PageFaults()
 {
     rusage usage{};
@@ -63,6 +77,8 @@ long FaultsOfConversionBlocks()
 
 TEST(ConversionHeap, WarmedHeapServesAConversionsBlocksWithoutFaults)
 {
+    if (kSanitizedHeap)
+        GTEST_SKIP() << "page faults of the sanitizer's allocator";
     EXPECT_TRUE(EndsWithin(120s, [] {
         SetUpAllocatorForConversions();
         WarmConversionHeap();
@@ -78,6 +94,8 @@ TEST(ConversionHeap, WarmedHeapServesAConversionsBlocksWithoutFaults)
 
 TEST(ConversionHeap, AStopEndsTheWarmUpWhereItIs)
 {
+    if (kSanitizedHeap)
+        GTEST_SKIP() << "page faults of the sanitizer's allocator";
     // A whole warm-up writes its pages, each a fault of its own.
     EXPECT_TRUE(EndsWithin(120s, [] {
         SetUpAllocatorForConversions();
