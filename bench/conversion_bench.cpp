@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "bench/support/conversion_setup.h"
+#include "bench/support/round_figures.h"
 #include "bench/support/osmesa_peer.h"
 #include "building/model/block_model.h"
 #include "building/render/block_renderer.h"
@@ -641,19 +642,6 @@ void BM_PeerMesaFourViewsOneThread(benchmark::State& state)
 }
 BENCHMARK(BM_PeerMesaFourViewsOneThread)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-double MedianOf(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-double MinOf(const std::vector<double>& v)
-{
-    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
-}
-
 double WallMsOf(const std::function<void()>& work)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -726,16 +714,8 @@ void BM_PeerMesaFourViews(benchmark::State& state)
     s.mCore.SetSpriteRenderer(nullptr);
     if (!converted)
         state.SkipWithError("conversion failed");
-    const double oursMin = MinOf(ours), oursMedian = MedianOf(ours);
-    const double mesaMin = MinOf(theirs), mesaMedian = MedianOf(theirs);
-    state.counters["threads_min_ms"] = oursMin;
-    state.counters["threads_median_ms"] = oursMedian;
-    state.counters["mesa_min_ms"] = mesaMin;
-    state.counters["mesa_median_ms"] = mesaMedian;
-    if (mesaMin > 0 && mesaMedian > 0) {
-        state.counters["threads/mesa_min"] = oursMin / mesaMin;
-        state.counters["threads/mesa_median"] = oursMedian / mesaMedian;
-    }
+    CountRoundsInTurn(state, "threads", ours, "mesa", theirs, "threads/mesa");
+    const double mesaMedian = MedianOf(theirs);
     if (gOurWallMs[kOurDrawing] > 0 && mesaMedian > 0)
         state.counters["our_draw/mesa_median"] = gOurWallMs[kOurDrawing] / mesaMedian;
     state.SetLabel(std::string(mesa->Renderer()) + ", " + std::to_string(peer.triangles) + " triangles, " +

@@ -2,7 +2,10 @@
 // sprite-like and text-like data: MB/s of uncompressed bytes and the
 // compressed size of each. The peers run first; each of our rows then gives
 // its speed over zlib level 1's and lzo1x's on the same data (processor time
-// of the running thread, as the MB/s column).
+// of the running thread, as the MB/s column). Those rows run apart, minutes
+// from each other on a shared machine; the compress_in_turn rows time quick
+// matching and zlib level 1 alternately, round by round, and give the
+// fastest and the median round of each and their ratios.
 #include <benchmark/benchmark.h>
 
 #include <lzo/lzo1x.h>
@@ -20,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/round_figures.h"
 #include "foundation/compression/lz_codec.h"
 
 namespace {
@@ -225,6 +229,44 @@ void BM_Decompress(benchmark::State& state, Codec codec, int kind)
     state.counters["compressed"] = static_cast<double>(packedSize);
 }
 
+// Quick matching and zlib level 1 on the same data in turn, round by
+// round, so that a change of the machine's load falls on both. The row's
+// time is ours per round; the counters give the processor time of each,
+// min and median, and our speed over zlib's at each (its time over ours).
+void BM_QuickAgainstZlib1InTurn(benchmark::State& state, int kind)
+{
+    const Bytes& in = Data(kind);
+    Bytes ours;
+    Bytes theirs;
+    // Each once before the rounds: tables made, buffers touched.
+    size_t oursSize = CompressWith(kOursQuick, in, ours);
+    size_t zlibSize = CompressWith(kZlib1, in, theirs);
+    std::vector<double> oursMs, zlibMs;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        oursSize = CompressWith(kOursQuick, in, ours);
+        benchmark::DoNotOptimize(ours.data());
+        benchmark::ClobberMemory();
+        const double between = ThreadSeconds();
+        zlibSize = CompressWith(kZlib1, in, theirs);
+        benchmark::DoNotOptimize(theirs.data());
+        benchmark::ClobberMemory();
+        const double end = ThreadSeconds();
+        oursMs.push_back((between - start) * 1e3);
+        zlibMs.push_back((end - between) * 1e3);
+        state.SetIterationTime(between - start);
+    }
+    if (oursSize == 0 || zlibSize == 0) {
+        state.SkipWithError("compression failed");
+        return;
+    }
+    // Speed over zlib's: its time over ours.
+    CountRoundsInTurn(state, "zlib1", zlibMs, "quick", oursMs, "vs_zlib1");
+    state.counters["compressed"] = static_cast<double>(oursSize);
+    state.counters["zlib1_compressed"] = static_cast<double>(zlibSize);
+    state.SetLabel("quick and zlib level 1 in turn each round, processor time of the thread");
+}
+
 void RegisterAll()
 {
     struct Named {
@@ -246,6 +288,11 @@ void RegisterAll()
                                          kind)
                 ->Unit(benchmark::kMillisecond);
         }
+        benchmark::RegisterBenchmark(("compress_in_turn/" + data + "/wqlz_quick_and_zlib_1").c_str(),
+                                     BM_QuickAgainstZlib1InTurn, kind)
+            ->Iterations(15)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
 }
 

@@ -20,9 +20,7 @@ cBlockModel::cBlockModel(cKXDisplayInterface* display)
     : mDisplay(display),
       mText1(cKXStringResRef(kDefaultText1, kDefaultTextGroup).GetText()),
       mText2(cKXStringResRef(kDefaultText2, kDefaultTextGroup).GetText()),
-      mTextureTable(new cTextureTable()),
-      mHistory(kHistorySize),
-      mRemovedBlocks(kHistorySize)
+      mTextureTable(new cTextureTable())
 {
     mTextureTable->AddRef();
 }
@@ -46,7 +44,7 @@ void cBlockModel::FreeStorage()
     for (auto* table : {&mColumns, &mSliceAbove, &mSliceLevel, &mSliceAlongX, &mSliceAlongY, &mClipboard})
         std::vector<uint32_t>().swap(*table);
     std::vector<uint8_t>().swap(mDirty);
-    std::vector<BlockRecord>().swap(mPool);
+    RecordPool().swap(mPool);
     if (mPreview != nullptr)
         mPreview->Release();
     mPreview = nullptr;
@@ -252,7 +250,7 @@ void cBlockModel::CompactPool()
     ClearClipboard();
     // Columns x outer, y inner, each chain by ascending level: the live
     // records become the run 1, 2, 3, ... and the rest the free list.
-    std::vector<BlockRecord> compacted(kPoolSize);
+    RecordPool compacted(kPoolSize);
     compacted[0] = mPool[0];
     uint32_t next = 1;
     for (uint32_t x = 0; x < mGridSide; ++x) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "building/model/texture_table.h"
+#include "foundation/runtime/large_table_block.h"
 #include "foundation/text/string_object.h"
 
 class cKXBuffer;
@@ -219,7 +220,8 @@ public:
     uint32_t GetHistoryPosition() const { return mHistoryPosition; }
     uint32_t GetHistoryCount() const { return mHistoryCount; }
     uint32_t GetRemovedCount() const { return mRemovedCount; }
-    const HistoryStep& GetHistoryStep(uint32_t index) const { return mHistory[index]; }
+    // An empty step past the steps made.
+    const HistoryStep& GetHistoryStep(uint32_t index) const;
 
     // Lines and boxes of blocks (corners inclusive).
     bool FillLine(const GridPos& from, const GridPos& to, const BlockRecord& block);
@@ -383,7 +385,10 @@ private:
     GridBox mBounds;
     uint8_t mRotation = 0;
     uint32_t mFreeHead = 0;
-    std::vector<BlockRecord> mPool;
+    // A whole pool is the kept large-table block when that is free.
+    using RecordPool = std::vector<BlockRecord, LargeTableAllocator<BlockRecord>>;
+    static_assert(sizeof(BlockRecord) * kPoolSize <= kLargeTableBytes);
+    RecordPool mPool;
     std::vector<uint32_t> mColumns;     // [x][y] head of each chain
     std::vector<uint32_t> mSliceAbove;  // [x][y]
     std::vector<uint32_t> mSliceLevel;  // [x][y]
@@ -403,12 +408,12 @@ private:
     std::array<bool, kTextureSlotCount> mLostTextures{};
     uint8_t mApplyingHistory = 0;
     bool mDrawingCopy = false;
-    std::vector<HistoryStep> mHistory;       // kHistorySize steps
+    std::vector<HistoryStep> mHistory;       // kHistorySize steps, or none before the first
     uint32_t mHistoryPosition = 0;           // steps in effect
     // Steps recorded (the end of the redo tail). A count rather than the
     // last index, so that an empty history and one of a single step differ.
     uint32_t mHistoryCount = 0;
-    std::vector<BlockRecord> mRemovedBlocks;  // kHistorySize copies
+    std::vector<BlockRecord> mRemovedBlocks;  // kHistorySize copies, made with the steps
     uint32_t mRemovedCount = 0;
     const cImageLibrary* mImageLibrary = nullptr;  // not counted
     uint32_t mRefCount = 0;

@@ -2,6 +2,7 @@
 // the maintenance passes that make room in the pool, and the edit history.
 
 #include <algorithm>
+#include <new>
 
 #include "building/model/block_model.h"
 #include "building/model/block_shapes.h"
@@ -515,6 +516,18 @@ bool cBlockModel::BeginHistoryStep()
 {
     if (mApplyingHistory != 0 || mHistoryPosition >= kHistoryStepLimit || mRemovedCount >= kHistoryCopyLimit)
         return false;
+    // Made at the first step: a model that is only read and drawn never
+    // holds them (1.6 MB).
+    if (mHistory.empty()) {
+        try {
+            mHistory.resize(kHistorySize);
+            mRemovedBlocks.resize(kHistorySize);
+        } catch (const std::bad_alloc&) {
+            std::vector<HistoryStep>().swap(mHistory);
+            std::vector<BlockRecord>().swap(mRemovedBlocks);
+            return false;
+        }
+    }
     mHistory[mHistoryPosition].removedIndex = mRemovedCount;
     mHistoryCount = mHistoryPosition;  // the redo tail is dropped
     return true;
@@ -572,8 +585,16 @@ void cBlockModel::EndUndoGroup()
 
 void cBlockModel::ClearHistory() { mHistoryPosition = mHistoryCount = mRemovedCount = 0; }
 
+const HistoryStep& cBlockModel::GetHistoryStep(uint32_t index) const
+{
+    static const HistoryStep kNoStep{};
+    return index < mHistory.size() ? mHistory[index] : kNoStep;
+}
+
 void cBlockModel::ApplyHistoryStep(int8_t code)
 {
+    if (mHistoryPosition >= mHistory.size())
+        return;
     const HistoryStep& step = mHistory[mHistoryPosition];
     const BlockRecord copy = mRemovedBlocks[step.removedIndex];
     mApplyingHistory = 1;

@@ -22,6 +22,7 @@
 #include "building/conversion/converter_core.h"
 #include "building/render/snapshot.h"
 #include "foundation/com/service_accessors.h"
+#include "foundation/runtime/large_table_block.h"
 #include "graphics/buffers/buffer.h"
 #include "graphics/display/display_system.h"
 #include "graphics/buffers/pixel_format.h"
@@ -401,6 +402,7 @@ struct WarmThread {
     std::thread thread;
     // Set when a conversion will not wait: what is touched by then is kept.
     std::atomic<bool> stop{false};
+    std::atomic<bool> running{false};
 };
 std::mutex gWarmLock;
 WarmThread gWarm;
@@ -409,8 +411,9 @@ void TouchAndGiveBack()
 {
     // Lowest priority: the program's own start goes first.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+    TouchLargeTableBlock(&gWarm.stop);
     // Blocks under the mmap threshold come from the heap and go back to it.
-    constexpr size_t kBlock = size_t{4} << 20;
+    constexpr size_t kBlock = size_t{2} << 20;
     constexpr size_t kBlocks = kConversionHeapBytes / kBlock;
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     volatile char* blocks[kBlocks] = {};
@@ -421,6 +424,7 @@ void TouchAndGiveBack()
     }
     for (volatile char* block : blocks)
         std::free(const_cast<char*>(block));
+    gWarm.running = false;
 }
 
 }  // namespace
@@ -430,11 +434,17 @@ void WarmConversionHeap()
     std::lock_guard<std::mutex> hold(gWarmLock);
     if (gWarm.thread.joinable())
         return;
+    // The kept block of the record pool and the packer's nodes lies below
+    // the blocks the heap keeps for the rest; made here, it is there before
+    // any building is read, however late the thread comes to run.
+    MakeLargeTableBlock();
     gWarm.stop = false;
+    gWarm.running = true;
     try {
         gWarm.thread = std::thread(TouchAndGiveBack);
     } catch (const std::system_error&) {
         // Without the thread the first conversion pays its faults.
+        gWarm.running = false;
     }
 }
 
@@ -443,6 +453,11 @@ void WaitForConversionHeap()
     std::lock_guard<std::mutex> hold(gWarmLock);
     if (gWarm.thread.joinable())
         gWarm.thread.join();
+}
+
+bool ConversionHeapWarmUpRunning()
+{
+    return gWarm.running.load();
 }
 
 void StopConversionHeapWarmUp()

@@ -156,15 +156,23 @@ cPluginSpriteRenderer* DefaultPluginSpriteRenderer();
 void SetUpAllocatorForConversions();
 
 // Fills the heap once, on a thread of low priority, with as much memory as
-// converting a building of the largest class takes, touched and given back:
-// the heap keeps it (see above), so that the first conversion does not pay
-// the page faults of its fresh memory. Call once after
-// SetUpAllocatorForConversions. WaitForConversionHeap waits for it to be
-// done (at once when it never started); StopConversionHeapWarmUp, called
-// before a conversion so that it never holds its memory beside the
-// warm-up's, stops it where it is and waits for that.
+// converting a building of the largest class takes from it, touched and
+// given back: the heap keeps it (see above), so that the first conversion
+// does not pay the page faults of its fresh memory; the kept block of the
+// largest tables (foundation/runtime/large_table_block.h) is made below it
+// and touched first. Call once after SetUpAllocatorForConversions.
+// WaitForConversionHeap waits for it to be done (at once when it never
+// started); StopConversionHeapWarmUp, called before a conversion so that it
+// never holds its memory beside the warm-up's, stops it where it is and
+// waits for that. ConversionHeapWarmUpRunning: started and neither done nor
+// stopped.
 void WarmConversionHeap();
 void WaitForConversionHeap();
 void StopConversionHeapWarmUp();
-// The bytes WarmConversionHeap touches.
-inline constexpr size_t kConversionHeapBytes = size_t{32} << 20;
+bool ConversionHeapWarmUpRunning();
+// The heap bytes WarmConversionHeap touches: the four canvases of the
+// largest class (17.5 MiB), kept from one conversion to the next, and what
+// a conversion makes and frees beside them while its views draw (the
+// crops, the views' copies of the model, the sprites: about 10 MiB for a
+// dense building of that class), with room for the heap's own splits.
+inline constexpr size_t kConversionHeapBytes = size_t{30} << 20;

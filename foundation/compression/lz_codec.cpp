@@ -8,6 +8,8 @@
 #include <new>
 #include <utility>
 
+#include "foundation/runtime/large_table_block.h"
+
 namespace {
 
 // The three-byte chain is walked only up to distance 1024 (see WalkShort),
@@ -905,24 +907,26 @@ inline uint32_t SharedKeyBytes(uint64_t highDiff, uint64_t lowDiff)
 // whose position is above every other. A walk takes a child only while its
 // position lies in the window and below its parent's: a slot that a newer
 // node has taken holds a newer position.
+//
+// So a call reads no slot but those it links and the extra one, and the
+// slots need not be the last call's: they are the kept large-table block
+// when it is free (a conversion's record pool uses it while the building
+// is read) and the thread's own, made then and kept, when it is not.
 struct TreeTables {
     std::unique_ptr<uint32_t[]> heads;  // the trees' roots, then the newest node of each ThreeHash
-    std::unique_ptr<Node[]> nodes;
+    std::unique_ptr<Node[]> ownNodes;
     uint32_t base = kNodeSlots;
 
     static constexpr uint32_t kNone = kNodeSlots * static_cast<uint32_t>(sizeof(Node));
+    static constexpr size_t kNodeBytes = sizeof(Node) * (kNodeSlots + 1);
+    static_assert(kNodeBytes <= kLargeTableBytes);
 
     bool Prepare(uint32_t size)
     {
-        if (!heads || !nodes) {
+        if (!heads) {
             heads.reset(new (std::nothrow) uint32_t[kTreeHeads + kThreeHeads]());
-            nodes.reset(new (std::nothrow) Node[kNodeSlots + 1]());
-            if (!heads || !nodes) {
-                heads.reset();
-                nodes.reset();
+            if (!heads)
                 return false;
-            }
-            nodes[kNodeSlots].position = UINT32_MAX;
             base = kNodeSlots;
         }
         if (static_cast<uint64_t>(base) + size + kNodeSlots > UINT32_MAX) {
@@ -932,6 +936,27 @@ struct TreeTables {
         return true;
     }
 
+    // The slots of one call, the extra one set; null when none can be had.
+    Node* TakeNodes()
+    {
+        Node* nodes = static_cast<Node*>(TakeLargeTableBlock(kNodeBytes));
+        if (nodes != nullptr) {
+            // Their lives begun; nothing is written.
+            std::uninitialized_default_construct_n(nodes, kNodeSlots + 1);
+        } else {
+            if (!ownNodes)
+                ownNodes.reset(new (std::nothrow) Node[kNodeSlots + 1]());
+            nodes = ownNodes.get();
+            if (nodes == nullptr)
+                return nullptr;
+        }
+        nodes[kNodeSlots] = Node{};
+        nodes[kNodeSlots].position = UINT32_MAX;
+        return nodes;
+    }
+
+    static void GiveBackNodes(Node* nodes) { GiveBackLargeTableBlock(nodes); }
+
     void Finish(uint32_t linked) { base += (linked + kNodeMask) & ~kNodeMask; }
 };
 
@@ -939,9 +964,9 @@ thread_local TreeTables tTreeTables;
 
 class TreeEncoder : public CodeWriter {
 public:
-    TreeEncoder(const uint8_t* source, uint32_t size, uint8_t* out, TreeTables& tables)
+    TreeEncoder(const uint8_t* source, uint32_t size, uint8_t* out, const TreeTables& tables, Node* nodes)
         : CodeWriter(source, out), mSize(size), mHead(tables.heads.get()), mThreeHead(mHead + kTreeHeads),
-          mNodes(tables.nodes.get()), mBase(tables.base), mNext(tables.base)
+          mNodes(nodes), mBase(tables.base), mNext(tables.base)
     {
     }
 
@@ -1234,6 +1259,9 @@ int32_t WQLZCompress(const void* source, int32_t size, void* destination, const 
     const bool quick = options != nullptr && *options != 0;
     if (quick ? !tTreeTables.Prepare(n) : !tChainTables.Prepare(n))
         return 0;
+    Node* const nodes = quick ? tTreeTables.TakeNodes() : nullptr;
+    if (quick && nodes == nullptr)
+        return 0;
 
     uint8_t* out = static_cast<uint8_t*>(destination);
     WQLZWriteBE(out, 0x10FB, 2);
@@ -1241,9 +1269,10 @@ int32_t WQLZCompress(const void* source, int32_t size, void* destination, const 
     const auto* in = static_cast<const uint8_t*>(source);
     uint8_t* end;
     if (quick) {
-        TreeEncoder encoder(in, n, out + kWQLZHeaderSize, tTreeTables);
+        TreeEncoder encoder(in, n, out + kWQLZHeaderSize, tTreeTables, nodes);
         end = encoder.Run();
         tTreeTables.Finish(encoder.Linked());
+        TreeTables::GiveBackNodes(nodes);
     } else {
         ChainEncoder encoder(in, n, out + kWQLZHeaderSize, tChainTables);
         end = encoder.Run();

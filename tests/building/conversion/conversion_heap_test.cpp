@@ -1,14 +1,37 @@
 // The heap warmed for conversions: once the warm-up is done, a conversion's
-// large blocks find resident memory and take no page faults of their own.
+// large blocks find resident memory and take no page faults of their own;
+// stopped, it ends where it is instead of touching the rest. Each case runs
+// in a process of its own, the allocator set up before any thread starts.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 #include "building/render/render_context.h"
+#include "foundation/runtime/large_table_block.h"
+#include "tests/support/bounded_child.h"
 
 namespace {
+
+using namespace std::chrono_literals;
+using travonel_test::EndsWithin;
+
+// The address sanitizer's allocator takes none of the settings, holds freed
+// blocks back and maps its own shadow: the page faults tell nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizedHeap = true;
+#else
+constexpr bool kSanitizedHeap = false;
+#endif
+#else
+constexpr bool kSanitizedHeap = false;
+#endif
 
 long PageFaults()
 {
@@ -17,12 +40,23 @@ long PageFaults()
     return usage.ru_minflt + usage.ru_majflt;
 }
 
-// Page faults while blocks of a conversion's sizes (canvases, crops, the
-// model's pool) are made, written whole and given back.
+// The pages a whole warm-up writes: the heap's bytes and the kept block.
+long WarmUpPages()
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    return static_cast<long>((kConversionHeapBytes + kLargeTableBytes) / static_cast<size_t>(page));
+}
+
+// Page faults while blocks of the sizes a conversion of a dense building of
+// the largest class takes from the heap (the four canvases, the views'
+// crops and copies of the model) are made, written whole and given back,
+// the kept block of the record pool and the packer's nodes written whole
+// beside them.
 long FaultsOfConversionBlocks()
 {
     const size_t sizes[] = {size_t{4480} << 10, size_t{4480} << 10, size_t{4480} << 10, size_t{4480} << 10,
-                            size_t{1363} << 10, size_t{1363} << 10, size_t{4} << 20,   size_t{1363} << 10};
+                            size_t{1683} << 10, size_t{1683} << 10, size_t{1683} << 10, size_t{1683} << 10,
+                            size_t{288} << 10,  size_t{288} << 10,  size_t{288} << 10,  size_t{288} << 10};
     void* blocks[std::size(sizes)] = {};
     const long before = PageFaults();
     for (size_t i = 0; i < std::size(sizes); ++i) {
@@ -30,7 +64,12 @@ long FaultsOfConversionBlocks()
         if (blocks[i] != nullptr)
             std::memset(blocks[i], static_cast<int>(i + 1), sizes[i]);
     }
+    void* kept = TakeLargeTableBlock(kLargeTableBytes);
+    EXPECT_NE(kept, nullptr);
+    if (kept != nullptr)
+        std::memset(kept, 0x5A, kLargeTableBytes);
     const long faults = PageFaults() - before;
+    GiveBackLargeTableBlock(kept);
     for (void* block : blocks)
         std::free(block);
     return faults;
@@ -38,15 +77,48 @@ long FaultsOfConversionBlocks()
 
 TEST(ConversionHeap, WarmedHeapServesAConversionsBlocksWithoutFaults)
 {
-    // A process of its own: the allocator is set up before any thread.
-    SetUpAllocatorForConversions();
-    WarmConversionHeap();
-    WaitForConversionHeap();
-    // Within the warmed bytes (about 27 MiB of them); a handful of faults
-    // for the allocator's own bookkeeping at most.
-    EXPECT_LT(FaultsOfConversionBlocks(), 64);
-    // Waiting again, with nothing left to wait for, returns.
-    WaitForConversionHeap();
+    if (kSanitizedHeap)
+        GTEST_SKIP() << "page faults of the sanitizer's allocator";
+    EXPECT_TRUE(EndsWithin(120s, [] {
+        SetUpAllocatorForConversions();
+        WarmConversionHeap();
+        WaitForConversionHeap();
+        EXPECT_FALSE(ConversionHeapWarmUpRunning());
+        // Within the warmed bytes; a handful of faults for the allocator's
+        // own bookkeeping at most.
+        EXPECT_LT(FaultsOfConversionBlocks(), 64);
+        // Waiting again, with nothing left to wait for, returns.
+        WaitForConversionHeap();
+    }));
+}
+
+TEST(ConversionHeap, AStopEndsTheWarmUpWhereItIs)
+{
+    if (kSanitizedHeap)
+        GTEST_SKIP() << "page faults of the sanitizer's allocator";
+    // A whole warm-up writes its pages, each a fault of its own.
+    EXPECT_TRUE(EndsWithin(120s, [] {
+        SetUpAllocatorForConversions();
+        const long before = PageFaults();
+        WarmConversionHeap();
+        EXPECT_TRUE(ConversionHeapWarmUpRunning());
+        WaitForConversionHeap();
+        EXPECT_GT(PageFaults() - before, WarmUpPages() * 3 / 4);
+    }));
+    // Stopped at once, it ends after a few of them, not after all.
+    EXPECT_TRUE(EndsWithin(120s, [] {
+        SetUpAllocatorForConversions();
+        const long before = PageFaults();
+        WarmConversionHeap();
+        StopConversionHeapWarmUp();
+        const long faults = PageFaults() - before;
+        EXPECT_FALSE(ConversionHeapWarmUpRunning());
+        EXPECT_LT(faults, WarmUpPages() / 16) << "of " << WarmUpPages() << " pages";
+        // A stopped warm-up can be started again.
+        WarmConversionHeap();
+        WaitForConversionHeap();
+        EXPECT_FALSE(ConversionHeapWarmUpRunning());
+    }));
 }
 
 }  // namespace

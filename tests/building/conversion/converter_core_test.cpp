@@ -476,6 +476,39 @@ TEST_F(ConverterCoreTest, RegistrationCodeNeverReachesThePlugin)
     EXPECT_EQ(dat.find("CODE-1234"), std::string::npos);
 }
 
+// A renderer that notes whether the heap's warm-up was still going when
+// the views were drawn.
+class cWarmUpWatch : public cMarkedRenderer {
+public:
+    bool RenderViews(cConversionComponent* component, cBlockModel* model, ViewSpriteResult* views) override
+    {
+        mWarmUpRunning = ConversionHeapWarmUpRunning();
+        return cMarkedRenderer::RenderViews(component, model, views);
+    }
+    bool mWarmUpRunning = true;
+};
+
+// Its memory is never held beside a conversion's: a conversion ends it
+// first, even one refused at once, long before it could have finished by
+// itself. In a process of its own, where the warm-up starts.
+TEST_F(ConverterCoreTest, AConversionEndsTheHeapWarmUpFirst)
+{
+    const std::string building = WriteBuilding("house.bld", {});
+    EXPECT_TRUE(EndsWithin(std::chrono::seconds(120), [&] {
+        WarmConversionHeap();
+        EXPECT_EQ(Write(building, ".."), kPluginFailed);
+        EXPECT_FALSE(ConversionHeapWarmUpRunning());
+        cWarmUpWatch watch;
+        watch.mMake = mRenderer.mMake;
+        mCore->SetSpriteRenderer(&watch);
+        WarmConversionHeap();
+        EXPECT_EQ(Write(building, "Tower"), kPluginWritten);
+        EXPECT_EQ(watch.mCalls, 1);
+        EXPECT_FALSE(watch.mWarmUpRunning);
+        mCore->SetSpriteRenderer(&mRenderer);
+    }));
+}
+
 TEST_F(ConverterCoreTest, InitOnceShutdownAfterInitAndTheSummary)
 {
     EXPECT_FALSE(mCore->Init());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <set>
 
 #include "building/model/image_library.h"
@@ -197,6 +199,67 @@ TEST_F(BlockModelTest, CompactPoolRenumbersColumnsInOrder)
     EXPECT_EQ(mModel->GetRecord(4).Level(), 2u);
     EXPECT_EQ(mModel->GetRecord(4).faces[1][0], 9);
     EXPECT_EQ(FreeCount(), cBlockModel::kPoolSize - count);
+}
+
+// The record pool is the kept large-table block while no other pool holds
+// it, so that the pools of the buildings read one after another never want
+// a fresh 4 MiB hole in the heap.
+TEST_F(BlockModelTest, AWholePoolIsTheKeptBlockWhileNoOtherHoldsIt)
+{
+    void* kept = TakeLargeTableBlock(kLargeTableBytes);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_TRUE(GiveBackLargeTableBlock(kept));
+    ASSERT_TRUE(mModel->Resize(8, 28));
+    EXPECT_EQ(&mModel->GetRecord(0), kept);
+    // A second model's pool comes from the heap; both work as pools.
+    cBlockModel* second = new cBlockModel(mDisplay);
+    second->AddRef();
+    ASSERT_TRUE(second->Resize(8, 28));
+    EXPECT_NE(&second->GetRecord(0), kept);
+    for (cBlockModel* model : {mModel, second}) {
+        ASSERT_TRUE(model->InsertBlock({2, 3, 4}, Block(4)));
+        EXPECT_EQ(model->GetRecord(model->GetColumnHead(2, 3)).Level(), 0u);
+        EXPECT_NE(model->FindBlockAt({2, 3, 4}, true, false), 0u);
+    }
+    // Compacting makes the new pool while the old one is still held, then
+    // lets the old one (the block) go.
+    mModel->CompactPool();
+    EXPECT_NE(&mModel->GetRecord(0), kept);
+    EXPECT_NE(mModel->FindBlockAt({2, 3, 4}, true, false), 0u);
+    ASSERT_TRUE(second->Resize(8, 28));
+    EXPECT_EQ(&second->GetRecord(0), kept);
+    EXPECT_EQ(second->Release(), 0u);
+    // Released with its model, the block is free again.
+    void* again = TakeLargeTableBlock(kLargeTableBytes);
+    EXPECT_EQ(again, kept);
+    GiveBackLargeTableBlock(again);
+}
+
+// A model that is only read and drawn holds no edit history: it is made at
+// the first step.
+TEST_F(BlockModelTest, TheEditHistoryIsMadeAtTheFirstStep)
+{
+    // Heap bytes in use, the blocks mapped apart included.
+    const auto inUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    const size_t before = inUse();
+    cBlockModel* model = new cBlockModel(mDisplay);
+    model->AddRef();
+    EXPECT_LT(inUse() - before, size_t{256} << 10);
+    EXPECT_EQ(model->GetHistoryStep(0).undoOp, 0);
+    ASSERT_TRUE(model->Resize(8, 28));
+    EXPECT_EQ(model->GetHistoryCount(), 0u);
+    EXPECT_FALSE(model->Undo());
+    ASSERT_TRUE(model->PlaceBlock({2, 3, 4}, Block(4)));
+    ASSERT_EQ(model->GetHistoryCount(), 1u);
+    EXPECT_EQ(model->GetHistoryStep(0).undoOp, cBlockModel::kOpRemove);
+    EXPECT_TRUE(model->Undo());
+    EXPECT_EQ(model->FindBlockAt({2, 3, 4}, true, false), 0u);
+    EXPECT_TRUE(model->Redo());
+    EXPECT_NE(model->FindBlockAt({2, 3, 4}, true, false), 0u);
+    EXPECT_EQ(model->Release(), 0u);
 }
 
 TEST_F(BlockModelTest, ShiftContentsMovesColumnsAndLevels)

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/runtime/large_table_block.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -909,6 +911,65 @@ TEST(LZCodec, ThreadsCompressIndependently)
         EXPECT_TRUE(gotA[i] == expectA);
         EXPECT_TRUE(gotB[i] == expectB);
     }
+}
+
+// Quick matching's nodes are the kept large-table block when it is free
+// (a model's record pool writes it between calls) and the thread's own
+// when it is not: whatever the block held, the bytes stay the same. Among
+// what it is left holding: bytes of one value, noise, and slots that each
+// look like a node at position 0 keyed like the input's start, which a
+// walk reading a slot it did not link this call would take for a match.
+TEST(LZCodec, QuickMatchingGivesTheSameBytesWhateverItsNodesHeld)
+{
+    const std::vector<Input> inputs = {{"sprite 400000", SpriteLike(400000, 41)},
+                                       {"text 60000", TextLike(60000, 42)},
+                                       {"pieces", Pieces(150000, 43)},
+                                       {"period 7", Periodic(50000, 7, 44)}};
+    std::vector<Bytes> expected;
+    for (const Input& input : inputs)
+        expected.push_back(ReferenceCompress(input.bytes, true));
+    constexpr int kPatterns = 5;
+    const auto scribble = [](int pattern, const Bytes& input) {
+        auto* block = static_cast<uint8_t*>(TakeLargeTableBlock(kLargeTableBytes));
+        ASSERT_NE(block, nullptr);
+        std::mt19937 rng(static_cast<uint32_t>(pattern));
+        uint8_t slot[32] = {};  // children 0 and 0, position 0, no earlier node, the key
+        for (size_t i = 0; i < 16 && i < input.size(); ++i)
+            slot[16 + (i < 8 ? 7 - i : 15 - (i - 8))] = input[i];  // two big-endian halves, stored little-endian
+        for (size_t i = 0; i < kLargeTableBytes; ++i)
+            block[i] = pattern == 0   ? 0x00
+                       : pattern == 1 ? 0xFF
+                       : pattern == 2 ? static_cast<uint8_t>(rng())
+                       : pattern == 3 ? slot[i % 32]
+                                      : static_cast<uint8_t>(i % 32 == 8 ? 1 : slot[i % 32]);
+        ASSERT_TRUE(GiveBackLargeTableBlock(block));
+    };
+    for (int pattern = 0; pattern < kPatterns; ++pattern) {
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            SCOPED_TRACE(inputs[i].name + " after pattern " + std::to_string(pattern));
+            scribble(pattern, inputs[i].bytes);
+            ASSERT_TRUE(Compress(inputs[i].bytes, true) == expected[i]) << "the kept block's nodes";
+            // Held elsewhere: the thread's own nodes.
+            void* held = TakeLargeTableBlock(kLargeTableBytes);
+            ASSERT_NE(held, nullptr);
+            const Bytes own = Compress(inputs[i].bytes, true);
+            ASSERT_TRUE(GiveBackLargeTableBlock(held));
+            ASSERT_TRUE(own == expected[i]) << "the thread's own nodes";
+        }
+    }
+    // Two threads at once: one takes the block, the other its own nodes.
+    Bytes got[2][3];
+    std::thread threads[2];
+    for (int t = 0; t < 2; ++t)
+        threads[t] = std::thread([&, t] {
+            for (int round = 0; round < 3; ++round)
+                got[t][round] = Compress(inputs[static_cast<size_t>(round)].bytes, true);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < 2; ++t)
+        for (size_t round = 0; round < 3; ++round)
+            EXPECT_TRUE(got[t][round] == expected[round]) << t << " " << round;
 }
 
 TEST(LZCodec, LargestSizeIsWrittenAndLargerSizesAreRefused)
