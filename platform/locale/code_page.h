@@ -54,6 +54,10 @@ std::string Utf8ToCodePage(const std::string& utf8);
 // other side (a malformed sequence among them).
 bool CodePageToUtf8Exact(std::string_view text, std::string* utf8);
 bool Utf8ToCodePageExact(std::string_view utf8, std::string* text);
+// The same between a code page given and UTF-8, whatever the process code
+// page is (writers of another page's files).
+bool CodePageToUtf8In(uint32_t codePage, std::string_view text, std::string* utf8);
+bool Utf8ToCodePageIn(uint32_t codePage, std::string_view utf8, std::string* text);
 
 // The bytes of the well-formed UTF-8 sequence at text[i] (1 to 4); 0 for
 // a byte that does not start one within the text.
