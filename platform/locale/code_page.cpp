@@ -254,4 +254,9 @@ size_t Utf8SequenceAt(std::string_view text, size_t i)
     return n;
 }
 
+bool IsDoubleByteCodePage(uint32_t codePage)
+{
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
+}
+
 }  // namespace plat

@@ -30,6 +30,9 @@ bool IsTrailByte(uint8_t byte);
 // The number of bytes of the character at text[i] within n bytes: 2 for a
 // lead byte followed by a trail byte, else 1.
 size_t CharLength(const char* text, size_t i, size_t n);
+// True for the pages whose characters take one or two bytes (932, 936,
+// 949, 950).
+bool IsDoubleByteCodePage(uint32_t codePage);
 // True when every byte of text belongs to a character that the page's
 // conversion table turns into a host character.
 bool IsTextOfCodePage(std::string_view text, uint32_t codePage);
