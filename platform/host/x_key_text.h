@@ -1,5 +1,6 @@
 #pragma once
-// The typed text of the X server's key presses, read as they happen.
+// The typed text of the program's key presses whose keycode a typing tool
+// bound for the moment of the press.
 //
 // A key press carries a keycode; its character is whatever keysym the
 // server's keyboard mapping holds for that keycode, and a client learns
@@ -10,13 +11,22 @@
 // SDL reads the mapping on the main thread, between the program's frames,
 // and so misses those characters or reads the next one's.
 //
-// The watcher reads the key presses on X connections and a thread of its
-// own, which do nothing else: each press is resolved against the mapping
-// of its moment (Shift, Lock and the keypad as Xlib's lookup takes them)
-// and kept, by server time and keycode, for the host to take in place of
-// SDL's text of the same press. Through the server's RECORD extension it
-// sees every client's keyboard mapping change in order with the presses,
-// so a binding taken back before the press is read does not matter.
+// The watcher reads, on an X connection and a thread of its own, through
+// the server's RECORD extension and in the server's order:
+//  - every client's core ChangeKeyboardMapping requests (which keycodes
+//    get which keysyms), and
+//  - the KeyPress, FocusIn and FocusOut events the server delivers to the
+//    client that owns the watched windows (the program's own connection,
+//    whose windows select their focus changes, as SDL's do).
+// Nothing else: no device events, and no event delivered to any other
+// client, so a key typed into another program's window never reaches this
+// process. A keycode bound by a change made while one of the watched
+// client's windows had the keyboard focus reads, for a second at most, by
+// the keysyms that change gave it; such a press's text is kept (at most
+// 64, for seconds) for the host to take in place of SDL's reading of it.
+// Bindings made while the focus is elsewhere are not kept, and all go when
+// the focus leaves. Every other press is SDL's to read, as is all typing
+// where the server has no RECORD (then there is no watcher).
 
 #include <chrono>
 #include <cstdint>
@@ -32,29 +42,32 @@ namespace plat::host {
 
 class cXKeyText {
 public:
-    // How the watcher reads the presses: through the server's RECORD
-    // extension, in the server's order with every client's keyboard
-    // mapping changes (where the server has none, as selected); or as a
-    // client selecting the watched windows' presses, in time where its
-    // thread runs before a binding is taken back.
-    enum class eReading { kRecorded, kSelected };
-
-    // A watcher on the display named; null when it cannot connect, or
-    // where the program is built without X (or xkbcommon, which spells the
-    // keysyms).
-    static std::unique_ptr<cXKeyText> Open(const char* displayName, eReading reading = eReading::kRecorded);
+    // A watcher on the display named; null when it cannot connect, the
+    // server has no RECORD extension, or the program is built without X,
+    // RECORD (libXtst) or xkbcommon (which spells the keysyms).
+    static std::unique_ptr<cXKeyText> Open(const char* displayName);
     virtual ~cXKeyText() = default;
 
-    // Starts reading the key presses of the window (an X window id); back
-    // once the server has taken the selection.
+    // Starts reading the presses and focus of the client that owns the
+    // window (an X window id); back once the server has taken it.
     virtual void Watch(unsigned long window) = 0;
 
-    // The text of the press at that server time and keycode (UTF-8; empty
-    // for a key without one, such as Shift, an arrow or any key with
-    // Control held), waiting up to `within` for the watcher to read it;
-    // none when it has not seen that press.
+    // The text of the watched client's press at that server time and
+    // keycode, where a binding of the moment decides it (UTF-8; empty with
+    // Control held or for a keysym without a character), waiting up to
+    // `within` for the watcher to read the press. None for a press the
+    // keyboard's own mapping reads, and for one the watcher has not seen.
+    // A text is handed out once.
     virtual std::optional<std::string> TextOf(unsigned long time, unsigned keycode,
                                               std::chrono::milliseconds within) = 0;
+
+    // What the watcher has taken in since it opened: the watched client's
+    // presses, and the keycodes it kept bound.
+    struct Taken {
+        uint64_t presses = 0;
+        uint64_t bindings = 0;
+    };
+    virtual Taken TakenSoFar() = 0;
 };
 
 // The SDL host's side: the watcher of its windows, and the presses SDL
@@ -69,8 +82,8 @@ public:
     // Watches the window where it is an X window; the first opens the
     // watcher and has SDL hand on the X events it takes (SDL_SYSWMEVENT).
     void Watch(SDL_Window* window);
-    // True for an X key press that the watcher has read: its text and the
-    // SDL id of its window.
+    // True for an X key press whose text the watcher read: its text and
+    // the SDL id of its window.
     bool PressOf(const SDL_SysWMmsg* message, uint32_t* windowId, std::string* text);
 
 private:

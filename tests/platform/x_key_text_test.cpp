@@ -3,9 +3,9 @@
 // which binds a spare keycode to each character only for the moment of its
 // press. A window's owner that reads its key presses only once the typing
 // is over (as the program does between its frames) finds those keycodes
-// bound to nothing; the watcher has read every press as it was typed,
-// through the server's RECORD extension, and as a client selecting the
-// window's presses where the typing leaves its thread the time.
+// bound to nothing; the watcher has read each such press by the binding of
+// its moment, and leaves the keyboard's own keys to the owner's reading.
+// A key typed into another client's window never reaches the watcher.
 
 #include <gtest/gtest.h>
 
@@ -48,16 +48,7 @@ TEST(KeysymText, CharactersOfLatinUnicodeAndLegacyKeysyms)
 
 #if defined(TRAVONEL_HAVE_X11) && defined(TRAVONEL_HAVE_XKBCOMMON)
 
-struct Reading {
-    const char* name;
-    plat::host::cXKeyText::eReading reading;
-    // As selected the watcher reads a press right only when its thread
-    // runs before the binding is taken back: xdotool's own pause between
-    // the two, made longer here, against a busy machine.
-    const char* typing;
-};
-
-class XKeyTextTyping : public testing::TestWithParam<Reading> {
+class XKeyTextTyping : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -69,101 +60,160 @@ protected:
         ASSERT_TRUE(mX->Ok()) << "Xvfb did not start";
         mDisplay = XOpenDisplay(mX->Display().c_str());
         ASSERT_NE(mDisplay, nullptr);
+        mWatcher = plat::host::cXKeyText::Open(mX->Display().c_str());
+        ASSERT_NE(mWatcher, nullptr) << "no watcher (the server has no RECORD?)";
     }
     void TearDown() override
     {
+        mWatcher.reset();
+        if (mOther != nullptr)
+            XCloseDisplay(mOther);
         if (mDisplay != nullptr)
             XCloseDisplay(mDisplay);
     }
 
-    // A mapped window with the keyboard focus, whose key presses this
-    // connection selects.
-    Window FocusedWindow()
+    // A mapped window of the connection, whose key presses and focus
+    // changes it selects (as SDL does its windows'); with the keyboard
+    // focus where asked.
+    static Window MappedWindow(Display* display, int x, bool focused)
     {
-        const Window w = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 200, 100, 0, 0, 0xFFFFFF);
-        XSelectInput(mDisplay, w, KeyPressMask | StructureNotifyMask);
-        XMapWindow(mDisplay, w);
+        const Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), x, 0, 200, 100, 0, 0, 0xFFFFFF);
+        XSelectInput(display, w, KeyPressMask | FocusChangeMask | StructureNotifyMask);
+        XMapWindow(display, w);
         for (XEvent e;;) {
-            XNextEvent(mDisplay, &e);
+            XNextEvent(display, &e);
             if (e.type == MapNotify)
                 break;
         }
-        XSetInputFocus(mDisplay, w, RevertToParent, CurrentTime);
-        XSync(mDisplay, False);
+        if (focused)
+            Focus(display, w);
         return w;
+    }
+    static void Focus(Display* display, Window w)
+    {
+        XSetInputFocus(display, w, RevertToParent, CurrentTime);
+        XSync(display, False);
+    }
+
+    // The connection's key presses, read only now that the typing is over.
+    static std::vector<XKeyEvent> PressesOf(Display* display)
+    {
+        XSync(display, False);
+        std::vector<XKeyEvent> presses;
+        while (XPending(display) > 0) {
+            XEvent e;
+            XNextEvent(display, &e);
+            if (e.type == KeyPress)
+                presses.push_back(e.xkey);
+        }
+        return presses;
     }
 
     cTestTempFolder mFolder;
     std::unique_ptr<travonel_test::cXSession> mX;
     Display* mDisplay = nullptr;
+    Display* mOther = nullptr;  // another client's connection
+    std::unique_ptr<plat::host::cXKeyText> mWatcher;
 };
 
-TEST_P(XKeyTextTyping, EveryTypedCharacterIsReadAsTypedByAReaderThatComesLate)
+TEST_F(XKeyTextTyping, EveryTypedCharacterIsReadAsTypedByAReaderThatComesLate)
 {
-    const Window w = FocusedWindow();
-    const std::unique_ptr<plat::host::cXKeyText> watcher = plat::host::cXKeyText::Open(mX->Display().c_str(), GetParam().reading);
-    ASSERT_NE(watcher, nullptr);
-    watcher->Watch(w);
+    const Window w = MappedWindow(mDisplay, 0, true);
+    mWatcher->Watch(w);
     // Latin letters of the keyboard, a shifted one, and characters no key
-    // of the keyboard holds (é, Japanese, Chinese, Korean, Thai). (A
-    // capital xdotool binds alone to a keycode, É, reads as its small
-    // letter by the protocol's rules.)
+    // of the keyboard holds (é, Japanese, Chinese, Korean, Thai).
     const std::string typed = "a\xC3\xA9:\xE4\xBA\xAC\xE3\x82\xBD\xEA\xB6\x81\xE0\xB8\x81" "B";
-    ASSERT_TRUE(mX->Xdo(std::string(GetParam().typing) + " '" + typed + "'"));
-    // Only now does the window's owner read its presses.
-    XSync(mDisplay, False);
-    std::string read, lookedUp;
-    int presses = 0;
-    while (XPending(mDisplay) > 0) {
-        XEvent e;
-        XNextEvent(mDisplay, &e);
-        if (e.type != KeyPress)
-            continue;
-        ++presses;
-        const std::optional<std::string> text =
-            watcher->TextOf(e.xkey.time, e.xkey.keycode, std::chrono::milliseconds(2000));
-        ASSERT_TRUE(text.has_value()) << "the watcher did not read press " << presses;
-        read += *text;
+    ASSERT_TRUE(mX->Xdo("type '" + typed + "'"));
+    std::string read, fromWatcher, lookedUp;
+    int pressNumber = 0;
+    for (XKeyEvent& press : PressesOf(mDisplay)) {
+        ++pressNumber;
         // The mapping the owner finds now.
         KeySym keysym = NoSymbol;
         char ignored[16];
-        XLookupString(&e.xkey, ignored, sizeof ignored, &keysym, nullptr);
+        XLookupString(&press, ignored, sizeof ignored, &keysym, nullptr);
         lookedUp += KeysymText(keysym);
+        const std::optional<std::string> text =
+            mWatcher->TextOf(press.time, press.keycode, std::chrono::milliseconds(2000));
+        if (text)
+            fromWatcher += *text;
+        read += text ? *text : KeysymText(keysym);
+        // Handed out once.
+        EXPECT_FALSE(mWatcher->TextOf(press.time, press.keycode, std::chrono::milliseconds(0)).has_value())
+            << "press " << pressNumber;
     }
     EXPECT_EQ(read, typed);
+    // The watcher reads the bound keycodes; the keyboard's keys are the
+    // owner's.
+    EXPECT_EQ(fromWatcher, "\xC3\xA9\xE4\xBA\xAC\xE3\x82\xBD\xEA\xB6\x81\xE0\xB8\x81");
     // What the window's owner reads by the mapping of its own late moment:
     // the keycodes xdotool bound for a moment hold nothing by now.
     EXPECT_EQ(lookedUp, "a:B");
 }
 
-TEST_P(XKeyTextTyping, APressWithControlTypesNothingAndAnUnseenPressIsNone)
+TEST_F(XKeyTextTyping, ABoundKeyWithControlTypesNothingAndAnUnseenPressIsNone)
 {
-    const Window w = FocusedWindow();
-    const std::unique_ptr<plat::host::cXKeyText> watcher = plat::host::cXKeyText::Open(mX->Display().c_str(), GetParam().reading);
-    ASSERT_NE(watcher, nullptr);
-    watcher->Watch(w);
-    ASSERT_TRUE(mX->Xdo("key ctrl+a"));
-    XSync(mDisplay, False);
-    std::vector<std::string> texts;
-    while (XPending(mDisplay) > 0) {
-        XEvent e;
-        XNextEvent(mDisplay, &e);
-        if (e.type != KeyPress)
-            continue;
-        const std::optional<std::string> text =
-            watcher->TextOf(e.xkey.time, e.xkey.keycode, std::chrono::milliseconds(2000));
-        ASSERT_TRUE(text.has_value());
-        texts.push_back(*text);
-    }
-    EXPECT_EQ(texts, (std::vector<std::string>{"", ""}));  // Control, then A
-    EXPECT_FALSE(watcher->TextOf(1, 200, std::chrono::milliseconds(10)).has_value());
+    const Window w = MappedWindow(mDisplay, 0, true);
+    mWatcher->Watch(w);
+    ASSERT_TRUE(mX->Xdo("key ctrl+eacute"));
+    std::vector<std::optional<std::string>> texts;
+    for (const XKeyEvent& press : PressesOf(mDisplay))
+        texts.push_back(mWatcher->TextOf(press.time, press.keycode, std::chrono::milliseconds(2000)));
+    // Control is the keyboard's key; é, bound for its press, types nothing
+    // with Control held.
+    EXPECT_EQ(texts, (std::vector<std::optional<std::string>>{std::nullopt, std::string()}));
+    EXPECT_FALSE(mWatcher->TextOf(1, 200, std::chrono::milliseconds(10)).has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Readings, XKeyTextTyping,
-                         testing::Values(Reading{"Recorded", plat::host::cXKeyText::eReading::kRecorded, "type"},
-                                         Reading{"Selected", plat::host::cXKeyText::eReading::kSelected,
-                                                 "type --delay 200"}),
-                         [](const testing::TestParamInfo<Reading>& info) { return std::string(info.param.name); });
+// Keys that go to another client's window: typed there with the keyboard
+// focus on it, or sent to it while the watched window has the focus.
+struct ElsewhereCase {
+    const char* name;
+    bool focusOnOurs;
+    const char* keys;  // xdotool's words; %w for the other client's window
+};
+
+class XKeyTextElsewhere : public XKeyTextTyping, public testing::WithParamInterface<ElsewhereCase> {};
+
+TEST_P(XKeyTextElsewhere, AKeyOfAnotherClientsWindowIsNotTaken)
+{
+    const ElsewhereCase& c = GetParam();
+    mOther = XOpenDisplay(mX->Display().c_str());
+    ASSERT_NE(mOther, nullptr);
+    const Window ours = MappedWindow(mDisplay, 0, c.focusOnOurs);
+    const Window other = MappedWindow(mOther, 300, !c.focusOnOurs);
+    mWatcher->Watch(ours);
+    std::string keys = c.keys;
+    if (keys.find("%w") != std::string::npos)
+        keys.replace(keys.find("%w"), 2, std::to_string(other));
+    ASSERT_TRUE(mX->Xdo(keys));
+    const std::vector<XKeyEvent> theirs = PressesOf(mOther);
+    ASSERT_FALSE(theirs.empty()) << "the other window had no press";
+    for (const XKeyEvent& press : theirs)
+        EXPECT_FALSE(mWatcher->TextOf(press.time, press.keycode, std::chrono::milliseconds(200)).has_value());
+    EXPECT_TRUE(PressesOf(mDisplay).empty());
+    const plat::host::cXKeyText::Taken taken = mWatcher->TakenSoFar();
+    EXPECT_EQ(taken.presses, 0u) << "the watcher took another client's presses";
+    if (!c.focusOnOurs) {
+        EXPECT_EQ(taken.bindings, 0u) << "the watcher kept bindings made for another client's window";
+    }
+
+    // The watched window's own typing, read as before.
+    Focus(mDisplay, ours);
+    ASSERT_TRUE(mX->Xdo("type '\xE4\xBA\xAC'"));
+    std::string read;
+    for (const XKeyEvent& press : PressesOf(mDisplay))
+        read += mWatcher->TextOf(press.time, press.keycode, std::chrono::milliseconds(2000)).value_or("?");
+    EXPECT_EQ(read, "\xE4\xBA\xAC");
+    EXPECT_EQ(mWatcher->TakenSoFar().presses, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XKeyTextElsewhere,
+                         testing::Values(ElsewhereCase{"TypedWithTheFocusThere", false,
+                                                       "type 'a\xC3\xA9\xE4\xBA\xAC'"},
+                                         ElsewhereCase{"SentThereWhileOursHasTheFocus", true,
+                                                       "key --window %w eacute a"}),
+                         [](const testing::TestParamInfo<ElsewhereCase>& info) { return std::string(info.param.name); });
 
 #endif
 
