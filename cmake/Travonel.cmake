@@ -128,10 +128,14 @@ function(travonel_tests folder)
     endforeach()
     # One CTest entry per program: its cases run in one process, which is
     # far quicker than a process per case and needs no discovery step.
-    add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES ${properties})
-    if(labels)
-      set_tests_properties(${target} PROPERTIES LABELS "${labels}")
+    # Programs of long rows (TRAVONEL_ROW_TESTS) get an entry per row from
+    # their own lists instead.
+    if(NOT "${folder}_${role}" IN_LIST TRAVONEL_ROW_TESTS)
+      add_test(NAME ${target} COMMAND ${target})
+      set_tests_properties(${target} PROPERTIES ${properties})
+      if(labels)
+        set_tests_properties(${target} PROPERTIES LABELS "${labels}")
+      endif()
     endif()
   endforeach()
 endfunction()

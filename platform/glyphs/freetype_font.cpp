@@ -9,15 +9,13 @@
 #include <array>
 #include <cstring>
 
+#include "platform/glyphs/freetype_shared.h"
 #include "platform/glyphs/glyphs.h"
 
 namespace plat {
 
-namespace {
-
-FT_Library Library()
+FT_Library FreeTypeLibrary()
 {
-    // One library for the process, made on first use.
     static FT_Library library = [] {
         FT_Library l = nullptr;
         return FT_Init_FreeType(&l) == 0 ? l : nullptr;
@@ -25,8 +23,8 @@ FT_Library Library()
     return library;
 }
 
-// Load flags fixed here so no setting of the machine changes a picture.
-constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO;
+namespace {
+
 // The slant of a synthetic italic (about 12 degrees), 16.16.
 constexpr FT_Fixed kObliqueShear = 0x0366A;
 
@@ -46,7 +44,7 @@ public:
 
     bool Open(const GlyphFontSpec& spec)
     {
-        FT_Library library = Library();
+        FT_Library library = FreeTypeLibrary();
         if (library == nullptr)
             return false;
         GlyphFaceFile file;
@@ -207,7 +205,7 @@ private:
         FT_UInt index = 0;
         if (unicode != 0)
             index = FT_Get_Char_Index(mFace, mSymbol ? 0xF000 + unicode : unicode);
-        if (FT_Load_Glyph(mFace, index, kLoadFlags) != 0)
+        if (FT_Load_Glyph(mFace, index, kFreeTypeLoadFlags) != 0)
             return false;
         FT_GlyphSlot slot = mFace->glyph;
         FT_Pos advance = slot->advance.x;

@@ -15,6 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/host/host_backend.h"
@@ -22,6 +25,7 @@
 #include "platform/host/keyboard.h"
 #include "platform/host/message_box.h"
 #include "platform/host/message_box_picture.h"
+#include "platform/host/x_key_text.h"
 #include "platform/host/x_wake_errors.h"
 #include "platform/locale/code_page.h"
 #include "platform/surfaces/surface_data.h"
@@ -211,6 +215,7 @@ public:
             return;
         }
         mById[SDL_GetWindowID(n.window)] = view.handle;
+        WatchKeys(n.window);
         n.view = view;
         if (view.visible)
             SDL_ShowWindow(n.window);
@@ -303,6 +308,8 @@ public:
         }
         while (SDL_PollEvent(&e) != 0)
             Handle(e);
+        // Every event of a press is in the queue together.
+        EndKeyPress();
         Present();
     }
 
@@ -400,12 +407,18 @@ private:
             break;
         case SDL_TEXTINPUT: {
             const WindowHandle target = HandleOf(e.text.windowID);
-            if (IsImeComposing(target))
-                SetImeComposition(target, std::string());
-            for (char c : Utf8ToCodePage(e.text.text))
-                PostMessage(target, kWmChar, static_cast<uint8_t>(c), 1);
+            std::string text = e.text.text;
+            // The press's own text, as the watcher read it, in place of
+            // SDL's reading.
+            if (mKeyPress && !mKeyPress->text.empty())
+                text = mKeyPress->text;
+            mKeyPress.reset();
+            PostText(target, text);
             break;
         }
+        case SDL_SYSWMEVENT:
+            BeginKeyPress(e.syswm.msg);
+            break;
         default:
             break;
         }
@@ -747,6 +760,51 @@ private:
         n.snapshotHeight = h;
         n.snapshotWanted = false;
     }
+
+    void PostText(WindowHandle target, const std::string& utf8)
+    {
+        if (IsImeComposing(target))
+            SetImeComposition(target, std::string());
+        for (char c : Utf8ToCodePage(utf8))
+            PostMessage(target, kWmChar, static_cast<uint8_t>(c), 1);
+    }
+
+    // --- Typed text read as it is typed (x_key_text.h) ---------------------------------
+    //
+    // SDL hands on each X event it takes as a SDL_SYSWMEVENT before the
+    // key and text events it makes of it. A key press there (the input
+    // method passes on no press it takes itself, and its finished text
+    // comes as presses of keycode 0, which are SDL's to read) opens a
+    // press whose text is the watcher's: it replaces SDL's text of the
+    // press, or is posted when SDL read none, as the next X event or the
+    // end of the queue closes the press.
+
+    void WatchKeys(SDL_Window* window) { mKeyText.Watch(window); }
+
+    void BeginKeyPress(const SDL_SysWMmsg* message)
+    {
+        EndKeyPress();
+        KeyPress press;
+        if (mKeyText.PressOf(message, &press.windowId, &press.text))
+            mKeyPress = std::move(press);
+    }
+
+    void EndKeyPress()
+    {
+        if (!mKeyPress)
+            return;
+        const KeyPress press = std::move(*mKeyPress);
+        mKeyPress.reset();
+        if (!press.text.empty())
+            PostText(HandleOf(press.windowId), press.text);
+    }
+
+    struct KeyPress {
+        uint32_t windowId = 0;
+        std::string text;
+    };
+    cKeyTextReader mKeyText;
+    std::optional<KeyPress> mKeyPress;
 
     std::map<WindowHandle, Native> mWindows;
     std::map<uint32_t, WindowHandle> mById;

@@ -20,6 +20,7 @@ XErrorHandler gPrevious = nullptr;
 // Set while an error is passed on: Xlib's default handler ends the process
 // from inside the failing call, with the connection locked.
 std::atomic<bool> gEnding{false};
+std::atomic<Display*> gIgnored{nullptr};
 
 bool IsGone(XID window)
 {
@@ -30,6 +31,8 @@ bool IsGone(XID window)
 int OnXError(Display* display, XErrorEvent* error)
 {
     if (error->request_code == X_SendEvent && error->error_code == BadWindow && IsGone(error->resourceid))
+        return 0;
+    if (display == gIgnored.load())
         return 0;
     if (gPrevious == nullptr)
         return 0;
@@ -52,6 +55,11 @@ bool EndingOnXError()
     return gEnding;
 }
 
+void IgnoreErrorsOf(_XDisplay* display)
+{
+    gIgnored = display;
+}
+
 void NoteWindowGoing(SDL_Window* window)
 {
     SDL_SysWMinfo info;
@@ -72,6 +80,7 @@ namespace plat::host {
 void WatchWakeErrors() {}
 void NoteWindowGoing(SDL_Window*) {}
 bool EndingOnXError() { return false; }
+void IgnoreErrorsOf(_XDisplay*) {}
 }  // namespace plat::host
 
 #endif

@@ -7,6 +7,7 @@
 // destroyed and passes every other error on to the one before it.
 
 struct SDL_Window;
+struct _XDisplay;
 
 namespace plat::host {
 
@@ -19,5 +20,8 @@ void NoteWindowGoing(SDL_Window* window);
 // to: SDL must not quit then, for its quitting waits on the X server
 // through the connection the failing call holds.
 bool EndingOnXError();
+// Every error of this connection is dropped (a connection of the host's
+// own that asks only what it may find gone, as the key watcher's).
+void IgnoreErrorsOf(_XDisplay* display);
 
 }  // namespace plat::host

@@ -1,19 +1,15 @@
 #include "platform/locale/c_ctype.h"
 
 #include "platform/locale/c_locale.h"
+#include "platform/locale/code_page.h"
 
 namespace plat {
 namespace {
 
-bool IsDoubleBytePage(uint32_t codePage)
-{
-    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
-}
-
 bool HasHighClasses()
 {
     const uint32_t codePage = GetCLocaleCodePage();
-    return codePage != 0 && !IsDoubleBytePage(codePage);
+    return codePage != 0 && !IsDoubleByteCodePage(codePage);
 }
 
 // Letters without a case partner: they are neither upper nor lower case

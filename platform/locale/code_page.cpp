@@ -151,8 +151,8 @@ std::string Utf8ToCodePage(const std::string& utf8)
 namespace plat {
 namespace {
 
-// A converter between the process code page and UTF-8, opened once a
-// thread and again when the page changes.
+// A converter between a code page and UTF-8, opened once a thread and
+// again when the page changes.
 class cExactConverter {
 public:
     explicit cExactConverter(bool toUtf8) : mToUtf8(toUtf8) {}
@@ -160,9 +160,9 @@ public:
     cExactConverter(const cExactConverter&) = delete;
     cExactConverter& operator=(const cExactConverter&) = delete;
 
-    bool Convert(std::string_view in, std::string* out)
+    bool Convert(uint32_t page, std::string_view in, std::string* out)
     {
-        if (!Open())
+        if (!Open(page))
             return false;
         out->clear();
         iconv(mDescriptor, nullptr, nullptr, nullptr, nullptr);
@@ -188,9 +188,8 @@ public:
     }
 
 private:
-    bool Open()
+    bool Open(uint32_t page)
     {
-        const uint32_t page = GetProcessCodePage();
         if (mDescriptor != kClosed && page == mPage)
             return true;
         Close();
@@ -216,14 +215,24 @@ private:
 
 bool CodePageToUtf8Exact(std::string_view text, std::string* utf8)
 {
-    thread_local cExactConverter converter(true);
-    return converter.Convert(text, utf8);
+    return CodePageToUtf8In(GetProcessCodePage(), text, utf8);
 }
 
 bool Utf8ToCodePageExact(std::string_view utf8, std::string* text)
 {
+    return Utf8ToCodePageIn(GetProcessCodePage(), utf8, text);
+}
+
+bool CodePageToUtf8In(uint32_t codePage, std::string_view text, std::string* utf8)
+{
+    thread_local cExactConverter converter(true);
+    return converter.Convert(codePage, text, utf8);
+}
+
+bool Utf8ToCodePageIn(uint32_t codePage, std::string_view utf8, std::string* text)
+{
     thread_local cExactConverter converter(false);
-    return converter.Convert(utf8, text);
+    return converter.Convert(codePage, utf8, text);
 }
 
 size_t Utf8SequenceAt(std::string_view text, size_t i)
@@ -243,6 +252,11 @@ size_t Utf8SequenceAt(std::string_view text, size_t i)
         if ((static_cast<uint8_t>(text[i + k]) & 0xC0) != 0x80)
             return 0;
     return n;
+}
+
+bool IsDoubleByteCodePage(uint32_t codePage)
+{
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
 }
 
 }  // namespace plat

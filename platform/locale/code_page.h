@@ -30,6 +30,9 @@ bool IsTrailByte(uint8_t byte);
 // The number of bytes of the character at text[i] within n bytes: 2 for a
 // lead byte followed by a trail byte, else 1.
 size_t CharLength(const char* text, size_t i, size_t n);
+// True for the pages whose characters take one or two bytes (932, 936,
+// 949, 950).
+bool IsDoubleByteCodePage(uint32_t codePage);
 // True when every byte of text belongs to a character that the page's
 // conversion table turns into a host character.
 bool IsTextOfCodePage(std::string_view text, uint32_t codePage);
@@ -54,6 +57,10 @@ std::string Utf8ToCodePage(const std::string& utf8);
 // other side (a malformed sequence among them).
 bool CodePageToUtf8Exact(std::string_view text, std::string* utf8);
 bool Utf8ToCodePageExact(std::string_view utf8, std::string* text);
+// The same between a code page given and UTF-8, whatever the process code
+// page is (writers of another page's files).
+bool CodePageToUtf8In(uint32_t codePage, std::string_view text, std::string* utf8);
+bool Utf8ToCodePageIn(uint32_t codePage, std::string_view utf8, std::string* text);
 
 // The bytes of the well-formed UTF-8 sequence at text[i] (1 to 4); 0 for
 // a byte that does not start one within the text.

@@ -145,11 +145,6 @@ struct CaseTables {
     std::vector<std::pair<uint16_t, uint16_t>> upperPairs;
 };
 
-bool IsDoubleBytePage(uint32_t page)
-{
-    return page == 932 || page == 936 || page == 949 || page == 950;
-}
-
 // The page's character whose Unicode form is the other-case form (by
 // change) of that of the character text; empty when there is none, it is
 // ASCII, or it is the same.
@@ -177,7 +172,7 @@ std::unique_ptr<CaseTables> MakeTables(uint32_t page)
         t->upper[c] = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
         t->lower[c] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
     }
-    if (IsDoubleBytePage(page)) {
+    if (IsDoubleByteCodePage(page)) {
         // Bytes from 0x80 up lead characters or are caseless there.
         for (int lead = 0x81; lead <= 0xFE; ++lead) {
             for (int trail = 0x40; trail <= 0xFE; ++trail) {
@@ -220,7 +215,7 @@ const CaseTables& TablesFor(uint32_t page)
 }
 
 // The tables of the process code page, kept a thread for the page last used.
-const CaseTables& Current()
+const CaseTables& CurrentTables()
 {
     thread_local PageTables cached;
     const uint32_t page = GetProcessCodePage();
@@ -233,17 +228,17 @@ const CaseTables& Current()
 
 char CharToUpper(char c)
 {
-    return static_cast<char>(Current().upper[static_cast<uint8_t>(c)]);
+    return static_cast<char>(CurrentTables().upper[static_cast<uint8_t>(c)]);
 }
 
 char CharToLower(char c)
 {
-    return static_cast<char>(Current().lower[static_cast<uint8_t>(c)]);
+    return static_cast<char>(CurrentTables().lower[static_cast<uint8_t>(c)]);
 }
 
 uint16_t DoubleByteCharToUpper(uint16_t c)
 {
-    const auto& pairs = Current().upperPairs;
+    const auto& pairs = CurrentTables().upperPairs;
     const auto it = std::lower_bound(pairs.begin(), pairs.end(), c,
                                      [](const std::pair<uint16_t, uint16_t>& p, uint16_t key) { return p.first < key; });
     return it != pairs.end() && it->first == c ? it->second : c;
@@ -251,7 +246,7 @@ uint16_t DoubleByteCharToUpper(uint16_t c)
 
 std::string TextToUpper(std::string_view text)
 {
-    const CaseTables& t = Current();
+    const CaseTables& t = CurrentTables();
     std::string folded(text);
     for (size_t i = 0; i < folded.size();) {
         const size_t n = CharLength(folded.data(), i, folded.size());

@@ -231,4 +231,15 @@ void AddKindPictures(IndexSheet& sheet)
     sheet = std::move(grown);
 }
 
+std::vector<KindDots> KindPictureDots(int32_t s)
+{
+    std::vector<KindDots> out;
+    for (KindPicture& k : KindPictures(s)) {
+        for (uint8_t& v : k.picture.index)
+            v = v == kInkIndex ? 1 : v == kShadeIndex ? 2 : 0;
+        out.push_back({k.code, k.picture.width, k.picture.height, std::move(k.picture.index)});
+    }
+    return out;
+}
+
 }  // namespace sample

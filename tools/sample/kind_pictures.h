@@ -29,4 +29,15 @@ struct IndexSheet {
 // tall like every other glyph.
 void AddKindPictures(IndexSheet& sheet);
 
+// The pictures s rows tall as dots, for fonts of one-bit glyphs (the
+// languages' bitmap fonts): 0 clear, 1 ink, 2 the ink's light shade, top
+// row first.
+struct KindDots {
+    uint8_t code;
+    int32_t width;
+    int32_t height;
+    std::vector<uint8_t> pixels;
+};
+std::vector<KindDots> KindPictureDots(int32_t s);
+
 }  // namespace sample

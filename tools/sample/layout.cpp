@@ -2,6 +2,7 @@
 
 #include "tools/sample/buildings.h"
 #include "tools/sample/game_files.h"
+#include "tools/sample/languages.h"
 #include "tools/sample/part_library.h"
 #include "tools/sample/registry.h"
 
@@ -14,22 +15,30 @@ SampleLayout SampleLayoutAt(const std::string& root)
     return layout;
 }
 
-bool WriteSampleLayout(const std::string& root, SampleLayout* layout, std::string* error)
+bool WriteSampleLayout(const std::string& root, SampleLayout* layout, std::string* error, uint32_t language)
 {
     *layout = SampleLayoutAt(root);
     SampleInstallationCounts library;
     SampleGameFileCounts files;
+    int languageFonts = 0;
     // The buildings' folder is the one WriteSampleBuildings makes below root.
     if (!WriteSampleInstallation(layout->gameFolder, error, &library) ||
         !WriteSampleGameFiles(layout->gameFolder, error, &files) || !WriteSampleBuildings(root, error) ||
-        !WriteSampleRegistry(layout->registryFile, layout->gameFolder, error))
+        !WriteSampleLanguage(layout->gameFolder, layout->buildingsFolder, language, error, &languageFonts) ||
+        !WriteSampleRegistry(layout->registryFile, layout->gameFolder, error, language))
         return false;
+    const SampleLanguage* written = FindSampleLanguage(language);
+    const bool inScript = written != nullptr && written->building != nullptr;
     layout->summary = std::to_string(library.pictures) + " pictures and " + std::to_string(library.sheets) +
                       " sheets of the part library, " + std::to_string(files.interfaceFiles) + " interface files with " +
                       std::to_string(files.images) + " pictures, " + std::to_string(files.stringTables) +
                       " string tables with " + std::to_string(files.strings) + " strings, " +
                       std::to_string(files.fonts) + " fonts and " + std::to_string(files.cursors) +
-                      " cursors in " + layout->gameFolder + "; " + std::to_string(SampleBuildingList().size()) +
+                      " cursors in " + layout->gameFolder +
+                      (language == 1 ? std::string()
+                                     : ", " + std::to_string(languageFonts) + " fonts of language " +
+                                           std::to_string(language)) +
+                      "; " + std::to_string(SampleBuildingList().size() + (inScript ? 1 : 0)) +
                       " buildings in " + layout->buildingsFolder + "; registry file " + layout->registryFile;
     return true;
 }

@@ -5,6 +5,7 @@
 // converter lists them, and the registry file root/registry.ini pointing at
 // the game folder.
 
+#include <cstdint>
 #include <string>
 
 struct SampleLayout {
@@ -17,6 +18,7 @@ struct SampleLayout {
 // The paths below root, without writing anything.
 SampleLayout SampleLayoutAt(const std::string& root);
 
-// Writes everything below root (made when missing). False with a message in
-// error when something could not be written.
-bool WriteSampleLayout(const std::string& root, SampleLayout* layout, std::string* error);
+// Writes everything below root (made when missing), for the game's language
+// given (tools/sample/languages.h). False with a message in error when
+// something could not be written.
+bool WriteSampleLayout(const std::string& root, SampleLayout* layout, std::string* error, uint32_t language = 1);

@@ -4,7 +4,8 @@
 
 #include "tools/sample/files.h"
 
-bool WriteSampleRegistry(const std::string& registryFile, const std::string& gameFolder, std::string* error)
+bool WriteSampleRegistry(const std::string& registryFile, const std::string& gameFolder, std::string* error,
+                         uint32_t language)
 {
     namespace fs = std::filesystem;
     // As a Linux user writes it: the host path in UTF-8, without a final
@@ -15,7 +16,7 @@ bool WriteSampleRegistry(const std::string& registryFile, const std::string& gam
         game.pop_back();
     const std::string text = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostrelle\\Quarn\\Civoran]\n"
                              "InstalledPath = REG_SZ:" + game + "\n"
-                             "Language = REG_DWORD:1\n"
+                             "Language = REG_DWORD:" + std::to_string(language) + "\n"
                              "qrgc = REG_SZ:SAMPLE-0001\n";
     return sample::WriteText(registryFile, text, error);
 }

@@ -1,0 +1,381 @@
+// The converter program in each language of a two-byte or Thai code page,
+// on the sample installation of that language, driven by real X input and
+// read from the X server's picture: the dialog's texts and the list's rows
+// have ink, the building named in the script is listed under its name in
+// the list font's own picture of it and converts, a landmark name in the
+// script typed through the server shows in the field as the field's font
+// draws it (a character more taken back whole by Backspace), the boxes
+// that name it show it as the program draws its bytes, Save writes
+// Plugin/<name>/<name>.DAT and .PIN under the name's UTF-8 spelling with
+// the code page's bytes inside, the same name saved again is found there,
+// and a name holding a refused character, or half a character, is refused
+// with its box.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/files/path.h"
+#include "foundation/text/string_object.h"
+#include "graphics/text/bitmap_font.h"
+#include "platform/fs/file_system.h"
+#include "platform/locale/code_page.h"
+#include "tests/app/converter_x_input.h"
+#include "tests/building/plugin_checks.h"
+#include "tests/graphics/font_support.h"
+#include "windows/controls/win_text_field.h"
+#include "tools/sample/languages.h"
+
+namespace {
+
+using namespace travonel_test;
+
+struct LanguageRow {
+    const char* name;  // of the row
+    uint32_t language;
+    const char* listFont;   // style font 17, the building list's
+    const char* fieldFont;  // style font 15, the name field's
+    const char* landmark;   // typed, UTF-8
+    const char* refused;    // a name holding a refused character
+    const char* half;       // a two-byte character typed where the field has room for one byte; null for none
+    const char* extra;      // a character typed after the landmark and taken back with Backspace
+};
+
+// The Japanese and traditional Chinese names hold characters whose second
+// byte is a backslash (ソ 0x83 0x5C, 功 0xA5 0x5C). The Chinese and Korean
+// characters typed at the field's end have a first byte the field takes as
+// a character of its own (們 0x82 0x83, 똠 0x8C 0x63): half of the code
+// page's character goes in.
+const LanguageRow kRows[] = {
+    {"Japanese", 15, "font16j.fon", "font12j.fon", "東京ソラマチ", "東京?ソラマチ", "京", "京"},
+    {"SimplifiedChinese", 17, "font16gh.fon", "font16gh.fon", "北京饭店", "北京|饭店", "們", "京"},
+    {"TraditionalChinese", 18, "font16b5.fon", "font16b5.fon", "功德林", "功德*林", "林", "林"},
+    {"Thai", 19, "font20th.fon", "font20th.fon", "เจดีย์", "เจดีย์<", nullptr, "ก"},
+    {"Korean", 20, "font16k.fon", "font12k.fon", "경복궁", "경복:궁", "똠", "궁"},
+};
+
+// The refused-name box: the failure text (empty) and conversion error 8
+// with the characters it lists.
+const char kRefusedText[] = "Building names cannot contain any of the following characters:  <>\":|?*\\/";
+// The save's confirmation, of a name of 49 letters.
+const char kConfirmCaption[] = "Save as Landmark";
+const char kConfirmButtons[] = "0x20001";
+const std::string kLetters(49, 'a');
+std::string ConfirmText(const std::string& name)
+{
+    return "Travonel will now begin saving '" + name + "' as a landmark.  This may take a few minutes.";
+}
+// The box of a second save of a name saved already.
+std::string ExistsText(const std::string& name)
+{
+    return "The landmark '" + name + "' already exists.  Please enter a different building name.";
+}
+
+// The name field: it grows to hold a line of the font (the Thai line is
+// taller than the field's 19 pixels), up to the description's field.
+constexpr int kFieldLeft = 282, kFieldTop = 413, kFieldRight = 462, kFieldBottom = 437;
+
+// The ink of a text as a font file draws it, cut to its inked box.
+struct TextInk {
+    int width = 0;
+    int height = 0;
+    std::vector<bool> bits;
+    bool At(int x, int y) const { return bits[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+TextInk InkOfText(const std::string& fontFile, const std::string& bytes)
+{
+    cFontTestDisplay display;
+    cKXBitmapFont::ResetDrawingState();
+    auto* font = new cKXBitmapFont(cWQString(plat::HostToWindowsPath(fontFile)), false);
+    font->AddRef();
+    TextInk ink;
+    if (font->Init()) {
+        font->SetColor(0xFFFF);
+        const uint32_t length = static_cast<uint32_t>(bytes.size());
+        const int w = font->GetTextWidth(bytes.data(), length) + 2;
+        // Thai marks go up to four rows below the line's top.
+        const int h = font->GetCharHeight(0) + 5;
+        cBufferPtr target = MakeTarget(static_cast<uint32_t>(w), static_cast<uint32_t>(h), 0);
+        if (target != nullptr && font->DrawText(target.get(), 0, 0, bytes.data(), length)) {
+            const std::vector<uint32_t> pixels = ReadPixels(target.get());
+            int left = w, top = h, right = 0, bottom = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (pixels[size_t(y) * size_t(w) + size_t(x)] != 0) {
+                        left = std::min(left, x);
+                        top = std::min(top, y);
+                        right = std::max(right, x + 1);
+                        bottom = std::max(bottom, y + 1);
+                    }
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x)
+                    ink.bits.push_back(pixels[size_t(y) * size_t(w) + size_t(x)] != 0);
+            ink.width = std::max(0, right - left);
+            ink.height = std::max(0, bottom - top);
+        }
+    }
+    font->Release();
+    return ink;
+}
+
+// Whether the ink shows inside the area: one colour on every inked pixel
+// and on no other pixel of its box. Its top left in *x, *y.
+bool FindInk(const cXwdPicture& p, const TextInk& ink, int left, int top, int right, int bottom, int* atX = nullptr,
+             int* atY = nullptr)
+{
+    if (ink.width == 0)
+        return false;
+    int fx = 0;
+    while (!ink.At(fx, 0))
+        ++fx;
+    for (int y = top; y + ink.height <= bottom; ++y)
+        for (int x = left; x + ink.width <= right; ++x) {
+            const cRgb colour = p.At(x + fx, y);
+            bool same = true;
+            for (int iy = 0; iy < ink.height && same; ++iy)
+                for (int ix = 0; ix < ink.width && same; ++ix)
+                    same = (p.At(x + ix, y + iy) == colour) == ink.At(ix, iy);
+            if (same) {
+                if (atX != nullptr)
+                    *atX = x;
+                if (atY != nullptr)
+                    *atY = y;
+                return true;
+            }
+        }
+    return false;
+}
+
+// The ink and an area of the screen as rows of characters, for a failure's
+// message: '#' inked, '+' any other colour than the area's first.
+std::string Picture(const TextInk& ink, const cXwdPicture& p, int left, int top, int right, int bottom)
+{
+    std::string out = "the font's picture:\n";
+    for (int y = 0; y < ink.height; ++y) {
+        for (int x = 0; x < ink.width; ++x)
+            out += ink.At(x, y) ? '#' : '.';
+        out += '\n';
+    }
+    out += "the screen's:\n";
+    const cRgb paper = p.At(left, top);
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x)
+            out += p.At(x, y) == paper ? '.' : '+';
+        out += '\n';
+    }
+    return out;
+}
+
+// Pixels of the area that are not its commonest colour.
+int InkIn(const cXwdPicture& p, int left, int top, int right, int bottom)
+{
+    std::vector<std::pair<cRgb, int>> counts;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const cRgb c = p.At(x, y);
+            auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& e) { return e.first == c; });
+            if (it == counts.end())
+                counts.push_back({c, 1});
+            else
+                ++it->second;
+        }
+    int most = 0;
+    for (const auto& e : counts)
+        most = std::max(most, e.second);
+    return (right - left) * (bottom - top) - most;
+}
+
+class LanguageXInput : public cConverterXInput, public testing::WithParamInterface<LanguageRow> {
+protected:
+    uint32_t LanguageOfSample() const override { return GetParam().language; }
+
+    uint32_t CodePage() const { return FindSampleLanguage(GetParam().language)->codePage; }
+    std::string InPage(const std::string& utf8) const
+    {
+        std::string bytes;
+        EXPECT_TRUE(plat::Utf8ToCodePageIn(CodePage(), utf8, &bytes)) << utf8;
+        return bytes;
+    }
+    std::string FontFile(const char* file) const
+    {
+        return mLayout.gameFolder + "/Res/Text/" + FindSampleLanguage(GetParam().language)->name + "/" + file;
+    }
+    TextInk ListInk(const std::string& utf8) const { return InkOfText(FontFile(GetParam().listFont), InPage(utf8)); }
+    TextInk FieldInk(const std::string& utf8) const
+    {
+        return InkOfText(FontFile(GetParam().fieldFont), InPage(utf8));
+    }
+    // Whether the field shows the ink; alone: with nothing after it but
+    // the caret.
+    bool FieldShows(const TextInk& ink, bool alone = false)
+    {
+        cXwdPicture last;
+        const bool shown = mX->WaitForShot(
+            [&](const cXwdPicture& p) {
+                int x = 0, y = 0;
+                if (!FindInk(p, ink, kFieldLeft, kFieldTop, kFieldRight, kFieldBottom, &x, &y))
+                    return false;
+                return !alone || InkIn(p, x + ink.width + 4, y, kFieldRight - 2, y + ink.height) == 0;
+            },
+            15s, &last);
+        if (!shown)
+            std::printf("%s", Picture(ink, last, kFieldLeft + 2, kFieldTop + 1, kFieldLeft + 90, kFieldBottom).c_str());
+        return shown;
+    }
+    // Whether the box shows as the driven program drew it.
+    bool ShowsBox(const ShownBox& box)
+    {
+        return mX->WaitForShot([&](const cXwdPicture& p) { return AreaOf(p, box.area) == box.picture; }, 10s);
+    }
+    // Save, and the box of that many buttons that follows it, closed again
+    // by its last button (Cancel of a confirmation).
+    void ExpectRefusedWith(const ShownBox& box, size_t count, const char* what)
+    {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
+        ASSERT_TRUE(mX->Xdo(kPointerAside));
+        const auto buttons = WaitForBox(count);
+        ASSERT_EQ(buttons.size(), count) << "no box";
+        EXPECT_TRUE(ShowsBox(box)) << "the box is not the one expected";
+        ASSERT_TRUE(mX->Click(buttons.back().first, buttons.back().second));
+        ASSERT_TRUE(BoxGone());
+    }
+};
+
+TEST_P(LanguageXInput, TheDialogListsTypesSavesAndRefusesInTheScript)
+{
+    const LanguageRow& row = GetParam();
+    const SampleLanguage* language = FindSampleLanguage(row.language);
+    ASSERT_NE(language, nullptr);
+    ASSERT_NE(language->building, nullptr);
+    // The boxes that name the landmark show its code page's characters.
+    const std::string utf8 = row.landmark;
+    const std::string bytes = InPage(utf8);
+    const std::vector<ShownBox> failures = FailureBoxesOf({kRefusedText, ExistsText(bytes)});
+    ASSERT_EQ(failures.size(), 2u) << "the driven program did not show its boxes\n" << Log("boxes.log");
+    // Where half of the character goes in, the name is refused; where the
+    // field keeps the character whole, it leaves it out, and the letters
+    // alone are the name.
+    const bool halfIn = row.half != nullptr && !KXTextFieldIsLeadByte(uint8_t(InPage(row.half)[0]), row.language);
+    const std::vector<ShownBox> confirmations =
+        BoxesOf(kConfirmButtons, kConfirmCaption, 2, {ConfirmText(bytes), ConfirmText(kLetters)});
+    ASSERT_EQ(confirmations.size(), 2u) << "the driven program did not show its boxes\n" << Log("boxes.log");
+
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    ASSERT_TRUE(mX->Xdo(kPointerAside));
+    cXwdPicture shot = mX->Shot();
+    // Dialog coordinates (98, 76) on: the labels, the buttons' words and
+    // the lines below the dialog.
+    const struct {
+        const char* what;
+        int left, top, right, bottom;
+    } texts[] = {
+        {"title", 98 + 100, 76 + 10, 98 + 500, 76 + 45},   {"location", 98 + 250, 76 + 62, 98 + 350, 76 + 84},
+        {"file name", 98 + 250, 76 + 299, 98 + 350, 76 + 320}, {"lot size", 98 + 113, 76 + 298, 98 + 214, 76 + 322},
+        {"landmark name", 98 + 40, 76 + 337, 98 + 181, 76 + 357}, {"description", 98 + 40, 76 + 361, 98 + 181, 76 + 381},
+        {"save", 515, 413, 668, 441},  {"exit", 598, 476, 668, 505}, {"footer", 98, 526, 712, 546},
+    };
+    for (const auto& t : texts)
+        EXPECT_GE(InkIn(shot, t.left, t.top, t.right, t.bottom), 20) << "no ink in the " << t.what;
+    // Every row of the list below the parent folder's shows a name.
+    const int first = ListSelection(shot);
+    const int height = HighlightHeight(shot, 640, first);
+    ASSERT_GE(first, kListTop);
+    ASSERT_GT(height, 8);
+    int rows = 0;
+    for (int y = first; y + height <= kListBottom; y += height, ++rows)
+        EXPECT_GE(InkIn(shot, kListLeft + 20, y, kListRight - 20, y + height), 20) << "no ink in the row at " << y;
+    EXPECT_GE(rows, 8);
+
+    // The building named in the script: the last of the list, listed under
+    // its name; its row chosen puts the name into the name field.
+    const TextInk building = ListInk(language->building);
+    ASSERT_GT(building.width, 0);
+    ASSERT_TRUE(mX->Click(520, first + height / 2));
+    int nameX = 0, nameY = 0;
+    ASSERT_TRUE(Follows("Down to the list's end", "key --repeat 15 Down",
+                        [&](const cXwdPicture& p) {
+                            const int selected = ListSelection(p);
+                            return FindInk(p, building, kListLeft, kListTop, kListRight, kListBottom, &nameX, &nameY) &&
+                                   selected >= 0 && selected <= nameY && selected + height >= nameY + building.height;
+                        },
+                        &shot))
+        << "the building is not listed under its name";
+    EXPECT_TRUE(FieldShows(FieldInk(language->building))) << "the name field does not show the building's name";
+
+    // The landmark name typed through the X server, as typed.
+    TypeLandmarkName(row.landmark);
+    EXPECT_TRUE(FieldShows(FieldInk(row.landmark))) << "the field does not show the name typed";
+    // A character more, taken back whole by Backspace.
+    ASSERT_TRUE(mX->Xdo(std::string("type '") + row.extra + "'"));
+    EXPECT_TRUE(FieldShows(FieldInk(std::string(row.landmark) + row.extra), true))
+        << "the field does not show the character typed after the name";
+    ASSERT_TRUE(mX->Xdo("key BackSpace"));
+    EXPECT_TRUE(FieldShows(FieldInk(row.landmark), true)) << "Backspace did not take back the character whole";
+
+    // Saved: the landmark under the name's UTF-8 spelling, its files'
+    // texts in the code page, a complete landmark.
+    ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
+    std::vector<uint8_t> confirmation;
+    const auto confirm = WaitForBox(2, {}, &confirmation);
+    ASSERT_EQ(confirm.size(), 2u) << "no confirmation";
+    EXPECT_TRUE(ShowsBox(confirmations[0])) << "the confirmation does not name the landmark as typed";
+    ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));  // OK
+    ASSERT_TRUE(mX->Xdo(kPointerAside));
+    const auto success = WaitForBox(2, confirmation, nullptr, 90s);
+    ASSERT_EQ(success.size(), 2u) << "no success question";
+    ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another one
+    ASSERT_TRUE(BoxGone());
+    std::vector<std::string> landmarks;
+    for (const auto& entry : std::filesystem::directory_iterator(Plugin("")))
+        landmarks.push_back(entry.path().filename().string());
+    EXPECT_EQ(landmarks, std::vector<std::string>{utf8});
+    const std::string dat = ReadHostFile(Plugin(utf8 + "/" + utf8 + ".DAT"));
+    const std::string pin = ReadHostFile(Plugin(utf8 + "/" + utf8 + ".PIN"));
+    ASSERT_FALSE(dat.empty()) << "no " << utf8 << ".DAT";
+    ASSERT_FALSE(pin.empty()) << "no " << utf8 << ".PIN";
+    EXPECT_NE(pin.find(bytes + "\\" + bytes + ".DAT"), std::string::npos);
+    EXPECT_EQ(pin.find(utf8), std::string::npos) << "the key file holds the UTF-8 spelling";
+    ExpectCompletePlugin(dat, pin, bytes, "");
+
+    // The same name again finds the landmark under its host spelling.
+    TypeLandmarkName(row.landmark);
+    EXPECT_TRUE(FieldShows(FieldInk(row.landmark), true));
+    ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
+    const auto again = WaitForBox(2);
+    ASSERT_EQ(again.size(), 2u) << "no confirmation";
+    ASSERT_TRUE(mX->Click(again[0].first, again[0].second));  // OK
+    ASSERT_TRUE(mX->Xdo(kPointerAside));
+    const auto exists = WaitForBox(1);
+    ASSERT_EQ(exists.size(), 1u) << "no box for the landmark saved already";
+    EXPECT_TRUE(ShowsBox(failures[1])) << "the box is not the one of a landmark saved already";
+    ASSERT_TRUE(mX->Click(exists[0].first, exists[0].second));
+    ASSERT_TRUE(BoxGone());
+    EXPECT_EQ(ReadHostFile(Plugin(utf8 + "/" + utf8 + ".DAT")), dat) << "the landmark saved first was changed";
+
+    // Refused: a name holding a refused character, and one that ends in
+    // half a character (the field has room for the lead byte only).
+    TypeLandmarkName(row.refused);
+    EXPECT_TRUE(FieldShows(FieldInk(row.refused)));
+    ExpectRefusedWith(failures[0], 1, "a refused character");
+    if (halfIn) {
+        TypeLandmarkName(kLetters + row.half);
+        ExpectRefusedWith(failures[0], 1, "half a character");
+    } else if (row.half != nullptr) {
+        TypeLandmarkName(kLetters + row.half);
+        ExpectRefusedWith(confirmations[1], 2, "a character without room left out");
+    }
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+    landmarks.clear();
+    for (const auto& entry : std::filesystem::directory_iterator(Plugin("")))
+        landmarks.push_back(entry.path().filename().string());
+    EXPECT_EQ(landmarks, std::vector<std::string>{utf8}) << "a refused name was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LanguageXInput, testing::ValuesIn(kRows),
+                         [](const testing::TestParamInfo<LanguageRow>& info) { return std::string(info.param.name); });
+
+}  // namespace
