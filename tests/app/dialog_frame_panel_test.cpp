@@ -95,6 +95,10 @@ protected:
     }
     void TearDown() override
     {
+        // The dialog goes before the program gives its fonts back, as the
+        // program's own dialogs do: a font given back later is not taken.
+        if (mDialog != nullptr)
+            KXGetWinMgr()->GetRootWindow()->DestroyChild(mDialog);
         if (mStarted)
             KXFrameWorkShutdown();
         cConverterProgramTest::TearDown();
@@ -115,10 +119,12 @@ protected:
         EXPECT_TRUE(KXGetWinMgr()->GetRootWindow()->AddChild(dialog));
         // The root holds it now.
         face->Release();
+        mDialog = dialog;
         return dialog;
     }
 
     cPassiveHandler mHandler;
+    cKXWin* mDialog = nullptr;  // the root's
     bool mStarted = false;
 };
 

@@ -624,6 +624,8 @@ TEST(ResourcesTableSlots, ResourceManager)
     face = ExpectFaceTable(static_cast<cKXSystem*>(manager), kKXIIDSystem, static_cast<System*>(manager), kSystemSlots);
     EXPECT_EQ(CallEntry<uint32_t>(face, 3), 0x801998E4u) << "3 GetServiceID";
     manager->Release();
+    // Release only counts down: the manager's owner destroys it.
+    delete manager;
 }
 
 // The token readers and writers: the destructor (the design's 0), the nine
@@ -1005,6 +1007,7 @@ TEST(ResourcesTableSlots, SpriteImageManager)
     EXPECT_TRUE(CallEntry<bool>(face, 5)) << "5 does nothing";
     ExpectFaceTable(static_cast<cKXSystem*>(manager), kKXIIDSystem, static_cast<System*>(manager), kSystemSlots);
     manager->Release();
+    delete manager;  // as the resource manager's
 }
 
 // The sprite segment's own table (0x0248AA4A), its first base.

@@ -441,12 +441,13 @@ protected:
             picture->Release();
             EXPECT_TRUE(library.FindImageByName(cWQString(names[i]), &images[i]));
         }
-        cPaletteEntry* palette = new cPaletteEntry();
+        // The library takes references of its own; this one is ours.
+        cKXCounted<cPaletteEntry> palette(new cPaletteEntry());
         palette->mName = cWQString(look.prop);
         for (int i = 0; i < 3; ++i)
             palette->mPictureNames[i] = cWQString(look.sides[i]);
         palette->mColumn = palette->mRow = palette->mLayer = look.extent;
-        library.AddPaletteEntry(palette);
+        library.AddPaletteEntry(palette.Get());
         EXPECT_TRUE(library.LinkPaletteEntry(cWQString(look.prop)));
         cKXCounted<cBlockModel> model(new cBlockModel(&mDisplay));
         EXPECT_TRUE(model->Resize(8, 28));
@@ -460,7 +461,6 @@ protected:
             EXPECT_TRUE(model->InsertBlock({3, 3, level}, block));
         }
         WriteClassOneBuilding(path, &library, model.Get());
-        palette->Release();
         library.Clear();
     }
     std::string Convert(const std::string& building)
