@@ -23,7 +23,7 @@
 #
 # The build folder defaults to build/release, then build/default; it must
 # hold app/travonel, bench/conversion_memory and
-# tools/make_sample_installation. Part 1 is left out without xvfb-run and
+# tools/make_sample_installation. The first (1.) is left out without xvfb-run and
 # xdotool.
 set -eu
 
