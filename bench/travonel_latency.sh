@@ -2,7 +2,9 @@
 # The converter program's input-to-picture latency under a virtual X
 # server, on the sample installation: bench/x_latency sends real input
 # through XTest (the pointer onto the Save button and off it, Down and Up
-# on the building list) and reads the screen back until the picture
+# on the building list, in the landmark name's field a keyboard key, a
+# character bound to a spare keycode for its press only, and BackSpace) and
+# reads the screen back until the picture
 # changes; it prints each input's time and min / median / max per kind and
 # overall. A picture that does not come within the timeout is reported as
 # missed. The program is ended with SIGTERM afterwards.

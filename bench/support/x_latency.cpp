@@ -11,14 +11,17 @@
 // the region is still, sends the input, and grabs the region again and again
 // until it differs (or the timeout passes: a missed picture). The kinds: the
 // pointer onto the Save button and off it again, Down on the building list
-// and Up back. Every grab goes into an image made before the input: through
+// and Up back, and in the landmark name's field a key of the keyboard (a),
+// a character bound to a spare keycode only for its press, as typing tools
+// bind one (é), and BackSpace after each. Every grab goes into an image made before the input: through
 // MIT-SHM when the server has it (nothing is allocated between the input and
 // the picture), otherwise, or with X_LATENCY_NO_SHM set, through
 // XGetSubImage (which copies through an image of Xlib's own each time).
 //
 // Prints each input's time, then min / median / max per kind and overall.
 // Each picture is checked: the button as before once the pointer left it,
-// the list's selection a row lower after Down and back after Up. Exit
+// the list's selection a row lower after Down and back after Up, the name
+// field as before the character once BackSpace took it. Exit
 // status 0 when every input showed its picture, 1 when one was missed or
 // wrong, 2 when the dialog never came up.
 #include <X11/Xlib.h>
@@ -50,12 +53,14 @@ constexpr int kListTop = 171, kListBottom = 370, kListProbeX = 640, kListClickX 
 constexpr int kSaveX = 575, kSaveY = 427;
 // Outside the dialog, over no control: the pointer's rest between inputs.
 constexpr int kRestX = 760, kRestY = 560;
+constexpr int kNameEndX = 455, kNameY = 422;
 // What changes: the Save button with its caption; the preview and the list.
 struct Area {
     int left, top, right, bottom;
 };
 constexpr Area kSaveArea{470, 405, 680, 455};
 constexpr Area kListArea{216, 171, 669, 370};
+constexpr Area kNameArea{282, 412, 462, 432};
 
 struct Rgb {
     int r, g, b;
@@ -271,6 +276,40 @@ void PressKey(Display* d, KeySym key)
     XFlush(d);
 }
 
+// A keycode the keyboard leaves without keysyms, for a character bound
+// only for the moment of its press; 0 when there is none.
+KeyCode SpareKeycode(Display* d)
+{
+    int low = 0, high = 0, per = 0;
+    XDisplayKeycodes(d, &low, &high);
+    KeySym* syms = XGetKeyboardMapping(d, static_cast<KeyCode>(low), high - low + 1, &per);
+    KeyCode spare = 0;
+    for (int code = high; syms != nullptr && code >= low && spare == 0; --code) {
+        bool empty = true;
+        for (int i = 0; i < per; ++i)
+            empty = empty && syms[(code - low) * per + i] == NoSymbol;
+        if (empty)
+            spare = static_cast<KeyCode>(code);
+    }
+    if (syms != nullptr)
+        XFree(syms);
+    return spare;
+}
+// The key pressed and released with the keysym bound to the spare keycode
+// for that moment only, then the binding taken back.
+void PressBound(Display* d, KeyCode spare, KeySym key)
+{
+    KeySym bound = key;
+    XChangeKeyboardMapping(d, spare, 1, &bound, 1);
+    XSync(d, False);
+    XTestFakeKeyEvent(d, spare, True, CurrentTime);
+    XTestFakeKeyEvent(d, spare, False, CurrentTime);
+    XSync(d, False);
+    KeySym none = NoSymbol;
+    XChangeKeyboardMapping(d, spare, 1, &none, 1);
+    XFlush(d);
+}
+
 struct Kind {
     const char* name;
     std::vector<double> first;  // to the first changed picture
@@ -364,13 +403,17 @@ int MeasureAll(Display* display, int inputs, std::chrono::milliseconds timeout, 
 {
     cRegionGrab save(display, kSaveArea);
     cRegionGrab list(display, kListArea);
-    if (!save.Ok() || !list.Ok()) {
+    cRegionGrab name(display, kNameArea);
+    const KeyCode spare = SpareKeycode(display);
+    if (!save.Ok() || !list.Ok() || !name.Ok()) {
         std::fprintf(stderr, "x_latency: cannot grab the screen\n");
         return 2;
     }
     std::printf("x_latency: %d inputs per kind, %lld ms timeout, grabs through %s\n", inputs,
                 static_cast<long long>(timeout.count()), save.Shared() ? "MIT-SHM" : "XGetSubImage");
-    Kind kinds[] = {{"hover onto Save", {}, {}}, {"hover off Save", {}, {}}, {"Down on list", {}, {}}, {"Up on list", {}, {}}};
+    Kind kinds[] = {{"hover onto Save", {}, {}}, {"hover off Save", {}, {}}, {"Down on list", {}, {}},
+                    {"Up on list", {}, {}},      {"key a in name", {}, {}},  {"bound eacute", {}, {}},
+                    {"BackSpace", {}, {}}};
     // Off the button it looks as before the pointer came.
     std::vector<char> plain;
     for (int i = 0; i < inputs; ++i) {
@@ -388,6 +431,30 @@ int MeasureAll(Display* display, int inputs, std::chrono::milliseconds timeout, 
             Check(kinds[3], Selection(list, list.Picture()) == Selection(list, list.Still()) - row,
                   "the selection a row higher");
     }
+
+    // A character typed at the end of the name and taken back; the bound
+    // one only where the keyboard has a spare keycode.
+    Click(display, kNameEndX, kNameY);
+    MovePointer(display, kRestX, kRestY);
+    for (int i = 0; i < inputs; ++i) {
+        for (int k = 4; k <= 5; ++k) {
+            if (k == 5 && spare == 0)
+                continue;
+            std::vector<char> before;
+            const auto type = [&] {
+                if (k == 4)
+                    PressKey(display, XK_a);
+                else
+                    PressBound(display, spare, XK_eacute);
+            };
+            if (Measure(name, kinds[k], type, timeout))
+                before = name.Still();
+            if (Measure(name, kinds[6], [display] { PressKey(display, XK_BackSpace); }, timeout) && !before.empty())
+                Check(kinds[6], name.Picture() == before, "the name as before the character");
+        }
+    }
+    if (spare == 0)
+        std::printf("no spare keycode: the bound character is left out\n");
 
     std::vector<double> first, last;
     int missed = 0, wrong = 0;
