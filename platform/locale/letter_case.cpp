@@ -148,23 +148,21 @@ struct CaseTables {
 // The page's character whose Unicode form is the other-case form (by
 // change) of that of the character text; empty when there is none, it is
 // ASCII, or it is the same.
-std::string OtherCaseInPage(std::string_view text, char32_t (*change)(char32_t))
+std::string OtherCaseInPage(uint32_t page, std::string_view text, char32_t (*change)(char32_t))
 {
     std::string utf8;
-    if (!CodePageToUtf8Exact(text, &utf8))
+    if (!CodePageToUtf8In(page, text, &utf8))
         return {};
     const char32_t c = SoleCodePoint(utf8);
     const char32_t other = c != 0 ? change(c) : c;
     if (other == c || other < 0x80)
         return {};
     std::string back;
-    if (!Utf8ToCodePageExact(EncodeUtf8(other), &back) || back.size() != text.size())
+    if (!Utf8ToCodePageIn(page, EncodeUtf8(other), &back) || back.size() != text.size())
         return {};
     return back;
 }
 
-// Made with the page set as the process code page: the conversions work in
-// that page.
 std::unique_ptr<CaseTables> MakeTables(uint32_t page)
 {
     auto t = std::make_unique<CaseTables>();
@@ -177,7 +175,7 @@ std::unique_ptr<CaseTables> MakeTables(uint32_t page)
         for (int lead = 0x81; lead <= 0xFE; ++lead) {
             for (int trail = 0x40; trail <= 0xFE; ++trail) {
                 const char text[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                const std::string upper = OtherCaseInPage(std::string_view(text, 2), &SimpleUpper);
+                const std::string upper = OtherCaseInPage(page, std::string_view(text, 2), &SimpleUpper);
                 if (upper.size() == 2)
                     t->upperPairs.emplace_back(
                         static_cast<uint16_t>(lead << 8 | trail),
@@ -188,10 +186,10 @@ std::unique_ptr<CaseTables> MakeTables(uint32_t page)
     }
     for (int c = 0x80; c < 256; ++c) {
         const char text = static_cast<char>(c);
-        const std::string upper = OtherCaseInPage(std::string_view(&text, 1), &SimpleUpper);
+        const std::string upper = OtherCaseInPage(page, std::string_view(&text, 1), &SimpleUpper);
         if (upper.size() == 1)
             t->upper[c] = static_cast<uint8_t>(upper[0]);
-        const std::string lower = OtherCaseInPage(std::string_view(&text, 1), &SimpleLower);
+        const std::string lower = OtherCaseInPage(page, std::string_view(&text, 1), &SimpleLower);
         if (lower.size() == 1)
             t->lower[c] = static_cast<uint8_t>(lower[0]);
     }
