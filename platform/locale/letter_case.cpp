@@ -143,6 +143,14 @@ struct CaseTables {
     // Double-byte characters (lead << 8 | trail) with another upper form,
     // in order.
     std::vector<std::pair<uint16_t, uint16_t>> upperPairs;
+
+    uint16_t DoubleByteUpper(uint16_t c) const
+    {
+        const auto it = std::lower_bound(
+            upperPairs.begin(), upperPairs.end(), c,
+            [](const std::pair<uint16_t, uint16_t>& p, uint16_t key) { return p.first < key; });
+        return it != upperPairs.end() && it->first == c ? it->second : c;
+    }
 };
 
 // The page's character whose Unicode form is the other-case form (by
@@ -236,10 +244,7 @@ char CharToLower(char c)
 
 uint16_t DoubleByteCharToUpper(uint16_t c)
 {
-    const auto& pairs = CurrentTables().upperPairs;
-    const auto it = std::lower_bound(pairs.begin(), pairs.end(), c,
-                                     [](const std::pair<uint16_t, uint16_t>& p, uint16_t key) { return p.first < key; });
-    return it != pairs.end() && it->first == c ? it->second : c;
+    return CurrentTables().DoubleByteUpper(c);
 }
 
 std::string TextToUpper(std::string_view text)
@@ -252,7 +257,7 @@ std::string TextToUpper(std::string_view text)
             folded[i] = static_cast<char>(t.upper[static_cast<uint8_t>(folded[i])]);
         } else if (!t.upperPairs.empty()) {
             const uint16_t c = static_cast<uint16_t>(static_cast<uint8_t>(folded[i]) << 8 | static_cast<uint8_t>(folded[i + 1]));
-            const uint16_t upper = DoubleByteCharToUpper(c);
+            const uint16_t upper = t.DoubleByteUpper(c);
             folded[i] = static_cast<char>(upper >> 8);
             folded[i + 1] = static_cast<char>(upper & 0xFF);
         }
