@@ -315,6 +315,18 @@ public:
         return entry != nullptr ? entry->name : HostNameAlias(host, 0);
     }
 
+    // The folder's entries read afresh, kept for the lookups that follow a
+    // listing.
+    bool ReadAfresh(const std::string& folder, std::vector<HostEntry>* entries)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        const Listing* listing = Read(folder);
+        if (listing == nullptr)
+            return false;
+        *entries = listing->entries;
+        return true;
+    }
+
     void Forget(const std::string& folder)
     {
         std::lock_guard<std::mutex> lock(mMutex);
@@ -1243,7 +1255,7 @@ FindHandle FindFirstFile(const char* pattern, FindData* data)
         return nullptr;
     }
     std::vector<HostEntry> names;
-    if (!ReadProgramListing(host, &names)) {
+    if (!Cache().ReadAfresh(host, &names)) {
         Fail(kErrorPathNotFound);
         return nullptr;
     }

@@ -57,33 +57,13 @@ size_t CharLength(const char* text, size_t i, size_t n)
 
 bool IsTextOfCodePage(std::string_view text, uint32_t codePage)
 {
-    thread_local uint32_t page = 0;
-    thread_local iconv_t descriptor = reinterpret_cast<iconv_t>(-1);
-    const iconv_t closed = reinterpret_cast<iconv_t>(-1);
-    if (page != codePage || descriptor == closed) {
-        if (descriptor != closed)
-            iconv_close(descriptor);
-        page = codePage;
-        descriptor = iconv_open("UTF-8", ("CP" + std::to_string(codePage)).c_str());
-    }
-    if (descriptor == closed) {
-        // A page without a table: only ASCII is known to be the same.
-        for (char c : text)
-            if (static_cast<uint8_t>(c) >= 0x80)
-                return false;
+    std::string utf8;
+    if (CodePageToUtf8In(codePage, text, &utf8))
         return true;
-    }
-    iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(text.data());
-    size_t inLeft = text.size();
-    while (inLeft > 0) {
-        char buffer[256];
-        char* out = buffer;
-        size_t outLeft = sizeof buffer;
-        const size_t r = iconv(descriptor, &in, &inLeft, &out, &outLeft);
-        if ((r == static_cast<size_t>(-1) && errno != E2BIG) || (r != static_cast<size_t>(-1) && r != 0))
+    // A page without a table: only ASCII is known to be the same.
+    for (char c : text)
+        if (static_cast<uint8_t>(c) >= 0x80)
             return false;
-    }
     return true;
 }
 

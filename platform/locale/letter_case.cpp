@@ -143,28 +143,34 @@ struct CaseTables {
     // Double-byte characters (lead << 8 | trail) with another upper form,
     // in order.
     std::vector<std::pair<uint16_t, uint16_t>> upperPairs;
+
+    uint16_t DoubleByteUpper(uint16_t c) const
+    {
+        const auto it = std::lower_bound(
+            upperPairs.begin(), upperPairs.end(), c,
+            [](const std::pair<uint16_t, uint16_t>& p, uint16_t key) { return p.first < key; });
+        return it != upperPairs.end() && it->first == c ? it->second : c;
+    }
 };
 
 // The page's character whose Unicode form is the other-case form (by
 // change) of that of the character text; empty when there is none, it is
 // ASCII, or it is the same.
-std::string OtherCaseInPage(std::string_view text, char32_t (*change)(char32_t))
+std::string OtherCaseInPage(uint32_t page, std::string_view text, char32_t (*change)(char32_t))
 {
     std::string utf8;
-    if (!CodePageToUtf8Exact(text, &utf8))
+    if (!CodePageToUtf8In(page, text, &utf8))
         return {};
     const char32_t c = SoleCodePoint(utf8);
     const char32_t other = c != 0 ? change(c) : c;
     if (other == c || other < 0x80)
         return {};
     std::string back;
-    if (!Utf8ToCodePageExact(EncodeUtf8(other), &back) || back.size() != text.size())
+    if (!Utf8ToCodePageIn(page, EncodeUtf8(other), &back) || back.size() != text.size())
         return {};
     return back;
 }
 
-// Made with the page set as the process code page: the conversions work in
-// that page.
 std::unique_ptr<CaseTables> MakeTables(uint32_t page)
 {
     auto t = std::make_unique<CaseTables>();
@@ -177,7 +183,7 @@ std::unique_ptr<CaseTables> MakeTables(uint32_t page)
         for (int lead = 0x81; lead <= 0xFE; ++lead) {
             for (int trail = 0x40; trail <= 0xFE; ++trail) {
                 const char text[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                const std::string upper = OtherCaseInPage(std::string_view(text, 2), &SimpleUpper);
+                const std::string upper = OtherCaseInPage(page, std::string_view(text, 2), &SimpleUpper);
                 if (upper.size() == 2)
                     t->upperPairs.emplace_back(
                         static_cast<uint16_t>(lead << 8 | trail),
@@ -188,10 +194,10 @@ std::unique_ptr<CaseTables> MakeTables(uint32_t page)
     }
     for (int c = 0x80; c < 256; ++c) {
         const char text = static_cast<char>(c);
-        const std::string upper = OtherCaseInPage(std::string_view(&text, 1), &SimpleUpper);
+        const std::string upper = OtherCaseInPage(page, std::string_view(&text, 1), &SimpleUpper);
         if (upper.size() == 1)
             t->upper[c] = static_cast<uint8_t>(upper[0]);
-        const std::string lower = OtherCaseInPage(std::string_view(&text, 1), &SimpleLower);
+        const std::string lower = OtherCaseInPage(page, std::string_view(&text, 1), &SimpleLower);
         if (lower.size() == 1)
             t->lower[c] = static_cast<uint8_t>(lower[0]);
     }
@@ -238,10 +244,7 @@ char CharToLower(char c)
 
 uint16_t DoubleByteCharToUpper(uint16_t c)
 {
-    const auto& pairs = CurrentTables().upperPairs;
-    const auto it = std::lower_bound(pairs.begin(), pairs.end(), c,
-                                     [](const std::pair<uint16_t, uint16_t>& p, uint16_t key) { return p.first < key; });
-    return it != pairs.end() && it->first == c ? it->second : c;
+    return CurrentTables().DoubleByteUpper(c);
 }
 
 std::string TextToUpper(std::string_view text)
@@ -254,7 +257,7 @@ std::string TextToUpper(std::string_view text)
             folded[i] = static_cast<char>(t.upper[static_cast<uint8_t>(folded[i])]);
         } else if (!t.upperPairs.empty()) {
             const uint16_t c = static_cast<uint16_t>(static_cast<uint8_t>(folded[i]) << 8 | static_cast<uint8_t>(folded[i + 1]));
-            const uint16_t upper = DoubleByteCharToUpper(c);
+            const uint16_t upper = t.DoubleByteUpper(c);
             folded[i] = static_cast<char>(upper >> 8);
             folded[i + 1] = static_cast<char>(upper & 0xFF);
         }

@@ -262,6 +262,22 @@ std::string RegistryPathToCodePage(std::string_view text)
     }
     if (!IsHostText(text))
         return std::string(text);
+    const bool onDriveC =
+        text.size() >= 3 && (text[0] == 'C' || text[0] == 'c') && text[1] == ':' && (text[2] == '\\' || text[2] == '/');
+    if (onDriveC) {
+        // A path on drive C: is a host path: each name as its folder lists
+        // it, since a name alone may list under a told-apart alias there.
+        std::string host(text.substr(2));
+        for (char& c : host)
+            if (c == '\\')
+                c = '/';
+        std::string converted = HostToWindowsPath(host);
+        // Host text holds a name, so the path is more than its root.
+        if (host.back() == '/')
+            converted.push_back('\\');
+        return converted;
+    }
+    // Elsewhere there is no folder to list: each name alone.
     std::string converted;
     size_t start = 0;
     while (start <= text.size()) {

@@ -234,4 +234,26 @@ TEST(RegistryText, Utf8IsHostTextAndOtherBytesAreCodePageText)
     }
 }
 
+TEST(RegistryText, APathOnDriveCReachesTheEntryItsFolderListsBesideAFileOfItsAlias)
+{
+    cTestTempFolder temp;
+    ASSERT_TRUE(temp.Ok());
+    travonel_test::cScopedCodePage page(1252);
+    const std::string moscow = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";
+    // A folder the page cannot spell beside one named as its alias would be.
+    temp.MakeFolder(moscow);
+    temp.MakeFolder(plat::HostNameToProgramName(moscow));
+    std::string windows = "C:" + temp.Host() + "/" + moscow + "/";
+    for (char &c : windows)
+        if (c == '/')
+            c = '\\';
+    for (const std::string &stored : {temp.Host() + "/" + moscow, windows}) {
+        SCOPED_TRACE(stored);
+        std::string host;
+        ASSERT_TRUE(plat::MapPath(plat::RegistryPathToCodePage(stored), &host)) << plat::GetLastError();
+        EXPECT_EQ(host, temp.Host(moscow));
+    }
+    EXPECT_EQ(plat::RegistryPathToCodePage(windows).back(), '\\');
+}
+
 } // namespace
