@@ -52,12 +52,9 @@ class XKeyTextTyping : public testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string missing = travonel_test::MissingXInput();
-        if (!missing.empty())
-            GTEST_SKIP() << missing;
-        ASSERT_TRUE(mFolder.Ok());
-        mX = std::make_unique<travonel_test::cXSession>(mFolder.Host());
-        ASSERT_TRUE(mX->Ok()) << "Xvfb did not start";
+        travonel_test::StartXSession(mFolder, &mX);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         mDisplay = XOpenDisplay(mX->Display().c_str());
         ASSERT_NE(mDisplay, nullptr);
         mWatcher = plat::host::cXKeyText::Open(mX->Display().c_str());
