@@ -289,8 +289,9 @@ private:
     }
 
     // The window's owner: every client's mapping changes (which the
-    // context takes already) and the presses and focus changes the server
-    // delivers to it; then whether the window has the focus already.
+    // context takes already) and the presses, crossings and focus changes
+    // the server delivers to it; then whether the window has the keyboard
+    // already.
     void Register(unsigned long window)
     {
         XRecordRange* ranges[2] = {XRecordAllocRange(), XRecordAllocRange()};
@@ -299,30 +300,41 @@ private:
             ranges[0]->core_requests.last = X_ChangeKeyboardMapping;
             ranges[0]->delivered_events.first = KeyPress;
             ranges[0]->delivered_events.last = KeyPress;
-            ranges[1]->delivered_events.first = FocusIn;
+            ranges[1]->delivered_events.first = EnterNotify;
             ranges[1]->delivered_events.last = FocusOut;
             XRecordClientSpec owner = window;
             XRecordRegisterClients(mControl, mContext, 0, &owner, 1, ranges, 2);
         }
         XFree(ranges[0]);
         XFree(ranges[1]);
-        // The focus it may have had before (the focus changes from now on
-        // come in the recording after this).
+        // The focus and pointer it may have had before (their changes from
+        // now on come in the recording after this).
+        Window root = None, child = None;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        if (XQueryPointer(mControl, DefaultRootWindow(mControl), &root, &child, &rootX, &rootY, &x, &y, &mask) != 0 &&
+            child == window)
+            mPointerIn.insert(window);
+        const Window focus = FocusNow();
+        if (focus == PointerRoot)
+            mPointerFocus = true;
+        else if (focus == window)
+            mFocused.insert(window);
+    }
+
+    // The focus window; PointerRoot where the keys go to the window under
+    // the pointer (the root's focus does that too, as where no window
+    // manager sets it).
+    Window FocusNow()
+    {
         Window focus = None;
         int revert = 0;
         XGetInputFocus(mControl, &focus, &revert);
-        if (focus == PointerRoot) {
-            Window root = None, child = None;
-            int rootX = 0, rootY = 0, x = 0, y = 0;
-            unsigned mask = 0;
-            if (XQueryPointer(mControl, DefaultRootWindow(mControl), &root, &child, &rootX, &rootY, &x, &y, &mask) ==
-                0)
-                child = None;
-            focus = child;
-        }
-        if (focus == window)
-            mFocused.insert(window);
+        return focus == DefaultRootWindow(mControl) ? PointerRoot : focus;
     }
+
+    // Whether a window of the watched client has the keyboard.
+    bool KeyboardOurs() const { return !mFocused.empty() || (mPointerFocus && !mPointerIn.empty()); }
 
     static void Recorded(XPointer self, XRecordInterceptData* data)
     {
@@ -361,9 +373,9 @@ private:
             return;
         const Clock::time_point until = Clock::now() + kBindingLife;
         std::lock_guard<std::mutex> lock(mMutex);
-        // Only while a window of the watched client has the focus, and only
-        // a typing tool's few keycodes.
-        const bool keep = !mFocused.empty() && count <= kKeptBindings;
+        // Only while a window of the watched client has the keyboard, and
+        // only a typing tool's few keycodes.
+        const bool keep = KeyboardOurs() && count <= kKeptBindings;
         for (unsigned k = 0; k < count && first + k <= 255; ++k) {
             std::vector<KeySym> keysyms;
             for (unsigned i = 0; i < per; ++i)
@@ -383,28 +395,19 @@ private:
             }));
     }
 
-    // A key press or focus change delivered to the watched client (a sent
-    // one is no key of the server's).
+    // A key press, crossing or focus change delivered to the watched
+    // client (a sent one is no key of the server's).
     void TakeEvent(const unsigned char* b, bool swapped)
     {
         if ((b[0] & 0x80) != 0)
             return;
         const unsigned type = b[0];
         const unsigned detail = b[1];
-        if (type == FocusIn || type == FocusOut) {
-            const unsigned long window = Card32(b + 4, swapped);
-            const unsigned mode = b[8];
-            if (type == FocusIn) {
-                // While another client holds the keyboard the focus is
-                // the holder's.
-                if (mode != NotifyWhileGrabbed)
-                    mFocused.insert(window);
-            } else if (detail != NotifyInferior) {
-                mFocused.erase(window);
-                if (mFocused.empty()) {
-                    std::lock_guard<std::mutex> lock(mMutex);
-                    mBound.clear();
-                }
+        if (type == EnterNotify || type == LeaveNotify || type == FocusIn || type == FocusOut) {
+            TakeKeyboardChange(b, swapped);
+            if (!KeyboardOurs()) {
+                std::lock_guard<std::mutex> lock(mMutex);
+                mBound.clear();
             }
             return;
         }
@@ -432,6 +435,36 @@ private:
         mChanged.notify_all();
     }
 
+    // Where the keyboard goes: to a window of the client's that has the
+    // focus, or, while the focus follows the pointer, to the one under it.
+    void TakeKeyboardChange(const unsigned char* b, bool swapped)
+    {
+        const unsigned type = b[0];
+        const unsigned detail = b[1];
+        if (type == EnterNotify || type == LeaveNotify) {
+            const unsigned long window = Card32(b + 12, swapped);
+            if (type == EnterNotify) {
+                mPointerIn.insert(window);
+                mPointerFocus = FocusNow() == PointerRoot;
+            } else if (detail != NotifyInferior) {
+                mPointerIn.erase(window);
+            }
+            return;
+        }
+        const unsigned long window = Card32(b + 4, swapped);
+        const unsigned mode = b[8];
+        // While another client holds the keyboard the focus is the
+        // holder's.
+        if (type == FocusIn && mode == NotifyWhileGrabbed)
+            return;
+        if (detail == NotifyPointer)
+            mPointerFocus = type == FocusIn;
+        else if (type == FocusIn)
+            mFocused.insert(window);
+        else if (detail != NotifyInferior)
+            mFocused.erase(window);
+    }
+
     Display* mControl;
     Display* mData;
     XRecordContext mContext;
@@ -439,7 +472,11 @@ private:
     int mWakeWrite;
     std::thread mThread;
     bool mBroken = false;  // a connection failed (the thread's, then the destructor's)
-    std::set<unsigned long> mFocused;  // the thread's: windows of the watched client with the focus
+    // The thread's: windows of the watched client with the focus, and
+    // with the pointer; whether the focus follows the pointer.
+    std::set<unsigned long> mFocused;
+    std::set<unsigned long> mPointerIn;
+    bool mPointerFocus = false;
 
     std::mutex mMutex;
     std::condition_variable mChanged;

@@ -15,17 +15,19 @@
 // the server's RECORD extension and in the server's order:
 //  - every client's core ChangeKeyboardMapping requests (which keycodes
 //    get which keysyms), and
-//  - the KeyPress, FocusIn and FocusOut events the server delivers to the
-//    client that owns the watched windows (the program's own connection,
-//    whose windows select their focus changes, as SDL's do).
+//  - the KeyPress, EnterNotify, LeaveNotify, FocusIn and FocusOut events
+//    the server delivers to the client that owns the watched windows (the
+//    program's own connection, whose windows select their crossings and
+//    focus changes, as SDL's do).
 // Nothing else: no device events, and no event delivered to any other
 // client, so a key typed into another program's window never reaches this
 // process. A keycode bound by a change made while one of the watched
-// client's windows had the keyboard focus reads, for a second at most, by
+// client's windows had the keyboard (its focus, or the pointer while the
+// focus follows the pointer) reads, for a second at most, by
 // the keysyms that change gave it; such a press's text is kept (at most
 // 64, for seconds) for the host to take in place of SDL's reading of it.
-// Bindings made while the focus is elsewhere are not kept, and all go when
-// the focus leaves. Every other press is SDL's to read, as is all typing
+// Bindings made while the keyboard is elsewhere are not kept, and all go
+// when it leaves. Every other press is SDL's to read, as is all typing
 // where the server has no RECORD (then there is no watcher).
 
 #include <chrono>

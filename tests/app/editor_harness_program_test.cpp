@@ -131,12 +131,7 @@ protected:
 #if !defined(TRAVONEL_HAVE_SDL2) || !defined(TRAVONEL_EDITOR_HARNESS)
         GTEST_SKIP() << "built without SDL2";
 #else
-        const std::string missing = travonel_test::MissingXInput();
-        if (!missing.empty())
-            GTEST_SKIP() << missing;
-        ASSERT_TRUE(mFolder.Ok());
-        mX = std::make_unique<cXSession>(mFolder.Host());
-        ASSERT_TRUE(mX->Ok()) << "Xvfb did not start";
+        travonel_test::StartXSession(mFolder, &mX);
 #endif
     }
 

@@ -109,12 +109,9 @@ protected:
 #if !defined(TRAVONEL_HAVE_SDL2) || !defined(TRAVONEL_EDITOR_HARNESS)
         GTEST_SKIP() << "built without SDL2";
 #else
-        const std::string missing = travonel_test::MissingXInput();
-        if (!missing.empty())
-            GTEST_SKIP() << missing;
-        ASSERT_TRUE(mFolder.Ok());
-        mX = std::make_unique<cXSession>(mFolder.Host());
-        ASSERT_TRUE(mX->Ok()) << "Xvfb did not start";
+        travonel_test::StartXSession(mFolder, &mX);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         std::vector<std::string> env = {"TRAVONEL_WALK_KEYS=1", "TRAVONEL_WALK_HOLD=1"};
         if (mHoldTab != 0)
             env.push_back("TRAVONEL_WALK_HOLD_TAB=" + std::to_string(mHoldTab));

@@ -136,14 +136,11 @@ protected:
 #if !defined(TRAVONEL_HAVE_SDL2) || !defined(TRAVONEL_PROGRAM)
         GTEST_SKIP() << "built without SDL2";
 #else
-        const std::string missing = travonel_test::MissingXInput();
-        if (!missing.empty())
-            GTEST_SKIP() << missing;
-        ASSERT_TRUE(mFolder.Ok());
+        travonel_test::StartXSession(mFolder, &mX);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         std::string error;
         ASSERT_TRUE(WriteSampleLayout(mFolder.Host("sample"), &mLayout, &error)) << error;
-        mX = std::make_unique<cXSession>(mFolder.Host());
-        ASSERT_TRUE(mX->Ok()) << "Xvfb did not start";
 #endif
     }
     std::string Log() const

@@ -52,12 +52,9 @@ class XKeyTextTyping : public testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string missing = travonel_test::MissingXInput();
-        if (!missing.empty())
-            GTEST_SKIP() << missing;
-        ASSERT_TRUE(mFolder.Ok());
-        mX = std::make_unique<travonel_test::cXSession>(mFolder.Host());
-        ASSERT_TRUE(mX->Ok()) << "Xvfb did not start";
+        travonel_test::StartXSession(mFolder, &mX);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         mDisplay = XOpenDisplay(mX->Display().c_str());
         ASSERT_NE(mDisplay, nullptr);
         mWatcher = plat::host::cXKeyText::Open(mX->Display().c_str());
@@ -72,13 +69,14 @@ protected:
             XCloseDisplay(mDisplay);
     }
 
-    // A mapped window of the connection, whose key presses and focus
-    // changes it selects (as SDL does its windows'); with the keyboard
-    // focus where asked.
+    // A mapped window of the connection, whose key presses, crossings and
+    // focus changes it selects (as SDL does its windows'); with the
+    // keyboard focus where asked.
     static Window MappedWindow(Display* display, int x, bool focused)
     {
         const Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), x, 0, 200, 100, 0, 0, 0xFFFFFF);
-        XSelectInput(display, w, KeyPressMask | FocusChangeMask | StructureNotifyMask);
+        XSelectInput(display, w,
+                     KeyPressMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask);
         XMapWindow(display, w);
         for (XEvent e;;) {
             XNextEvent(display, &e);
@@ -214,6 +212,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, XKeyTextElsewhere,
                                          ElsewhereCase{"SentThereWhileOursHasTheFocus", true,
                                                        "key --window %w eacute a"}),
                          [](const testing::TestParamInfo<ElsewhereCase>& info) { return std::string(info.param.name); });
+
+// Where no window manager sets the focus, it is PointerRoot or the root,
+// and the keys go to the window under the pointer: where the pointer is at
+// the start and where it goes to before the typing.
+struct PointerCase {
+    const char* name;
+    bool rootFocus;        // the focus on the root window, else PointerRoot
+    const char* atStart;   // where the pointer is when the window is watched
+    const char* typedIn;   // where it goes before the typing
+    bool ours;             // whether that is the watched window
+};
+
+class XKeyTextPointer : public XKeyTextTyping, public testing::WithParamInterface<PointerCase> {};
+
+TEST_P(XKeyTextPointer, TheKeysOfTheWindowUnderThePointerAreReadAsTyped)
+{
+    const PointerCase& c = GetParam();
+    mOther = XOpenDisplay(mX->Display().c_str());
+    ASSERT_NE(mOther, nullptr);
+    XSetInputFocus(mDisplay, c.rootFocus ? DefaultRootWindow(mDisplay) : PointerRoot, RevertToNone, CurrentTime);
+    XSync(mDisplay, False);
+    const Window ours = MappedWindow(mDisplay, 0, false);
+    MappedWindow(mOther, 300, false);
+    ASSERT_TRUE(mX->Xdo(std::string("mousemove ") + c.atStart));
+    mWatcher->Watch(ours);
+    ASSERT_TRUE(mX->Xdo(std::string("mousemove ") + c.typedIn));
+    ASSERT_TRUE(mX->Xdo("type '\xE4\xBA\xAC'"));
+    const std::vector<XKeyEvent> theirs = PressesOf(mOther);
+    std::string read;
+    for (const XKeyEvent& press : PressesOf(mDisplay))
+        read += mWatcher->TextOf(press.time, press.keycode, std::chrono::milliseconds(2000)).value_or("?");
+    if (c.ours) {
+        EXPECT_EQ(read, "\xE4\xBA\xAC");
+        EXPECT_TRUE(theirs.empty());
+    } else {
+        EXPECT_EQ(read, "");
+        EXPECT_FALSE(theirs.empty()) << "the other window had no press";
+        EXPECT_EQ(mWatcher->TakenSoFar().bindings, 0u) << "the watcher kept bindings made for another client's window";
+    }
+}
+
+// Ours spans x 0 to 200, theirs 300 to 500; "600 300" is over neither.
+INSTANTIATE_TEST_SUITE_P(Cases, XKeyTextPointer,
+                         testing::Values(PointerCase{"InOursAtTheStartRootFocus", true, "100 50", "100 60", true},
+                                         PointerCase{"MovedIntoOurs", false, "600 300", "100 50", true},
+                                         PointerCase{"MovedIntoOursRootFocus", true, "600 300", "100 50", true},
+                                         PointerCase{"MovedIntoTheirs", false, "100 50", "400 50", false}),
+                         [](const testing::TestParamInfo<PointerCase>& info) { return std::string(info.param.name); });
 
 #endif
 

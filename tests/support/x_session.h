@@ -11,15 +11,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/on_path.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/xwd_picture.h"
 
 extern char** environ;
@@ -257,5 +261,18 @@ private:
     pid_t mServer = -1;
     std::vector<pid_t> mPrograms;
 };
+
+// A fixture's own server, started from its SetUp in the test's folder: the
+// test is skipped where X input tests cannot run here, and fails where the
+// folder or the server is missing (then the caller's SetUp is to return).
+inline void StartXSession(const cTestTempFolder& folder, std::unique_ptr<cXSession>* x)
+{
+    const std::string missing = MissingXInput();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    ASSERT_TRUE(folder.Ok());
+    *x = std::make_unique<cXSession>(folder.Host());
+    ASSERT_TRUE((*x)->Ok()) << "Xvfb did not start";
+}
 
 }  // namespace travonel_test
