@@ -17,6 +17,14 @@ struct Kept {
 };
 Kept gKept;
 
+// The block, made now when it is not yet; with the lock held.
+void* MadeBlock()
+{
+    if (gKept.block == nullptr)
+        gKept.block = ::operator new(kLargeTableBytes, kBlockAlignment, std::nothrow);
+    return gKept.block;
+}
+
 }  // namespace
 
 void* TakeLargeTableBlock(size_t bytes)
@@ -24,11 +32,7 @@ void* TakeLargeTableBlock(size_t bytes)
     if (bytes > kLargeTableBytes)
         return nullptr;
     std::lock_guard<std::mutex> hold(gKept.lock);
-    if (gKept.taken)
-        return nullptr;
-    if (gKept.block == nullptr)
-        gKept.block = ::operator new(kLargeTableBytes, kBlockAlignment, std::nothrow);
-    if (gKept.block == nullptr)
+    if (gKept.taken || MadeBlock() == nullptr)
         return nullptr;
     gKept.taken = true;
     return gKept.block;
@@ -48,9 +52,7 @@ bool GiveBackLargeTableBlock(const void* block)
 bool MakeLargeTableBlock()
 {
     std::lock_guard<std::mutex> hold(gKept.lock);
-    if (gKept.block == nullptr)
-        gKept.block = ::operator new(kLargeTableBytes, kBlockAlignment, std::nothrow);
-    return gKept.block != nullptr;
+    return MadeBlock() != nullptr;
 }
 
 void TouchLargeTableBlock(const std::atomic<bool>* stop)
