@@ -90,20 +90,20 @@ std::string Hex(uint32_t id)
     return name;
 }
 
+// The pixels of the box at which pred(x, y) holds.
 template <class Pred>
-int CountWhere(const cXwdPicture& p, const cBox& b, Pred&& pred)
+int CountWhere(const cBox& b, Pred&& pred)
 {
     int n = 0;
     for (int y = b.top; y < b.bottom; ++y)
         for (int x = b.left; x < b.right; ++x)
-            n += pred(p.At(x, y)) ? 1 : 0;
+            n += pred(x, y) ? 1 : 0;
     return n;
 }
 
 int CountNear(const cXwdPicture& p, const cBox& b, cRgb c)
 {
-    return CountWhere(p, b, [&](cRgb q) { return std::abs(q.r - c.r) <= 8 && std::abs(q.g - c.g) <= 8 &&
-                                                 std::abs(q.b - c.b) <= 8; });
+    return CountWhere(b, [&](int x, int y) { return p.Near(x, y, c); });
 }
 
 // The part library's colour key, magenta, as the display shows it, also
@@ -420,7 +420,7 @@ TEST_F(EditorTabPanelXInput, TheDetailAndPropPagesShowOnlyTheirPictures)
         cXwdPicture shot;
         ASSERT_TRUE(Settled(&shot));
         EXPECT_GE(Ink(shot, list), 500) << "no pictures";
-        EXPECT_EQ(CountWhere(shot, list, &Keyish), 0);
+        EXPECT_EQ(CountWhere(list, [&](int x, int y) { return Keyish(shot.At(x, y)); }), 0);
     }
     // Tab 1 open again, as the other tests begin.
     const cBox first = Box(kTabButtons[0]);

@@ -330,6 +330,8 @@ TEST(SampleLanguages, LanguageWithoutAFolderIsRefused)
     std::string error;
     EXPECT_FALSE(WriteSampleLayout(folder.Host(), &layout, &error, 21));
     EXPECT_NE(error.find("language 21"), std::string::npos) << error;
+    // Refused before anything is written.
+    EXPECT_TRUE(fs::is_empty(folder.Host()));
 }
 
 }  // namespace

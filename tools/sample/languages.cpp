@@ -74,6 +74,14 @@ const SampleLanguage* FindSampleLanguage(uint32_t id)
     return nullptr;
 }
 
+const SampleLanguage* FindSampleLanguage(uint32_t id, std::string* error)
+{
+    const SampleLanguage* language = FindSampleLanguage(id);
+    if (language == nullptr)
+        *error = "language " + std::to_string(id) + " has no folder of its own (languages 1 to 20 have one)";
+    return language;
+}
+
 const std::vector<uint32_t>& SampleBitmapFontLanguages()
 {
     static const std::vector<uint32_t> ids = [] {
@@ -107,11 +115,9 @@ bool WriteSampleLanguage(const std::string& gameFolder, const std::string& build
                          std::string* error, int* fonts)
 {
     int written = 0;
-    const SampleLanguage* language = FindSampleLanguage(id);
-    if (language == nullptr) {
-        *error = "language " + std::to_string(id) + " has no folder of its own (languages 1 to 20 have one)";
+    const SampleLanguage* language = FindSampleLanguage(id, error);
+    if (language == nullptr)
         return false;
-    }
     if (id == 1)
         return true;
     const fs::path root(gameFolder);

@@ -24,6 +24,8 @@ struct SampleLanguage {
 
 // Languages 1 to 20, the ones with a folder name; null for any other.
 const SampleLanguage* FindSampleLanguage(uint32_t id);
+// The language, or null with a message in error when it has no folder.
+const SampleLanguage* FindSampleLanguage(uint32_t id, std::string* error);
 // The languages of two-byte and Thai code pages, in the order of their ids.
 const std::vector<uint32_t>& SampleBitmapFontLanguages();
 

@@ -18,6 +18,10 @@ SampleLayout SampleLayoutAt(const std::string& root)
 bool WriteSampleLayout(const std::string& root, SampleLayout* layout, std::string* error, uint32_t language)
 {
     *layout = SampleLayoutAt(root);
+    // A language without a folder is refused before anything is written.
+    const SampleLanguage* written = FindSampleLanguage(language, error);
+    if (written == nullptr)
+        return false;
     SampleInstallationCounts library;
     SampleGameFileCounts files;
     int languageFonts = 0;
@@ -27,8 +31,7 @@ bool WriteSampleLayout(const std::string& root, SampleLayout* layout, std::strin
         !WriteSampleLanguage(layout->gameFolder, layout->buildingsFolder, language, error, &languageFonts) ||
         !WriteSampleRegistry(layout->registryFile, layout->gameFolder, error, language))
         return false;
-    const SampleLanguage* written = FindSampleLanguage(language);
-    const bool inScript = written != nullptr && written->building != nullptr;
+    const bool inScript = written->building != nullptr;
     layout->summary = std::to_string(library.pictures) + " pictures and " + std::to_string(library.sheets) +
                       " sheets of the part library, " + std::to_string(files.interfaceFiles) + " interface files with " +
                       std::to_string(files.images) + " pictures, " + std::to_string(files.stringTables) +

@@ -20,5 +20,6 @@ SampleLayout SampleLayoutAt(const std::string& root);
 
 // Writes everything below root (made when missing), for the game's language
 // given (tools/sample/languages.h). False with a message in error when
-// something could not be written.
+// something could not be written, or, before anything is written, when the
+// language has no folder.
 bool WriteSampleLayout(const std::string& root, SampleLayout* layout, std::string* error, uint32_t language = 1);
