@@ -12,23 +12,14 @@
 #include <string>
 
 #include "tests/support/bounded_child.h"
+#include "tests/support/sanitizer.h"
 #include "tests/support/scoped_code_page.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using travonel_test::kAddressSanitizer;
 
 using plat::ReadRegistryValue;
 using plat::RegistryType;

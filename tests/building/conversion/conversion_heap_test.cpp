@@ -13,25 +13,14 @@
 #include "building/render/render_context.h"
 #include "foundation/runtime/large_table_block.h"
 #include "tests/support/bounded_child.h"
+#include "tests/support/sanitizer.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using travonel_test::EndsWithin;
 
-// The address sanitizer's allocator takes none of the settings, holds freed
-// blocks back and maps its own shadow: the page faults tell nothing there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizedHeap = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitizedHeap = true;
-#else
-constexpr bool kSanitizedHeap = false;
-#endif
-#else
-constexpr bool kSanitizedHeap = false;
-#endif
+constexpr bool kSanitizedHeap = travonel_test::kAddressSanitizer;
 
 long PageFaults()
 {
