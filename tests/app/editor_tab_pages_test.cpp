@@ -334,7 +334,7 @@ TEST_F(cTabPagesTest, APropsFrameHugsItsPicture)
             ASSERT_NE(strip, nullptr);
             const int32_t w = static_cast<int32_t>(strip->GetWidth()) / 4, h = static_cast<int32_t>(strip->GetHeight());
             ASSERT_GT(w, 0);
-            const uint32_t background = strip->RGBToPixel(colour >> 16 & 255, colour >> 8 & 255, colour & 255);
+            const uint32_t background = strip->RGBToPixel((colour >> 16) & 255, (colour >> 8) & 255, colour & 255);
             ASSERT_TRUE(strip->Lock(kKXLockPixels));
             int edges[4] = {};  // picture pixels on the left, top, right and bottom edge
             for (int32_t k = 0; k < w; ++k) {
