@@ -48,6 +48,8 @@ constexpr cRgb kLitRim{0xD4, 0x7A, 0x48};
 constexpr cRgb kOKInk{49, 54, 124};
 constexpr cRgb kListWhite{255, 255, 255};
 constexpr cRgb kViewBackground{222, 214, 232};
+// The rim of the centred screen's panels.
+constexpr cRgb kPanelRim{97, 106, 181};
 
 // An area of the X screen, right and bottom exclusive.
 struct cBox {
@@ -384,6 +386,32 @@ TEST_F(EditorScreensXInput, TheFileChooserShowsItsLabelsAndItsButtonsLooks)
     EXPECT_TRUE(Follows("a click on OK", "mousemove " + ok.Middle() + " click 1", [&](const cXwdPicture& p) {
         return p.Near(mHostX + 20, mHostY + 20, kViewBackground) && !p.Near(list.left + 100, list.top + 190, kListWhite);
     }));
+}
+
+TEST_F(EditorScreensXInput, TheCentredScreensTitlePictureLiesInsideItsPanel)
+{
+    // The picture with the editor's title stands in the left panel: the
+    // panel's right rim runs unbroken beside it, from below the panel's
+    // rounded corner down to half the screen's height.
+    ASSERT_TRUE(mX->Xdo("mousemove " + Box(kStartCenteredButtonID).Middle() + " click 1"));
+    ASSERT_TRUE(WaitShown(2, 15s)) << Log();
+    const cBox screen = Box("modal:");
+    ASSERT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return p.Near(screen.left + 21, screen.top + 72, kLitRim); },
+                                15s));
+    ASSERT_TRUE(mX->Xdo("mousemove " + screen.At(400, 590)));
+    cXwdPicture shot;
+    ASSERT_TRUE(Settled(&shot));
+    // The rim where the panel's edge is plain, below the picture and its
+    // title.
+    const int middle = screen.top + (screen.bottom - screen.top) / 2;
+    int rim = screen.left + 200;
+    while (rim < screen.left + 300 && !shot.Near(rim, middle, kPanelRim))
+        ++rim;
+    ASSERT_LT(rim, screen.left + 300) << "no panel rim";
+    int covered = 0;
+    for (int y = screen.top + 30; y < middle; ++y)
+        covered += shot.Near(rim, y, kPanelRim) ? 0 : 1;
+    EXPECT_EQ(covered, 0) << "rows of the panel's rim hidden at x " << rim - screen.left;
 }
 
 TEST_F(EditorScreensXInput, TheCentredScreenClosesWhenAKeyIsLetGo)

@@ -268,7 +268,8 @@ TEST_F(cTabPagesTest, AnItemTooWideForWhatIsLeftOfItsRowStartsTheNext)
 TEST_F(cTabPagesTest, TheDetailListsAreTheirSheetsOnly)
 {
     // Contemporary details (kind 4) and traditional ones (kind 5), 20 each:
-    // their layout sheets place them every two cells; no rows follow.
+    // each stands on its layout sheet's cell; no rows follow. Side by side
+    // they neither overlap nor reach under the list's scroll bar.
     struct List {
         uint32_t id;
         const char* stem;
@@ -280,22 +281,75 @@ TEST_F(cTabPagesTest, TheDetailListsAreTheirSheetsOnly)
         cSlidingPanel* panel = this->List(l.id);
         EXPECT_EQ(panel->GetItemCount(), 20u);
         ASSERT_EQ(mLibrary->GetGroup(l.kind).sheets.size(), 1u);
-        for (int i = 0; i < 20; ++i) {
-            const std::string name = std::string(l.stem) + (i < 10 ? "0" : "") + std::to_string(i) +
-                                     (i % 2 == 1 ? ".tga" : ".bmp");
+        const cSheet& sheet = mLibrary->GetGroup(l.kind).sheets[0];
+        ASSERT_EQ(sheet.cells.size(), 20u);
+        // The scroll bar's room, as the rows of pictures leave it.
+        const int32_t room = panel->GetWidth() - 16;
+        std::vector<cKXRect> placed;
+        for (const cSheetCell& cell : sheet.cells) {
+            const std::string name = cell.pictureName.Std();
             SCOPED_TRACE(name);
+            ASSERT_EQ(name.rfind(l.stem, 0), 0u);
             cImageEntry* entry = nullptr;
-            ASSERT_TRUE(mLibrary->FindImageByName(cWQString(name), &entry));
+            ASSERT_TRUE(mLibrary->FindImageByName(cell.pictureName, &entry));
             EXPECT_NE(entry->mFlags & kImageFlagPlaced, 0u);
             cKXWin* item = panel->FindChild(entry->mID);
             ASSERT_NE(item, nullptr);
-            EXPECT_EQ(item->GetLeft(), 5 + i % 8 * 32);
-            EXPECT_EQ(item->GetTop(), 5 + i / 8 * 32);
+            EXPECT_EQ(item->GetLeft(), 5 + cell.column * 16);
+            EXPECT_EQ(item->GetTop(), 5 + cell.row * 16);
+            EXPECT_LE(item->GetRight(), room) << "under the scroll bar";
+            const cKXRect r{item->GetLeft(), item->GetTop(), item->GetRight(), item->GetBottom()};
+            for (const cKXRect& other : placed)
+                EXPECT_TRUE(r.right <= other.left || other.right <= r.left || r.bottom <= other.top ||
+                            other.bottom <= r.top)
+                    << "overlaps the item at " << other.left << ", " << other.top;
+            placed.push_back(r);
         }
-        EXPECT_EQ(panel->GetUserData(), static_cast<uint32_t>(5 + 8 + mLibrary->GetGroup(l.kind).sheets[0].height));
+        EXPECT_EQ(panel->GetUserData(), static_cast<uint32_t>(5 + 8 + sheet.height));
         // Filled once: a second request adds nothing.
         RequestFill(l.id);
         EXPECT_EQ(panel->GetItemCount(), 20u);
+    }
+}
+
+TEST_F(cTabPagesTest, APropsFrameHugsItsPicture)
+{
+    // A prop's item is its picture's opaque part and no more: the strip's
+    // plain frame has picture, not the list's colour, at each of its four
+    // edges. The first and the last of the prop lists, Targa and BMP props.
+    for (const uint32_t list : {0x644BB2BCu, 0x644BB2BAu}) {
+        SCOPED_TRACE(testing::Message() << std::hex << list);
+        RequestFill(list);
+        cSlidingPanel* panel = List(list);
+        ASSERT_GT(panel->GetItemCount(), 0u);
+        const uint32_t colour = panel->GetColor();
+        for (const cImageEntry* entry : mLibrary->GetImages()) {
+            cKXWin* item = entry->IsPropKind() ? panel->FindChild(entry->mID) : nullptr;
+            if (item == nullptr)
+                continue;
+            SCOPED_TRACE(entry->mName.Std());
+            cKXWinBtnInterface* button = nullptr;
+            ASSERT_TRUE(item->QueryInterface(kKXIIDWinBtn, reinterpret_cast<void**>(&button)));
+            cKXBuffer* strip = button->GetImage();
+            ASSERT_NE(strip, nullptr);
+            const int32_t w = static_cast<int32_t>(strip->GetWidth()) / 4, h = static_cast<int32_t>(strip->GetHeight());
+            ASSERT_GT(w, 0);
+            const uint32_t background = strip->RGBToPixel((colour >> 16) & 255, (colour >> 8) & 255, colour & 255);
+            ASSERT_TRUE(strip->Lock(kKXLockPixels));
+            int edges[4] = {};  // picture pixels on the left, top, right and bottom edge
+            for (int32_t k = 0; k < w; ++k) {
+                edges[1] += strip->GetPixel(k, 0) != background;
+                edges[3] += strip->GetPixel(k, h - 1) != background;
+            }
+            for (int32_t k = 0; k < h; ++k) {
+                edges[0] += strip->GetPixel(0, k) != background;
+                edges[2] += strip->GetPixel(w - 1, k) != background;
+            }
+            strip->Unlock(kKXLockPixels);
+            button->Release();
+            for (int e = 0; e < 4; ++e)
+                EXPECT_GT(edges[e], 0) << "nothing of the picture at edge " << e << " of " << w << " x " << h;
+        }
     }
 }
 

@@ -43,6 +43,7 @@ using Clock = std::chrono::steady_clock;
 // first and the fifth tab's strips, and the buttons of the tool rows.
 constexpr uint32_t kTabButtons[] = {0xE4161B03, 0xE4161B04, 0xE4161B05, 0xE4161B38, 0xE4161B06};
 constexpr uint32_t kTabPages[] = {0xE4161B12, 0xE4161B3A, 0xE4161B14, 0xE4161B3B, 0};
+constexpr uint32_t kToolRows[] = {0x15B1A3A3, 0x15B1A3A4, 0x15B1A3A5, 0x15B1A3A6};
 constexpr uint32_t kFirstTabTools[] = {0xE4161B07, 0xE4161B08, 0xE4161B09};
 constexpr uint32_t kFileTools[] = {0x45C78D0A, 0xE4161B0D, 0xE4161B0E, 0xE4161B0F, 0xE4161B10, 0xE4161B11};
 // The first list of the details and the props page, the one a click on
@@ -66,6 +67,11 @@ constexpr cRgb kWhite{255, 255, 255};
 cRgb Hatch(cRgb c)
 {
     return {c.r + (255 - c.r) / 4, c.g + (255 - c.g) / 4, c.b + (255 - c.b) / 4};
+}
+// A third of the way: the lit line of the groove round a page's list.
+cRgb GrooveLight(cRgb c)
+{
+    return {c.r + (255 - c.r) / 3, c.g + (255 - c.g) / 3, c.b + (255 - c.b) / 3};
 }
 
 // An area of the X screen, right and bottom exclusive.
@@ -395,6 +401,33 @@ TEST_F(EditorTabPanelXInput, AClickOnATabOpensItsPage)
                 return c.shows(p) && CountNear(p, tab, kLitRim) >= rim && (c.tab == 0 || Look(p, tab) != closed);
             },
             15s));
+    }
+}
+
+TEST_F(EditorTabPanelXInput, TheToolRowStandsAboveThePageFramesLowerEdge)
+{
+    // The row of a list tab lies in the band below its page's list; the
+    // frame's groove closes under it: a lit line across the frame, not
+    // broken by the row's buttons, between the row and the page's bottom.
+    for (const size_t tab : {1u, 2u, 3u, 0u}) {
+        SCOPED_TRACE("tab " + std::to_string(tab + 1));
+        const cBox tabButton = Box(kTabButtons[tab]), page = Box(kTabPages[tab]), row = Box(kToolRows[tab]);
+        ASSERT_FALSE(tabButton.Empty() || page.Empty() || row.Empty()) << "not reported";
+        ASSERT_TRUE(row.left > page.left && row.right < page.right && row.top > page.top && row.bottom < page.bottom);
+        // Tab 1 is open to begin with; the last click opens it again.
+        EXPECT_TRUE(Follows("a click on tab " + std::to_string(tab + 1), "mousemove " + tabButton.Middle() + " click 1",
+                            [&](const cXwdPicture& p) { return PageShown(p, tab); }));
+        ASSERT_TRUE(X().Xdo("mousemove " + Away()));
+        cXwdPicture shot;
+        ASSERT_TRUE(Settled(&shot));
+        // The row's buttons show (ink in the middle of the row).
+        EXPECT_GE(Ink(shot, row.MiddleHalf()), 20);
+        const cRgb light = GrooveLight(kPageColours[tab]);
+        const int left = page.left + 16, right = page.right - 16;
+        int longest = 0;
+        for (int y = row.bottom; y < page.bottom; ++y)
+            longest = std::max(longest, CountNear(shot, {left, y, right, y + 1}, light));
+        EXPECT_EQ(longest, right - left) << "the frame's lower edge is hidden";
     }
 }
 

@@ -95,20 +95,24 @@ Picture Detail(int index, bool alpha)
 }
 
 // A prop: a round shape on a transparent background; with alpha for Targa
-// files (soft edge), magenta for BMP files.
+// files (soft edge), magenta for BMP files. The picture is a square of a
+// power of two: the library reads every picture into such a square, and
+// what a BMP file leaves of it is not its key colour, so it would count as
+// opaque and widen the prop's opaque box to the whole square.
 Picture Prop(int index, bool alpha)
 {
-    Picture p{48, 48, std::vector<uint32_t>(48 * 48, alpha ? 0x00000000u : kMagenta)};
+    constexpr int32_t side = 64;
+    Picture p{side, side, std::vector<uint32_t>(side * side, alpha ? 0x00000000u : kMagenta)};
     const uint32_t colour = Rgb(40 + index * 37 % 200, 80 + index * 23 % 160, 30 + index * 53 % 200);
-    const int32_t cx = 24, cy = 20, r = 10 + index % 10;
-    for (int32_t y = 0; y < 48; ++y)
-        for (int32_t x = 0; x < 48; ++x) {
+    const int32_t cx = 32, cy = 28, r = 10 + index % 10;
+    for (int32_t y = 0; y < side; ++y)
+        for (int32_t x = 0; x < side; ++x) {
             const int32_t d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
             if (d2 <= r * r)
                 p.At(x, y) = Shade(colour, -(d2 * 40) / (r * r));
             else if (alpha && d2 <= (r + 2) * (r + 2))
                 p.At(x, y) = (colour & 0x00FFFFFFu) | 0x80000000u;
-            if (x >= 22 && x <= 26 && y > cy && y < 46)
+            if (x >= cx - 2 && x <= cx + 2 && y > cy && y < cy + 26)
                 p.At(x, y) = Rgb(90, 60, 30);
         }
     return p;
@@ -150,6 +154,11 @@ bool WritePicture(const std::filesystem::path& path, const Picture& picture, std
         *error = "cannot write " + path.string();
     return ok;
 }
+
+// The pictures a layout sheet puts side by side, 32 pixels apart: the
+// lists that show the sheets are 172 pixels wide, their items start 5 in
+// and the scroll bar takes the last 16, which leaves room for four.
+constexpr int kSheetColumns = 4;
 
 struct FolderPlan {
     const char* path;  // below the game folder, '/' separated
@@ -256,7 +265,12 @@ bool WriteSampleInstallation(const std::string& hostFolder, std::string* error, 
                 met += std::to_string(column) + "," + std::to_string(row) + "," + std::to_string(i % 20) + ":\"" +
                        name + "\"," + other(1) + "," + other(2) + "," + other(3) + "\r\n";
             } else {
-                plt += std::to_string(column * 2) + "," + std::to_string(row * 2) + "=\"" + name + "\"\r\n";
+                // Four side by side, each below the one four before it:
+                // the pictures touch, none overlaps another, and a row
+                // stays clear of the list's scroll bar.
+                const int rows = plan.kind == FolderPlan::kDetail ? 4 : 2;
+                plt += std::to_string(i % kSheetColumns * 2) + "," + std::to_string(i / kSheetColumns * rows) + "=\"" +
+                       name + "\"\r\n";
             }
         }
         const std::string sheet = std::string(plan.stem).empty() ? "" : std::string(plan.stem) + "s";

@@ -115,16 +115,19 @@ Picture InfoButtonHover() { return StartButtonHover(3); }
 
 // The editor's emblem (the centred screen's title picture, the building-set
 // chooser's picture): a stack of blocks on a plate, keyed magenta around.
+// The centred screen puts it 12 pixels inside its left panel (8 to 258, see
+// CentredBackground); it is as wide as leaves 12 on the other side too.
+constexpr int32_t kEmblemWidth = 226;
 Picture Emblem()
 {
-    Picture p(240, 88, kMagenta);
-    Plate(p, 0, 0, 240, 88, 16, 3, kTitleInk, Rgb(44, 52, 150), Rgb(22, 26, 92));
+    Picture p(kEmblemWidth, 88, kMagenta);
+    Plate(p, 0, 0, kEmblemWidth, 88, 16, 3, kTitleInk, Rgb(44, 52, 150), Rgb(22, 26, 92));
     IsoBlock(p, 60, 36, 24, 20, Rgb(200, 200, 214));
     IsoBlock(p, 108, 40, 24, 20, Rgb(214, 196, 170));
     IsoBlock(p, 84, 22, 24, 20, Rgb(236, 236, 244));
     FillPolygon(p, {{60, 22}, {84, 2}, {108, 22}, {84, 34}}, kRoof);
     for (int32_t row = 0; row < 3; ++row)
-        p.Fill(150, 26 + row * 14, 220 - row * 18, 32 + row * 14, row == 0 ? kTitleInk : kEdge);
+        p.Fill(150, 26 + row * 14, kEmblemWidth - 20 - row * 18, 32 + row * 14, row == 0 ? kTitleInk : kEdge);
     return p;
 }
 

@@ -488,25 +488,39 @@ Picture CommandButton()
 
 // A page's frame, cut in nine cells of 16 x 16 (corners, tiled edges, the
 // middle unused): a rim in the tab's colour round a hatched band and a
-// groove along the list.
+// groove along the list. Below the list the page holds its tool row (the
+// row 25 pixels above the page's bottom, 22 high), so the bottom cells keep
+// the band plain and close the groove under the row, in the last three
+// rows: its lit line, then the rim.
 Picture PageFrame(size_t tab)
 {
     const uint32_t c = kTabColours[tab];
-    constexpr int32_t side = 48;
+    constexpr int32_t side = 48, cell = side / 3;
     Picture p(side, side, c);
+    // The rim and the bevel inside it, at distance 0 and 1 from an edge.
+    const auto rim = [&](int32_t x, int32_t y, int32_t edge) {
+        if (edge == 0)
+            return Mix(c, kBlack, 1, 2);
+        return (x == 1 || y == 1) && x < side - 2 && y < side - 2 ? Mix(c, kWhite, 1, 2) : Mix(c, kBlack, 1, 3);
+    };
     for (int32_t y = 0; y < side; ++y)
         for (int32_t x = 0; x < side; ++x) {
-            const int32_t edge = std::min(std::min(x, y), std::min(side - 1 - x, side - 1 - y));
+            const int32_t across = std::min(x, side - 1 - x);
+            const int32_t up = side - 1 - y;
+            // The bottom cells: the band and groove only along the sides.
+            const bool bottom = y >= side - cell;
+            const int32_t edge = bottom ? std::min(across, up) : std::min(across, std::min(y, up));
+            const int32_t band = bottom ? across : edge;
             uint32_t v = c;
-            if (edge == 0)
-                v = Mix(c, kBlack, 1, 2);
-            else if (edge == 1)
-                v = (x == 1 || y == 1) && x < side - 2 && y < side - 2 ? Mix(c, kWhite, 1, 2) : Mix(c, kBlack, 1, 3);
-            else if (edge < 12)
+            if (edge <= 1)
+                v = rim(x, y, edge);
+            else if (bottom && up == 2)
+                v = Mix(c, kWhite, 1, 3);
+            else if (band < 12)
                 v = (x + y) % 4 == 0 ? Mix(c, kWhite, 1, 4) : c;
-            else if (edge == 12)
+            else if (band == 12)
                 v = Mix(c, kBlack, 1, 3);
-            else if (edge == 13)
+            else if (band == 13)
                 v = Mix(c, kWhite, 1, 3);
             p.Put(x, y, v);
         }
