@@ -377,7 +377,12 @@ protected:
         XTestFakeKeyEvent(mTool, keycode, True, CurrentTime);
         XTestFakeKeyEvent(mTool, keycode, False, CurrentTime);
         XSync(mTool, False);
-        const std::vector<XKeyEvent> presses = PressesOf(mDisplay);
+        std::vector<XKeyEvent> presses = PressesOf(mDisplay);
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+             presses.empty() && std::chrono::steady_clock::now() < end;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            presses = PressesOf(mDisplay);
+        }
         if (presses.size() != 1 || presses[0].keycode != keycode) {
             ADD_FAILURE() << "the watched window got " << presses.size() << " presses for keycode " << keycode;
             return XKeyEvent{};
@@ -434,7 +439,9 @@ TEST_P(XKeyTextChangeSize, TheKeycodesOfAChangeAreKeptUpToSixtyFour)
         else
             EXPECT_EQ(text, std::nullopt) << "keycode " << first + k;
     }
-    EXPECT_EQ(mWatcher->TakenSoFar().bindings, c.kept ? static_cast<uint64_t>(c.count) : 0u);
+    const plat::host::cXKeyText::Taken taken = mWatcher->TakenSoFar();
+    EXPECT_EQ(taken.presses, 3u);
+    EXPECT_EQ(taken.bindings, c.kept ? static_cast<uint64_t>(c.count) : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, XKeyTextChangeSize,
@@ -524,6 +531,7 @@ TEST_P(XKeyTextLeave, BindingsGoWhenTheKeyboardLeavesTheWatchedWindow)
     }
     // The clock has not moved: the binding's second is not over.
     EXPECT_EQ(PressedText(keycode), c.kept ? std::optional<std::string>("\xE4\xBA\xAC") : std::nullopt);
+    EXPECT_EQ(mWatcher->TakenSoFar().presses, 2u);
 }
 
 // Ours spans x 0 to 200, theirs 300 to 500.
