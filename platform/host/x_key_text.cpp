@@ -37,8 +37,6 @@ namespace plat::host {
 #ifdef TRAVONEL_HAVE_XRECORD
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Keycodes kept bound, and how long: a typing tool presses the keycode it
 // bound at once and takes the binding back after the release. A change of
 // more keycodes is no typing tool's; the keyboard's own mapping reads them.
@@ -107,8 +105,8 @@ class cXKeyWatcher final : public cXKeyText {
 public:
     // Takes the connections, the recording context (made on the control
     // connection, to be enabled on the data one) and the wake pipe.
-    cXKeyWatcher(Display* control, Display* data, XRecordContext context, int wakeRead, int wakeWrite)
-        : mControl(control), mData(data), mContext(context), mWakeRead(wakeRead), mWakeWrite(wakeWrite)
+    cXKeyWatcher(Display* control, Display* data, XRecordContext context, int wakeRead, int wakeWrite, ClockNow now)
+        : mNow(now), mControl(control), mData(data), mContext(context), mWakeRead(wakeRead), mWakeWrite(wakeWrite)
     {
     }
 
@@ -166,6 +164,9 @@ public:
         const auto answered = [&] {
             for (auto it = mTexts.begin(); it != mTexts.end(); ++it)
                 if (it->time == t && it->keycode == keycode) {
+                    // Over, though the thread may not have dropped it yet.
+                    if (it->until <= mNow())
+                        break;
                     found = std::move(it->text);
                     mTexts.erase(it);
                     return true;
@@ -220,7 +221,7 @@ private:
             }
             XRecordProcessReplies(mData);
             pollfd fds[3] = {{mWakeRead, POLLIN, 0}, {control, POLLIN, 0}, {data, POLLIN, 0}};
-            if (::poll(fds, 3, Forget(Clock::now())) < 0) {
+            if (::poll(fds, 3, Forget(mNow())) < 0) {
                 if (errno == EINTR)
                     continue;
                 mBroken = true;
@@ -371,7 +372,7 @@ private:
         at += 4;
         if (size_t(count) * per * 4 > size - at)
             return;
-        const Clock::time_point until = Clock::now() + kBindingLife;
+        const Clock::time_point until = mNow() + kBindingLife;
         std::lock_guard<std::mutex> lock(mMutex);
         // Only while a window of the watched client has the keyboard, and
         // only a typing tool's few keycodes.
@@ -425,10 +426,11 @@ private:
         if (mLastKeycodes.size() == kLastKeycodes)
             mLastKeycodes.erase(mLastKeycodes.begin());
         mLastKeycodes.push_back(detail);
+        const Clock::time_point now = mNow();
         const auto bound = mBound.find(detail);
-        if (bound != mBound.end() && bound->second.until > Clock::now()) {
-            mTexts.push_back({time, detail, PressText(BoundKeysym(bound->second.keysyms, state), state),
-                              Clock::now() + kTextLife});
+        if (bound != mBound.end() && bound->second.until > now) {
+            mTexts.push_back(
+                {time, detail, PressText(BoundKeysym(bound->second.keysyms, state), state), now + kTextLife});
             if (mTexts.size() > kKeptTexts)
                 mTexts.pop_front();
         }
@@ -465,6 +467,7 @@ private:
             mFocused.erase(window);
     }
 
+    const ClockNow mNow;
     Display* mControl;
     Display* mData;
     XRecordContext mContext;
@@ -495,7 +498,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<cXKeyText> cXKeyText::Open(const char* displayName)
+std::unique_ptr<cXKeyText> cXKeyText::Open(const char* displayName, ClockNow now)
 {
     Display* control = XOpenDisplay(displayName);
     if (control == nullptr)
@@ -531,7 +534,9 @@ std::unique_ptr<cXKeyText> cXKeyText::Open(const char* displayName)
         XCloseDisplay(control);
         return nullptr;
     }
-    auto watcher = std::make_unique<cXKeyWatcher>(control, data, context, wake[0], wake[1]);
+    if (now == nullptr)
+        now = [] { return Clock::now(); };
+    auto watcher = std::make_unique<cXKeyWatcher>(control, data, context, wake[0], wake[1], now);
     if (!watcher->Start())
         return nullptr;
     return watcher;
@@ -539,7 +544,7 @@ std::unique_ptr<cXKeyText> cXKeyText::Open(const char* displayName)
 
 #else
 
-std::unique_ptr<cXKeyText> cXKeyText::Open(const char*)
+std::unique_ptr<cXKeyText> cXKeyText::Open(const char*, ClockNow)
 {
     return nullptr;
 }
@@ -565,7 +570,7 @@ std::string KeysymText(unsigned long keysym)
 
 namespace plat::host {
 
-std::unique_ptr<cXKeyText> cXKeyText::Open(const char*)
+std::unique_ptr<cXKeyText> cXKeyText::Open(const char*, ClockNow)
 {
     return nullptr;
 }

@@ -44,10 +44,15 @@ namespace plat::host {
 
 class cXKeyText {
 public:
+    // The clock the watcher times its bindings and texts by: the steady
+    // clock's now, unless another is given.
+    using Clock = std::chrono::steady_clock;
+    using ClockNow = Clock::time_point (*)();
+
     // A watcher on the display named; null when it cannot connect, the
     // server has no RECORD extension, or the program is built without X,
     // RECORD (libXtst) or xkbcommon (which spells the keysyms).
-    static std::unique_ptr<cXKeyText> Open(const char* displayName);
+    static std::unique_ptr<cXKeyText> Open(const char* displayName, ClockNow now = nullptr);
     virtual ~cXKeyText() = default;
 
     // Starts reading the presses and focus of the client that owns the

@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host/x_key_text.h"
@@ -22,6 +26,9 @@
 #if defined(TRAVONEL_HAVE_X11) && defined(TRAVONEL_HAVE_XKBCOMMON)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#ifdef TRAVONEL_HAVE_XRECORD
+#include <X11/extensions/XTest.h>
+#endif
 #endif
 
 namespace {
@@ -57,9 +64,12 @@ protected:
             return;
         mDisplay = XOpenDisplay(mX->Display().c_str());
         ASSERT_NE(mDisplay, nullptr);
-        mWatcher = plat::host::cXKeyText::Open(mX->Display().c_str());
+        mWatcher = plat::host::cXKeyText::Open(mX->Display().c_str(), WatcherClock());
         ASSERT_NE(mWatcher, nullptr) << "no watcher (the server has no RECORD?)";
     }
+    // The clock the watcher is opened with (null: the steady clock).
+    virtual plat::host::cXKeyText::ClockNow WatcherClock() const { return nullptr; }
+
     void TearDown() override
     {
         mWatcher.reset();
@@ -260,6 +270,278 @@ INSTANTIATE_TEST_SUITE_P(Cases, XKeyTextPointer,
                                          PointerCase{"MovedIntoOursRootFocus", true, "600 300", "100 50", true},
                                          PointerCase{"MovedIntoTheirs", false, "100 50", "400 50", false}),
                          [](const testing::TestParamInfo<PointerCase>& info) { return std::string(info.param.name); });
+
+#ifdef TRAVONEL_HAVE_XRECORD
+
+// The watcher's clock in the tests below: it stands still but where the
+// test moves it (nanoseconds of the steady clock).
+std::atomic<int64_t> gKeyTextTestClock{0};
+
+plat::host::cXKeyText::Clock::time_point KeyTextTestClockNow()
+{
+    using Clock = plat::host::cXKeyText::Clock;
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(gKeyTextTestClock)));
+}
+
+// The UTF-8 of a character.
+std::string KeyTextUtf8(char32_t c)
+{
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (c >> 18));
+        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+// A typing tool of the test's own: a connection that binds keycodes with
+// one keyboard-mapping change and presses them through XTest; the
+// watcher's clock stands where the test puts it.
+class XKeyTextBindings : public XKeyTextTyping {
+protected:
+    using Clock = plat::host::cXKeyText::Clock;
+
+    void SetUp() override
+    {
+        mStart = Clock::now();
+        SetClock(std::chrono::milliseconds(0));
+        XKeyTextTyping::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        mTool = XOpenDisplay(mX->Display().c_str());
+        ASSERT_NE(mTool, nullptr);
+        int event = 0, error = 0, major = 0, minor = 0;
+        ASSERT_TRUE(XTestQueryExtension(mTool, &event, &error, &major, &minor)) << "the server has no XTEST";
+    }
+    void TearDown() override
+    {
+        XKeyTextTyping::TearDown();
+        if (mTool != nullptr)
+            XCloseDisplay(mTool);
+    }
+    plat::host::cXKeyText::ClockNow WatcherClock() const override { return &KeyTextTestClockNow; }
+
+    // The watcher's clock, the time after the test's start.
+    void SetClock(std::chrono::milliseconds sinceStart)
+    {
+        gKeyTextTestClock = std::chrono::duration_cast<std::chrono::nanoseconds>((mStart + sinceStart).time_since_epoch())
+                                .count();
+    }
+
+    // The first of `count` keycodes in a row that no modifier holds.
+    unsigned FreeRow(int count) const
+    {
+        int low = 0, high = 0;
+        XDisplayKeycodes(mTool, &low, &high);
+        std::set<int> held;
+        XModifierKeymap* modifiers = XGetModifierMapping(mTool);
+        if (modifiers != nullptr) {
+            for (int i = 0; i < 8 * modifiers->max_keypermod; ++i)
+                held.insert(modifiers->modifiermap[i]);
+            XFreeModifiermap(modifiers);
+        }
+        int run = 0;
+        for (int k = low; k <= high; ++k) {
+            run = held.count(k) != 0 ? 0 : run + 1;
+            if (run == count)
+                return static_cast<unsigned>(k - count + 1);
+        }
+        return 0;
+    }
+
+    // One keyboard-mapping change: the keycodes from `first` on get a
+    // keysym each.
+    void Bind(unsigned first, std::vector<KeySym> keysyms)
+    {
+        XChangeKeyboardMapping(mTool, static_cast<int>(first), 1, keysyms.data(), static_cast<int>(keysyms.size()));
+        XSync(mTool, False);
+    }
+
+    // Presses and releases the keycode; the press the watched window got.
+    // Each press has a server millisecond of its own (a press is known by
+    // its time and keycode).
+    XKeyEvent Press(unsigned keycode)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        XTestFakeKeyEvent(mTool, keycode, True, CurrentTime);
+        XTestFakeKeyEvent(mTool, keycode, False, CurrentTime);
+        XSync(mTool, False);
+        std::vector<XKeyEvent> presses = PressesOf(mDisplay);
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+             presses.empty() && std::chrono::steady_clock::now() < end;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            presses = PressesOf(mDisplay);
+        }
+        if (presses.size() != 1 || presses[0].keycode != keycode) {
+            ADD_FAILURE() << "the watched window got " << presses.size() << " presses for keycode " << keycode;
+            return XKeyEvent{};
+        }
+        return presses[0];
+    }
+    // The watcher's text of a press of the keycode.
+    std::optional<std::string> PressedText(unsigned keycode)
+    {
+        const XKeyEvent press = Press(keycode);
+        if (press.keycode == 0)
+            return "(no press)";
+        return mWatcher->TextOf(press.time, press.keycode, std::chrono::milliseconds(2000));
+    }
+
+    // Until the watcher has read that many presses (or a while has gone).
+    void WaitForPresses(uint64_t count)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (mWatcher->TakenSoFar().presses < count && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(mWatcher->TakenSoFar().presses, count);
+    }
+
+    Clock::time_point mStart;
+    Display* mTool = nullptr;
+};
+
+// A change of more keycodes than a typing tool binds at once is the
+// keyboard's own mapping: none of its keycodes is kept.
+struct ChangeSizeCase {
+    const char* name;
+    int count;
+    bool kept;
+};
+
+class XKeyTextChangeSize : public XKeyTextBindings, public testing::WithParamInterface<ChangeSizeCase> {};
+
+TEST_P(XKeyTextChangeSize, TheKeycodesOfAChangeAreKeptUpToSixtyFour)
+{
+    const ChangeSizeCase& c = GetParam();
+    mWatcher->Watch(MappedWindow(mDisplay, 0, true));
+    const unsigned first = FreeRow(c.count);
+    ASSERT_NE(first, 0u) << "no " << c.count << " keycodes in a row without a modifier";
+    std::vector<KeySym> keysyms;
+    for (int k = 0; k < c.count; ++k)
+        keysyms.push_back(0x1004E00 + k);
+    Bind(first, keysyms);
+    // The first, a middle and the last keycode of the change.
+    for (int k : {0, c.count / 2, c.count - 1}) {
+        const std::optional<std::string> text = PressedText(first + static_cast<unsigned>(k));
+        if (c.kept)
+            EXPECT_EQ(text, KeyTextUtf8(0x4E00 + static_cast<char32_t>(k))) << "keycode " << first + k;
+        else
+            EXPECT_EQ(text, std::nullopt) << "keycode " << first + k;
+    }
+    const plat::host::cXKeyText::Taken taken = mWatcher->TakenSoFar();
+    EXPECT_EQ(taken.presses, 3u);
+    EXPECT_EQ(taken.bindings, c.kept ? static_cast<uint64_t>(c.count) : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XKeyTextChangeSize,
+                         testing::Values(ChangeSizeCase{"One", 1, true}, ChangeSizeCase{"SixtyFour", 64, true},
+                                         ChangeSizeCase{"SixtyFive", 65, false}),
+                         [](const testing::TestParamInfo<ChangeSizeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A binding reads the presses of its keycode for a second after its
+// change; their texts wait five seconds after the press for the host.
+struct KeyTextMoment {
+    int ms;  // after the change, or the press
+    bool read;
+};
+
+TEST_F(XKeyTextBindings, ABindingReadsPressesForOneSecondAfterItsChange)
+{
+    mWatcher->Watch(MappedWindow(mDisplay, 0, true));
+    const unsigned keycode = FreeRow(1);
+    ASSERT_NE(keycode, 0u);
+    Bind(keycode, {0x1004EAC});
+    for (const KeyTextMoment m : {KeyTextMoment{0, true}, {999, true}, {1000, false}, {3000, false}}) {
+        SetClock(std::chrono::milliseconds(m.ms));
+        EXPECT_EQ(PressedText(keycode), m.read ? std::optional<std::string>("\xE4\xBA\xAC") : std::nullopt)
+            << "a press " << m.ms << " ms after the change";
+    }
+}
+
+TEST_F(XKeyTextBindings, APressesTextIsKeptForFiveSeconds)
+{
+    mWatcher->Watch(MappedWindow(mDisplay, 0, true));
+    const unsigned keycode = FreeRow(1);
+    ASSERT_NE(keycode, 0u);
+    Bind(keycode, {0x1004EAC});
+    // Pressed while the binding holds, each taken at its moment (after the
+    // binding is over).
+    const KeyTextMoment moments[] = {{1500, true}, {4999, true}, {5000, false}, {8000, false}};
+    std::vector<XKeyEvent> presses;
+    for (size_t k = 0; k < std::size(moments); ++k)
+        presses.push_back(Press(keycode));
+    WaitForPresses(std::size(moments));
+    for (size_t k = 0; k < std::size(moments); ++k) {
+        SetClock(std::chrono::milliseconds(moments[k].ms));
+        EXPECT_EQ(mWatcher->TextOf(presses[k].time, keycode, std::chrono::milliseconds(2000)),
+                  moments[k].read ? std::optional<std::string>("\xE4\xBA\xAC") : std::nullopt)
+            << "taken " << moments[k].ms << " ms after the press";
+    }
+}
+
+// The keyboard leaves the watched window and comes back: by the focus, or
+// by the pointer where the focus follows it. The keycodes bound before are
+// no longer read by the watcher. While the focus stays on the window, the
+// pointer's going does not take the keyboard.
+struct LeaveCase {
+    const char* name;
+    bool focusFollowsPointer;  // PointerRoot, else the focus on ours
+    bool byPointer;            // the pointer goes and comes back, else the focus
+    bool kept;
+};
+
+class XKeyTextLeave : public XKeyTextBindings, public testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(XKeyTextLeave, BindingsGoWhenTheKeyboardLeavesTheWatchedWindow)
+{
+    const LeaveCase& c = GetParam();
+    mOther = XOpenDisplay(mX->Display().c_str());
+    ASSERT_NE(mOther, nullptr);
+    if (c.focusFollowsPointer) {
+        XSetInputFocus(mDisplay, PointerRoot, RevertToNone, CurrentTime);
+        XSync(mDisplay, False);
+    }
+    const Window ours = MappedWindow(mDisplay, 0, !c.focusFollowsPointer);
+    const Window theirs = MappedWindow(mOther, 300, false);
+    ASSERT_TRUE(mX->Xdo("mousemove 100 50"));
+    mWatcher->Watch(ours);
+    const unsigned keycode = FreeRow(1);
+    ASSERT_NE(keycode, 0u);
+    Bind(keycode, {0x1004EAC});
+    ASSERT_EQ(PressedText(keycode), "\xE4\xBA\xAC") << "the binding was not read";
+    if (c.byPointer) {
+        ASSERT_TRUE(mX->Xdo("mousemove 400 50"));
+        ASSERT_TRUE(mX->Xdo("mousemove 100 50"));
+    } else {
+        Focus(mOther, theirs);
+        Focus(mDisplay, ours);
+    }
+    // The clock has not moved: the binding's second is not over.
+    EXPECT_EQ(PressedText(keycode), c.kept ? std::optional<std::string>("\xE4\xBA\xAC") : std::nullopt);
+    EXPECT_EQ(mWatcher->TakenSoFar().presses, 2u);
+}
+
+// Ours spans x 0 to 200, theirs 300 to 500.
+INSTANTIATE_TEST_SUITE_P(Cases, XKeyTextLeave,
+                         testing::Values(LeaveCase{"FocusGoesToTheirs", false, false, false},
+                                         LeaveCase{"PointerGoesToTheirsFocusFollowing", true, true, false},
+                                         LeaveCase{"PointerGoesFocusStaysOnOurs", false, true, true}),
+                         [](const testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
+
+#endif
 
 #endif
 
