@@ -10,6 +10,7 @@
 // under an alias, in other capitals or as a link to nothing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -488,7 +489,12 @@ TEST_F(TravonelXInput, WithoutTheGameTheBoxShowsBeforeAnyDisplayAndOkEndsTheProg
         {"a folder that does not exist", "InstalledPath = REG_SZ:" + mFolder.Windows("Gone") + "\n", ""},
         // A file that never ends is refused within its bound.
         {"an endless file", "", "/dev/zero"},
+        // Neither is waited for: what is not a regular file holds nothing.
+        {"a FIFO nobody writes", "", mFolder.Host("fifo")},
+        {"a folder", "", mFolder.Host("folder")},
     };
+    ASSERT_EQ(::mkfifo(mFolder.Host("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directories(mFolder.Host("folder"));
     const std::filesystem::path settingsFile = std::filesystem::path(mLayout.gameFolder) / "orbz.ini";
     const auto Settings = [&settingsFile] {
         std::ifstream in(settingsFile, std::ios::binary);
