@@ -43,6 +43,31 @@ bool StartsWith(const cWQString& text, const cWQString& prefix)
 // The plot size classes the game knows, each with its canvas.
 bool IsPlotClass(uint32_t plotClass) { return plotClass >= 1 && plotClass <= 5; }
 
+// Whether the entry a path reaches is a folder, through a link too.
+bool IsFolderEntry(const cWQString& path)
+{
+    const uint32_t attributes = plat::GetFileAttributes(path.CStr());
+    return attributes != plat::kInvalidFileAttributes && (attributes & plat::kAttributeDirectory) != 0;
+}
+
+// Whether the landmark's name is another entry's: a folder the name finds
+// only as another entry's alias, or that several entries answer, is no
+// folder of this landmark's (the .PIN would name a folder the game has
+// not), and an entry of the name that is no folder (a file, a link to
+// nothing) is not to be written through. Either is there already.
+bool IsNameTaken(const cWQString& folder)
+{
+    switch (plat::ReachOfName(folder.View())) {
+    case plat::eNameReach::kAlias:
+    case plat::eNameReach::kAmbiguous:
+        return true;
+    case plat::eNameReach::kOwn:
+        return !IsFolderEntry(folder);
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 // The table entry of zoom z (0 the 1/16 image) and view v is z x 4 + v; a
@@ -206,10 +231,7 @@ bool cConverterCore::AssignPluginIds(ConversionJob& job)
 
 bool cConverterCore::MakeLandmarkFolder(const cWQString& folder)
 {
-    // A Plugin folder made here stays: it belongs to the installation.
-    if (!WQDirectoryExists(mOutput.pluginFolder))
-        plat::CreateDirectory(mOutput.pluginFolder.CStr());
-    if (WQDirectoryExists(folder))
+    if (IsFolderEntry(folder))
         return true;
     if (!plat::CreateDirectory(folder.CStr()))
         return false;
@@ -261,13 +283,21 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
     const cWQString folder(mOutput.pluginFolder.Std() + "\\" + landmark.Std());
     mOutputBase = cWQString(folder.Std() + "\\" + landmark.Std());
     const cWQString datPath(mOutputBase.Std() + ".DAT");
-    // A folder the name finds only as another entry's alias, or that
-    // several entries answer, is no folder of this landmark's: nothing is
-    // written into it, and the .PIN would name a folder the game has not.
-    const plat::eNameReach reach = plat::ReachOfName(folder.View());
-    if (reach == plat::eNameReach::kAlias || reach == plat::eNameReach::kAmbiguous)
+    // A Plugin folder made here stays: it belongs to the installation. Its
+    // listing shows the names in it as they are now.
+    if (!WQDirectoryExists(mOutput.pluginFolder))
+        plat::CreateDirectory(mOutput.pluginFolder.CStr());
+    if (IsNameTaken(folder))
         return kPluginDatExists;
-    MakeLandmarkFolder(folder);
+    if (!MakeLandmarkFolder(folder)) {
+        // An entry that took the name meanwhile makes it there already.
+        if (IsNameTaken(folder))
+            return kPluginDatExists;
+        // No folder, no .DAT in it.
+        mHostRefusal = plat::GetHostRefusal();
+        RemoveCreatedOutput();
+        return kPluginDatNotCreated;
+    }
     if (PluginEntryExists(datPath)) {
         RemoveCreatedOutput();
         return kPluginDatExists;

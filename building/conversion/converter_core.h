@@ -10,9 +10,11 @@
 //     info record cut short or of a plot size class other than 1 to 5, a
 //     model record the reader skips); the occupant record or the sprites
 //     not written (a view that failed too)
-//   2 the landmark's .DAT exists already (nothing touched)
+//   2 the landmark's .DAT exists already, or its name is another entry's:
+//     one it reaches only by that entry's alias, one several entries answer,
+//     or one that is no folder (nothing touched)
 //   3 the string records not written
-//   4 the .DAT cannot be created
+//   4 the .DAT or the landmark's folder cannot be created
 //   5 the landmark's .PIN exists already
 // After any failure the core removes what this run created, and only that.
 

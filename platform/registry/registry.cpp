@@ -1,7 +1,11 @@
 #include "platform/registry/registry.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "platform/debug_output.h"
@@ -107,18 +111,38 @@ bool ParseValue(std::string_view s, RegistryValue *out)
 }
 
 // The file's bytes, at most kRegistryMaxFileBytes of them, without a
-// leading byte-order mark; false for a missing file, a longer one (read
-// no further than one byte past the bound, so a device that never ends is
-// refused too) or a line longer than kRegistryMaxLineBytes.
+// leading byte-order mark; false for a missing file, anything but a
+// regular file (a FIFO that nobody writes would hold the open and every
+// read; a device need not end), a longer one or a line longer than
+// kRegistryMaxLineBytes.
 bool ReadBoundedFile(const std::string &path, std::string *text)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // Opened without waiting, so the kind of entry is known before any read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
         return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        OutputDebugString(("registry: " + path + ": not a regular file; not read\n").c_str());
+        return false;
+    }
     std::string bytes;
     char chunk[16 * 1024];
-    while (bytes.size() <= kRegistryMaxFileBytes && file.read(chunk, sizeof chunk).gcount() > 0)
-        bytes.append(chunk, static_cast<size_t>(file.gcount()));
+    bool readAll = true;
+    while (bytes.size() <= kRegistryMaxFileBytes) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            readAll = false;
+        if (got <= 0)
+            break;
+        bytes.append(chunk, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    if (!readAll)
+        return false;
     const size_t got = bytes.size();
     if (got > kRegistryMaxFileBytes) {
         OutputDebugString(("registry: " + path + ": longer than " + std::to_string(kRegistryMaxFileBytes) +
@@ -248,20 +272,27 @@ std::string RegistryTextToCodePage(std::string_view text)
     return converted;
 }
 
-std::string RegistryPathToCodePage(std::string_view text)
+namespace {
+
+// A path's text read as code-page text: the bytes as they stand, a Linux
+// path as the program's path text on drive C:.
+std::string RegistryPagePath(std::string_view text)
 {
-    if (!text.empty() && text.front() == '/') {
-        // A Linux path: the program's path text on drive C:.
-        if (IsHostText(text))
-            return HostToWindowsPath(text);
-        std::string converted = "C:" + std::string(text);
-        for (char& c : converted)
-            if (c == '/')
-                c = '\\';  // no trail byte of a two-byte page is a slash
-        return converted;
-    }
-    if (!IsHostText(text))
+    if (text.empty() || text.front() != '/')
         return std::string(text);
+    std::string converted = "C:" + std::string(text);
+    for (char& c : converted)
+        if (c == '/')
+            c = '\\';  // no trail byte of a two-byte page is a slash
+    return converted;
+}
+
+// A path's text read as host text (valid UTF-8).
+std::string RegistryHostPath(std::string_view text)
+{
+    // A Linux path: the program's path text on drive C:.
+    if (text.front() == '/')
+        return HostToWindowsPath(text);
     const bool onDriveC =
         text.size() >= 3 && (text[0] == 'C' || text[0] == 'c') && text[1] == ':' && (text[2] == '\\' || text[2] == '/');
     if (onDriveC) {
@@ -291,6 +322,34 @@ std::string RegistryPathToCodePage(std::string_view text)
         start = end + 1;
     }
     return converted;
+}
+
+// Whether program path text names a folder; the thread's last error as it
+// was.
+bool RegistryNamesFolder(const std::string& path)
+{
+    const uint32_t error = GetLastError();
+    const uint32_t attributes = GetFileAttributes(path.c_str());
+    SetLastError(error);
+    return attributes != kInvalidFileAttributes && (attributes & kAttributeDirectory) != 0;
+}
+
+} // namespace
+
+std::string RegistryPathToCodePage(std::string_view text)
+{
+    if (!IsHostText(text))
+        return RegistryPagePath(text);
+    std::string host = RegistryHostPath(text);
+    // Code-page bytes may be valid UTF-8 as well (D3 A3, two letters in
+    // 1250, is one Cyrillic letter in UTF-8): an older file written in the
+    // page names its folder only by the page's reading.
+    if (!RegistryNamesFolder(host)) {
+        std::string page = RegistryPagePath(text);
+        if (RegistryNamesFolder(page))
+            return page;
+    }
+    return host;
 }
 
 } // namespace plat

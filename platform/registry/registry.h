@@ -12,7 +12,8 @@
 // XDG_CONFIG_HOME is unset; none at all without HOME). It is read afresh on
 // every query, so tests may rewrite it between calls. A file longer than
 // kRegistryMaxFileBytes, or with a line longer than kRegistryMaxLineBytes,
-// is refused whole: it holds no values.
+// is refused whole: it holds no values. So is anything but a regular file
+// (a FIFO, a device, a folder), without waiting for it.
 //
 // Users write the file as host text, UTF-8; older files hold code-page
 // text. The texts are handed out as the file holds them; the two
@@ -52,7 +53,9 @@ std::string RegistryTextToCodePage(std::string_view text);
 // The same for a path ('/' and '\' separate names): a name the page cannot
 // hold becomes the alias a listing of its folder gives it, which finds the
 // host entry again (platform/fs/host_names.h). A Linux path ("/home/x")
-// becomes the program's path text on drive C: ("C:\home\x").
+// becomes the program's path text on drive C: ("C:\home\x"). Where valid
+// UTF-8 reaches no folder and the same bytes read as code-page text do,
+// the path is the code page's (a file written in the page before).
 std::string RegistryPathToCodePage(std::string_view text);
 
 } // namespace plat

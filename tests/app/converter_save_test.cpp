@@ -457,6 +457,57 @@ TEST_F(ConverterSaveTest, EachFailureCodeIsReportedAndOnlyWhatTheConversionMadeI
              EXPECT_EQ(HostEntries(Plugin("")), std::set<std::string>{"Caf\xC3\xA9"});
              EXPECT_EQ(ReadFile(Plugin("Caf\xC3\xA9/Caf\xC3\xA9.DAT")), "old bytes");
          }},
+        // An entry of the name that is no folder is the user's: nothing
+        // is written through it and it stays as it was.
+        {"2: the name is a plain file", "plain_class1", "Tower",
+         [this] {
+             fs::create_directories(Plugin(""));
+             std::ofstream(Plugin("Tower")) << "my notes";
+         },
+         "The landmark 'Tower' already exists.  Please enter a different building name.", true,
+         [this] {
+             EXPECT_EQ(HostEntries(Plugin("")), std::set<std::string>{"Tower"});
+             EXPECT_EQ(ReadFile(Plugin("Tower")), "my notes");
+         }},
+        {"2: the name is a link to nothing", "plain_class1", "Dang",
+         [this] {
+             fs::create_directories(Plugin(""));
+             fs::create_symlink("gone", Plugin("Dang"));
+         },
+         "The landmark 'Dang' already exists.  Please enter a different building name.", true,
+         [this] {
+             EXPECT_EQ(HostEntries(Plugin("")), std::set<std::string>{"Dang"});
+             EXPECT_EQ(fs::read_symlink(Plugin("Dang")), "gone");
+         }},
+        {"2: two folders answer the name in other cases", "plain_class1", "caf\xE9",
+         [this] {
+             fs::create_directories(Plugin("Caf\xC3\xA9"));
+             fs::create_directories(Plugin("CAF\xC3\x89"));
+         },
+         "The landmark 'caf\xE9' already exists.  Please enter a different building name.", true,
+         [this] {
+             EXPECT_EQ(HostEntries(Plugin("")), (std::set<std::string>{"CAF\xC3\x89", "Caf\xC3\xA9"}));
+             EXPECT_TRUE(HostEntries(Plugin("Caf\xC3\xA9")).empty());
+             EXPECT_TRUE(HostEntries(Plugin("CAF\xC3\x89")).empty());
+         }},
+        // The second folder copied in after the program has looked at the
+        // first one (a save under its name found it there).
+        {"2: two folders answer the name, the second arrived later", "plain_class1", "caf\xE9",
+         [this] {
+             fs::create_directories(Plugin("Caf\xC3\xA9"));
+             std::ofstream(Plugin("Caf\xC3\xA9/Caf\xC3\xA9.DAT")) << "old bytes";
+             EXPECT_EQ(GetConverterCore().WritePlugin(cWQString(Windows("Buildings\\plain_class1.bld")),
+                                                      cWQString("CAF\xC9"), cWQString("")),
+                       kPluginDatExists);
+             fs::create_directories(Plugin("CAF\xC3\x89"));
+         },
+         "The landmark 'caf\xE9' already exists.  Please enter a different building name.", true,
+         [this] {
+             EXPECT_EQ(HostEntries(Plugin("")), (std::set<std::string>{"CAF\xC3\x89", "Caf\xC3\xA9"}));
+             EXPECT_EQ(HostEntries(Plugin("Caf\xC3\xA9")), std::set<std::string>{"Caf\xC3\xA9.DAT"});
+             EXPECT_EQ(ReadFile(Plugin("Caf\xC3\xA9/Caf\xC3\xA9.DAT")), "old bytes");
+             EXPECT_TRUE(HostEntries(Plugin("CAF\xC3\x89")).empty());
+         }},
         {"2: the .DAT is a link to a missing file", "plain_class1", "Linked",
          [this] {
              fs::create_directories(Plugin("Linked"));
@@ -512,6 +563,40 @@ TEST_F(ConverterSaveTest, EachFailureCodeIsReportedAndOnlyWhatTheConversionMadeI
         c.after();
         EXPECT_TRUE(fs::exists(Host("Game/orbz.ini")));
         EXPECT_TRUE(fs::exists(Host("Buildings/plain_class1.bld")));
+    }
+    fs::remove_all(Host("Game/Plugin"));
+}
+
+// The host's reason belongs to the conversion that met it: a failure of
+// another kind after a refused write shows its own text alone.
+TEST_F(ConverterSaveTest, AFailureAfterARefusedWriteCarriesNoOldReason)
+{
+    const std::string unreadable =
+        "Landmark conversion failed.  Make sure that all other Civoran applications are closed.  If the problem "
+        "persists, then the Domivex file may be corrupted.";
+    const struct {
+        const char* what;
+        std::string building, name;
+        bool pluginIsAFile;
+        std::string text;
+    } steps[] = {
+        {"the landmark's folder cannot be made in a file", "plain_class1", "Nowhere", true,
+         "Fatal error.  Please contact Quarn Technical Support.  Not a directory."},
+        {"then a building whose model does not read", "nomodel", "Kept", false, unreadable},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        fs::remove_all(Host("Game/Plugin"));
+        if (step.pluginIsAFile)
+            std::ofstream(Host("Game/Plugin")) << "not a folder";
+        mDialog->Show();
+        Boxes().clear();
+        Choose(step.building, step.name);
+        Answer({plat::kIdOk, plat::kIdOk});
+        EXPECT_TRUE(Click());
+        ASSERT_EQ(Boxes().size(), 2u);
+        EXPECT_EQ(Boxes()[1].caption, kFailureCaption);
+        EXPECT_EQ(Boxes()[1].text, step.text);
     }
     fs::remove_all(Host("Game/Plugin"));
 }

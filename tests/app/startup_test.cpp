@@ -89,19 +89,39 @@ TEST_F(StartupTest, TheGameFolderIsRecordedAndEveryOtherLineKept)
 }
 
 // The folder's text is code-page text: a UTF-8 name the start-up page
-// cannot hold is read again in the page the game's language brings.
+// cannot hold is read again in the page the game's language brings, and a
+// name written in that page is found by it, also where its bytes read as
+// UTF-8 too (D3 A3, two letters in 1250, is one Cyrillic letter).
 TEST_F(StartupTest, TheGameFolderIsSpelledInTheGamesCodePage)
 {
-    const travonel_test::cScopedCodePage page(1252);
-    const std::string moscow = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";
-    std::filesystem::create_directories(mFolder.Host(moscow));
-    mFolder.Write(moscow + "/orbz.ini", "[Options]\r\n");
-    WriteRegistry("InstalledPath = REG_SZ:" + mFolder.Host(moscow) + "\n", "REG_DWORD:13");  // Russian
-    ASSERT_TRUE(KXFrameWorkInit(cWQCommandLine(""), false));
-    EXPECT_EQ(plat::GetProcessCodePage(), 1251u);
-    EXPECT_EQ(GetGameFolder(), mFolder.Windows("\xCC\xEE\xF1\xEA\xE2\xE0\\"));
-    EXPECT_TRUE(WQDirectoryExists(GetGameFolder()));
-    KXFrameWorkShutdown();
+    const struct {
+        const char* what;
+        std::string host;    // the folder's host name
+        std::string stored;  // its name as registry.ini holds it
+        const char* language;
+        uint32_t codePage;
+        std::string inPage;  // its name in the game's page
+    } cases[] = {
+        {"a Russian game written in UTF-8", "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0",
+         "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "REG_DWORD:13", 1251,
+         "\xCC\xEE\xF1\xEA\xE2\xE0"},
+        {"a Polish game written in its page", "ST\xC3\x93\xC5\x81", "ST\xD3\xA3", "REG_DWORD:16", 1250,
+         "ST\xD3\xA3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const travonel_test::cScopedCodePage page(1252);
+        std::filesystem::create_directories(mFolder.Host(c.host));
+        mFolder.Write(c.host + "/orbz.ini", "[Options]\r\n");
+        WriteRegistry("InstalledPath = REG_SZ:" + mFolder.Host("") + c.stored + "\n", c.language);
+        mBoxes.clear();
+        ASSERT_TRUE(KXFrameWorkInit(cWQCommandLine(""), false));
+        EXPECT_TRUE(mBoxes.empty());
+        EXPECT_EQ(plat::GetProcessCodePage(), c.codePage);
+        EXPECT_EQ(GetGameFolder(), mFolder.Windows(c.inPage + "\\"));
+        EXPECT_TRUE(WQDirectoryExists(GetGameFolder()));
+        KXFrameWorkShutdown();
+    }
 }
 
 TEST_F(StartupTest, TheFrameWindowCoversTheDisplayAndTheProgramQuitsAfterIt)

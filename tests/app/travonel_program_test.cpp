@@ -10,6 +10,7 @@
 // under an alias, in other capitals or as a link to nothing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -373,20 +374,26 @@ TEST_F(TravonelXInput, EachRowConvertsTheFileItWasListedFor)
 // The landmark's folder and files are found as the game's file system
 // would find them, and nothing that is there is taken for this run's: a
 // folder that is another entry's under its alias, the same name in other
-// capitals, a key file that is a link to nothing. Each gives its failure
-// box; what was there stays, and nothing is added.
+// capitals, a key file that is a link to nothing, an entry of the name that
+// is a plain file or a link to nothing, a name two folders answer (the
+// second copied in while the program runs). Each gives its failure box and
+// the dialog stays; what was there stays, and nothing is added.
 TEST_F(TravonelXInput, ALandmarkOfANameThatIsThereAlreadyFailsAndLeavesWhatIsThere)
 {
     const std::string kExists = "' already exists.  Please enter a different building name.";
     const std::string aliasText = "The landmark '_~2A328B4C" + kExists;
     const std::string capitalsText = "The landmark 'CAF\xC9" + kExists;
     const std::string linkText = "Please ensure that the file " + Plugin("PL/PL.PIN") + " does not exist or is in use.";
-    const std::vector<ShownBox> expected = FailureBoxesOf({aliasText, capitalsText, linkText});
-    ASSERT_EQ(expected.size(), 3u) << "the driven program did not show its boxes\n" << Log("boxes.log");
+    const std::vector<ShownBox> expected =
+        FailureBoxesOf({aliasText, capitalsText, linkText, "The landmark 'Tower" + kExists,
+                        "The landmark 'Dang" + kExists, "The landmark 'caf\xE9" + kExists});
+    ASSERT_EQ(expected.size(), 6u) << "the driven program did not show its boxes\n" << Log("boxes.log");
 
     std::filesystem::create_directories(Plugin("\xE0\xB8\x81"));
     std::filesystem::create_directories(Plugin("PL"));
     std::filesystem::create_symlink("gone.PIN", Plugin("PL/PL.PIN"));
+    std::ofstream(Plugin("Tower")) << "my notes";
+    std::filesystem::create_symlink("gone", Plugin("Dang"));
     ASSERT_TRUE(StartWithoutNotice()) << Log();
     // "Café" first, a landmark of its own.
     const auto success = SaveSelected("Caf", 2, "eacute");
@@ -399,30 +406,44 @@ TEST_F(TravonelXInput, ALandmarkOfANameThatIsThereAlreadyFailsAndLeavesWhatIsThe
         const char* typed;
         const char* keys;
         const ShownBox& box;
-    } cases[] = {{"_~2A328B4C", "", expected[0]}, {"CAF", "shift+eacute", expected[1]}, {"PL", "", expected[2]}};
+        const char* copiedIn;  // a folder the user copies into Plugin first
+    } cases[] = {{"_~2A328B4C", "", expected[0], nullptr},
+                 {"CAF", "shift+eacute", expected[1], nullptr},
+                 {"PL", "", expected[2], nullptr},
+                 {"Tower", "", expected[3], nullptr},
+                 {"Dang", "", expected[4], nullptr},
+                 {"caf", "eacute", expected[5], "CAF\xC3\x89"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
+        if (c.copiedIn != nullptr)
+            std::filesystem::create_directories(Plugin(c.copiedIn));
         const auto failure = SaveSelected(c.typed, 1, c.keys);
         ASSERT_EQ(failure.size(), 1u) << "no failure box\n" << Log();
         EXPECT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return AreaOf(p, c.box.area) == c.box.picture; }, 10s))
             << "the failure box does not show the text of its cause";
         ASSERT_TRUE(mX->Click(failure[0].first, failure[0].second));
         ASSERT_TRUE(BoxGone());
+        EXPECT_TRUE(DialogShown(mX->Shot())) << "the dialog did not stay";
     }
     ASSERT_TRUE(mX->Xdo("key Escape"));
     EXPECT_EQ(ExitStatus(), 0) << Log();
 
-    std::set<std::string> entries;
-    for (const auto& e : std::filesystem::directory_iterator(Plugin("")))
-        entries.insert(e.path().filename().string());
-    EXPECT_EQ(entries, (std::set<std::string>{"\xE0\xB8\x81", "Caf\xC3\xA9", "PL"}));
+    const auto entriesOf = [](const std::string& folder) {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            names.insert(e.path().filename().string());
+        return names;
+    };
+    EXPECT_EQ(entriesOf(Plugin("")), (std::set<std::string>{"\xE0\xB8\x81", "Caf\xC3\xA9", "CAF\xC3\x89", "PL",
+                                                           "Tower", "Dang"}));
     EXPECT_TRUE(std::filesystem::is_empty(Plugin("\xE0\xB8\x81")));
+    EXPECT_TRUE(std::filesystem::is_empty(Plugin("CAF\xC3\x89")));
+    EXPECT_EQ(entriesOf(Plugin("Caf\xC3\xA9")), (std::set<std::string>{"Caf\xC3\xA9.DAT", "Caf\xC3\xA9.PIN"}));
     EXPECT_TRUE(std::filesystem::is_symlink(Plugin("PL/PL.PIN")));
     EXPECT_EQ(std::filesystem::read_symlink(Plugin("PL/PL.PIN")), "gone.PIN");
-    std::set<std::string> pl;
-    for (const auto& e : std::filesystem::directory_iterator(Plugin("PL")))
-        pl.insert(e.path().filename().string());
-    EXPECT_EQ(pl, std::set<std::string>{"PL.PIN"});
+    EXPECT_EQ(entriesOf(Plugin("PL")), std::set<std::string>{"PL.PIN"});
+    EXPECT_EQ(travonel_test::ReadHostFile(Plugin("Tower")), "my notes");
+    EXPECT_EQ(std::filesystem::read_symlink(Plugin("Dang")), "gone");
 }
 
 // Where the picture shows on the screen, exactly: its top left, or false.
@@ -468,7 +489,12 @@ TEST_F(TravonelXInput, WithoutTheGameTheBoxShowsBeforeAnyDisplayAndOkEndsTheProg
         {"a folder that does not exist", "InstalledPath = REG_SZ:" + mFolder.Windows("Gone") + "\n", ""},
         // A file that never ends is refused within its bound.
         {"an endless file", "", "/dev/zero"},
+        // Neither is waited for: what is not a regular file holds nothing.
+        {"a FIFO nobody writes", "", mFolder.Host("fifo")},
+        {"a folder", "", mFolder.Host("folder")},
     };
+    ASSERT_EQ(::mkfifo(mFolder.Host("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directories(mFolder.Host("folder"));
     const std::filesystem::path settingsFile = std::filesystem::path(mLayout.gameFolder) / "orbz.ini";
     const auto Settings = [&settingsFile] {
         std::ifstream in(settingsFile, std::ios::binary);

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/bounded_child.h"
 #include "tests/support/sanitizer.h"
@@ -195,6 +198,36 @@ TEST_F(RegistryTest, AFileThatNeverEndsIsRefusedWithinBoundedMemory)
     }));
 }
 
+// Only a regular file is read: a FIFO that nobody writes, a device or a
+// folder holds no values, at once; a link to a file is the file.
+TEST_F(RegistryTest, AnythingButARegularFileHoldsNoValuesWithoutWaiting)
+{
+    Write("[HKEY_LOCAL_MACHINE\\K]\nA = REG_SZ:a\n");
+    ASSERT_EQ(::mkfifo(mFolder.Host("fifo").c_str(), 0600), 0);
+    mFolder.MakeFolder("folder");
+    std::filesystem::create_symlink(mPath, mFolder.Host("link.ini"));
+    const struct {
+        const char *what;
+        std::string path;
+        bool found;
+    } cases[] = {
+        {"a FIFO nobody writes", mFolder.Host("fifo"), false},
+        {"a folder", mFolder.Host("folder"), false},
+        {"an empty device", "/dev/null", false},
+        {"a device without an end", "/dev/zero", false},
+        {"a link to the file", mFolder.Host("link.ini"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        mEnv.Set("TRAVONEL_REGISTRY", c.path.c_str());
+        // Room for a loaded machine; a wait for a writer never ends.
+        EXPECT_TRUE(travonel_test::EndsWithin(std::chrono::seconds(30), [&] {
+            RegistryValue value;
+            EXPECT_EQ(ReadRegistryValue("HKEY_LOCAL_MACHINE", "K", "A", &value), c.found);
+        }));
+    }
+}
+
 TEST(RegistryText, Utf8IsHostTextAndOtherBytesAreCodePageText)
 {
     const struct {
@@ -245,6 +278,48 @@ TEST(RegistryText, APathOnDriveCReachesTheEntryItsFolderListsBesideAFileOfItsAli
         EXPECT_EQ(host, temp.Host(moscow));
     }
     EXPECT_EQ(plat::RegistryPathToCodePage(windows).back(), '\\');
+}
+
+// Bytes of the game's page that are valid UTF-8 as well: D3 A3 is two
+// letters in 1250 (C3 93 C5 81 on the host) and one Cyrillic letter as
+// UTF-8. The reading that reaches a folder is the path; where both do, or
+// neither, the UTF-8 reading holds.
+TEST(RegistryText, BytesOfThePageThatReadAsUtf8TooFindTheFolderTheyName)
+{
+    const std::string page = "ST\xC3\x93\xC5\x81";  // host names of the two readings
+    const std::string utf8 = "ST\xD3\xA3";
+    const struct {
+        const char *what;
+        std::vector<std::string> folders;
+        std::string reached;  // host name the path reaches
+    } cases[] = {
+        {"only the page's reading is there", {page}, page},
+        {"only the UTF-8 reading is there", {utf8}, utf8},
+        {"both are there", {page, utf8}, utf8},
+        {"neither is there", {}, utf8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        cTestTempFolder temp;
+        ASSERT_TRUE(temp.Ok());
+        travonel_test::cScopedCodePage codePage(1250);
+        for (const std::string &folder : c.folders)
+            temp.MakeFolder(folder);
+        std::string windows = "C:" + temp.Host() + "/ST\xD3\xA3";
+        for (char &ch : windows)
+            if (ch == '/')
+                ch = '\\';
+        for (const std::string &stored : {temp.Host() + "/ST\xD3\xA3", windows}) {
+            SCOPED_TRACE(stored);
+            const std::string path = plat::RegistryPathToCodePage(stored);
+            EXPECT_EQ(path, plat::HostToWindowsPath(temp.Host(c.reached)));
+            std::string host;
+            if (!c.folders.empty()) {
+                ASSERT_TRUE(plat::MapPath(path, &host)) << plat::GetLastError();
+                EXPECT_EQ(host, temp.Host(c.reached));
+            }
+        }
+    }
 }
 
 } // namespace
