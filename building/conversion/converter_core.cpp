@@ -289,15 +289,10 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
         plat::CreateDirectory(mOutput.pluginFolder.CStr());
     if (IsNameTaken(folder))
         return kPluginDatExists;
-    if (!MakeLandmarkFolder(folder)) {
-        // An entry that took the name meanwhile makes it there already.
-        if (IsNameTaken(folder))
-            return kPluginDatExists;
-        // No folder, no .DAT in it.
-        mHostRefusal = plat::GetHostRefusal();
-        RemoveCreatedOutput();
-        return kPluginDatNotCreated;
-    }
+    // A folder that cannot be made fails where the .DAT cannot be created
+    // in it, with the host's first refusal, the folder's.
+    if (!MakeLandmarkFolder(folder) && IsNameTaken(folder))
+        return kPluginDatExists;
     if (PluginEntryExists(datPath)) {
         RemoveCreatedOutput();
         return kPluginDatExists;
