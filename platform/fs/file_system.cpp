@@ -216,6 +216,20 @@ struct HostEntry {
     bool alias = false;
 };
 
+// Names fold a character at a time, so an alias form folds as its stem,
+// its tag and its extension folded one by one: bases alike here have
+// forms alike, folded.
+std::string AliasBaseKey(const HostAliasBase& base)
+{
+    std::string key = FoldName(base.stem);
+    key.push_back('\0');  // in no name
+    key += FoldName(base.extension);
+    key.push_back('\0');
+    for (int shift = 0; shift < 32; shift += 8)
+        key.push_back(static_cast<char>(base.hash >> shift & 0xFF));
+    return key;
+}
+
 // The entries of a host folder with their program names, in byte order of
 // the host names. A name the page holds is the entry's own; an alias is
 // told apart from every name before it and from every name the page holds,
@@ -228,6 +242,7 @@ bool ReadProgramListing(const std::string& folder, std::vector<HostEntry>* entri
     entries->clear();
     entries->reserve(names.size());
     std::unordered_set<std::string> taken;
+    taken.reserve(names.size());
     for (std::string& host : names) {
         HostEntry e;
         e.alias = !HostNameAsProgramName(host, &e.name);
@@ -238,16 +253,23 @@ bool ReadProgramListing(const std::string& folder, std::vector<HostEntry>* entri
         e.host = std::move(host);
         entries->push_back(std::move(e));
     }
+    // Each base is made once. Aliases whose bases fold alike have the same
+    // forms, folded, so the forms before the next clash of their base are
+    // all taken already: probing goes on from there, and a folder of names
+    // of one hash costs no more than any other.
+    std::unordered_map<std::string, uint32_t> nextClash;
     for (HostEntry& e : *entries) {
         if (!e.alias)
             continue;
-        // One of the first taken.size() + 1 forms is free.
-        for (uint32_t clash = 0;; ++clash) {
-            e.name = HostNameAlias(e.host, clash);
+        const HostAliasBase base = MakeHostAliasBase(e.host);
+        uint32_t& clash = nextClash[AliasBaseKey(base)];
+        for (;; ++clash) {
+            e.name = HostAliasForm(base, clash);
             e.folded = FoldName(e.name);
             if (taken.insert(e.folded).second)
                 break;
         }
+        ++clash;
     }
     return true;
 }

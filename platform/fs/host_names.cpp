@@ -1,6 +1,7 @@
 #include "platform/fs/host_names.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/locale/code_page.h"
 
@@ -55,13 +56,14 @@ uint32_t NameHash(std::string_view bytes)
 
 }  // namespace
 
-std::string HostNameAlias(std::string_view host, uint32_t clash)
+HostAliasBase MakeHostAliasBase(std::string_view host)
 {
-    std::string alias;
+    HostAliasBase base;
+    std::string& alias = base.stem;
     size_t extension = std::string::npos;
+    std::string character;
     for (size_t i = 0; i < host.size();) {
         const size_t n = Utf8SequenceAt(host, i);
-        std::string character;
         if (n != 0 && ExactProgramName(host.substr(i, n), &character)) {
             if (character == "." && !alias.empty())
                 extension = alias.size();
@@ -71,13 +73,32 @@ std::string HostNameAlias(std::string_view host, uint32_t clash)
         }
         i += n != 0 ? n : 1;
     }
+    if (extension != std::string::npos) {
+        base.extension.assign(alias, extension, std::string::npos);
+        alias.resize(extension);
+    }
+    base.hash = NameHash(host);
+    return base;
+}
+
+std::string HostAliasForm(const HostAliasBase& base, uint32_t clash)
+{
     char tag[32];
     if (clash == 0)
-        std::snprintf(tag, sizeof tag, "~%08X", NameHash(host));
+        std::snprintf(tag, sizeof tag, "~%08X", base.hash);
     else
-        std::snprintf(tag, sizeof tag, "~%08X~%u", NameHash(host), clash + 1);
-    alias.insert(extension == std::string::npos ? alias.size() : extension, tag);
+        std::snprintf(tag, sizeof tag, "~%08X~%u", base.hash, clash + 1);
+    std::string alias;
+    alias.reserve(base.stem.size() + std::strlen(tag) + base.extension.size());
+    alias += base.stem;
+    alias += tag;
+    alias += base.extension;
     return alias;
+}
+
+std::string HostNameAlias(std::string_view host, uint32_t clash)
+{
+    return HostAliasForm(MakeHostAliasBase(host), clash);
 }
 
 bool HostNameAsProgramName(std::string_view hostName, std::string* name)

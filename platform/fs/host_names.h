@@ -29,6 +29,17 @@ bool HostNameAsProgramName(std::string_view hostName, std::string* name);
 // The alias of a host name; clash 0 is the first, each higher one the next
 // told-apart form.
 std::string HostNameAlias(std::string_view hostName, uint32_t clash);
+// What the forms of a host name's alias share, made in one pass over the
+// name: its characters before the extension, its hash and its extension.
+struct HostAliasBase {
+    std::string stem;
+    std::string extension;
+    uint32_t hash = 0;
+};
+HostAliasBase MakeHostAliasBase(std::string_view hostName);
+// The alias form of a base; HostNameAlias(host, clash) is
+// HostAliasForm(MakeHostAliasBase(host), clash).
+std::string HostAliasForm(const HostAliasBase& base, uint32_t clash);
 // The name a host entry name lists under when nothing in its folder
 // clashes with it.
 std::string HostNameToProgramName(std::string_view hostName);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <cstdio>
 #include <ostream>
 #include <set>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "platform/fs/file_system.h"
 #include "platform/locale/code_page.h"
+#include "tests/support/same_hash_names.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -424,5 +427,181 @@ TEST(HostNames, ANameInAnotherCaseOfThePagesLettersExistsAlready)
         SetProcessCodePage(1252);
     }
 }
+
+// The names a folder lists under, entry by entry, are the ones users have
+// seen and saved: an alias is assigned in byte order of the host names and
+// takes the first of "~HASH", "~HASH~2", ... that no name before it and no
+// name the page holds takes, without regard to case.
+struct ListedName {
+    std::string host;
+    std::string listed;
+};
+
+struct ListingCase {
+    std::string what;
+    uint32_t codePage;
+    std::vector<ListedName> entries;
+};
+
+void PrintTo(const ListingCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+std::string HashTag(uint32_t hash)
+{
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "~%08X", hash);
+    return tag;
+}
+
+// The alias form number (1 the first) of a base and an extension.
+std::string AliasForm(const std::string& base, uint32_t hash, uint32_t form, const std::string& extension)
+{
+    return base + HashTag(hash) + (form > 1 ? "~" + std::to_string(form) : "") + extension;
+}
+
+// Names of one hash in byte order, as a listing assigns them.
+std::vector<std::string> SortedTwins(size_t count, std::string_view middle, std::string_view extension, uint32_t hash)
+{
+    std::vector<std::string> names = travonel_test::NamesOfOneHash(count, middle, extension, hash);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Twins listed under the forms given, in their byte order.
+void AddTwins(ListingCase* c, const std::vector<std::string>& twins, const std::string& base, uint32_t hash,
+              const std::string& extension, const std::vector<uint32_t>& forms)
+{
+    for (size_t i = 0; i < twins.size(); ++i)
+        c->entries.push_back({twins[i], AliasForm(base, hash, forms[i], extension)});
+}
+
+void AddPlain(ListingCase* c, const std::string& name)
+{
+    c->entries.push_back({name, name});
+}
+
+std::vector<ListingCase> ListingCases()
+{
+    constexpr uint32_t kHash = 0x7A11A5ED;
+    const std::string thai = "\xE0\xB8\x81.bld";  // lists as "_~540DF3AC.bld" alone
+    const std::string five = "_____";             // five characters 1252 lacks
+    std::vector<ListingCase> cases;
+
+    ListingCase c{"three names of one hash", 1252, {}};
+    AddTwins(&c, SortedTwins(3, "", ".bld", kHash), five, kHash, ".bld", {1, 2, 3});
+    cases.push_back(c);
+
+    c = {"names of one hash beside a real file of the second form", 1252, {}};
+    AddTwins(&c, SortedTwins(3, "", ".bld", kHash), five, kHash, ".bld", {1, 3, 4});
+    AddPlain(&c, AliasForm(five, kHash, 2, ".bld"));
+    cases.push_back(c);
+
+    c = {"names of one hash beside a real file of a later form", 1252, {}};
+    AddTwins(&c, SortedTwins(2, "", ".bld", kHash), five, kHash, ".bld", {1, 2});
+    AddPlain(&c, AliasForm(five, kHash, 3, ".bld"));
+    cases.push_back(c);
+
+    c = {"an alias beside a real file of its very name", 1252, {{thai, "_~540DF3AC~2.bld"}}};
+    AddPlain(&c, "_~540DF3AC.bld");
+    cases.push_back(c);
+
+    c = {"an alias beside a real file of its name in another case", 1252, {{thai, "_~540DF3AC~2.bld"}}};
+    AddPlain(&c, "_~540df3ac.bld");
+    cases.push_back(c);
+
+    c = {"an alias beside real files of its first two forms in other cases", 1252, {{thai, "_~540DF3AC~3.bld"}}};
+    AddPlain(&c, "_~540df3ac.BLD");
+    AddPlain(&c, "_~540DF3AC~2.Bld");
+    cases.push_back(c);
+
+    // "__a___" and "__A___" fold alike: one run of forms between them.
+    c = {"names of one hash whose aliases differ only in case", 1252, {}};
+    {
+        std::vector<std::string> twins = travonel_test::NamesOfOneHash(3, "a", ".bld", kHash);
+        const std::vector<std::string> capitals = travonel_test::NamesOfOneHash(3, "A", ".bld", kHash);
+        twins.insert(twins.end(), capitals.begin(), capitals.end());
+        std::sort(twins.begin(), twins.end());
+        for (size_t i = 0; i < twins.size(); ++i) {
+            const std::string base = twins[i][6] == 'a' ? "__a___" : "__A___";
+            c.entries.push_back({twins[i], AliasForm(base, kHash, static_cast<uint32_t>(i + 1), ".bld")});
+        }
+    }
+    cases.push_back(c);
+
+    c = {"names of one hash under different aliases", 1252, {}};
+    AddTwins(&c, SortedTwins(3, "a", ".bld", kHash), "__a___", kHash, ".bld", {1, 2, 3});
+    AddTwins(&c, SortedTwins(2, "b", ".bld", kHash), "__b___", kHash, ".bld", {1, 2});
+    cases.push_back(c);
+
+    c = {"names of one hash with and without an extension", 1252, {}};
+    AddTwins(&c, SortedTwins(2, "", ".bld", kHash), five, kHash, ".bld", {1, 2});
+    AddTwins(&c, SortedTwins(3, "", "", kHash), five, kHash, "", {1, 3, 4});
+    AddPlain(&c, "_____~7a11a5ed~2");
+    cases.push_back(c);
+
+    c = {"many names of one hash among real files of their forms", 1252, {}};
+    {
+        std::vector<uint32_t> forms;
+        for (uint32_t form = 1; forms.size() < 200; ++form)
+            if (form != 5 && form != 7 && form != 150)
+                forms.push_back(form);
+        AddTwins(&c, SortedTwins(200, "", ".bld", kHash), five, kHash, ".bld", forms);
+        AddPlain(&c, AliasForm(five, kHash, 5, ".bld"));
+        AddPlain(&c, "_____~7a11a5ed~7.BLD");
+        AddPlain(&c, AliasForm(five, kHash, 150, ".bld"));
+        AddPlain(&c, AliasForm(five, kHash, 210, ".bld"));
+    }
+    cases.push_back(c);
+
+    return cases;
+}
+
+class HostListingTest : public testing::TestWithParam<ListingCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mTemp.Ok());
+        SetProcessCodePage(GetParam().codePage);
+    }
+    void TearDown() override { SetProcessCodePage(1252); }
+    cTestTempFolder mTemp;
+};
+
+TEST_P(HostListingTest, EachEntryListsUnderTheNameItAlwaysHad)
+{
+    const ListingCase& c = GetParam();
+    mTemp.MakeFolder("d");
+    // Entry i holds i + 1 bytes: its size tells which one a listed name is.
+    std::map<uint64_t, const ListedName*> bySize;
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+        mTemp.Write("d/" + c.entries[i].host, std::string(i + 1, 'x'));
+        bySize[i + 1] = &c.entries[i];
+    }
+    ASSERT_EQ(HostEntries(mTemp, "d").size(), c.entries.size()) << "names made twice";
+    std::map<std::string, std::string> listed;  // host name -> listed name
+    FindData data;
+    FindHandle find = FindFirstFile("d\\*", &data);
+    ASSERT_NE(find, nullptr);
+    do {
+        if (data.name == "." || data.name == "..")
+            continue;
+        const auto entry = bySize.find(data.size);
+        ASSERT_NE(entry, bySize.end()) << data.name;
+        listed[entry->second->host] = data.name;
+    } while (FindNextFile(find, &data));
+    FindClose(find);
+    ASSERT_EQ(listed.size(), c.entries.size());
+    for (const ListedName& e : c.entries)
+        EXPECT_EQ(listed[e.host], e.listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Listings, HostListingTest, testing::ValuesIn(ListingCases()), [](const auto& info) {
+    std::string name;
+    for (char c : info.param.what)
+        name.push_back((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : '_');
+    return name;
+});
 
 }  // namespace
