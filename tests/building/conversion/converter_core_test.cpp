@@ -521,6 +521,36 @@ TEST_F(ConverterCoreTest, ADeviceNameWritesNothing)
     EXPECT_EQ(mRenderer.mCalls, 0);
 }
 
+TEST_F(ConverterCoreTest, ALandmarkInOtherCapitalsIsThereWhicheverCodeSpellsItsCharacters)
+{
+    const std::string good = WriteBuilding("good.bld", {});
+    // 神 as EE 62 (NEC-selected row) and FB 7E (IBM row) in 932; 十 as
+    // A2 CC and A4 51 in 950.
+    const struct {
+        uint32_t page;
+        std::string saved;
+        std::vector<std::string> again;
+    } cases[] = {
+        {932, "a\xEE\x62", {"A\xEE\x62", "A\xFB\x7E", "a\xFB\x7E"}},
+        {932, "b\xFB\x7E", {"B\xEE\x62", "B\xFB\x7E"}},
+        {950, "c\xA2\xCC", {"C\xA2\xCC", "C\xA4\x51", "c\xA4\x51"}},
+    };
+    size_t folders = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        cScopedCodePage page(c.page);
+        ASSERT_EQ(Write(good, c.saved), kPluginWritten);
+        ++folders;
+        for (const std::string& name : c.again) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(Write(good, name), kPluginDatExists);
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder.Host("game/Plugin")),
+                                std::filesystem::directory_iterator()),
+                  static_cast<std::ptrdiff_t>(folders));
+    }
+}
+
 TEST_F(ConverterCoreTest, ATwoByteNameBecomesAPlugin)
 {
     const std::string good = WriteBuilding("good.bld", {});
