@@ -462,8 +462,9 @@ TEST_F(TravonelXInput, ADeviceNameIsRefusedBeforeTheConfirmationAndNothingIsWrit
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " " + c.keys);
         TypeLandmarkName(c.typed);
-        if (*c.keys != '\0')
+        if (*c.keys != '\0') {
             ASSERT_TRUE(mX->Xdo(std::string("key ") + c.keys));
+        }
         ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
         ASSERT_TRUE(mX->Xdo(kPointerAside));
         // One button: the failure box, not the confirmation.

@@ -104,8 +104,9 @@ TEST_F(LetterCaseTest, CharactersWithoutASingleCapitalKeepTheirBytes)
         SCOPED_TRACE(p.what);
         SetProcessCodePage(p.page);
         EXPECT_EQ(TextToUpper(p.lower), p.upper);
-        if (p.lower.size() == 1)
+        if (p.lower.size() == 1) {
             EXPECT_EQ(CharToLower(p.lower[0]), p.lower[0]);
+        }
     }
 }
 
