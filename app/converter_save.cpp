@@ -167,6 +167,9 @@ void cConverterController::ShowNameRefusal(eLandmarkNameFault fault)
     case eLandmarkNameFault::kTooLong:
         ShowFailureText(FormatText(ProgramText(kStrNameTooLong), std::to_string(kLandmarkNameMaxBytes)));
         return;
+    case eLandmarkNameFault::kDeviceName:
+        ShowFailureText(ProgramText(kStrNameDevice));
+        return;
     default:
         ShowFailureText(ProgramText(kStrNameEdge));
         return;

@@ -25,6 +25,7 @@ inline constexpr uint32_t kStrNameOtherCharacters = 104200;  // %s: the characte
 inline constexpr uint32_t kStrNameTooLong = 104300;          // %d: the longest length
 inline constexpr uint32_t kStrNameEdge = 104400;
 inline constexpr uint32_t kStrNameNoCharacter = 104500;
+inline constexpr uint32_t kStrNameDevice = 104600;
 
 // The module resource type of string entries.
 inline constexpr uint32_t kStringResourceType = 6;

@@ -120,7 +120,41 @@ eLandmarkNameFault CheckLandmarkName(const cWQStringInterface& name, uint32_t co
     const auto atEnd = [](char c) { return c == ' ' || c == '.'; };
     if (atEnd(text.front()) || atEnd(text.back()))
         return eLandmarkNameFault::kEdge;
+    if (IsDeviceName(text, codePage))
+        return eLandmarkNameFault::kDeviceName;
     return eLandmarkNameFault::kNone;
+}
+
+bool IsDeviceName(std::string_view name, uint32_t codePage)
+{
+    // The part before the first dot, less trailing blanks. Neither byte is
+    // a trail byte in any page.
+    std::string_view base = name.substr(0, name.find('.'));
+    while (!base.empty() && base.back() == ' ')
+        base.remove_suffix(1);
+    if (base.size() < 3)
+        return false;
+    const auto isWord = [base](const char* word) {
+        for (size_t i = 0; i < 3; ++i) {
+            const char c = base[i];
+            if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c) != word[i])
+                return false;
+        }
+        return true;
+    };
+    if (base.size() == 3)
+        return isWord("CON") || isWord("PRN") || isWord("AUX") || isWord("NUL");
+    if (!isWord("COM") && !isWord("LPT"))
+        return false;
+    const std::string_view digit = base.substr(3);
+    if (digit.size() == 1 && digit[0] >= '1' && digit[0] <= '9')
+        return true;
+    // The superscripts where the page has them (one byte in 1252, two in
+    // 949, none in 932).
+    std::string utf8;
+    if (!plat::CodePageToUtf8In(codePage, digit, &utf8))
+        return false;
+    return utf8 == "\xC2\xB9" || utf8 == "\xC2\xB2" || utf8 == "\xC2\xB3";  // ¹ ² ³
 }
 
 bool IsValidLandmarkName(const cWQStringInterface& name)

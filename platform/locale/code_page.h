@@ -42,9 +42,12 @@ bool IsTextOfCodePage(std::string_view text, uint32_t codePage);
 // there), and a trail byte is never to be passed.
 char CharToUpper(char c);
 char CharToLower(char c);
-// A double-byte character (lead byte << 8 | trail byte) in upper case.
+// A double-byte character (lead byte << 8 | trail byte) in upper case, as
+// the one code of that form the page gives back from Unicode: where the
+// page spells a character twice, both codes give the same.
 uint16_t DoubleByteCharToUpper(uint16_t c);
-// The text with every character, single- or double-byte, in upper case.
+// The text with every character, single- or double-byte, in upper case;
+// names are compared by it, so either code of a character matches.
 std::string TextToUpper(std::string_view text);
 
 // UTF-8 text (typed characters of the host) in the process code page:

@@ -2,7 +2,9 @@
 // names: each character of the page is taken to Unicode through the page's
 // own conversion table, given its simple upper-case form there, and taken
 // back; a character folds when that form is one character of the page too.
-// ASCII folds A-Z only, in every page. The tables are made once a page.
+// ASCII folds A-Z only, in every page. A double-byte character folds to
+// one code of its form, whichever code it was spelt with. The tables are
+// made once a page.
 
 #include <algorithm>
 #include <array>
@@ -171,6 +173,27 @@ std::string OtherCaseInPage(uint32_t page, std::string_view text, char32_t (*cha
     return back;
 }
 
+// The code a double-byte character of the page folds to: that of its
+// upper-case form where the page has it (never an ASCII one), else its
+// own, each as the page gives it back from Unicode; empty when the page
+// has no character there.
+std::string FoldedCodeInPage(uint32_t page, std::string_view code)
+{
+    std::string utf8;
+    if (!CodePageToUtf8In(page, code, &utf8))
+        return {};
+    const char32_t c = SoleCodePoint(utf8);
+    if (c == 0)
+        return {};
+    const char32_t upper = SimpleUpper(c);
+    std::string back;
+    if (upper != c && upper >= 0x80 && Utf8ToCodePageIn(page, EncodeUtf8(upper), &back) && back.size() == code.size())
+        return back;
+    if (Utf8ToCodePageIn(page, utf8, &back) && back.size() == code.size())
+        return back;
+    return {};
+}
+
 std::unique_ptr<CaseTables> MakeTables(uint32_t page)
 {
     auto t = std::make_unique<CaseTables>();
@@ -179,15 +202,20 @@ std::unique_ptr<CaseTables> MakeTables(uint32_t page)
         t->lower[c] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
     }
     if (IsDoubleByteCodePage(page)) {
-        // Bytes from 0x80 up lead characters or are caseless there.
+        // Bytes from 0x80 up lead characters or are caseless there. Each
+        // character maps to the page's code for its upper-case form, the
+        // code the page gives that form back from Unicode: a character the
+        // page spells with two codes (932's NEC and IBM rows, a few of
+        // 950's) folds to one of them, so either code finds the other.
         for (int lead = 0x81; lead <= 0xFE; ++lead) {
             for (int trail = 0x40; trail <= 0xFE; ++trail) {
                 const char text[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                const std::string upper = OtherCaseInPage(page, std::string_view(text, 2), &SimpleUpper);
-                if (upper.size() == 2)
+                const std::string_view code(text, 2);
+                const std::string folded = FoldedCodeInPage(page, code);
+                if (folded.size() == 2 && folded != code)
                     t->upperPairs.emplace_back(
                         static_cast<uint16_t>(lead << 8 | trail),
-                        static_cast<uint16_t>(static_cast<uint8_t>(upper[0]) << 8 | static_cast<uint8_t>(upper[1])));
+                        static_cast<uint16_t>(static_cast<uint8_t>(folded[0]) << 8 | static_cast<uint8_t>(folded[1])));
             }
         }
         return t;

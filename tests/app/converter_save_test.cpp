@@ -179,6 +179,8 @@ TEST_F(ConverterSaveTest, RefusedLandmarkNamesAreToldWhyBeforeAnythingIsAsked)
     const std::string edges = "Building names cannot begin or end with a blank or a full stop.";
     const std::string others =
         "Building names cannot contain control characters or any of the following characters: %=[];";
+    const std::string devices = "Building names cannot be the name of a device (CON, PRN, AUX, NUL, COM1 to COM9, "
+                                "LPT1 to LPT9), alone or before a full stop.";
     const struct {
         std::string name, text;
     } refused[] = {
@@ -192,6 +194,7 @@ TEST_F(ConverterSaveTest, RefusedLandmarkNamesAreToldWhyBeforeAnythingIsAsked)
         {" Lead", edges}, {".hidden", edges},
         // 0x81 is no character of 1252: the host could not name the folder.
         {"Caf\x81", "Building names can only contain characters of the game's language."},
+        {"CON", devices}, {"nul.txt", devices}, {"Com1 .pin", devices}, {"LPT\xB9", devices},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE("'" + c.name + "'");

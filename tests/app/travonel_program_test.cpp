@@ -446,6 +446,43 @@ TEST_F(TravonelXInput, ALandmarkOfANameThatIsThereAlreadyFailsAndLeavesWhatIsThe
     EXPECT_EQ(std::filesystem::read_symlink(Plugin("Dang")), "gone");
 }
 
+// A name the game's file system opens as a device is refused in the dialog,
+// in any letter case and before an extension, before anything is asked.
+TEST_F(TravonelXInput, ADeviceNameIsRefusedBeforeTheConfirmationAndNothingIsWritten)
+{
+    const std::vector<ShownBox> expected = FailureBoxesOf({"Building names cannot be the name of a device (CON, PRN, "
+                                                           "AUX, NUL, COM1 to COM9, LPT1 to LPT9), alone or before "
+                                                           "a full stop."});
+    ASSERT_EQ(expected.size(), 1u) << "the driven program did not show its box\n" << Log("boxes.log");
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    const struct {
+        const char* typed;
+        const char* keys;
+    } cases[] = {{"CON", ""}, {"con.txt", ""}, {"Lpt1 .dat", ""}, {"COM", "onesuperior"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + c.keys);
+        TypeLandmarkName(c.typed);
+        if (*c.keys != '\0') {
+            ASSERT_TRUE(mX->Xdo(std::string("key ") + c.keys));
+        }
+        ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
+        ASSERT_TRUE(mX->Xdo(kPointerAside));
+        // One button: the failure box, not the confirmation.
+        const auto box = WaitForBox(1);
+        ASSERT_EQ(box.size(), 1u) << "no failure box\n" << Log();
+        EXPECT_TRUE(
+            mX->WaitForShot([&](const cXwdPicture& p) { return AreaOf(p, expected[0].area) == expected[0].picture; }, 10s))
+            << "the failure box does not show the device text";
+        ASSERT_TRUE(mX->Click(box[0].first, box[0].second));
+        ASSERT_TRUE(BoxGone());
+        EXPECT_TRUE(DialogShown(mX->Shot())) << "the dialog did not stay";
+        EXPECT_TRUE(PluginEmpty());
+    }
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+    EXPECT_TRUE(PluginEmpty());
+}
+
 // Where the picture shows on the screen, exactly: its top left, or false.
 bool FindPicture(const cXwdPicture& screen, const plat::host::MessageBoxPicture& box, int* left, int* top)
 {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/fs/file_system.h"
 #include "platform/locale/c_locale.h"
 #include "platform/locale/code_page.h"
 
@@ -102,9 +104,85 @@ TEST_F(LetterCaseTest, CharactersWithoutASingleCapitalKeepTheirBytes)
         SCOPED_TRACE(p.what);
         SetProcessCodePage(p.page);
         EXPECT_EQ(TextToUpper(p.lower), p.upper);
-        if (p.lower.size() == 1)
+        if (p.lower.size() == 1) {
             EXPECT_EQ(CharToLower(p.lower[0]), p.lower[0]);
+        }
     }
+}
+
+// The two bytes of a double-byte code.
+std::string Code(uint16_t c)
+{
+    return std::string{static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+}
+
+TEST_F(LetterCaseTest, SmallRomanNumeralsFoldWithTheirCapitals)
+{
+    // Each page's ten small numerals i to x and its ten capitals, in runs:
+    // a name "ⅰ" is the folder "Ⅰ".
+    const struct {
+        uint32_t page;
+        uint16_t small, capital;
+    } runs[] = {
+        {932, 0xFA40, 0x8754},  // the IBM row's small ones, the NEC row's capitals
+        {932, 0xEEEF, 0x8754},  // the NEC-selected row's small ones
+        {936, 0xA2A1, 0xA2F1},
+        {949, 0xA5A1, 0xA5B0},
+    };
+    for (const auto& r : runs) {
+        SetProcessCodePage(r.page);
+        for (uint16_t k = 0; k < 10; ++k) {
+            SCOPED_TRACE(testing::Message() << r.page << " numeral " << k + 1);
+            const std::string small = Code(static_cast<uint16_t>(r.small + k));
+            const std::string capital = Code(static_cast<uint16_t>(r.capital + k));
+            EXPECT_EQ(DoubleByteCharToUpper(static_cast<uint16_t>(r.small + k)), r.capital + k);
+            EXPECT_EQ(TextToUpper("x" + small), "X" + capital);
+            EXPECT_EQ(TextToUpper(capital), capital);
+            EXPECT_TRUE(MatchesWildcard(capital + "*", small + "a"));
+        }
+    }
+}
+
+TEST_F(LetterCaseTest, EitherCodeOfACharacterFoldsAlike)
+{
+    // Characters the page spells with two or three codes: a name holding
+    // one code is the same name as one holding another, in either case.
+    const struct {
+        const char* what;
+        uint32_t page;
+        std::vector<uint16_t> codes;
+    } twins[] = {
+        {"kami, NEC-selected and IBM rows", 932, {0xEE62, 0xFB7E}},
+        {"an ideograph at the start of both rows", 932, {0xED40, 0xFA5C}},
+        {"not sign, JIS, NEC-selected and IBM rows", 932, {0x81CA, 0xEEF9, 0xFA54}},
+        {"because, JIS and NEC rows", 932, {0x81E6, 0x879A}},
+        {"approximately equal, JIS and NEC rows", 932, {0x81E0, 0x8790}},
+        {"numero, NEC and IBM rows", 932, {0x8782, 0xFA59}},
+        {"capital Roman one, NEC and IBM rows", 932, {0x8754, 0xFA4A}},
+        {"small Roman one, with the capital", 932, {0x8754, 0xFA40, 0xEEEF, 0xFA4A}},
+        {"ten", 950, {0xA451, 0xA2CC}},
+        {"thirty", 950, {0xA4CA, 0xA2CE}},
+        {"a box-drawing piece", 950, {0xA2A5, 0xF9E9}},
+        {"double horizontal", 950, {0xA2A4, 0xF9F9}},
+    };
+    for (const auto& t : twins) {
+        SCOPED_TRACE(t.what);
+        SetProcessCodePage(t.page);
+        const std::string first = TextToUpper("a" + Code(t.codes[0]) + "b");
+        EXPECT_EQ(first.substr(0, 1), "A");
+        for (uint16_t code : t.codes) {
+            SCOPED_TRACE(testing::Message() << std::hex << code);
+            EXPECT_EQ(DoubleByteCharToUpper(code), DoubleByteCharToUpper(t.codes[0]));
+            EXPECT_EQ(TextToUpper("a" + Code(code) + "b"), first);
+            EXPECT_EQ(TextToUpper("A" + Code(code) + "B"), first);
+            EXPECT_TRUE(MatchesWildcard("a" + Code(t.codes[0]) + "?", "A" + Code(code) + "B"));
+            EXPECT_TRUE(MatchesWildcard("A" + Code(code) + "*", "a" + Code(t.codes.back()) + "b"));
+        }
+    }
+    // Characters of one code each stay apart.
+    SetProcessCodePage(932);
+    EXPECT_NE(TextToUpper(Code(0xFB7E)), TextToUpper(Code(0xFB7D)));
+    EXPECT_NE(TextToUpper(Code(0x8754)), TextToUpper(Code(0x8755)));
 }
 
 TEST_F(LetterCaseTest, FinalSigmaFoldsToSigmaWhoseLowerFormIsSigma)

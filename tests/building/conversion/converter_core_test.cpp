@@ -440,6 +440,117 @@ TEST(LandmarkNameTest, NamesAreCheckedByCharactersOfTheCodePage)
     EXPECT_TRUE(IsValidLandmarkName(tower));
 }
 
+TEST(LandmarkNameTest, DeviceNamesAreRefusedInEveryCaseAndPage)
+{
+    using F = eLandmarkNameFault;
+    const struct {
+        uint32_t codePage;
+        std::string name;
+        F fault;
+    } cases[] = {
+        // Each device, in any letter case, alone or before an extension.
+        {1252, "CON", F::kDeviceName},
+        {1252, "con", F::kDeviceName},
+        {1252, "cOn", F::kDeviceName},
+        {1252, "PRN", F::kDeviceName},
+        {1252, "Aux", F::kDeviceName},
+        {1252, "nul", F::kDeviceName},
+        {1252, "COM1", F::kDeviceName},
+        {1252, "com9", F::kDeviceName},
+        {1252, "LPT1", F::kDeviceName},
+        {1252, "lpt5", F::kDeviceName},
+        {1252, "con.txt", F::kDeviceName},
+        {1252, "CON.txt.bak", F::kDeviceName},
+        {1252, "Con .txt", F::kDeviceName},
+        {1252, "nul   .x", F::kDeviceName},
+        {1252, "COM3.DAT", F::kDeviceName},
+        // The superscript digits where the page has them.
+        {1252, "COM\xB9", F::kDeviceName},
+        {1252, "lpt\xB2", F::kDeviceName},
+        {1252, "LPT\xB3.txt", F::kDeviceName},
+        {1257, "COM\xB9", F::kDeviceName},
+        {1253, "COM\xB2", F::kDeviceName},
+        {949, "COM\xA9\xF6", F::kDeviceName},
+        {949, "lpt\xA9\xF8.a", F::kDeviceName},
+        // The same bytes are other characters in another page: ą in 1250,
+        // and 1253 has no superscript one.
+        {1250, "COM\xB9", F::kNone},
+        {1253, "COM\xB9", F::kNone},
+        {932, "COM\xA9", F::kNone},
+        {1251, "LPT\xB2", F::kNone},
+        // Devices in double-byte pages too.
+        {932, "CON", F::kDeviceName},
+        {950, "aux.\xB3\x5C", F::kDeviceName},
+        // Not devices: no digit or zero, a longer or shorter word, the word
+        // after the first dot, a full-width word, another digit.
+        {1252, "COM", F::kNone},
+        {1252, "COM0", F::kNone},
+        {1252, "LPT10", F::kNone},
+        {1252, "CONS", F::kNone},
+        {1252, "CO", F::kNone},
+        {1252, "ACON", F::kNone},
+        {1252, "CON1", F::kNone},
+        {1252, "NUL2.txt", F::kNone},
+        {1252, "Tower.con", F::kNone},
+        {1252, "a.CON", F::kNone},
+        {1252, "CON Tower", F::kNone},
+        {1252, "COM 1", F::kNone},
+        {1252, "COM\xBD", F::kNone},  // ½
+        {932, "\x82\x62\x82\x6E\x82\x6D", F::kNone},  // ＣＯＮ
+        {949, "COM\xA3\xB1", F::kNone},            // full-width 1
+        // The other checks come first.
+        {1252, "CON.", F::kEdge},
+        {1252, "CON ", F::kEdge},
+        {1252, "CON:", F::kRefusedCharacter},
+    };
+    for (const auto& c : cases) {
+        const cWQString name(c.name.data(), static_cast<uint32_t>(c.name.size()));
+        EXPECT_EQ(CheckLandmarkName(name, c.codePage), c.fault) << c.codePage << " '" << c.name << "'";
+    }
+}
+
+TEST_F(ConverterCoreTest, ADeviceNameWritesNothing)
+{
+    const std::string good = WriteBuilding("good.bld", {});
+    for (const std::string name : {"CON", "nul.txt", "Com1", "LPT\xB9"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(IsValidLandmarkName(cWQString(name)));
+        EXPECT_EQ(Write(good, name), kPluginFailed);
+        EXPECT_FALSE(mFolder.HostExists("game/Plugin"));
+    }
+    EXPECT_EQ(mRenderer.mCalls, 0);
+}
+
+TEST_F(ConverterCoreTest, ALandmarkInOtherCapitalsIsThereWhicheverCodeSpellsItsCharacters)
+{
+    const std::string good = WriteBuilding("good.bld", {});
+    // 神 as EE 62 (NEC-selected row) and FB 7E (IBM row) in 932; 十 as
+    // A2 CC and A4 51 in 950.
+    const struct {
+        uint32_t page;
+        std::string saved;
+        std::vector<std::string> again;
+    } cases[] = {
+        {932, "a\xEE\x62", {"A\xEE\x62", "A\xFB\x7E", "a\xFB\x7E"}},
+        {932, "b\xFB\x7E", {"B\xEE\x62", "B\xFB\x7E"}},
+        {950, "c\xA2\xCC", {"C\xA2\xCC", "C\xA4\x51", "c\xA4\x51"}},
+    };
+    size_t folders = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        cScopedCodePage page(c.page);
+        ASSERT_EQ(Write(good, c.saved), kPluginWritten);
+        ++folders;
+        for (const std::string& name : c.again) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(Write(good, name), kPluginDatExists);
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder.Host("game/Plugin")),
+                                std::filesystem::directory_iterator()),
+                  static_cast<std::ptrdiff_t>(folders));
+    }
+}
+
 TEST_F(ConverterCoreTest, ATwoByteNameBecomesAPlugin)
 {
     const std::string good = WriteBuilding("good.bld", {});
