@@ -397,17 +397,13 @@ int32_t cKXBitmapFont::GetCharHeight(uint32_t c)
            ((mStyle & kKXFontShadow) ? 1 : 0);
 }
 
-int32_t cKXBitmapFont::ThaiTextWidth(const char* text, uint32_t length, bool underscoreCounts)
+int32_t cKXBitmapFont::ThaiTextWidth(const char* text, uint32_t length)
 {
     int32_t width = 0;
     int32_t lastExtra = 0;
     cKXThaiCluster cluster;
     for (uint32_t pos = 0; pos < length && text[pos] != 0; pos += cluster.count) {
         KXThaiComposeCluster(cluster, text + pos, length - pos);
-        if (!underscoreCounts && cluster.count == 1 && cluster.glyphs[0] == '_') {
-            lastExtra = 0;
-            continue;
-        }
         lastExtra = cluster.glyphs[0] == ' ' ? 0 : 1;
         width += cluster.width + lastExtra;
     }
@@ -422,7 +418,7 @@ void cKXBitmapFont::GetTextRect(const char* text, uint32_t length, cKXRect* out)
     if (text == nullptr)
         return;
     if (IsThai()) {
-        out->right = ThaiTextWidth(text, length, true);
+        out->right = ThaiTextWidth(text, length);
         return;
     }
     const uint8_t* t = reinterpret_cast<const uint8_t*>(text);
@@ -447,7 +443,7 @@ int32_t cKXBitmapFont::GetTextWidth(const char* text, uint32_t length)
     if (text == nullptr)
         return 0;
     if (IsThai())
-        return ThaiTextWidth(text, length, false);
+        return ThaiTextWidth(text, length);
     const uint8_t* t = reinterpret_cast<const uint8_t*>(text);
     int32_t width = 0;
     for (uint32_t pos = 0; pos < length && t[pos] != 0;) {
@@ -650,7 +646,9 @@ int32_t cKXBitmapFont::DrawGlyphAt(cKXBuffer* target, int32_t x, int32_t y, uint
 
 int32_t cKXBitmapFont::DrawCluster(cKXBuffer* target, int32_t x, int32_t y, const cKXThaiCluster& cluster)
 {
-    if (target == nullptr || cluster.count == 0 || cluster.glyphs[0] == '_')
+    // An underscore is drawn like any other character: names of files
+    // hold them, and a name must read as it is spelt.
+    if (target == nullptr || cluster.count == 0)
         return 0;
     int32_t xOffsets[3] = {cluster.xOffsets[0], cluster.xOffsets[1], cluster.xOffsets[2]};
     // These consonants reach down: a vowel below them moves right.

@@ -96,7 +96,7 @@ public:
 
 private:
     bool IsThai() const { return mCodePage == 874; }
-    int32_t ThaiTextWidth(const char* text, uint32_t length, bool underscoreCounts);
+    int32_t ThaiTextWidth(const char* text, uint32_t length);
     // Pixels of one glyph (single- or double-byte by the code).
     void PaintGlyph(cKXBuffer* target, int32_t x, int32_t y, uint32_t code, bool thaiMark);
     // Code and byte count of the character at the text.

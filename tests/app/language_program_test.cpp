@@ -375,6 +375,51 @@ TEST_P(LanguageXInput, TheDialogListsTypesSavesAndRefusesInTheScript)
     EXPECT_EQ(landmarks, std::vector<std::string>{utf8}) << "a refused name was written";
 }
 
+// The base texts, English in every sample, fit their controls as the
+// English ones do: the footer labels (300 pixels wide) hold their whole
+// line, the save button's words stay right of its arrow, and a building's
+// name shows its underscore.
+TEST_P(LanguageXInput, TheBaseTextsFitTheirControls)
+{
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    ASSERT_TRUE(mX->Xdo(kPointerAside));
+    const cXwdPicture shot = mX->Shot();
+    const struct {
+        const char* text;
+        int left, top, right, bottom;
+    } fits[] = {
+        {"Landmarks go into the game's Plugin folder.", 96, 510, 396, 560},
+        {"Pick a building, name the landmark and save it.", 412, 510, 712, 560},
+        {"Save as a Landmark", 513, 413, 668, 441},
+    };
+    for (const auto& f : fits) {
+        const TextInk ink = FieldInk(f.text);
+        EXPECT_TRUE(FindInk(shot, ink, f.left, f.top, f.right, f.bottom))
+            << "\"" << f.text << "\" does not fit its control\n"
+            << Picture(ink, shot, f.left, f.top, f.right, f.bottom);
+    }
+    // Below "plain" of "plain_class3", in the columns up to "class3", the
+    // underscore's ink.
+    const TextInk name = ListInk("plain_class3");
+    int x = 0, y = 0;
+    ASSERT_TRUE(FindInk(shot, name, kListLeft, kListTop, kListRight, kListBottom, &x, &y))
+        << Picture(name, shot, kListLeft, kListTop, kListRight, kListBottom);
+    int fx = 0;
+    while (!name.At(fx, 0))
+        ++fx;
+    const cRgb colour = shot.At(x + fx, y);
+    const int plain = ListInk("plain").width;
+    const int underscoreEnd = ListInk("plain_").width;
+    int underscore = 0;
+    for (int row = y; row < y + name.height; ++row)
+        for (int column = x + plain; column < x + underscoreEnd; ++column)
+            if (shot.At(column, row) == colour)
+                ++underscore;
+    EXPECT_GE(underscore, 3) << "no underscore between \"plain\" and \"class3\"";
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, LanguageXInput, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<LanguageRow>& info) { return std::string(info.param.name); });
 

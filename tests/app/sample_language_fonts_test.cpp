@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +26,7 @@
 #include "graphics/text/thai_text.h"
 #include "platform/fs/file_system.h"
 #include "platform/locale/code_page.h"
+#include "tests/graphics/font_support.h"
 #include "tests/support/temp_folder.h"
 #include "tools/sample/bitmap_fonts.h"
 #include "tools/sample/fonts.h"
@@ -33,6 +37,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace travonel_test;
 
 struct FontRow {
     uint32_t language;
@@ -174,7 +179,7 @@ TEST_P(SampleLanguageFont, LoadsWithItsCodePageAndCell)
     if (Thai()) {
         EXPECT_EQ(Trailer(11), 0u) << "no double-byte glyphs";
     } else {
-        EXPECT_EQ(int32_t(Trailer(3)), row.cell / 2);
+        EXPECT_LE(int32_t(Trailer(3)), row.cell / 2) << "Latin letters at most half-width";
         EXPECT_EQ(int32_t(Trailer(6)), row.cell);
         EXPECT_EQ(int32_t(Trailer(7)), row.cell);
         EXPECT_GT(Trailer(11), 1000u) << "double-byte glyphs";
@@ -239,6 +244,101 @@ TEST_P(SampleLanguageFont, CoversItsCodePage)
     ASSERT_GT(characters, 0);
     EXPECT_GE(int64_t(inked) * 1000, int64_t(characters) * GetParam().coverage)
         << inked << " of " << characters << " characters have ink; blank: " << blank;
+}
+
+// The columns and rows of the glyph's ink: left, top, right, bottom
+// (exclusive); all 0 for none.
+std::array<int32_t, 4> InkBox(const cKXBitmapFont& font, const uint8_t* glyph, bool doubleByte, int32_t width,
+                              int32_t height)
+{
+    std::array<int32_t, 4> box{width, height, 0, 0};
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if (font.GlyphPixel(glyph, doubleByte, x, y)) {
+                box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1), std::max(box[3], y + 1)};
+            }
+    return box[2] == 0 ? std::array<int32_t, 4>{} : box;
+}
+
+// Latin letters and digits as these scripts' fonts have them: one advance
+// for all (two-byte code pages), each set in the middle of its width with
+// a blank column after it, so that a word's letters are spaced evenly.
+TEST_P(SampleLanguageFont, LatinLettersAreSpacedEvenly)
+{
+    const int32_t height = int32_t(Trailer(4));
+    const int32_t advance = mFont->GetCharWidth('n');
+    for (char c = '0'; c <= 'z'; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            continue;
+        const int32_t width = mFont->GetCharWidth(uint8_t(c));
+        if (!Thai()) {
+            EXPECT_EQ(width, advance) << c;
+        }
+        const std::array<int32_t, 4> box = InkBox(*mFont, mFont->GlyphPointer(uint8_t(c), false), false,
+                                                  int32_t(Trailer(3)), height);
+        ASSERT_GT(box[2], 0) << c;
+        EXPECT_LT(box[2], width) << c << ": no blank column after it";
+        // Twice the middle of the ink against the width less that column.
+        EXPECT_LE(std::abs(box[0] + box[2] - (width - 1)), 1) << c << " is not in the middle of its width";
+    }
+}
+
+// The base texts are the English ones: the dialog's two footer labels
+// (300 pixels wide) hold them on one line.
+TEST_P(SampleLanguageFont, FooterTextsFitTheirLabels)
+{
+    for (const char* text :
+         {"Landmarks go into the game's Plugin folder.", "Pick a building, name the landmark and save it."})
+        EXPECT_LE(mFont->GetTextWidth(text, uint32_t(std::strlen(text))), 300) << text;
+}
+
+// The underscore is drawn inside the line, below the baseline, between
+// the letters beside it.
+TEST_P(SampleLanguageFont, UnderscoreShowsBetweenItsLetters)
+{
+    cFontTestDisplay display;
+    mFont->SetColor(0xFFFF);
+    const int32_t height = mFont->GetCharHeight(0);
+    const int32_t w = mFont->GetTextWidth("n_c", 3) + 2;
+    cBufferPtr target = MakeTarget(uint32_t(w), uint32_t(height + 5), 0);
+    ASSERT_TRUE(mFont->DrawText(target.get(), 0, 0, "n_c", 3));
+    const std::vector<uint32_t> pixels = ReadPixels(target.get());
+    const auto inked = [&](int32_t x, int32_t y) { return pixels[size_t(y) * size_t(w) + size_t(x)] != 0; };
+    // The ink of n ends on the baseline; below it, between n and c, only
+    // the underscore.
+    const int32_t nWidth = mFont->GetTextWidth("n", 1);
+    const int32_t cLeft = mFont->GetTextWidth("n_", 2);
+    int32_t baseline = 0, underscore = 0;
+    for (int32_t y = 0; y < height + 5; ++y)
+        for (int32_t x = 0; x < nWidth; ++x)
+            if (inked(x, y))
+                baseline = std::max(baseline, y + 1);
+    for (int32_t y = baseline; y < height + 5; ++y)
+        for (int32_t x = nWidth; x < cLeft; ++x)
+            if (inked(x, y)) {
+                ++underscore;
+                EXPECT_LT(y, height) << "the underscore lies below the line";
+            }
+    EXPECT_GE(underscore, 3) << "no underscore between n and c";
+}
+
+// The script's characters keep their whole ink inside the cell and leave
+// its last row blank, between one line and the next (the tallest of the
+// names' characters reach it where the em is not fitted to them).
+TEST_P(SampleLanguageFont, ScriptCharactersLeaveTheCellsLastRowBlank)
+{
+    if (Thai())
+        GTEST_SKIP() << "single-byte";
+    const std::string bytes = InPage(GetParam().names);
+    const int32_t width = int32_t(Trailer(6)), height = int32_t(Trailer(7));
+    // Up to a character outside the font's lead bytes (똠 of the Korean
+    // names).
+    for (size_t i = 0; i + 1 < bytes.size() && mFont->IsLeadByte(uint8_t(bytes[i])); i += 2) {
+        const uint32_t code = uint32_t(uint8_t(bytes[i])) << 8 | uint8_t(bytes[i + 1]);
+        const std::array<int32_t, 4> box = InkBox(*mFont, mFont->GlyphPointer(code, true), true, width, height);
+        EXPECT_GT(box[3], 0) << Host(bytes.substr(i, 2));
+        EXPECT_LT(box[3], height) << Host(bytes.substr(i, 2)) << " reaches the cell's last row";
+    }
 }
 
 class SampleThaiFont : public SampleLanguageFont {};

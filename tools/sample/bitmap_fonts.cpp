@@ -10,6 +10,7 @@
 #include "platform/glyphs/glyphs.h"
 #include "platform/locale/code_page.h"
 #include "tools/sample/files.h"
+#include "tools/sample/fonts.h"
 #include "tools/sample/kind_pictures.h"
 #include "tools/sample/languages.h"
 
@@ -93,9 +94,20 @@ bool DrawWithin(const plat::CodePointFace& face, uint32_t codePoint, int32_t col
     return true;
 }
 
+// The baseline that keeps the glyph's rows inside the cell: the one given
+// where they fit, else moved just as far as they overhang (a glyph taller
+// than the cell keeps its top).
+int32_t BaselineWithin(const plat::CodePointGlyph& g, int32_t baseline, int32_t cell)
+{
+    const int32_t bottom = baseline - g.top + g.ink.Height();
+    if (bottom > cell)
+        baseline -= bottom - cell;
+    return std::max(baseline, g.top);
+}
+
 // A character in a cell of a fixed width: where the face's own bearings
 // keep it inside, there; else squeezed to leave the last column blank
-// and set in the middle.
+// and set in the middle. Its rows stay inside the cell.
 void LayInCell(const plat::CodePointFace& face, uint32_t codePoint, int32_t baseline, GlyphStore& store, size_t glyph)
 {
     plat::CodePointGlyph g;
@@ -103,12 +115,12 @@ void LayInCell(const plat::CodePointFace& face, uint32_t codePoint, int32_t base
         return;
     const int32_t width = store.Width();
     if (g.advance <= width && g.left >= 0 && g.left + g.ink.Width() <= width) {
-        Lay(g, g.left, baseline, store, glyph);
+        Lay(g, g.left, BaselineWithin(g, baseline, store.Height()), store, glyph);
         return;
     }
     if (!DrawWithin(face, codePoint, std::max(1, width - 1), g))
         return;
-    Lay(g, (width - g.ink.Width()) / 2, baseline, store, glyph);
+    Lay(g, (width - g.ink.Width()) / 2, BaselineWithin(g, baseline, store.Height()), store, glyph);
 }
 
 // The baseline row that sets the characters' ink in the middle of the
@@ -214,14 +226,103 @@ std::vector<uint8_t> FontBytes(const FontFile& f)
 
 // --- Two-byte code pages -----------------------------------------------------------------
 
-// Characters of these scripts whose ink sets the cell's baseline.
+// Characters of these scripts whose ink sets the cell's baseline, and the
+// tallest ones, which the em is chosen to fit.
 const std::vector<uint32_t> kIdeographs = {0x6771, 0x56FD, 0x570B, 0x4E2D, 0x6F22, 0xD55C, 0xAE00, 0x3042};
+const std::vector<uint32_t> kTallest = {0x6771, 0x570B, 0x9F8D, 0x9B31, 0xD55C, 0xC6CC, 0xBDC1, 0xB620, 0xC950, 0x3042};
 
-std::vector<uint8_t> DoubleByteFont(const SampleLanguage& language, const plat::CodePointFace& face, int32_t cell)
+// Rows above and below the baseline that the characters' ink takes; false
+// when the face draws none of them.
+bool InkRows(const plat::CodePointFace& face, const std::vector<uint32_t>& characters, int32_t& above,
+             int32_t& below)
+{
+    above = below = 0;
+    bool any = false;
+    for (uint32_t c : characters) {
+        plat::CodePointGlyph g;
+        if (!face.Draw(c, g) || g.ink.Height() == 0)
+            continue;
+        above = std::max(above, g.top);
+        below = std::max(below, g.ink.Height() - g.top);
+        any = true;
+    }
+    return any;
+}
+
+// The script's face at the largest em whose tallest characters leave the
+// cell's last row blank, between one line and the next.
+std::unique_ptr<plat::CodePointFace> ScriptFace(const std::string& path, int32_t index, int32_t cell)
+{
+    std::unique_ptr<plat::CodePointFace> last;
+    for (int32_t em = cell; em >= cell * 3 / 4; --em) {
+        last = plat::CodePointFace::Open(path, index, em);
+        if (last == nullptr)
+            return nullptr;
+        int32_t above = 0, below = 0;
+        if (!InkRows(*last, kTallest, above, below) || above + below <= cell - 1)
+            return last;
+    }
+    return last;
+}
+
+// Latin letters as the fonts of these scripts have them: a narrow cell of
+// one width for every letter (the base texts of the dialog are English and
+// must fit its labels as the sheet fonts' letters do), each letter from
+// the sample's sans, set in the middle of the cell with a blank column
+// after it, on a baseline that keeps the descenders and the underscore
+// inside the line.
+constexpr int32_t kLatinColumns = 6;
+const std::vector<uint32_t> kDescenders = {'g', 'j', 'p', 'q', 'y', '_'};
+
+struct LatinLetters {
+    std::unique_ptr<plat::CodePointFace> face;
+    int32_t columns = 0;
+    int32_t baseline = 0;
+};
+
+// The em of the sample's label sheet font: its letters' size.
+constexpr int32_t kLatinEm = 11;
+
+// The sans at the label font's em, or smaller where its capitals and
+// descenders do not fit the line; on the script's baseline or as far
+// above it as its descenders ask.
+LatinLetters OpenLatinLetters(const std::string& path, int32_t index, int32_t cell, int32_t scriptBaseline)
+{
+    LatinLetters out;
+    out.columns = std::min(cell / 2, kLatinColumns);
+    for (int32_t em = std::min(cell, kLatinEm); em >= 6; --em) {
+        out.face = plat::CodePointFace::Open(path, index, em);
+        if (out.face == nullptr)
+            return out;
+        plat::CodePointGlyph h;
+        int32_t above = 0, descent = 0;
+        if (!out.face->Draw('H', h) || !InkRows(*out.face, kDescenders, above, descent) ||
+            h.top + descent > cell - 1)
+            continue;
+        out.baseline = std::clamp(scriptBaseline, h.top + 1, cell - descent);
+        return out;
+    }
+    out.face = nullptr;
+    return out;
+}
+
+void LayLatin(const LatinLetters& latin, uint32_t codePoint, GlyphStore& store, size_t glyph)
+{
+    plat::CodePointGlyph g;
+    const int32_t room = latin.columns - 1;
+    // The underscore runs across the whole cell, so that several join.
+    const bool across = codePoint == '_';
+    if (!DrawWithin(*latin.face, codePoint, across ? latin.columns : room, g, across) || g.ink.Width() == 0)
+        return;
+    const int32_t x = across ? 0 : (room - g.ink.Width()) / 2;
+    Lay(g, x, BaselineWithin(g, latin.baseline, store.Height()), store, glyph);
+}
+
+std::vector<uint8_t> DoubleByteFont(const SampleLanguage& language, const plat::CodePointFace& face,
+                                    const LatinLetters& latin, int32_t cell)
 {
     const uint32_t page = language.codePage;
-    const int32_t half = cell / 2;
-    GlyphStore singles(half, cell, 256);
+    GlyphStore singles(latin.columns, cell, 256);
     // Every pair the font's glyph index reaches; the first one is index 0.
     std::vector<std::pair<uint32_t, uint32_t>> pairs;  // code, index
     uint32_t count = 0;
@@ -243,14 +344,20 @@ std::vector<uint8_t> DoubleByteFont(const SampleLanguage& language, const plat::
     }
     for (uint32_t b = 0x20; b < 0x100; ++b) {
         const char byte = char(b);
-        if (const uint32_t c = CodePoint(page, std::string_view(&byte, 1)))
+        const uint32_t c = CodePoint(page, std::string_view(&byte, 1));
+        if (c == 0)
+            continue;
+        if (b < 0x80 && latin.face->Has(c))
+            LayLatin(latin, c, singles, b);
+        else
             LayInCell(face, c, baseline, singles, b);
     }
     plat::CodePointGlyph capital;
-    face.Draw('H', capital);
-    LayCaret(singles, half);
-    LayKindPictures(singles, std::max(3, capital.top + 1), baseline, [half](uint8_t) { return half; });
-    return FontBytes({page, half, cell, cell, cell, count, &singles, &doubles});
+    latin.face->Draw('H', capital);
+    LayCaret(singles, latin.columns);
+    LayKindPictures(singles, std::max(3, capital.top + 1), latin.baseline,
+                    [&latin](uint8_t) { return latin.columns; });
+    return FontBytes({page, latin.columns, cell, cell, cell, count, &singles, &doubles});
 }
 
 // --- Thai --------------------------------------------------------------------------------
@@ -323,10 +430,10 @@ std::vector<uint8_t> ThaiFont(const SampleLanguage& language, const std::string&
             // table's letters did.
             if (DrawWithin(face, c, room, g, true))
                 Lay(g, 0, baseline, singles, b);
-        } else if (g.left >= 0 && g.left + g.ink.Width() <= room) {
-            Lay(g, g.left, baseline, singles, b);
-        } else if (DrawWithin(face, c, room, g)) {
-            Lay(g, 0, baseline, singles, b);
+        } else if (g.ink.Width() <= room || DrawWithin(face, c, room, g)) {
+            // In the middle of the table's width: narrow letters are
+            // spaced as evenly as wide ones.
+            Lay(g, std::max(0, (room - g.ink.Width()) / 2), baseline, singles, b);
         }
     }
     plat::CodePointGlyph capital;
@@ -363,11 +470,24 @@ std::vector<uint8_t> MakeSampleBitmapFont(uint32_t id, int32_t cell, std::string
     }
     if (language->codePage == 874)
         return ThaiFont(*language, file.path, file.index, cell, error);
-    std::unique_ptr<plat::CodePointFace> face = plat::CodePointFace::Open(file.path, file.index, cell);
+    std::unique_ptr<plat::CodePointFace> face = ScriptFace(file.path, file.index, cell);
     if (face == nullptr) {
         *error = "cannot read the face file " + file.path;
         return {};
     }
-    return DoubleByteFont(*language, *face, cell);
+    plat::GlyphFaceFile sans;
+    if (!plat::FindFaceFile(kSampleSansFace, plat::kGlyphWeightNormal, false, sans) ||
+        sans.family != kSampleSansFace) {
+        *error = std::string("the face \"") + kSampleSansFace +
+                 "\" is not installed (scripts/setup installs it with fonts-liberation2)";
+        return {};
+    }
+    const LatinLetters latin =
+        OpenLatinLetters(sans.path, sans.index, cell, MiddleBaseline(*face, kIdeographs, cell));
+    if (latin.face == nullptr) {
+        *error = "cannot fit the letters of " + sans.path + " to a line of " + std::to_string(cell) + " pixels";
+        return {};
+    }
+    return DoubleByteFont(*language, *face, latin, cell);
 }
 

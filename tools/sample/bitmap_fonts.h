@@ -3,7 +3,8 @@
 // pages, in the program's own format (one-bit glyphs, a trailer naming the
 // code page): cut from the Debian face of the language's script
 // (languages.h names face and package) at the line heights the style
-// set-up loads. Every character of the code page that the format's glyph
+// set-up loads; in the two-byte fonts the Latin letters come from the
+// sample's sans, one narrow cell each. Every character of the code page that the format's glyph
 // index reaches and the face has gets its glyph; the kind codes of the
 // list items get the sheet fonts' kind pictures (kind_pictures.h) and the
 // text field's caret code a bar.

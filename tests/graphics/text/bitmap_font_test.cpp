@@ -591,10 +591,12 @@ TEST_F(ThaiFont, ClustersDrawAndMeasure)
     EXPECT_EQ(font->GetTextWidth("\xA1\xD8\xE8", 3), 8);
     EXPECT_EQ(font->GetTextWidth("\xA1\xD8\xE8\xA1", 4), 8 + 1 + 8);
     EXPECT_EQ(font->GetTextWidth("\xA1 \xA1", 3), 8 + 1 + 5 + 8) << "a space adds no extra pixel";
-    EXPECT_EQ(font->GetTextWidth("\xA1_\xA1", 3), 8 + 1 + 8) << "an underscore adds nothing";
+    // An underscore is a character like any other (6 wide), measured and
+    // drawn.
+    EXPECT_EQ(font->GetTextWidth("\xA1_\xA1", 3), 8 + 1 + 5 + 1 + 8);
     cKXRect r;
     font->GetTextRect("\xA1_\xA1", 3, &r);
-    EXPECT_EQ(r.right, 8 + 1 + 5 + 1 + 8) << "in the rectangle it counts";
+    EXPECT_EQ(r.right, 8 + 1 + 5 + 1 + 8);
     uint32_t n = 0;
     EXPECT_EQ(font->GetTrimmedWidth("\xA1\xA1  ", 4, &n), 17);
     EXPECT_EQ(n, 2u);
@@ -620,8 +622,16 @@ TEST_F(ThaiFont, ClustersDrawAndMeasure)
     stamp(second + bb.xOffsets[1] + 3, 1, 0xD8);
     ExpectImage(target.get(), image);
 
+    cBufferPtr underscores = MakeTarget(20, 20, kPaper);
+    EXPECT_TRUE(font->DrawText(underscores.get(), 0, 0, "__", 2));
+    cImage lines(20, 20);
+    for (int32_t x0 : {0, 6})
+        for (int32_t row = 0; row < 12; ++row)
+            for (int32_t k = 0; k < 6; ++k)
+                if (SingleInk('_', k, row))
+                    lines.Set(x0 + k, 2 + row, kInk);  // a cluster sits a row down
+    ExpectImage(underscores.get(), lines);
     cBufferPtr blank = MakeTarget(10, 10, kPaper);
-    EXPECT_FALSE(font->DrawText(blank.get(), 0, 0, "__", 2)) << "nothing drawn: the pen never moved";
     const cKXRect narrow{0, 0, 4, 15};
     EXPECT_FALSE(font->DrawTextClipped(blank.get(), 0, 0, "\xA1", 1, &narrow)) << "outside the clip";
 }
