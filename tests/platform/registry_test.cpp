@@ -246,7 +246,7 @@ TEST(RegistryText, Utf8IsHostTextAndOtherBytesAreCodePageText)
         {1251, "/srv/\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "/srv/\xCC\xEE\xF1\xEA\xE2\xE0",
          "C:\\srv\\\xCC\xEE\xF1\xEA\xE2\xE0"},
         // A name the page cannot hold: its alias in a path, '?' in a text.
-        {1252, "/srv/\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0/Civoran", "/srv/??????/Civoran",
+        {1252, "/srv/\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0/Civoran", "/srv/\?\?\?\?\?\?/Civoran",
          "C:\\srv\\" + plat::HostNameToProgramName("\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0") + "\\Civoran"},
         {932, "C:\\\xE8\xA1\xA8\\x", "C:\\\x95\x5C\\x", "C:\\\x95\x5C\\x"},
     };
