@@ -185,6 +185,34 @@ constexpr ModifierPair kModifiers[] = {
 
 class SdlBackend final : public Backend {
     std::map<SDL_SystemCursor, SDL_Cursor*> mCursors;
+    // The file cursors made so far, by handle; null where SDL made none.
+    std::map<CursorHandle, SDL_Cursor*> mFileCursors;
+
+    SDL_Cursor* FileCursor(CursorHandle cursor, const CursorPicture& picture)
+    {
+        auto it = mFileCursors.find(cursor);
+        if (it != mFileCursors.end())
+            return it->second;
+        // The window system's cursor pictures take their colours
+        // premultiplied by alpha, and SDL hands the pixels on as they are.
+        std::vector<uint32_t> pixels(picture.pixels.size());
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const uint32_t p = picture.pixels[i];
+            const uint32_t a = p >> 24;
+            const auto scale = [a](uint32_t c) { return (c * a + 127) / 255; };
+            pixels[i] = a << 24 | scale((p >> 16) & 0xFF) << 16 | scale((p >> 8) & 0xFF) << 8 | scale(p & 0xFF);
+        }
+        SDL_Cursor* made = nullptr;
+        const int w = static_cast<int>(picture.width);
+        const int h = static_cast<int>(picture.height);
+        if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4,
+                                                                      SDL_PIXELFORMAT_ARGB8888)) {
+            made = SDL_CreateColorCursor(surface, picture.hotX, picture.hotY);
+            SDL_FreeSurface(surface);
+        }
+        mFileCursors.emplace(cursor, made);
+        return made;
+    }
 
 public:
     SdlBackend()
@@ -268,9 +296,17 @@ public:
 
     void CursorShown(bool shown) override { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
 
-    // A file cursor shows as the arrow: the host keeps no pictures of them.
-    void CursorChanged(uint32_t shape) override
+    // A file cursor shows its own picture, made once per handle; one without
+    // a picture, or one SDL cannot make, shows as the arrow. The cursor
+    // keeps its size when the picture is scaled to a larger window.
+    void CursorChanged(CursorHandle cursor, uint32_t shape, const CursorPicture* picture) override
     {
+        if (picture != nullptr) {
+            if (SDL_Cursor* own = FileCursor(cursor, *picture)) {
+                SDL_SetCursor(own);
+                return;
+            }
+        }
         static constexpr struct {
             uint32_t shape;
             SDL_SystemCursor sdl;
@@ -286,11 +322,22 @@ public:
             if (entry.shape == shape)
                 which = entry.sdl;
         }
-        SDL_Cursor*& cursor = mCursors[which];
-        if (cursor == nullptr)
-            cursor = SDL_CreateSystemCursor(which);  // freed by SDL_Quit
-        if (cursor != nullptr)
-            SDL_SetCursor(cursor);
+        SDL_Cursor*& standard = mCursors[which];
+        if (standard == nullptr)
+            standard = SDL_CreateSystemCursor(which);  // freed by SDL_Quit
+        if (standard != nullptr)
+            SDL_SetCursor(standard);
+    }
+
+    void CursorForgotten(CursorHandle cursor) override
+    {
+        auto it = mFileCursors.find(cursor);
+        if (it == mFileCursors.end())
+            return;
+        // SDL shows its default cursor when the shown one goes.
+        if (it->second != nullptr)
+            SDL_FreeCursor(it->second);
+        mFileCursors.erase(it);
     }
 
     void Pump(bool wait, std::chrono::steady_clock::time_point deadline) override
