@@ -1,7 +1,8 @@
 // The pointer over the converter program on the sample installation, with
 // real X input on a virtual X server: the X server's cursor is the
 // program's own cursor file picture (the arrow over the dialog, the I-beam
-// over the name field, the wait cursor while a conversion runs).
+// over the name field, the wait cursor while a conversion runs), and a
+// click on a window made bigger than its picture lands on what it shows.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -194,6 +195,80 @@ TEST_F(ConverterPointer, TheWaitCursorShowsWhileAConversionRuns)
     ASSERT_EQ(success.size(), 2u) << "no success question\n" << Log();
     EXPECT_TRUE(std::filesystem::exists(Plugin("Dense/Dense.DAT")));
     ASSERT_TRUE(mX->Click(success[1].first, success[1].second));  // No
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+}
+
+// On a screen of room for the window at twice its size.
+class ConverterPointerScaled : public ConverterPointer {
+protected:
+    ConverterPointerScaled() { mScreen = "1600x1200x24"; }
+};
+
+// Where the 800 x 600 picture shows in a window of the size: the largest
+// rectangle of its shape, centred (black bands beside it).
+struct ShownPicture {
+    int left, top, width, height;
+    int X(int x) const { return left + (2 * x + 1) * width / 1600; }
+    int Y(int y) const { return top + (2 * y + 1) * height / 1200; }
+};
+ShownPicture ShownIn(int width, int height)
+{
+    if (width * 3 > height * 4)
+        return {(width - height * 4 / 3) / 2, 0, height * 4 / 3, height};
+    return {0, (height - width * 3 / 4) / 2, width, width * 3 / 4};
+}
+
+TEST_F(ConverterPointerScaled, AClickOnAWindowMadeBiggerLandsOnWhatItShows)
+{
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    cXwdPicture shot = mX->Shot();
+    const int first = ListSelection(shot);
+    const int row = HighlightHeight(shot, 640, first);
+    ASSERT_GE(first, kListTop);
+    ASSERT_GT(row, 8);
+
+    // Without a window manager the window takes the size it is given and
+    // the picture is scaled to it; each case clicks another row.
+    struct Case {
+        const char* what;
+        int width, height;
+        int row;  // from 0
+    };
+    const Case cases[] = {
+        {"twice the size", 1600, 1200, 2},
+        {"wider: bands left and right", 1600, 900, 1},
+        {"taller: bands above and below", 1000, 1200, 3},
+    };
+    int selected = first;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ShownPicture shown = ShownIn(c.width, c.height);
+        // The top of the highlight in the scaled picture, within a pixel.
+        const auto selection = [&](const cXwdPicture& p) {
+            return HighlightTop(p, shown.X(640), shown.Y(kListTop), shown.Y(kListBottom));
+        };
+        const auto at = [&](const cXwdPicture& p, int top) {
+            const int y = selection(p);
+            return y >= 0 && y >= shown.Y(top) - 1 && y <= shown.Y(top) + 1;
+        };
+        const std::string resize = "search --sync --pid " + std::to_string(mProgram) + " --name . windowsize %@ " +
+                                   std::to_string(c.width) + " " + std::to_string(c.height);
+        ASSERT_TRUE(Follows("the window resized", resize, [&](const cXwdPicture& p) { return at(p, selected); },
+                            &shot))
+            << "selection at " << selection(shot);
+        const auto preview = [&](const cXwdPicture& p) {
+            return p.Area(shown.X(216), shown.Y(172), shown.X(414), shown.Y(369));
+        };
+        const std::vector<uint8_t> before = preview(shot);
+        const int top = first + c.row * row;
+        ASSERT_TRUE(Follows("a click on a row of the scaled list",
+                            "mousemove " + std::to_string(shown.X(520)) + " " + std::to_string(shown.Y(top + row / 2)) +
+                                " click 1",
+                            [&](const cXwdPicture& p) { return at(p, top) && preview(p) != before; }, &shot))
+            << "selection at " << selection(shot) << ", the row at " << shown.Y(top);
+        selected = top;
+    }
+    ASSERT_TRUE(mX->Xdo("key Escape"));
     EXPECT_EQ(ExitStatus(), 0) << Log();
 }
 
