@@ -182,14 +182,34 @@ TEST_F(ConverterPointer, TheWaitCursorShowsWhileAConversionRuns)
     ASSERT_EQ(confirm.size(), 2u) << "no confirmation";
     ServerCursor shown;
     ASSERT_TRUE(cursor.WaitFor(arrow, 10s, &shown)) << "before the conversion: " << Describe(shown);
-    // OK; the pointer stays over the window, the cursor is read at once.
-    ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));
-    const auto clicked = Clock::now();
-    EXPECT_TRUE(cursor.WaitFor(wait, 60s, &shown)) << "during the conversion: " << Describe(shown);
-    const auto seen = Clock::now();
-    EXPECT_TRUE(cursor.WaitFor(arrow, 120s, &shown)) << "after the conversion: " << Describe(shown);
-    std::printf("wait cursor from %lld ms after the click for %lld ms\n", cXSession::Ms(seen - clicked),
-                cXSession::Ms(Clock::now() - seen));
+    // OK, the pointer staying over the window. The cursor is read on a
+    // thread of its own from before the click: the conversion may be over
+    // within a few tens of milliseconds.
+    bool sawWait = false, backToArrow = false;
+    Clock::time_point waitSeen, arrowSeen;
+    std::thread watcher([&] {
+        ServerCursor now;
+        for (const auto end = Clock::now() + 60s; !backToArrow && Clock::now() < end;) {
+            if (cursor.Read(&now)) {
+                shown = now;
+                if (!sawWait && SameCursor(now, wait)) {
+                    sawWait = true;
+                    waitSeen = Clock::now();
+                } else if (sawWait && SameCursor(now, arrow)) {
+                    backToArrow = true;
+                    arrowSeen = Clock::now();
+                }
+            }
+            std::this_thread::sleep_for(500us);
+        }
+    });
+    const bool clicked = mX->Click(confirm[0].first, confirm[0].second);
+    watcher.join();
+    ASSERT_TRUE(clicked);
+    EXPECT_TRUE(sawWait) << "during the conversion: " << Describe(shown);
+    EXPECT_TRUE(backToArrow) << "after the conversion: " << Describe(shown);
+    if (sawWait && backToArrow)
+        std::printf("wait cursor shown for %lld ms\n", cXSession::Ms(arrowSeen - waitSeen));
     ASSERT_TRUE(mX->Xdo(kPointerAside));
     const auto success = WaitForBox(2, {}, nullptr, 30s);
     ASSERT_EQ(success.size(), 2u) << "no success question\n" << Log();
