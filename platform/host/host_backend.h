@@ -29,8 +29,11 @@ public:
     virtual void WindowDestroyed(WindowHandle window) = 0;
     virtual void CaptureChanged(WindowHandle capture) = 0;
     virtual void CursorShown(bool shown) = 0;
-    // The shown cursor now has this shape (kCursorShape*).
-    virtual void CursorChanged(uint32_t shape) = 0;
+    // The shown cursor is now this one, of this shape (kCursorShape*); a
+    // file cursor comes with its picture, or null when it has none.
+    virtual void CursorChanged(CursorHandle cursor, uint32_t shape, const CursorPicture* picture) = 0;
+    // The cursor's handle is no longer in use (what was made of it may go).
+    virtual void CursorForgotten(CursorHandle cursor) = 0;
     // Turns waiting events into messages (first waiting until the deadline
     // when wait is set) and shows the display surface when it changed.
     virtual void Pump(bool wait, std::chrono::steady_clock::time_point deadline) = 0;

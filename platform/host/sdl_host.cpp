@@ -185,6 +185,34 @@ constexpr ModifierPair kModifiers[] = {
 
 class SdlBackend final : public Backend {
     std::map<SDL_SystemCursor, SDL_Cursor*> mCursors;
+    // The file cursors made so far, by handle; null where SDL made none.
+    std::map<CursorHandle, SDL_Cursor*> mFileCursors;
+
+    SDL_Cursor* FileCursor(CursorHandle cursor, const CursorPicture& picture)
+    {
+        auto it = mFileCursors.find(cursor);
+        if (it != mFileCursors.end())
+            return it->second;
+        // The window system's cursor pictures take their colours
+        // premultiplied by alpha, and SDL hands the pixels on as they are.
+        std::vector<uint32_t> pixels(picture.pixels.size());
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const uint32_t p = picture.pixels[i];
+            const uint32_t a = p >> 24;
+            const auto scale = [a](uint32_t c) { return (c * a + 127) / 255; };
+            pixels[i] = a << 24 | scale((p >> 16) & 0xFF) << 16 | scale((p >> 8) & 0xFF) << 8 | scale(p & 0xFF);
+        }
+        SDL_Cursor* made = nullptr;
+        const int w = static_cast<int>(picture.width);
+        const int h = static_cast<int>(picture.height);
+        if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4,
+                                                                      SDL_PIXELFORMAT_ARGB8888)) {
+            made = SDL_CreateColorCursor(surface, picture.hotX, picture.hotY);
+            SDL_FreeSurface(surface);
+        }
+        mFileCursors.emplace(cursor, made);
+        return made;
+    }
 
 public:
     SdlBackend()
@@ -268,9 +296,17 @@ public:
 
     void CursorShown(bool shown) override { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
 
-    // A file cursor shows as the arrow: the host keeps no pictures of them.
-    void CursorChanged(uint32_t shape) override
+    // A file cursor shows its own picture, made once per handle; one without
+    // a picture, or one SDL cannot make, shows as the arrow. The cursor
+    // keeps its size when the picture is scaled to a larger window.
+    void CursorChanged(CursorHandle cursor, uint32_t shape, const CursorPicture* picture) override
     {
+        if (picture != nullptr) {
+            if (SDL_Cursor* own = FileCursor(cursor, *picture)) {
+                SDL_SetCursor(own);
+                return;
+            }
+        }
         static constexpr struct {
             uint32_t shape;
             SDL_SystemCursor sdl;
@@ -286,11 +322,22 @@ public:
             if (entry.shape == shape)
                 which = entry.sdl;
         }
-        SDL_Cursor*& cursor = mCursors[which];
-        if (cursor == nullptr)
-            cursor = SDL_CreateSystemCursor(which);  // freed by SDL_Quit
-        if (cursor != nullptr)
-            SDL_SetCursor(cursor);
+        SDL_Cursor*& standard = mCursors[which];
+        if (standard == nullptr)
+            standard = SDL_CreateSystemCursor(which);  // freed by SDL_Quit
+        if (standard != nullptr)
+            SDL_SetCursor(standard);
+    }
+
+    void CursorForgotten(CursorHandle cursor) override
+    {
+        auto it = mFileCursors.find(cursor);
+        if (it == mFileCursors.end())
+            return;
+        // SDL shows its default cursor when the shown one goes.
+        if (it->second != nullptr)
+            SDL_FreeCursor(it->second);
+        mFileCursors.erase(it);
     }
 
     void Pump(bool wait, std::chrono::steady_clock::time_point deadline) override
@@ -332,6 +379,11 @@ private:
         bool fullScreen = false;
         bool dirty = true;
         Point mouse;  // last position in client coordinates
+        // Where the last picture went in the window, and its own size: the
+        // pointer goes back through the same scale.
+        SDL_Rect shown{0, 0, 0, 0};
+        int pictureWidth = 0;
+        int pictureHeight = 0;
         bool snapshotWanted = false;
         std::vector<uint32_t> snapshot;
         int snapshotWidth = 0;
@@ -373,9 +425,9 @@ private:
             break;
         case SDL_MOUSEMOTION: {
             const WindowHandle target = MouseTarget(e.motion.windowID);
-            NoteMouse(e.motion.windowID, e.motion.x, e.motion.y);
+            const Point p = NoteMouse(e.motion.windowID, e.motion.x, e.motion.y);
             if (target != 0)
-                PostMessage(target, kWmMouseMove, MouseKeys(), MakePointParam(e.motion.x, e.motion.y));
+                PostMessage(target, kWmMouseMove, MouseKeys(), MakePointParam(p.x, p.y));
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -464,11 +516,32 @@ private:
         return capture != 0 ? capture : HandleOf(windowId);
     }
 
-    void NoteMouse(uint32_t windowId, int32_t x, int32_t y)
+    // A point of the window in the picture's own (client) coordinates: the
+    // pixel the scaled picture shows there, its shown rectangle taking the
+    // picture's pixels at their centres as the scaling does. Beside the
+    // picture (the black bands) it lies outside the client area.
+    static Point ToPicture(const Native& n, int32_t x, int32_t y)
+    {
+        const SDL_Rect& s = n.shown;
+        if (s.w <= 0 || s.h <= 0 || n.pictureWidth <= 0 || n.pictureHeight <= 0)
+            return {x, y};
+        const auto scale = [](int32_t offset, int32_t picture, int32_t shown) {
+            const int64_t num = (2 * static_cast<int64_t>(offset) + 1) * picture;
+            const int64_t den = 2 * static_cast<int64_t>(shown);
+            const int64_t q = num / den;
+            return static_cast<int32_t>(num % den < 0 ? q - 1 : q);
+        };
+        return {scale(x - s.x, n.pictureWidth, s.w), scale(y - s.y, n.pictureHeight, s.h)};
+    }
+
+    // The pointer's position in the window, in client coordinates.
+    Point NoteMouse(uint32_t windowId, int32_t x, int32_t y)
     {
         auto it = mWindows.find(HandleOf(windowId));
-        if (it != mWindows.end())
-            it->second.mouse = {x, y};
+        if (it == mWindows.end())
+            return {x, y};
+        it->second.mouse = ToPicture(it->second, x, y);
+        return it->second.mouse;
     }
 
     Point MousePoint(uint32_t windowId)
@@ -526,10 +599,10 @@ private:
             mButtons |= bit;
         else
             mButtons &= ~bit;
-        NoteMouse(b.windowID, b.x, b.y);
+        const Point p = NoteMouse(b.windowID, b.x, b.y);
         const WindowHandle target = MouseTarget(b.windowID);
         if (target != 0)
-            PostMessage(target, message, MouseKeys(), MakePointParam(b.x, b.y));
+            PostMessage(target, message, MouseKeys(), MakePointParam(p.x, p.y));
     }
 
     void HandleKey(const SDL_KeyboardEvent& k)
@@ -678,24 +751,40 @@ private:
             area.right = area.left + w;
             area.bottom = area.top + h;
             Convert(primary, area);
-            Show(n.window, target, w, h, whole);
+            n.shown = Show(n.window, target, w, h, whole);
+            n.pictureWidth = w;
+            n.pictureHeight = h;
             if (n.snapshotWanted)
                 TakeSnapshot(n, target);
         }
     }
 
-    // The converted picture (w by h) into the window's surface. At the same
-    // size and layout the rows are copied and only the band of rows that
-    // differ is sent; otherwise the picture is scaled into the middle,
-    // keeping its shape, on black.
-    void Show(SDL_Window* window, SDL_Surface* target, int w, int h, bool whole)
+    // The largest w:h rectangle that fits the target, centred.
+    static SDL_Rect FitPicture(int targetWidth, int targetHeight, int w, int h)
+    {
+        SDL_Rect fit{0, 0, targetWidth, targetHeight};
+        if (static_cast<int64_t>(targetWidth) * h > static_cast<int64_t>(targetHeight) * w)
+            fit.w = static_cast<int>(static_cast<int64_t>(targetHeight) * w / h);
+        else
+            fit.h = static_cast<int>(static_cast<int64_t>(targetWidth) * h / w);
+        fit.x = (targetWidth - fit.w) / 2;
+        fit.y = (targetHeight - fit.h) / 2;
+        return fit;
+    }
+
+    // The converted picture (w by h) into the window's surface; where it
+    // went. At the same size and layout the rows are copied and only the
+    // band of rows that differ is sent; otherwise the picture is scaled
+    // into the middle, keeping its shape, on black.
+    SDL_Rect Show(SDL_Window* window, SDL_Surface* target, int w, int h, bool whole)
     {
         const SDL_PixelFormat* f = target->format;
         const bool sameLayout = target->w == w && target->h == h && f->BytesPerPixel == 4 &&
                                 f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
         if (sameLayout) {
+            const SDL_Rect all{0, 0, w, h};
             if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)
-                return;
+                return all;
             const size_t rowBytes = static_cast<size_t>(w) * 4;
             int first = h;
             int last = -1;
@@ -711,28 +800,22 @@ private:
             if (SDL_MUSTLOCK(target))
                 SDL_UnlockSurface(target);
             if (last < first)
-                return;
+                return all;
             const SDL_Rect band{0, first, w, last - first + 1};
             SDL_UpdateWindowSurfaceRects(window, &band, 1);
-            return;
+            return all;
         }
+        SDL_Rect fit = FitPicture(target->w, target->h, w, h);
         SDL_Surface* picture =
             SDL_CreateRGBSurfaceWithFormatFrom(mPixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
         if (picture == nullptr)
-            return;
+            return fit;
         SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-        // The largest w:h rectangle that fits, centred.
-        SDL_Rect fit{0, 0, target->w, target->h};
-        if (static_cast<int64_t>(target->w) * h > static_cast<int64_t>(target->h) * w)
-            fit.w = static_cast<int>(static_cast<int64_t>(target->h) * w / h);
-        else
-            fit.h = static_cast<int>(static_cast<int64_t>(target->w) * h / w);
-        fit.x = (target->w - fit.w) / 2;
-        fit.y = (target->h - fit.h) / 2;
         SDL_BlitScaled(picture, nullptr, target, &fit);
         SDL_FreeSurface(picture);
         SDL_UpdateWindowSurface(window);
+        return fit;
     }
 
     // What the window's surface holds, as 0xAARRGGBB rows.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/fs/file_system.h"
+#include "platform/host/cursor_file.h"
 #include "platform/host/host_backend.h"
 
 namespace plat {
@@ -39,6 +40,12 @@ constexpr uint32_t kStandardCursorShapes[] = {
     kCursorShapeWait,
 };
 
+struct FileCursor {
+    std::string path;
+    bool hasPicture = false;
+    CursorPicture picture;
+};
+
 struct Windows {
     std::map<std::string, WindowClass> classes;  // by instance and name
     std::map<WindowHandle, WindowState> windows;
@@ -47,7 +54,7 @@ struct Windows {
     WindowHandle focus = 0;
     int32_t cursorCount = 0;
     CursorHandle cursor = 0;
-    std::map<CursorHandle, std::string> fileCursors;
+    std::map<CursorHandle, FileCursor> fileCursors;
     CursorHandle nextFileCursor = kFirstFileCursor;
     std::map<std::string, uint32_t> registeredMessages;
     uint32_t wheelLines = 3;
@@ -648,9 +655,12 @@ CursorHandle LoadCursorFromFile(const std::string& path)
     }
     if (!valid)
         return 0;
+    FileCursor cursor;
+    cursor.path = path;
+    cursor.hasPicture = host::ReadCursorFilePicture(path, &cursor.picture);
     Windows& w = TheWindows();
     const CursorHandle handle = w.nextFileCursor++;
-    w.fileCursors.emplace(handle, path);
+    w.fileCursors.emplace(handle, std::move(cursor));
     return handle;
 }
 
@@ -664,14 +674,29 @@ uint32_t GetCursorShape(CursorHandle cursor)
     return kCursorShapeNone;
 }
 
+bool GetCursorPicture(CursorHandle cursor, CursorPicture* out)
+{
+    const Windows& w = TheWindows();
+    auto it = w.fileCursors.find(cursor);
+    if (it == w.fileCursors.end() || !it->second.hasPicture)
+        return false;
+    if (out != nullptr)
+        *out = it->second.picture;
+    return true;
+}
+
 CursorHandle SetCursor(CursorHandle cursor)
 {
     Windows& w = TheWindows();
     const CursorHandle old = w.cursor;
     w.cursor = cursor;
     if (old != cursor) {
-        if (host::Backend* backend = TheBackend())
-            backend->CursorChanged(GetCursorShape(cursor));
+        if (host::Backend* backend = TheBackend()) {
+            auto it = w.fileCursors.find(cursor);
+            const CursorPicture* picture =
+                it != w.fileCursors.end() && it->second.hasPicture ? &it->second.picture : nullptr;
+            backend->CursorChanged(cursor, GetCursorShape(cursor), picture);
+        }
     }
     return old;
 }
@@ -856,6 +881,10 @@ void ResetWindows()
         backend->CursorShown(true);
     w.cursorCount = 0;
     w.cursor = 0;
+    if (backend != nullptr) {
+        for (const auto& [handle, cursor] : w.fileCursors)
+            backend->CursorForgotten(handle);
+    }
     w.fileCursors.clear();
     w.nextFileCursor = kFirstFileCursor;
     w.registeredMessages.clear();

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/host/cursor_file.h"
 #include "platform/host/message_queue.h"
 #include "platform/surfaces/surfaces.h"
 
@@ -246,6 +247,10 @@ CursorHandle SetCursor(CursorHandle cursor);
 CursorHandle GetCursor();
 // The shape of a handle; kCursorShapeNone for 0 or an unknown handle.
 uint32_t GetCursorShape(CursorHandle cursor);
+// The picture a file cursor shows, read as it was loaded; false for a
+// standard cursor and for a file whose picture did not read (it shows as
+// the arrow).
+bool GetCursorPicture(CursorHandle cursor, CursorPicture* out);
 
 // --- The screen -------------------------------------------------------------------------
 

@@ -136,7 +136,7 @@ protected:
 #if !defined(TRAVONEL_HAVE_SDL2) || !defined(TRAVONEL_PROGRAM)
         GTEST_SKIP() << "built without SDL2";
 #else
-        travonel_test::StartXSession(mFolder, &mX);
+        travonel_test::StartXSession(mFolder, &mX, mScreen);
         if (IsSkipped() || HasFatalFailure())
             return;
         std::string error;
@@ -322,6 +322,9 @@ protected:
         return !std::filesystem::exists(Plugin(""), ec) || std::filesystem::is_empty(Plugin(""), ec);
     }
 
+    // The X server's screen (Xvfb's width x height x depth); a fixture may
+    // change it in its constructor.
+    std::string mScreen = "1024x768x24";
     cTestTempFolder mFolder;
     SampleLayout mLayout;
     // Words before the program's: a command that starts it.

@@ -1,6 +1,6 @@
 #pragma once
-// A virtual X server of the test's own (Xvfb, 1024 x 768 x 24, on a display
-// it finds free itself), programs of the project started on it, real input
+// A virtual X server of the test's own (Xvfb, 1024 x 768 x 24 unless told
+// otherwise, on a display it finds free itself), programs of the project started on it, real input
 // through xdotool and the server's own picture through xwd. Everything is
 // bounded: the server must answer within 10 s, and whatever is still
 // running at the end is killed.
@@ -42,8 +42,9 @@ inline std::string MissingXInput()
 
 class cXSession {
 public:
-    // The shots go into the folder (a host path).
-    explicit cXSession(std::string folder) : mFolder(std::move(folder))
+    // The shots go into the folder (a host path); the screen is Xvfb's
+    // width x height x depth.
+    explicit cXSession(std::string folder, const std::string& screen = "1024x768x24") : mFolder(std::move(folder))
     {
         int fds[2];
         if (::pipe(fds) != 0)
@@ -56,7 +57,7 @@ public:
             // Without -noreset the server resets whenever its last client
             // leaves, and a reset drops a client that is connecting just
             // then: a program starting while a shot's xwd ends.
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                      "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -265,13 +266,14 @@ private:
 // A fixture's own server, started from its SetUp in the test's folder: the
 // test is skipped where X input tests cannot run here, and fails where the
 // folder or the server is missing (then the caller's SetUp is to return).
-inline void StartXSession(const cTestTempFolder& folder, std::unique_ptr<cXSession>* x)
+inline void StartXSession(const cTestTempFolder& folder, std::unique_ptr<cXSession>* x,
+                          const std::string& screen = "1024x768x24")
 {
     const std::string missing = MissingXInput();
     if (!missing.empty())
         GTEST_SKIP() << missing;
     ASSERT_TRUE(folder.Ok());
-    *x = std::make_unique<cXSession>(folder.Host());
+    *x = std::make_unique<cXSession>(folder.Host(), screen);
     ASSERT_TRUE((*x)->Ok()) << "Xvfb did not start";
 }
 

@@ -36,12 +36,38 @@ void ArrowCursor(Picture& p)
     FillOutlined(p, {{0, 0}, {0, 18}, {5, 14}, {8, 21}, {11, 20}, {8, 13}, {14, 13}});
 }
 
+// An hourglass about column 10: black caps over and under the glass, sand
+// running from the upper bulb through the neck onto a heap in the lower one.
 void WaitCursor(Picture& p)
 {
-    FillOutlined(p, {{2, 0}, {16, 0}, {16, 3}, {11, 10}, {16, 17}, {16, 20}, {2, 20}, {2, 17}, {7, 10}, {2, 3}});
-    // The sand.
-    p.Fill(6, 4, 13, 6, kDark);
-    p.Fill(8, 14, 11, 18, kDark);
+    p.Fill(2, 0, 19, 3, kBlack);
+    p.Fill(2, 21, 19, 24, kBlack);
+    // The glass's half width by row: straight sides, then narrowing to the
+    // neck and widening again.
+    const auto halfWidth = [](int32_t y) -> int32_t {
+        if (y < 3 || y > 20)
+            return -1;
+        if (y <= 5 || y >= 17)
+            return 6;
+        if (y <= 9)
+            return 11 - y;
+        if (y <= 12)
+            return 1;
+        return y - 11;
+    };
+    const auto inside = [&](int32_t x, int32_t y) {
+        const int32_t w = halfWidth(y);
+        return w >= 0 && x >= 10 - w && x <= 10 + w;
+    };
+    for (int32_t y = 3; y <= 20; ++y)
+        for (int32_t x = 4; x <= 16; ++x) {
+            if (!inside(x, y))
+                continue;
+            const bool rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+            const int32_t off = x > 10 ? x - 10 : 10 - x;
+            const bool sand = (y >= 6 && y <= 9) || (x == 10 && y >= 10) || (y >= 17 && off <= (y - 16) * 2);
+            p.Put(x, y, rim ? kBlack : sand ? kGreyDark : kWhite);
+        }
 }
 
 void TextEditCursor(Picture& p)
@@ -71,7 +97,7 @@ void HandCursor(Picture& p)
 
 const CursorPlan kCursors[] = {
     {"arrow", 0, 0, &ArrowCursor},
-    {"wait cursor", 9, 10, &WaitCursor},
+    {"wait cursor", 10, 12, &WaitCursor},
     {"text edit cursor", 7, 10, &TextEditCursor},
     {"help arrow cursor", 0, 0, &HelpArrowCursor},
     {"hand cursor", 7, 0, &HandCursor},
@@ -162,6 +188,25 @@ std::vector<uint8_t> CursorPicture(const Picture& p, int32_t hotX, int32_t hotY)
 }
 
 }  // namespace
+
+bool DrawSampleCursor(const std::string& stem, SampleCursorPicture* out)
+{
+    for (const CursorPlan& plan : kCursors) {
+        if (stem != plan.file)
+            continue;
+        Picture picture(kCursorSide, kCursorSide, kMagenta);
+        plan.draw(picture);
+        out->width = picture.width;
+        out->height = picture.height;
+        out->hotX = plan.hotX;
+        out->hotY = plan.hotY;
+        out->argb.clear();
+        for (uint32_t c : picture.rgb)
+            out->argb.push_back(c == kMagenta ? 0 : 0xFF000000u | c);
+        return true;
+    }
+    return false;
+}
 
 bool WriteCursors(const fs::path& root, SampleGameFileCounts& n, std::string* error)
 {
