@@ -370,8 +370,9 @@ std::vector<uint32_t> FieldSplit(const std::string& text, uint32_t language)
     for (uint32_t i = 0; i < length;) {
         const uint32_t n = KXTextFieldCharLength(text.data(), length, i, language);
         EXPECT_EQ(KXCharKindAt(text.data(), length, i, language), n == 2 ? 1u : 0u) << i;
-        if (n == 2)
+        if (n == 2) {
             EXPECT_EQ(KXCharKindAt(text.data(), length, i + 1, language), 2u) << i + 1;
+        }
         lengths.push_back(n);
         i += n;
     }
@@ -417,6 +418,14 @@ TEST_F(cTextField, EditsKeepTheCodePagesCharactersWholeOrRefuseThem)
         // of its own.
         {"932 lead before a blank", 15, 932, "a\x82 b", 50,
          {Pressed(kEnd), Pressed(kLeft), Pressed(kLeft), Pressed(kBack)}, "a b"},
+        // A lead byte typed alone (a host's text can end in one) joins the
+        // byte after it as the code page reads them: a selection from
+        // inside that character takes it whole.
+        {"a lone lead typed before a letter, selected", 20, 949, "A", 50,
+         {Pressed(kHome), Typed("\xB0"), Pressed(kRight, kShift), Pressed(kDel)}, ""},
+        // A lone lead byte set: the byte typed after it would make a
+        // character of the page the field does not take.
+        {"a lone lead set, its trail typed", 20, 949, "\x8C", 50, {Pressed(kEnd), Typed("c")}, "\x8C"},
         // A cut by the maximum length keeps whole characters.
         {"set A ttom into two bytes", 20, 949, "A\x8C\x63", 2, {}, "A"},
         {"set A men b into three bytes", 17, 936, "A\x82\x83" "b", 3, {Pressed(kEnd), Typed("c")}, "A\x82\x83"},
@@ -438,6 +447,31 @@ TEST_F(cTextField, EditsKeepTheCodePagesCharactersWholeOrRefuseThem)
         EXPECT_EQ(FieldSplit(f->Text(), c.language), PathCodeSplit(f->Text()));
         f->SetMaxLength(kKXTextFieldNoLimit);
     }
+}
+
+TEST_F(cTextField, TheMouseAndShiftArrowsPutEachEndBetweenCharacters)
+{
+    cKXWinTextField* f = MakeField(true, 20);
+    cScopedCodePage page(949);
+    f->SetTextChars("a\x8C\x63" "b");
+    const auto mouse = [&](uint32_t type, int32_t x, uint32_t bits) {
+        f->DoMessage({type, KXWinPointWord(x), KXWinPointWord(5), bits});
+    };
+    // Between the bytes of the character, nearer its end.
+    EXPECT_EQ(f->CharIndexFromX(2 + 13), 3u);
+    // Pressed after "a", dragged past the character: each end of the
+    // selection steps over the character before or after it.
+    mouse(kKXWinMsgLeftButtonDown, 8, kKXWinBtnLeft);
+    mouse(kKXWinMsgMouseMove, 20, kKXWinBtnLeft);
+    mouse(kKXWinMsgLeftButtonUp, 20, 0);
+    EXPECT_EQ(f->GetCaret(), 1u);
+    EXPECT_EQ(f->GetSelectionEnd(), 3u);
+    Key(f, kLeft, 0x1);
+    EXPECT_EQ(f->GetCaret(), 0u);
+    EXPECT_EQ(f->GetSelectionEnd(), 1u);
+    Key(f, kRight, 0x1);
+    EXPECT_EQ(f->GetCaret(), 1u);
+    EXPECT_EQ(f->GetSelectionEnd(), 3u);
 }
 
 TEST_F(cTextField, SelectionsAndTheCaretSetInsideACharacterTakeItWhole)
