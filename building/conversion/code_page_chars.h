@@ -21,15 +21,13 @@ template <typename Single>
 bool ForEachSingleByteChar(std::string_view text, uint32_t codePage, Single&& single)
 {
     bool whole = true;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (plat::IsLeadByteOf(codePage, static_cast<uint8_t>(text[i]))) {
-            if (i + 1 < text.size() && plat::IsTrailByte(static_cast<uint8_t>(text[i + 1])))
-                ++i;
-            else
-                whole = false;
-            continue;
-        }
-        single(text[i]);
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = plat::CharLengthOf(codePage, text.data(), i, text.size());
+        if (n == 1 && plat::IsLeadByteOf(codePage, static_cast<uint8_t>(text[i])))
+            whole = false;
+        else if (n == 1)
+            single(text[i]);
+        i += n;
     }
     return whole;
 }

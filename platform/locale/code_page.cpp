@@ -50,7 +50,13 @@ bool IsTrailByte(uint8_t byte)
 
 size_t CharLength(const char* text, size_t i, size_t n)
 {
-    if (i + 1 < n && IsDBCSLeadByte(static_cast<uint8_t>(text[i])) && IsTrailByte(static_cast<uint8_t>(text[i + 1])))
+    return CharLengthOf(GetProcessCodePage(), text, i, n);
+}
+
+size_t CharLengthOf(uint32_t codePage, const char* text, size_t i, size_t n)
+{
+    if (i + 1 < n && IsLeadByteOf(codePage, static_cast<uint8_t>(text[i])) &&
+        IsTrailByte(static_cast<uint8_t>(text[i + 1])))
         return 2;
     return 1;
 }

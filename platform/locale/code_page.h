@@ -28,8 +28,10 @@ bool IsDBCSLeadByte(uint8_t byte);  // of the process code page
 // ":" ...) stands alone.
 bool IsTrailByte(uint8_t byte);
 // The number of bytes of the character at text[i] within n bytes: 2 for a
-// lead byte followed by a trail byte, else 1.
+// lead byte followed by a trail byte, else 1. CharLength goes by the
+// process code page, CharLengthOf by the page given.
 size_t CharLength(const char* text, size_t i, size_t n);
+size_t CharLengthOf(uint32_t codePage, const char* text, size_t i, size_t n);
 // True for the pages whose characters take one or two bytes (932, 936,
 // 949, 950).
 bool IsDoubleByteCodePage(uint32_t codePage);

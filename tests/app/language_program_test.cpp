@@ -8,10 +8,11 @@
 // that name it show it as the program draws its bytes, Save writes
 // Plugin/<name>/<name>.DAT and .PIN under the name's UTF-8 spelling with
 // the code page's bytes inside, the same name saved again is found there,
-// and a name holding a refused character, or half a character, is refused
-// with its box.
+// a name holding a refused character is refused with its box, and a
+// character typed where the field has room for one byte is left out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,7 +25,6 @@
 #include "tests/app/converter_x_input.h"
 #include "tests/building/plugin_checks.h"
 #include "tests/graphics/font_support.h"
-#include "windows/controls/win_text_field.h"
 #include "tools/sample/languages.h"
 
 namespace {
@@ -40,19 +40,19 @@ struct LanguageRow {
     const char* refused;    // a name holding a refused character
     const char* half;       // a two-byte character typed where the field has room for one byte; null for none
     const char* extra;      // a character typed after the landmark and taken back with Backspace
+    const char* outside;    // a character of the code page the field takes no character of; null for none
 };
 
 // The Japanese and traditional Chinese names hold characters whose second
 // byte is a backslash (ソ 0x83 0x5C, 功 0xA5 0x5C). The Chinese and Korean
-// characters typed at the field's end have a first byte the field takes as
-// a character of its own (們 0x82 0x83, 똠 0x8C 0x63): half of the code
-// page's character goes in.
+// characters 們 (0x82 0x83) and 똠 (0x8C 0x63) start with a byte the
+// field's table starts no character with: it refuses them as typed.
 const LanguageRow kRows[] = {
-    {"Japanese", 15, "font16j.fon", "font12j.fon", "東京ソラマチ", "東京?ソラマチ", "京", "京"},
-    {"SimplifiedChinese", 17, "font16gh.fon", "font16gh.fon", "北京饭店", "北京|饭店", "們", "京"},
-    {"TraditionalChinese", 18, "font16b5.fon", "font16b5.fon", "功德林", "功德*林", "林", "林"},
-    {"Thai", 19, "font20th.fon", "font20th.fon", "เจดีย์", "เจดีย์<", nullptr, "ก"},
-    {"Korean", 20, "font16k.fon", "font12k.fon", "경복궁", "경복:궁", "똠", "궁"},
+    {"Japanese", 15, "font16j.fon", "font12j.fon", "東京ソラマチ", "東京?ソラマチ", "京", "京", nullptr},
+    {"SimplifiedChinese", 17, "font16gh.fon", "font16gh.fon", "北京饭店", "北京|饭店", "們", "京", "們"},
+    {"TraditionalChinese", 18, "font16b5.fon", "font16b5.fon", "功德林", "功德*林", "林", "林", nullptr},
+    {"Thai", 19, "font20th.fon", "font20th.fon", "เจดีย์", "เจดีย์<", nullptr, "ก", nullptr},
+    {"Korean", 20, "font16k.fon", "font12k.fon", "경복궁", "경복:궁", "똠", "궁", "똠"},
 };
 
 // The refused-name box: the failure text (empty) and conversion error 8
@@ -255,10 +255,8 @@ TEST_P(LanguageXInput, TheDialogListsTypesSavesAndRefusesInTheScript)
     const std::string bytes = InPage(utf8);
     const std::vector<ShownBox> failures = FailureBoxesOf({kRefusedText, ExistsText(bytes)});
     ASSERT_EQ(failures.size(), 2u) << "the driven program did not show its boxes\n" << Log("boxes.log");
-    // Where half of the character goes in, the name is refused; where the
-    // field keeps the character whole, it leaves it out, and the letters
-    // alone are the name.
-    const bool halfIn = row.half != nullptr && !KXTextFieldIsLeadByte(uint8_t(InPage(row.half)[0]), row.language);
+    // A two-byte character without room for both bytes is left out, and
+    // the letters alone are the name.
     const std::vector<ShownBox> confirmations =
         BoxesOf(kConfirmButtons, kConfirmCaption, 2, {ConfirmText(bytes), ConfirmText(kLetters)});
     ASSERT_EQ(confirmations.size(), 2u) << "the driven program did not show its boxes\n" << Log("boxes.log");
@@ -355,15 +353,12 @@ TEST_P(LanguageXInput, TheDialogListsTypesSavesAndRefusesInTheScript)
     ASSERT_TRUE(BoxGone());
     EXPECT_EQ(ReadHostFile(Plugin(utf8 + "/" + utf8 + ".DAT")), dat) << "the landmark saved first was changed";
 
-    // Refused: a name holding a refused character, and one that ends in
-    // half a character (the field has room for the lead byte only).
+    // Refused: a name holding a refused character; no half of a character
+    // goes in where the field has room for the lead byte only.
     TypeLandmarkName(row.refused);
     EXPECT_TRUE(FieldShows(FieldInk(row.refused)));
     ExpectRefusedWith(failures[0], 1, "a refused character");
-    if (halfIn) {
-        TypeLandmarkName(kLetters + row.half);
-        ExpectRefusedWith(failures[0], 1, "half a character");
-    } else if (row.half != nullptr) {
+    if (row.half != nullptr) {
         TypeLandmarkName(kLetters + row.half);
         ExpectRefusedWith(confirmations[1], 2, "a character without room left out");
     }
@@ -416,6 +411,49 @@ TEST_P(LanguageXInput, TheBaseTextsFitTheirControls)
             if (shot.At(column, row) == colour)
                 ++underscore;
     EXPECT_GE(underscore, 3) << "no underscore between \"plain\" and \"class3\"";
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+}
+
+// A character the field takes none of, typed and then edited: the folder
+// written is the name the field shows, whatever keys follow.
+TEST_P(LanguageXInput, TheFieldSavesTheCharactersItShows)
+{
+    const LanguageRow& row = GetParam();
+    if (row.outside == nullptr)
+        GTEST_SKIP() << "the field takes every character of the code page";
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    const struct {
+        const char* before;  // typed before the character
+        const char* keys;    // pressed after it
+        const char* name;    // shown and saved
+    } cases[] = {{"", "BackSpace a", "a"}, {"", "Left b", "b"}, {"c", "", "c"}};
+    std::vector<std::string> saved;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " " + c.keys);
+        TypeLandmarkName(std::string(c.before) + row.outside);
+        if (*c.keys != 0) {
+            ASSERT_TRUE(mX->Xdo(std::string("key ") + c.keys));
+        }
+        EXPECT_TRUE(FieldShows(FieldInk(c.name), true)) << "the field does not show '" << c.name << "'";
+        ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
+        std::vector<uint8_t> confirmation;
+        const auto confirm = WaitForBox(2, {}, &confirmation);
+        ASSERT_EQ(confirm.size(), 2u) << "no confirmation";
+        ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));  // OK
+        ASSERT_TRUE(mX->Xdo(kPointerAside));
+        const auto success = WaitForBox(2, confirmation, nullptr, 90s);
+        ASSERT_EQ(success.size(), 2u) << "no success question";
+        ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another one
+        ASSERT_TRUE(BoxGone());
+        saved.push_back(c.name);
+        std::vector<std::string> landmarks;
+        for (const auto& entry : std::filesystem::directory_iterator(Plugin("")))
+            landmarks.push_back(entry.path().filename().string());
+        std::sort(landmarks.begin(), landmarks.end());
+        EXPECT_EQ(landmarks, saved) << "the folder written is not the name shown";
+        EXPECT_FALSE(ReadHostFile(Plugin(std::string(c.name) + "/" + c.name + ".DAT")).empty());
+    }
     ASSERT_TRUE(mX->Xdo("key Escape"));
     EXPECT_EQ(ExitStatus(), 0) << Log();
 }

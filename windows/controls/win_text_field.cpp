@@ -7,6 +7,7 @@
 #include "foundation/com/service_accessors.h"
 #include "graphics/buffers/buffer.h"
 #include "graphics/text/font.h"
+#include "platform/locale/code_page.h"
 #include "windows/core/cursor_mgr.h"
 #include "windows/core/sound_service.h"
 #include "windows/core/win_mgr.h"
@@ -49,6 +50,14 @@ bool KXTextFieldIsLeadByte(uint32_t byte, uint32_t language)
     }
 }
 
+uint32_t KXTextFieldCharLength(const char* text, uint32_t length, uint32_t index, uint32_t language)
+{
+    const uint32_t codePage = KXDoubleByteCodePageOf(language);
+    if (codePage == 0 || index >= length)
+        return 1;
+    return static_cast<uint32_t>(plat::CharLengthOf(codePage, text, index, length));
+}
+
 uint32_t KXCharKindAt(const char* text, uint32_t length, uint32_t index, uint32_t language)
 {
     if (index >= length)
@@ -56,13 +65,14 @@ uint32_t KXCharKindAt(const char* text, uint32_t length, uint32_t index, uint32_
     const auto* t = reinterpret_cast<const uint8_t*>(text);
     if (language == kKXLangThai)
         return KXIsInLeadByteList(t[index]) ? 1 : 0;
-    for (uint32_t i = 0; i < index; ++i) {
-        if (KXTextFieldIsLeadByte(t[i], language)) {
-            if (++i == index)
-                return 2;
-        }
+    uint32_t i = 0;
+    while (i < length) {
+        const uint32_t n = KXTextFieldCharLength(text, length, i, language);
+        if (index < i + n)
+            return n == 1 ? 0 : index == i ? 1 : 2;
+        i += n;
     }
-    return KXTextFieldIsLeadByte(t[index], language) ? 1 : 0;
+    return 0;
 }
 
 // --- Construction ---------------------------------------------------------------
@@ -343,11 +353,8 @@ void cKXWinTextField::SetText(const cWQStringInterface* text)
     } else {
         mText.assign(text->Data(), text->Length());
         if (mText.size() > mMaxLength) {
-            mText.resize(mMaxLength);
             // A cut never leaves half of a two-byte character behind.
-            if (mDoubleByte && !mText.empty() && KindAt(static_cast<uint32_t>(mText.size()) - 1) == 1 &&
-                mLanguage != kKXLangThai)
-                mText.pop_back();
+            mText.resize(mMaxLength == 0 ? 0 : CharEndAt(mMaxLength) > mMaxLength ? CharStartAt(mMaxLength) : mMaxLength);
         }
     }
     mPrefixValid = false;
@@ -377,6 +384,46 @@ uint32_t cKXWinTextField::KindAt(uint32_t index) const
     return KXCharKindAt(mText.data(), static_cast<uint32_t>(mText.size()), index, mLanguage);
 }
 
+uint32_t cKXWinTextField::CharStartAt(uint32_t index) const
+{
+    const uint32_t length = static_cast<uint32_t>(mText.size());
+    if (!SplitsByCharacters() || index >= length)
+        return index;
+    uint32_t i = 0;
+    for (;;) {
+        const uint32_t next = i + KXTextFieldCharLength(mText.data(), length, i, mLanguage);
+        if (index < next)
+            return i;
+        i = next;
+    }
+}
+
+uint32_t cKXWinTextField::CharEndAt(uint32_t index) const
+{
+    const uint32_t length = static_cast<uint32_t>(mText.size());
+    if (!SplitsByCharacters() || index >= length)
+        return index;
+    const uint32_t start = CharStartAt(index);
+    return start == index ? index : start + KXTextFieldCharLength(mText.data(), length, start, mLanguage);
+}
+
+bool cKXWinTextField::TakesTyped(uint8_t c, uint32_t position, bool* lead) const
+{
+    *lead = false;
+    if (!SplitsByCharacters())
+        return true;
+    // The second byte of a character whose first byte came before it.
+    if (position > 0 && plat::IsTrailByte(c)) {
+        const uint8_t before = static_cast<uint8_t>(mText[position - 1]);
+        if (KXIsLeadByte(mLanguage, before) && CharStartAt(position - 1) == position - 1)
+            return KXTextFieldIsLeadByte(before, mLanguage);
+    }
+    // The code page's characters the field's fonts would draw as two are
+    // refused whole, so what is shown is what is kept.
+    *lead = KXIsLeadByte(mLanguage, c);
+    return *lead == KXTextFieldIsLeadByte(c, mLanguage);
+}
+
 bool cKXWinTextField::Insert(uint8_t character, uint32_t position)
 {
     if (mText.size() >= mMaxLength) {
@@ -400,8 +447,9 @@ bool cKXWinTextField::Delete(uint32_t position, uint32_t count)
 
 bool cKXWinTextField::DeleteSelection()
 {
-    const uint32_t lo = std::min(mAnchor, mEnd);
-    const uint32_t hi = std::min<uint32_t>(std::max(mAnchor, mEnd), static_cast<uint32_t>(mText.size()));
+    // Whole characters, whatever set the ends.
+    const uint32_t lo = CharStartAt(std::min(mAnchor, mEnd));
+    const uint32_t hi = CharEndAt(std::min<uint32_t>(std::max(mAnchor, mEnd), static_cast<uint32_t>(mText.size())));
     if (mEditable && hi > lo)
         Delete(lo + 1, hi - lo);
     mCaret = mAnchor = mEnd = std::min<uint32_t>(lo, static_cast<uint32_t>(mText.size()));
@@ -410,7 +458,7 @@ bool cKXWinTextField::DeleteSelection()
 
 bool cKXWinTextField::SetCaretPos(uint32_t index)
 {
-    mCaret = mAnchor = mEnd = std::min<uint32_t>(index, static_cast<uint32_t>(mText.size()));
+    mCaret = mAnchor = mEnd = CharStartAt(std::min<uint32_t>(index, static_cast<uint32_t>(mText.size())));
     return true;
 }
 
@@ -420,8 +468,8 @@ bool cKXWinTextField::SetSelection(uint32_t start, uint32_t count)
     if (start >= length)
         start = length == 0 ? 0 : length - 1;
     count = std::min(count, length - start);
-    mAnchor = start;
-    mEnd = mCaret = start + count;
+    mAnchor = CharStartAt(start);
+    mEnd = mCaret = CharEndAt(start + count);
     ScrollToCaret();
     Invalidate();
     return true;
@@ -434,17 +482,23 @@ bool cKXWinTextField::OnChar(uint32_t code)
     const uint8_t c = static_cast<uint8_t>(code & 0xFF);
     if (!mEditable)
         return false;
-    if (std::exchange(mDropTrail, false))
+    if (std::exchange(mDropTrail, false) && plat::IsTrailByte(c))
         return false;
     if (c < 0x20) {
         PlaySound(kSoundControlChar);
         return false;
     }
-    const uint32_t selected = std::max(mAnchor, mEnd) - std::min(mAnchor, mEnd);
-    const uint64_t kept = mText.size() - std::min<uint64_t>(selected, mText.size());
+    const uint32_t lo = CharStartAt(std::min(mAnchor, mEnd));
+    const uint32_t hi = CharEndAt(std::min<uint32_t>(std::max(mAnchor, mEnd), static_cast<uint32_t>(mText.size())));
+    bool lead = false;
+    if (!TakesTyped(c, mAnchor != mEnd ? lo : mCaret, &lead)) {
+        PlaySound(kSoundControlChar);
+        mDropTrail = lead;
+        return false;
+    }
+    const uint64_t kept = mText.size() - std::min<uint64_t>(hi - lo, mText.size());
     if (mMaxLength != kKXTextFieldNoLimit) {
         // A lead byte needs room for its trail byte too, or neither goes in.
-        const bool lead = mDoubleByte && mLanguage != kKXLangThai && KXTextFieldIsLeadByte(c, mLanguage);
         if (kept >= mMaxLength || (lead && kept + 2 > mMaxLength)) {
             PlaySound(kSoundFull);
             mDropTrail = lead;
@@ -464,6 +518,8 @@ bool cKXWinTextField::OnChar(uint32_t code)
 
 bool cKXWinTextField::OnKeyDown(uint32_t key, uint32_t modifiers)
 {
+    // A key pressed ends the text typed with a refused lead byte.
+    mDropTrail = false;
     const uint32_t length = static_cast<uint32_t>(mText.size());
     const bool shift = ShiftHeld(modifiers);
     switch (key) {
@@ -489,6 +545,17 @@ bool cKXWinTextField::OnKeyDown(uint32_t key, uint32_t modifiers)
                 mCaret = mAnchor = mEnd = 0;
             break;
         }
+        if (SplitsByCharacters()) {
+            // Each end steps over the character before it.
+            if (!shift) {
+                SetCaretPos(CharStartAt(mCaret - 1));
+            } else {
+                mCaret = CharStartAt(mCaret - 1);
+                if (mEnd > 0)
+                    mEnd = CharStartAt(std::min(mEnd, length) - 1);
+            }
+            break;
+        }
         const uint32_t step = (mDoubleByte && mCaret >= 2 && KindAt(mCaret - 1) == 2) ? 2 : 1;
         if (!shift) {
             SetCaretPos(mCaret - step);
@@ -503,6 +570,20 @@ bool cKXWinTextField::OnKeyDown(uint32_t key, uint32_t modifiers)
         if (mCaret >= length) {
             if (!shift)
                 mCaret = mAnchor = mEnd = length;
+            break;
+        }
+        if (SplitsByCharacters()) {
+            const auto after = [&](uint32_t at) {
+                const uint32_t start = CharStartAt(at);
+                return start + KXTextFieldCharLength(mText.data(), length, start, mLanguage);
+            };
+            if (!shift) {
+                SetCaretPos(after(mCaret));
+            } else {
+                mCaret = after(mCaret);
+                if (mEnd < length)
+                    mEnd = after(mEnd);
+            }
             break;
         }
         const uint32_t step = (mDoubleByte && KindAt(mCaret) == 1) ? 2 : 1;
@@ -525,6 +606,14 @@ bool cKXWinTextField::OnKeyDown(uint32_t key, uint32_t modifiers)
             if (!mDoubleByte) {
                 if (Delete(mCaret, 1))
                     mCaret -= 1;
+            } else if (SplitsByCharacters()) {
+                // The whole character before the caret.
+                if (mCaret > 0) {
+                    const uint32_t start = CharStartAt(mCaret - 1);
+                    const uint32_t end = start + KXTextFieldCharLength(mText.data(), length, start, mLanguage);
+                    if (Delete(start + 1, std::max(mCaret, end) - start))
+                        mCaret = start;
+                }
             } else if (mCaret > 0) {
                 switch (KindAt(mCaret - 1)) {
                 case 1:
@@ -543,10 +632,17 @@ bool cKXWinTextField::OnKeyDown(uint32_t key, uint32_t modifiers)
             }
             mAnchor = mEnd = mCaret;
             if (mCaret == mFirstVisible)
-                mFirstVisible = mFirstVisible > 10 ? mFirstVisible - 10 : 0;
+                mFirstVisible = CharStartAt(mFirstVisible > 10 ? mFirstVisible - 10 : 0);
         } else if (mEditable) {
             if (!mDoubleByte) {
                 Delete(mCaret + 1, 1);
+            } else if (SplitsByCharacters()) {
+                // The whole character at the caret.
+                if (mCaret < length) {
+                    const uint32_t start = CharStartAt(mCaret);
+                    if (Delete(start + 1, KXTextFieldCharLength(mText.data(), length, start, mLanguage)))
+                        mCaret = start;
+                }
             } else if (length > 0) {
                 switch (KindAt(mCaret)) {
                 case 1: Delete(mCaret + 1, 2); break;
@@ -665,10 +761,7 @@ uint32_t cKXWinTextField::CharIndexFromX(int32_t x)
         return mFirstVisible;
     uint32_t pos = mFirstVisible;
     while (pos < length) {
-        const uint32_t size = (mLanguage != kKXLangThai && KXTextFieldIsLeadByte(static_cast<uint8_t>(mText[pos]), mLanguage))
-                                  ? 2
-                                  : 1;
-        const uint32_t next = std::min(pos + size, length);
+        const uint32_t next = pos + KXTextFieldCharLength(mText.data(), length, pos, mLanguage);
         const int32_t w = Width(mFirstVisible, next);
         if (w > xr) {
             const int32_t previous = Width(mFirstVisible, pos);
@@ -689,12 +782,11 @@ void cKXWinTextField::ScrollToCaret()
     if (mCaret > mFirstVisible) {
         const int32_t room = GetWidth() - mMargins[0] - mMargins[2];
         while (mFirstVisible < mCaret && Width(mFirstVisible, mCaret) > room) {
-            const bool lead = mDoubleByte && mLanguage != kKXLangThai &&
-                              KXTextFieldIsLeadByte(static_cast<uint8_t>(mText[mFirstVisible]), mLanguage);
-            mFirstVisible = std::min(mFirstVisible + (lead ? 2 : 1), mCaret);
+            mFirstVisible = std::min(mFirstVisible + KXTextFieldCharLength(mText.data(), length, mFirstVisible, mLanguage),
+                                     mCaret);
         }
     } else {
-        mFirstVisible = std::min(mCaret, length - 1);
+        mFirstVisible = CharStartAt(std::min(mCaret, length - 1));
     }
 }
 

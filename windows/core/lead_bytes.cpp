@@ -19,6 +19,17 @@ bool KXIsInLeadByteList(uint8_t byte)
     return false;
 }
 
+uint32_t KXDoubleByteCodePageOf(uint32_t language)
+{
+    switch (language) {
+    case kKXLangJapanese: return 932;
+    case kKXLangSimplifiedChinese: return 936;
+    case kKXLangKorean: return 949;
+    case kKXLangTraditionalChinese: return 950;
+    default: return 0;
+    }
+}
+
 bool KXIsLeadByte(uint32_t language, uint32_t byte)
 {
     if (byte > 0xFF)
@@ -26,12 +37,8 @@ bool KXIsLeadByte(uint32_t language, uint32_t byte)
     // The double-byte languages step by the file layer's table of their
     // code page, so text is split into characters alike everywhere.
     const auto lead = static_cast<uint8_t>(byte);
-    switch (language) {
-    case kKXLangJapanese: return plat::IsLeadByteOf(932, lead);
-    case kKXLangSimplifiedChinese: return plat::IsLeadByteOf(936, lead);
-    case kKXLangKorean: return plat::IsLeadByteOf(949, lead);
-    case kKXLangTraditionalChinese: return plat::IsLeadByteOf(950, lead);
-    case kKXLangThai: return KXIsInLeadByteList(lead);
-    default: return false;
-    }
+    if (language == kKXLangThai)
+        return KXIsInLeadByteList(lead);
+    const uint32_t codePage = KXDoubleByteCodePageOf(language);
+    return codePage != 0 && plat::IsLeadByteOf(codePage, lead);
 }

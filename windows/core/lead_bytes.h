@@ -16,5 +16,9 @@ inline constexpr uint32_t kKXLangKorean = 20;
 // the language; for Thai, when it is one of the combining marks.
 bool KXIsLeadByte(uint32_t language, uint32_t byte);
 
+// The double-byte code page of a language (932, 936, 949, 950); 0 for the
+// others.
+uint32_t KXDoubleByteCodePageOf(uint32_t language);
+
 // True for the sixteen Thai combining marks (0xD1, 0xD4..0xDA, 0xE7..0xEE).
 bool KXIsInLeadByteList(uint8_t byte);

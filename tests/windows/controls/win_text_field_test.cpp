@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "graphics/buffers/buffer.h"
+#include "platform/locale/code_page.h"
+#include "tests/support/scoped_code_page.h"
 #include "tests/windows/control_fixture.h"
 #include "windows/core/text_widths.h"
 #include "windows/controls/win_text_field.h"
@@ -292,8 +295,10 @@ TEST(cTextFieldRules, LeadBytesByLanguage)
         SCOPED_TRACE(std::to_string(c.language) + " " + std::to_string(c.byte));
         EXPECT_EQ(KXTextFieldIsLeadByte(c.byte, c.language), c.lead);
     }
+    // A lead byte at the end, or before a byte that is no trail byte,
+    // stands alone, as the name check and the path code read it.
     const std::string text = "a\x82\xA0" "b\x81";
-    const uint32_t kinds[] = {0, 1, 2, 0, 1};
+    const uint32_t kinds[] = {0, 1, 2, 0, 0};
     for (uint32_t i = 0; i < text.size(); ++i)
         EXPECT_EQ(KXCharKindAt(text.data(), static_cast<uint32_t>(text.size()), i, 15), kinds[i]) << i;
     EXPECT_EQ(KXCharKindAt("\xE0\xD4", 2, 1, 19), 1u);
@@ -320,14 +325,170 @@ TEST_F(cTextField, JapaneseCaretAndBackspaceKeepCharactersWhole)
     EXPECT_EQ(f->Text(), "z");
 }
 
-TEST_F(cTextField, KoreanLeadRangeDecidesTheStep)
+TEST_F(cTextField, KoreanLeadRangeDecidesWhatIsTypedAndTheCodePageTheStep)
 {
     cKXWinTextField* f = MakeField(true, 20);
+    // 0xC9 starts no character the field takes as typed: refused with its
+    // trail byte; 0xB0 starts one.
+    Type(f, "\xC9\xA1\xB0\xA1");
+    EXPECT_EQ(f->Text(), "\xB0\xA1");
+    // Text set whole steps by the code page's characters.
     f->SetTextChars("\xB0\xA1\xC9\xA1");
     Key(f, kRight);
     EXPECT_EQ(f->GetCaret(), 2u);
-    Key(f, kRight);  // 0xC9 is a single byte
-    EXPECT_EQ(f->GetCaret(), 3u);
+    Key(f, kRight);
+    EXPECT_EQ(f->GetCaret(), 4u);
+}
+
+// What a sequence of typed bytes (as the host posts a typed character, a
+// byte a message) and keys leaves in the field, from a text set first (a
+// building's name, text pasted); the field's characters are those of the
+// code page's walk that the name check and the path code go by.
+struct FieldStep {
+    const char* typed;  // bytes typed, or null for the key
+    uint32_t key;
+    uint32_t modifiers;
+};
+FieldStep Typed(const char* bytes) { return {bytes, 0, 0}; }
+FieldStep Pressed(uint32_t key, uint32_t modifiers = 0) { return {nullptr, key, modifiers}; }
+
+// The character lengths of text by the process code page's walk.
+std::vector<uint32_t> PathCodeSplit(const std::string& text)
+{
+    std::vector<uint32_t> lengths;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = plat::CharLength(text.data(), i, text.size());
+        lengths.push_back(static_cast<uint32_t>(n));
+        i += n;
+    }
+    return lengths;
+}
+std::vector<uint32_t> FieldSplit(const std::string& text, uint32_t language)
+{
+    std::vector<uint32_t> lengths;
+    const uint32_t length = static_cast<uint32_t>(text.size());
+    for (uint32_t i = 0; i < length;) {
+        const uint32_t n = KXTextFieldCharLength(text.data(), length, i, language);
+        EXPECT_EQ(KXCharKindAt(text.data(), length, i, language), n == 2 ? 1u : 0u) << i;
+        if (n == 2) {
+            EXPECT_EQ(KXCharKindAt(text.data(), length, i + 1, language), 2u) << i + 1;
+        }
+        lengths.push_back(n);
+        i += n;
+    }
+    return lengths;
+}
+
+TEST_F(cTextField, EditsKeepTheCodePagesCharactersWholeOrRefuseThem)
+{
+    constexpr uint32_t kShift = 0x1, kKeyA = 0x41;
+    struct Case {
+        const char* what;
+        uint32_t language;
+        uint32_t codePage;
+        const char* set;  // the text set first
+        uint32_t maxLength;
+        std::vector<FieldStep> steps;
+        std::string bytes;  // left in the field
+    };
+    const Case cases[] = {
+        // A character the field's table does not start is refused whole.
+        {"ttom, Backspace, A", 20, 949, "", 50, {Typed("\x8C\x63"), Pressed(kBack), Typed("A")}, "A"},
+        {"men, Backspace, A", 17, 936, "", 50, {Typed("\x82\x83"), Pressed(kBack), Typed("A")}, "A"},
+        {"ttom, Left, A", 20, 949, "", 50, {Typed("\x8C\x63"), Pressed(kLeft), Typed("A")}, "A"},
+        {"A men, Backspace", 17, 936, "", 50, {Typed("A\x82\x83"), Pressed(kBack)}, ""},
+        {"gyeong, Backspace", 20, 949, "", 50, {Typed("A\xB0\xE6"), Pressed(kBack)}, "A"},
+        {"bei, Left, A", 17, 936, "", 50, {Typed("\xB1\xB1"), Pressed(kLeft), Typed("A")}, "A\xB1\xB1"},
+        // 0x81 to 0xA0 start no character of 950: refused alone.
+        {"0x85 typed in 950", 18, 950, "", 50, {Typed("\x85" "A")}, "A"},
+        // A key pressed after a refused lead byte: the next letter is taken.
+        {"a lone refused lead", 20, 949, "", 50, {Typed("\x8C"), Pressed(kKeyA), Typed("A")}, "A"},
+        // Text set whole (a building's name) holding such a character.
+        {"set ttom, Backspace", 20, 949, "\x8C\x63", 50, {Pressed(kEnd), Pressed(kBack)}, ""},
+        {"set ttom, End, Left, A", 20, 949, "\x8C\x63", 50, {Pressed(kEnd), Pressed(kLeft), Typed("A")},
+         "A\x8C\x63"},
+        {"set x men y, Right, Delete", 17, 936, "x\x82\x83y", 50, {Pressed(kRight), Pressed(kDel)}, "xy"},
+        {"set x men y, Right, Right, Backspace", 17, 936, "x\x82\x83y", 50,
+         {Pressed(kRight), Pressed(kRight), Pressed(kBack)}, "xy"},
+        {"selected by Shift+Right over men, typed over", 17, 936, "\xB1\xB1\x82\x83z", 50,
+         {Pressed(kHome), Pressed(kRight, kShift), Pressed(kRight, kShift), Typed("A")}, "Az"},
+        {"selected by Shift+Left over ttom", 20, 949, "a\x8C\x63", 50,
+         {Pressed(kEnd), Pressed(kLeft, kShift), Pressed(kDel)}, "a"},
+        // A lead byte before a byte that is no trail byte is a character
+        // of its own.
+        {"932 lead before a blank", 15, 932, "a\x82 b", 50,
+         {Pressed(kEnd), Pressed(kLeft), Pressed(kLeft), Pressed(kBack)}, "a b"},
+        // A lead byte typed alone (a host's text can end in one) joins the
+        // byte after it as the code page reads them: a selection from
+        // inside that character takes it whole.
+        {"a lone lead typed before a letter, selected", 20, 949, "A", 50,
+         {Pressed(kHome), Typed("\xB0"), Pressed(kRight, kShift), Pressed(kDel)}, ""},
+        // A lone lead byte set: the byte typed after it would make a
+        // character of the page the field does not take.
+        {"a lone lead set, its trail typed", 20, 949, "\x8C", 50, {Pressed(kEnd), Typed("c")}, "\x8C"},
+        // A cut by the maximum length keeps whole characters.
+        {"set A ttom into two bytes", 20, 949, "A\x8C\x63", 2, {}, "A"},
+        {"set A men b into three bytes", 17, 936, "A\x82\x83" "b", 3, {Pressed(kEnd), Typed("c")}, "A\x82\x83"},
+    };
+    cKXWinTextField* f = MakeField();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cScopedCodePage page(c.codePage);
+        f->SetLanguage(c.language);
+        f->SetMaxLength(c.maxLength);
+        f->SetTextChars(c.set);
+        for (const FieldStep& step : c.steps) {
+            if (step.typed != nullptr)
+                Type(f, step.typed);
+            else
+                Key(f, step.key, step.modifiers);
+        }
+        EXPECT_EQ(f->Text(), c.bytes);
+        EXPECT_EQ(FieldSplit(f->Text(), c.language), PathCodeSplit(f->Text()));
+        f->SetMaxLength(kKXTextFieldNoLimit);
+    }
+}
+
+TEST_F(cTextField, TheMouseAndShiftArrowsPutEachEndBetweenCharacters)
+{
+    cKXWinTextField* f = MakeField(true, 20);
+    cScopedCodePage page(949);
+    f->SetTextChars("a\x8C\x63" "b");
+    const auto mouse = [&](uint32_t type, int32_t x, uint32_t bits) {
+        f->DoMessage({type, KXWinPointWord(x), KXWinPointWord(5), bits});
+    };
+    // Between the bytes of the character, nearer its end.
+    EXPECT_EQ(f->CharIndexFromX(2 + 13), 3u);
+    // Pressed after "a", dragged past the character: each end of the
+    // selection steps over the character before or after it.
+    mouse(kKXWinMsgLeftButtonDown, 8, kKXWinBtnLeft);
+    mouse(kKXWinMsgMouseMove, 20, kKXWinBtnLeft);
+    mouse(kKXWinMsgLeftButtonUp, 20, 0);
+    EXPECT_EQ(f->GetCaret(), 1u);
+    EXPECT_EQ(f->GetSelectionEnd(), 3u);
+    Key(f, kLeft, 0x1);
+    EXPECT_EQ(f->GetCaret(), 0u);
+    EXPECT_EQ(f->GetSelectionEnd(), 1u);
+    Key(f, kRight, 0x1);
+    EXPECT_EQ(f->GetCaret(), 1u);
+    EXPECT_EQ(f->GetSelectionEnd(), 3u);
+}
+
+TEST_F(cTextField, SelectionsAndTheCaretSetInsideACharacterTakeItWhole)
+{
+    cKXWinTextField* f = MakeField(true, 20);
+    cScopedCodePage page(949);
+    f->SetTextChars("\xB0\xA1\xB0\xA2");
+    f->SetSelection(1, 2);
+    EXPECT_EQ(f->GetAnchor(), 0u);
+    EXPECT_EQ(f->GetSelectionEnd(), 4u);
+    Type(f, "A");
+    EXPECT_EQ(f->Text(), "A");
+    f->SetTextChars("\xB0\xA1\x8C\x63");
+    f->SetCaretPos(3);
+    EXPECT_EQ(f->GetCaret(), 2u);
+    Type(f, "A");
+    EXPECT_EQ(f->Text(), "\xB0\xA1" "A\x8C\x63");
 }
 
 TEST_F(cTextField, ThaiRightAtAMarkMovesByTwo)
