@@ -5,9 +5,11 @@
 //
 // Characters are bytes of the process code page as it stands when the font
 // is made (the game's, set from its language). The FreeType rasteriser renders
-// monochrome and unhinted at a fixed 72 dpi, with sizes and metrics in whole
-// pixels from integer arithmetic, so one font file gives the same pictures on
-// every machine. Tests may install a synthetic source instead.
+// monochrome and unhinted at a fixed 72 dpi, keeping the small marks of
+// letters (mono_render.h), with sizes and metrics in whole pixels from
+// integer arithmetic and FreeType's properties set in code, so one font file
+// gives the same pictures on every machine. Tests may install a synthetic
+// source instead.
 
 #include <cstdint>
 #include <memory>
