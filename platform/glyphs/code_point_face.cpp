@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/glyphs/freetype_shared.h"
+#include "platform/glyphs/mono_render.h"
 
 namespace plat {
 
@@ -61,23 +62,21 @@ bool CodePointFace::Draw(uint32_t codePoint, CodePointGlyph& out, uint32_t squee
         FT_Outline_Transform(&slot->outline, &narrow);
         advance = static_cast<FT_Pos>((static_cast<int64_t>(advance) * squeeze + 0x8000) >> 16);
     }
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+    MonoGlyphPicture picture;
+    MonoRenderScratch scratch;
+    if (!RenderMonoKeepingMarks(FreeTypeLibrary(), slot, picture, scratch))
         return false;
-    const FT_Bitmap& bitmap = slot->bitmap;
     out.advance = static_cast<int32_t>(std::max<FT_Pos>(0, (advance + 32) >> 6));
-    out.left = slot->bitmap_left;
-    out.top = slot->bitmap_top;
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO || bitmap.width == 0 || bitmap.rows == 0)
+    out.left = picture.left;
+    out.top = picture.top;
+    if (picture.width == 0 || picture.rows == 0)
         return true;
-    out.ink = GlyphCell(static_cast<int32_t>(bitmap.width), static_cast<int32_t>(bitmap.rows));
-    for (uint32_t row = 0; row < bitmap.rows; ++row) {
-        // A negative pitch lists the rows bottom first.
-        const int64_t offset = bitmap.pitch >= 0 ? static_cast<int64_t>(row) * bitmap.pitch
-                                                 : static_cast<int64_t>(bitmap.rows - 1 - row) * -bitmap.pitch;
-        const uint8_t* bits = bitmap.buffer + offset;
-        for (uint32_t col = 0; col < bitmap.width; ++col)
+    out.ink = GlyphCell(picture.width, picture.rows);
+    for (int32_t row = 0; row < picture.rows; ++row) {
+        const uint8_t* bits = picture.bits.data() + static_cast<size_t>(row) * picture.stride;
+        for (int32_t col = 0; col < picture.width; ++col)
             if ((bits[col / 8] >> (7 - col % 8)) & 1)
-                out.ink.Ink(static_cast<int32_t>(col), static_cast<int32_t>(row));
+                out.ink.Ink(col, row);
     }
     return true;
 }

@@ -1,24 +1,53 @@
-// The FreeType glyph source: monochrome, unhinted, 72 dpi.
+// The FreeType glyph source: monochrome, unhinted, 72 dpi, keeping the
+// marks of letters (mono_render.h).
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_DRIVER_H
+#include FT_LCD_FILTER_H
+#include FT_MODULE_H
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "platform/glyphs/freetype_shared.h"
 #include "platform/glyphs/glyphs.h"
+#include "platform/glyphs/mono_render.h"
+#include "platform/locale/code_page.h"
 
 namespace plat {
+
+namespace {
+
+// Every property that the environment (FREETYPE_PROPERTIES) or the build's
+// defaults could set differently is set here; a property a build does not
+// know is left, as it cannot act there either.
+void PinFreeTypeProperties(FT_Library library)
+{
+    FT_UInt interpreter = TT_INTERPRETER_VERSION_35;
+    FT_Property_Set(library, "truetype", "interpreter-version", &interpreter);
+    FT_UInt engine = FT_HINTING_ADOBE;
+    FT_Bool noDarkening = 1;
+    for (const char* module : {"cff", "type1", "t1cid"}) {
+        FT_Property_Set(library, module, "hinting-engine", &engine);
+        FT_Property_Set(library, module, "no-stem-darkening", &noDarkening);
+    }
+    FT_Property_Set(library, "autofitter", "no-stem-darkening", &noDarkening);
+    FT_Library_SetLcdFilter(library, FT_LCD_FILTER_NONE);
+}
+
+}  // namespace
 
 FT_Library FreeTypeLibrary()
 {
     static FT_Library library = [] {
         FT_Library l = nullptr;
-        return FT_Init_FreeType(&l) == 0 ? l : nullptr;
+        if (FT_Init_FreeType(&l) != 0)
+            return static_cast<FT_Library>(nullptr);
+        PinFreeTypeProperties(l);
+        return l;
     }();
     return library;
 }
@@ -118,9 +147,11 @@ public:
         mStrikeTop = mMetrics.ascent - ScaleSigned(strikePos);
         mStrikeRows = std::max<int32_t>(1, ScaleSigned(strikeSize));
 
+        // The glyph codes are bytes of the code page the program runs in now.
+        const uint32_t codePage = GetProcessCodePage();
         int32_t widest = 1;
         for (uint32_t code = 0; code < 256; ++code) {
-            if (!Load(static_cast<uint8_t>(code)))
+            if (!Load(static_cast<uint8_t>(code), GlyphCodeToUnicode(static_cast<uint8_t>(code), codePage)))
                 return false;
             widest = std::max(widest, mGlyphs[code].advance);
         }
@@ -198,13 +229,15 @@ private:
         return static_cast<int32_t>(units < 0 ? -magnitude : magnitude);
     }
 
-    bool Load(uint8_t code)
+    bool Load(uint8_t code, uint32_t unicode)
     {
         Glyph& g = mGlyphs[code];
-        const uint32_t unicode = GlyphCodeToUnicode(code);
+        // A symbol face is indexed by the byte itself, whatever the page.
         FT_UInt index = 0;
-        if (unicode != 0)
-            index = FT_Get_Char_Index(mFace, mSymbol ? 0xF000 + unicode : unicode);
+        if (mSymbol)
+            index = FT_Get_Char_Index(mFace, 0xF000 + code);
+        else if (unicode != 0)
+            index = FT_Get_Char_Index(mFace, unicode);
         if (FT_Load_Glyph(mFace, index, kFreeTypeLoadFlags) != 0)
             return false;
         FT_GlyphSlot slot = mFace->glyph;
@@ -219,27 +252,15 @@ private:
                 FT_Outline_Transform(&slot->outline, &shear);
             }
         }
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+        if (!RenderMonoKeepingMarks(FreeTypeLibrary(), slot, mPicture, mScratch))
             return false;
         g.advance = static_cast<int32_t>(std::max<FT_Pos>(0, (advance + 32) >> 6));
-        const FT_Bitmap& bitmap = slot->bitmap;
-        g.left = slot->bitmap_left;
-        g.top = slot->bitmap_top;
-        g.width = static_cast<int32_t>(bitmap.width);
-        g.rows = static_cast<int32_t>(bitmap.rows);
-        g.stride = (bitmap.width + 7) / 8;
-        g.bits.assign(static_cast<size_t>(g.stride) * bitmap.rows, 0);
-        if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
-            g.width = g.rows = 0;
-            return true;
-        }
-        for (uint32_t row = 0; row < bitmap.rows; ++row) {
-            // A negative pitch lists the rows bottom first.
-            const int64_t offset = bitmap.pitch >= 0
-                                       ? static_cast<int64_t>(row) * bitmap.pitch
-                                       : static_cast<int64_t>(bitmap.rows - 1 - row) * -bitmap.pitch;
-            std::memcpy(g.bits.data() + static_cast<size_t>(row) * g.stride, bitmap.buffer + offset, g.stride);
-        }
+        g.left = mPicture.left;
+        g.top = mPicture.top;
+        g.width = mPicture.width;
+        g.rows = mPicture.rows;
+        g.stride = mPicture.stride;
+        g.bits = mPicture.bits;
         return true;
     }
 
@@ -256,6 +277,8 @@ private:
     int32_t mStrikeTop = 0;
     int32_t mStrikeRows = 1;
     std::array<Glyph, 256> mGlyphs;
+    MonoGlyphPicture mPicture;
+    MonoRenderScratch mScratch;
 };
 
 }  // namespace

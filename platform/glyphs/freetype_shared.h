@@ -1,7 +1,8 @@
 #pragma once
 // What the FreeType glyph sources share: one library for the process, made
-// on first use (null when FreeType cannot start), and the load flags,
-// fixed so that no setting of the machine changes a picture.
+// on first use (null when FreeType cannot start) with its properties set
+// in code, and the load flags, fixed so that no setting of the machine
+// changes a picture.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -3,10 +3,13 @@
 // the face is set to a cell height, measured, and one character at a time is
 // drawn into a 1-bit cell, inked where the face's unsmoothed picture is black.
 //
-// Characters are bytes of code page 1252. The FreeType rasteriser renders
-// monochrome and unhinted at a fixed 72 dpi, with sizes and metrics in whole
-// pixels from integer arithmetic, so one font file gives the same pictures on
-// every machine. Tests may install a synthetic source instead.
+// Characters are bytes of the process code page as it stands when the font
+// is made (the game's, set from its language). The FreeType rasteriser renders
+// monochrome and unhinted at a fixed 72 dpi, keeping the small marks of
+// letters (mono_render.h), with sizes and metrics in whole pixels from
+// integer arithmetic and FreeType's properties set in code, so one font file
+// gives the same pictures on every machine. Tests may install a synthetic
+// source instead.
 
 #include <cstdint>
 #include <memory>
@@ -107,8 +110,12 @@ struct GlyphFaceFile {
 inline constexpr const char kGlyphDefaultFace[] = "DejaVu Sans";
 bool FindFaceFile(const std::string& face, int32_t weight, bool italic, GlyphFaceFile& out);
 
-// The Unicode character of a code page 1252 byte; 0 for the five bytes the
-// code page leaves undefined.
+// The Unicode character a face font draws for a byte of the code page; 0
+// for a byte the page leaves undefined (the five of 1252 among them). The
+// double-byte pages, and pages without a converter, draw a byte on its own
+// as 1252 does.
+uint32_t GlyphCodeToUnicode(uint8_t code, uint32_t codePage);
+// Of the process code page.
 uint32_t GlyphCodeToUnicode(uint8_t code);
 
 }  // namespace plat

@@ -2,7 +2,7 @@
 // The picture of a plain message box that the host draws itself where the
 // window system has no box of its own to offer: a title bar with the
 // caption, the text broken into lines, the buttons of the style's set in a
-// row below it. Texts are bytes of code page 1252.
+// row below it. Texts are bytes of the process code page.
 
 #include <cstdint>
 #include <string>

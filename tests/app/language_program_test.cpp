@@ -20,6 +20,7 @@
 #include "foundation/files/path.h"
 #include "foundation/text/string_object.h"
 #include "graphics/text/bitmap_font.h"
+#include "graphics/text/scalable_font.h"
 #include "platform/fs/file_system.h"
 #include "platform/locale/code_page.h"
 #include "tests/app/converter_x_input.h"
@@ -88,7 +89,11 @@ TextInk InkOfText(const std::string& fontFile, const std::string& bytes)
 {
     cFontTestDisplay display;
     cKXBitmapFont::ResetDrawingState();
-    auto* font = new cKXBitmapFont(cWQString(plat::HostToWindowsPath(fontFile)), false);
+    // A sheet font (.fbf) as the font manager loads one, else a bitmap font.
+    const cWQString windowsPath(plat::HostToWindowsPath(fontFile));
+    cKXFont* font = fontFile.size() > 4 && fontFile.substr(fontFile.size() - 4) == ".fbf"
+                        ? static_cast<cKXFont*>(new cKXScalableFont(windowsPath, true))
+                        : static_cast<cKXFont*>(new cKXBitmapFont(windowsPath, false));
     font->AddRef();
     TextInk ink;
     if (font->Init()) {
@@ -460,5 +465,74 @@ TEST_P(LanguageXInput, TheFieldSavesTheCharactersItShows)
 
 INSTANTIATE_TEST_SUITE_P(Rows, LanguageXInput, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<LanguageRow>& info) { return std::string(info.param.name); });
+
+// The languages of single-byte code pages: a landmark name typed through
+// the X server shows in the name field in the letters of the language's
+// script, with every mark, as the field's sheet font of that language
+// draws its bytes; not as 1252's letters, and not without its marks.
+struct ScriptRow {
+    const char* name;  // of the row
+    uint32_t language;
+    const char* landmark;  // typed, UTF-8
+    const char* unmarked;  // the name's letters without their marks; null for none
+};
+
+// A letter beyond ASCII that xdotool types has its keysym alone on a spare
+// key, which the server reads as the lower case: the names start in it.
+const ScriptRow kScriptRows[] = {
+    {"German", 4, "Schöne Aussicht", "Schone Aussicht"},
+    {"Russian", 13, "москва", nullptr},
+    {"Polish", 16, "żółć łódź", "zolc lodz"},
+    {"Hebrew", 12, "ירושלים", nullptr},
+};
+
+// The name field's font, style font 15.
+constexpr char kFieldSheet[] = "main9.fbf";
+
+class ScriptXInput : public cConverterXInput, public testing::WithParamInterface<ScriptRow> {
+protected:
+    uint32_t LanguageOfSample() const override { return GetParam().language; }
+    std::string Sheet(const char* folder) const { return mLayout.gameFolder + "/Res/Text/" + folder + "/" + kFieldSheet; }
+};
+
+TEST_P(ScriptXInput, TheFieldShowsTheTypedNameInTheScript)
+{
+    const ScriptRow& row = GetParam();
+    const SampleLanguage* language = FindSampleLanguage(row.language);
+    ASSERT_NE(language, nullptr);
+    const uint32_t page = SampleLanguageCodePage(row.language);
+    std::string bytes;
+    ASSERT_TRUE(plat::Utf8ToCodePageIn(page, row.landmark, &bytes)) << row.landmark;
+    const TextInk own = InkOfText(Sheet(language->name), bytes);
+    ASSERT_GT(own.width, 0);
+    if (page != 1252) {
+        // The same bytes as 1252's letters look otherwise.
+        const TextInk latin = InkOfText(Sheet("English"), bytes);
+        EXPECT_TRUE(own.bits != latin.bits || own.width != latin.width)
+            << "the language's sheet draws the bytes as 1252's letters\n"
+            << Picture(own, cXwdPicture(), 0, 0, 0, 0);
+    }
+    if (row.unmarked != nullptr) {
+        std::string plain;
+        ASSERT_TRUE(plat::Utf8ToCodePageIn(page, row.unmarked, &plain));
+        const TextInk bare = InkOfText(Sheet(language->name), plain);
+        EXPECT_TRUE(own.bits != bare.bits || own.height != bare.height) << "the marks of the letters are lost";
+    }
+
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    // A blank after the name keeps the caret off its last letter.
+    TypeLandmarkName(std::string(row.landmark) + " ");
+    cXwdPicture last;
+    const bool shown = mX->WaitForShot(
+        [&](const cXwdPicture& p) { return FindInk(p, own, kFieldLeft, kFieldTop, kFieldRight, kFieldBottom); }, 15s,
+        &last);
+    EXPECT_TRUE(shown) << "the field does not show the name typed in its script\n"
+                       << Picture(own, last, kFieldLeft + 2, kFieldTop + 1, kFieldRight - 2, kFieldBottom);
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ScriptXInput, testing::ValuesIn(kScriptRows),
+                         [](const testing::TestParamInfo<ScriptRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/support/temp_folder.h"
 #include "tools/sample/fonts.h"
 #include "tools/sample/game_files.h"
+#include "tools/sample/languages.h"
 
 namespace {
 
@@ -183,6 +184,51 @@ TEST_F(SampleFonts, EachKindLooksItsOwn)
                 for (const auto& picture : pictures[i])
                     EXPECT_EQ(pictures[j].count(picture), 0u) << "code " << int(looks[i][0]) << " looks like code "
                                                               << int(looks[j][0]);
+    }
+}
+
+// Each language's sheets are drawn in its game's code page: a byte that is
+// a letter of its script there is that letter, not 1252's; the languages
+// of 1252 share the English sheets.
+TEST_F(SampleFonts, EachLanguagesSheetsDrawItsScript)
+{
+    struct Case {
+        uint32_t language;
+        const char* folder;
+        uint32_t codePage;
+        std::vector<uint8_t> letters;  // bytes whose glyph is another letter than in 1252
+    };
+    const Case cases[] = {
+        {13, "Russian", 1251, {0xC4, 0xCC, 0xEE, 0xF1}},  // Д М о с
+        {16, "Polish", 1250, {0xB9, 0xBF, 0xE6, 0xB3}},  // ą ż ć ł
+        {12, "Hebrew", 1255, {0xE0, 0xE1, 0xF9}},  // א ב ש
+        {3, "French", 1252, {}},
+        {4, "German", 1252, {}},
+    };
+    const std::string game = mFolder.Host("game");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(SampleLanguageCodePage(c.language), c.codePage);
+        std::string error;
+        ASSERT_TRUE(WriteSampleLanguage(game, mFolder.Host("buildings"), c.language, &error)) << error;
+        for (size_t i = 0; i < mSheets.size(); ++i) {
+            const auto& [path, english] = mSheets[i];
+            SCOPED_TRACE(path);
+            const std::string own = std::string("Res/Text/") + c.folder + path.substr(path.rfind('/'));
+            Sheet sheet;
+            std::string why;
+            ASSERT_TRUE(ReadSheet(game + "/" + own, sheet, why)) << own << ": " << why;
+            for (uint8_t code : c.letters) {
+                EXPECT_NE(sheet.Picture(code), english.Picture(code)) << "byte " << int(code) << " draws 1252's letter";
+                EXPECT_GE(sheet.InkRows(code).first, 0) << "byte " << int(code) << " has no ink";
+            }
+            // ASCII and the kind pictures are the same in every page.
+            for (uint8_t code : {uint8_t('A'), uint8_t('z'), uint8_t('_'), kFolder, kBuilding})
+                EXPECT_EQ(sheet.Picture(code), english.Picture(code)) << "byte " << int(code);
+            if (c.letters.empty()) {
+                EXPECT_EQ(sheet.index, english.index);
+            }
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "graphics/text/font_manager.h"
 #include "graphics/text/scalable_font.h"
 #include "platform/glyphs/glyphs.h"
+#include "platform/locale/code_page.h"
 #include "tools/sample/drawing.h"
 #include "tools/sample/files.h"
 #include "tools/sample/game_files.h"
@@ -113,7 +114,7 @@ bool WriteSheetFont(const fs::path& path, const FontPlan& plan, std::string* err
 
 }  // namespace
 
-bool WriteFonts(const fs::path& root, SampleGameFileCounts& n, std::string* error)
+bool WriteSheetFonts(const fs::path& folder, uint32_t codePage, int* written, std::string* error)
 {
     if (!CheckFace(kSampleSansFace, false, error) || !CheckFace(kSampleSansFace, true, error) ||
         !CheckFace(kSampleSerifFace, false, error))
@@ -123,21 +124,35 @@ bool WriteFonts(const fs::path& root, SampleGameFileCounts& n, std::string* erro
         *error = "no font manager to rasterise the fonts with";
         return false;
     }
-    // The faces are put back as they were: a running program keeps its own.
+    // The faces and the code page are put back as they were: a running
+    // program keeps its own.
     cWQString oldSans, oldSerif;
     const bool hadSans = fonts->GetFace(kSansFaceIndex, oldSans);
     const bool hadSerif = fonts->GetFace(kSerifFaceIndex, oldSerif);
     fonts->SetFace(kSansFaceIndex, cWQString(kSampleSansFace));
     fonts->SetFace(kSerifFaceIndex, cWQString(kSampleSerifFace));
+    const uint32_t oldCodePage = plat::GetProcessCodePage();
+    // The glyphs are the letters of the page, as the face fonts read it.
+    plat::SetProcessCodePage(codePage);
     bool ok = true;
     for (const FontPlan& plan : kFonts) {
-        ok = WriteSheetFont(root / kTextFolder / plan.file, plan, error);
+        ok = WriteSheetFont(folder / plan.file, plan, error);
         if (!ok)
             break;
-        ++n.fonts;
+        if (written != nullptr)
+            ++*written;
     }
+    plat::SetProcessCodePage(oldCodePage);
     fonts->SetFace(kSansFaceIndex, hadSans ? oldSans : cWQString(""));
     fonts->SetFace(kSerifFaceIndex, hadSerif ? oldSerif : cWQString(""));
+    return ok;
+}
+
+bool WriteFonts(const fs::path& root, SampleGameFileCounts& n, std::string* error)
+{
+    int written = 0;
+    const bool ok = WriteSheetFonts(root / kTextFolder, kSampleEnglishCodePage, &written, error);
+    n.fonts += written;
     return ok;
 }
 

@@ -4,6 +4,7 @@
 // the lists draw. They depend only on the font files of the faces named
 // below, which are checked.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ struct SampleGameFileCounts;
 inline constexpr const char kSampleSansFace[] = "Liberation Sans";
 inline constexpr const char kSampleSerifFace[] = "Liberation Serif";
 
+// The page of the English game's sheet fonts.
+inline constexpr uint32_t kSampleEnglishCodePage = 1252;
+
 // The sheet fonts, paths below the game folder.
 const std::vector<std::string>& SampleFontPaths();
 
@@ -21,5 +25,10 @@ namespace sample {
 
 // Needs the font manager; its faces are put back as they were.
 bool WriteFonts(const std::filesystem::path& root, SampleGameFileCounts& n, std::string* error);
+
+// The same sheet fonts drawn in another code page (a language's game's),
+// into the folder; the process code page is put back after. Needs the
+// font manager; counts the files written.
+bool WriteSheetFonts(const std::filesystem::path& folder, uint32_t codePage, int* written, std::string* error);
 
 }  // namespace sample

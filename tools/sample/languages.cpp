@@ -2,10 +2,14 @@
 
 #include <filesystem>
 
+#include "foundation/text/locale_mgr.h"
+#include "foundation/text/string_object.h"
+#include "platform/locale/c_locale.h"
 #include "tools/sample/bitmap_fonts.h"
 #include "tools/sample/files.h"
 #include "tools/sample/fonts.h"
 #include "tools/sample/string_tables.h"
+#include "tools/sample/tool_framework.h"
 
 namespace {
 
@@ -66,6 +70,16 @@ bool CopyFile(const fs::path& from, const fs::path& to, std::string* error)
 
 }  // namespace
 
+uint32_t SampleLanguageCodePage(uint32_t id)
+{
+    // As the program sets it: the language's runtime locale and its page.
+    cWQLocaleMgr languages;
+    cWQString name;
+    if (FindSampleLanguage(id) == nullptr || !languages.GetLanguageName(name, id))
+        return 0;
+    return plat::LookUpCLocaleCodePage(name.CStr());
+}
+
 const SampleLanguage* FindSampleLanguage(uint32_t id)
 {
     for (const SampleLanguage& language : kLanguages)
@@ -124,12 +138,19 @@ bool WriteSampleLanguage(const std::string& gameFolder, const std::string& build
     for (const std::string& path : SampleStringTablePaths())
         if (!CopyFile(root / path, root / InLanguageFolder(path, *language), error))
             return false;
-    if (language->codePage == 0) {
+    const uint32_t sheetPage = SampleLanguageCodePage(id);
+    if (language->codePage == 0 && sheetPage == kSampleEnglishCodePage) {
         for (const std::string& path : SampleFontPaths()) {
             if (!CopyFile(root / path, root / InLanguageFolder(path, *language), error))
                 return false;
             ++written;
         }
+    } else if (language->codePage == 0) {
+        // Drawn in the page of the language's game, so its names show in
+        // its script.
+        const sample::cToolFramework framework;
+        if (!sample::WriteSheetFonts(root / LanguageFolder(*language), sheetPage, &written, error))
+            return false;
     } else {
         for (const SampleBitmapFont& font : SampleBitmapFonts(id)) {
             const std::vector<uint8_t> bytes = MakeSampleBitmapFont(id, font.cell, error);

@@ -4,7 +4,7 @@
 // it) with the string tables and the fonts that the style set-up loads for
 // it. The string tables keep the base texts, as the sample has no
 // translation of its own. Single-byte languages take the English sheet
-// fonts; the languages of two-byte and Thai code pages get bitmap font
+// fonts, drawn again in their own code page where it is not 1252; the languages of two-byte and Thai code pages get bitmap font
 // files of the program's own format, cut from Debian's faces of their
 // scripts (bitmap_fonts.h), and a building whose host name is in the
 // script.
@@ -21,6 +21,10 @@ struct SampleLanguage {
     const char* package;   // the Debian package that installs it
     const char* building;  // host name (UTF-8, without ".bld") of its building in the script
 };
+
+// The code page of the language's game, as the program sets it from the
+// language; 0 for a language without a folder.
+uint32_t SampleLanguageCodePage(uint32_t id);
 
 // Languages 1 to 20, the ones with a folder name; null for any other.
 const SampleLanguage* FindSampleLanguage(uint32_t id);
