@@ -9,6 +9,7 @@
 #include "foundation/com/com_library.h"
 #include "foundation/com/unknown.h"
 #include "graphics/buffers/buffer_w95.h"
+#include "platform/fs/file_system.h"
 #include "windows/core/script_win.h"
 #include "windows/core/win.h"
 #include "windows/core/win_messages.h"
@@ -20,7 +21,10 @@ constexpr uint32_t kKeyEnter = 13;
 
 cConverterController::cConverterController() = default;
 
-cConverterController::~cConverterController() = default;
+cConverterController::~cConverterController()
+{
+    plat::UnbindPath(this);
+}
 
 void cConverterController::DropNoticePopup()
 {

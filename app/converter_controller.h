@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <list>
+#include <string>
 #include <vector>
 
 #include "app/handler_dialog.h"
@@ -213,11 +214,14 @@ private:
     static cWQString StartFolder();
     // The combo box's level items for the current folder, the last one selected.
     void FillLocationCombo(cKXWinComboBoxInterface* combo);
-    // wholeName: the name is a file's whole name, chosen as it is spelled.
+    // wholeName: the name is a file's whole name, chosen as it is spelled;
+    // hostName: the host entry a file's row was listed for.
     void AddListEntry(cKXWinListBoxInterface* list, uint8_t code, const cWQString& name, cKXFont* font,
-                      bool wholeName = false);
+                      bool wholeName = false, const std::string& hostName = {});
     // Whether the entry at index keeps a file's whole name.
     bool IsWholeNameAt(int32_t index) const;
+    // The host entry the row at index was listed for; empty for none.
+    std::string HostOfEntryAt(int32_t index) const;
     // One message box of the save flow through the window manager.
     static int32_t ShowMessage(const cWQString& text, const cWQString& caption, uint32_t buttons);
     void ShowFailureReport(uint32_t code);
@@ -245,6 +249,9 @@ private:
     std::list<cWQString> mEntries;  // list order
     std::list<cWQString>::iterator mEntryCursor = mEntries.end();
     std::vector<bool> mWholeNames;  // by entry: a file's whole name (app/listed_names.h)
+    // By entry: the host entry a file's row was listed for; the building
+    // path of the row opened is bound to it (plat::BindPath).
+    std::vector<std::string> mEntryHosts;
     // The building path of a row with a whole name; the save's ".bld"
     // ending is not added to it.
     cWQString mWholeNamePath;

@@ -17,6 +17,7 @@
 #include "foundation/files/directory.h"
 #include "foundation/files/path.h"
 #include "foundation/com/service_accessors.h"
+#include "platform/fs/file_system.h"
 #include "windows/core/text_fit.h"
 #include "windows/core/win.h"
 #include "windows/controls/win_combo_box.h"
@@ -210,7 +211,7 @@ void cConverterController::FillLocationCombo(cKXWinComboBoxInterface* combo)
 }
 
 void cConverterController::AddListEntry(cKXWinListBoxInterface* list, uint8_t code, const cWQString& name,
-                                        cKXFont* font, bool wholeName)
+                                        cKXFont* font, bool wholeName, const std::string& hostName)
 {
     cWQString fitted(name);
     if (font != nullptr)
@@ -218,11 +219,18 @@ void cConverterController::AddListEntry(cKXWinListBoxInterface* list, uint8_t co
     list->InsertString(cWQString(CodedText(code, fitted.Std())), static_cast<int32_t>(mEntries.size()));
     mEntries.emplace_back(CodedText(code, name.Std()));
     mWholeNames.push_back(wholeName);
+    mEntryHosts.push_back(hostName);
 }
 
 bool cConverterController::IsWholeNameAt(int32_t index) const
 {
     return index >= 0 && static_cast<size_t>(index) < mWholeNames.size() && mWholeNames[static_cast<size_t>(index)];
+}
+
+std::string cConverterController::HostOfEntryAt(int32_t index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < mEntryHosts.size() ? mEntryHosts[static_cast<size_t>(index)]
+                                                                          : std::string();
 }
 
 bool cConverterController::LoadFolderEntries(cKXWin* window)
@@ -254,6 +262,7 @@ bool cConverterController::LoadFolderEntries(cKXWin* window)
     list->Clear();
     mEntries.clear();
     mWholeNames.clear();
+    mEntryHosts.clear();
     mEntryCursor = mEntries.end();
     mFolderListing->SetPattern(cWQString("*.*"), true);
     cWQStringList folders;
@@ -267,11 +276,12 @@ bool cConverterController::LoadFolderEntries(cKXWin* window)
     const int32_t firstFile = static_cast<int32_t>(mEntries.size());
     mFolderListing->SetPattern(cWQString(kBuildingPattern), true);
     cWQStringList files;
+    std::vector<std::string> hosts;
     if (mFolderListing->GetCount() != 0)
-        mFolderListing->GetFiles(files);
-    cWQDirectory::Sort(files);
+        ListSortedFiles(*mFolderListing, &files, &hosts);
     const cListedNameClashes clashes(files);
-    for (const cWQString& file : files) {
+    for (size_t i = 0; i < files.size(); ++i) {
+        const cWQString& file = files[i];
         const cWQPath path(file);
         cWQString extension = path.GetExtension().Mid(1, static_cast<uint32_t>(-1));
         // Names the pattern lets through with an extension of no kind
@@ -280,7 +290,7 @@ bool cConverterController::LoadFolderEntries(cKXWin* window)
         if (code == 0)
             continue;
         const bool whole = clashes.KeepsWholeName(file);
-        AddListEntry(list.Get(), static_cast<uint8_t>(code), whole ? file : path.GetName(), font, whole);
+        AddListEntry(list.Get(), static_cast<uint8_t>(code), whole ? file : path.GetName(), font, whole, hosts[i]);
     }
     list->SetSelection(static_cast<int32_t>(mEntries.size()) > firstFile ? firstFile : 0, true);
 
@@ -339,6 +349,7 @@ bool cConverterController::OpenListEntry(cKXWin* window, bool writeName)
     const cWQString* selected = list ? EntryAt(list->GetSelection()) : nullptr;
     const cWQString entry = selected != nullptr ? *selected : mEntries.front();
     bool wholeName = IsWholeNameAt(selected != nullptr ? list->GetSelection() : 0);
+    std::string hostName = HostOfEntryAt(selected != nullptr ? list->GetSelection() : 0);
 
     if (window->FindChild(kFileNameFieldID) == nullptr) {
         mComboSelectGuard = 0;
@@ -352,14 +363,19 @@ bool cConverterController::OpenListEntry(cKXWin* window, bool writeName)
         field->GetText(name);
 
     uint8_t code = CodeOf(entry);
+    cWQString rowName;  // the name of the building row opened
     const auto takeSelected = [&] {
         const cWQString* now = list ? EntryAt(list->GetSelection()) : nullptr;
         code = now != nullptr ? CodeOf(*now) : 0;
         wholeName = now != nullptr && IsWholeNameAt(list->GetSelection());
+        hostName = now != nullptr ? HostOfEntryAt(list->GetSelection()) : std::string();
         name = IsBuildingCode(code) ? now->Mid(2, static_cast<uint32_t>(-1)) : cWQString();
+        rowName = name;
         // No building is chosen in a folder without one.
-        if (!IsBuildingCode(code))
+        if (!IsBuildingCode(code)) {
             mBuildingPath = cWQString();
+            plat::UnbindPath(this);
+        }
     };
     if (code == kEntryKindFolder) {
         cWQString folder = entry.Mid(1, static_cast<uint32_t>(-1));
@@ -385,6 +401,7 @@ bool cConverterController::OpenListEntry(cKXWin* window, bool writeName)
         takeSelected();
     } else if (IsBuildingCode(code)) {
         name = entry.Mid(2, static_cast<uint32_t>(-1));
+        rowName = name;
     }
 
     if (writeName) {
@@ -403,6 +420,12 @@ bool cConverterController::OpenListEntry(cKXWin* window, bool writeName)
         const cWQString path(wholeName ? mCurrentFolder.Std() + name.Std()
                                        : mCurrentFolder.Std() + name.Std() + "." + extension.Std());
         mWholeNamePath = wholeName && known ? path : cWQString();
+        // The row's path opens the entry it was listed for, whatever the
+        // folder holds by the time it is read.
+        if (known && !hostName.empty() && name == rowName)
+            plat::BindPath(this, path.View(), hostName);
+        else
+            plat::UnbindPath(this);
         SetChildEnabled(window, kConverterSaveButtonID, known && GetConverterCore().ReadBuildingInfo(path));
         if (known) {
             mBuildingPath = path;
@@ -428,6 +451,7 @@ bool cConverterController::OnListSelect(cKXWin* window)
         ClearBuildingDetails(window);
         // A folder in the list is no building: Save has nothing to save.
         mBuildingPath = cWQString();
+        plat::UnbindPath(this);
     }
     return false;
 }

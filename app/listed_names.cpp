@@ -1,5 +1,8 @@
 #include "app/listed_names.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include "platform/locale/code_page.h"
 
 cListedNameClashes::cListedNameClashes(const cWQStringList& files)
@@ -22,4 +25,24 @@ bool cListedNameClashes::KeepsWholeName(const cWQString& file) const
         return false;
     const auto it = mFolded.find(plat::TextToUpper(file.View()));
     return it != mFolded.end() && it->second > 1;
+}
+
+void ListSortedFiles(const cWQDirectory& listing, cWQStringList* names, std::vector<std::string>* hostNames)
+{
+    cWQStringList listed;
+    std::vector<std::string> hosts;
+    listing.GetFiles(listed, &hosts);
+    std::vector<size_t> order(listed.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    // The comparison of cWQDirectory::Sort, stable as it is.
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return listed[a].Std() < listed[b].Std(); });
+    names->clear();
+    hostNames->clear();
+    names->reserve(order.size());
+    hostNames->reserve(order.size());
+    for (const size_t i : order) {
+        names->push_back(std::move(listed[i]));
+        hostNames->push_back(std::move(hosts[i]));
+    }
 }

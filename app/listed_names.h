@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/files/directory.h"
 
@@ -22,3 +23,8 @@ public:
 private:
     std::unordered_map<std::string, uint32_t> mFolded;  // files by their folded names
 };
+
+// The file names of a listing (cWQDirectory::GetFiles) in the order of
+// cWQDirectory::Sort, each with the host entry it was listed for, in step:
+// a row keeps that entry and opens it alone (plat::BindPath).
+void ListSortedFiles(const cWQDirectory& listing, cWQStringList* names, std::vector<std::string>* hostNames);

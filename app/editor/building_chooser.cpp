@@ -20,6 +20,7 @@
 #include "foundation/files/path.h"
 #include "foundation/com/service_accessors.h"
 #include "foundation/com/unknown.h"
+#include "platform/fs/file_system.h"
 #include "platform/locale/code_page.h"
 #include "windows/core/win.h"
 #include "windows/controls/win_combo_box.h"
@@ -126,6 +127,7 @@ cBuildingFileChooser::cBuildingFileChooser() : entryCursor(entries.end())
 cBuildingFileChooser::~cBuildingFileChooser()
 {
     delete folderListing;
+    plat::UnbindPath(this);
 }
 
 void cBuildingFileChooser::AddCategoryID(uint32_t id)

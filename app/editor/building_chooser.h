@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <list>
+#include <string>
 #include <vector>
 
 #include "app/handler_dialog.h"
@@ -178,6 +179,9 @@ private:
     std::list<cWQString>::iterator entryCursor;
     int32_t mCursorIndex = -1;  // the row entryCursor stands on
     std::vector<bool> mWholeNames;  // by row: a file's whole name (app/listed_names.h)
+    // By row: the host entry a file's row was listed for; the path of the
+    // row opened is bound to it (plat::BindPath).
+    std::vector<std::string> mRowHosts;
     // The path of a row with a whole name; OK does not add the extension.
     cWQString mWholeNamePath;
     cConversionComponent* mComponent = nullptr;  // not counted

@@ -20,6 +20,7 @@
 #include "foundation/files/path.h"
 #include "foundation/com/service_accessors.h"
 #include "graphics/buffers/buffer.h"
+#include "platform/fs/file_system.h"
 #include "windows/core/cursor_mgr.h"
 #include "windows/core/text_fit.h"
 #include "windows/core/win.h"
@@ -252,14 +253,16 @@ bool cBuildingFileChooser::LoadFolderEntries(cKXWin* window)
     list->Clear();
     entries.clear();
     mWholeNames.clear();
+    mRowHosts.clear();
     entryCursor = entries.end();
     mCursorIndex = -1;
-    const auto addRow = [&](char code, const std::string& name, bool wholeName) {
+    const auto addRow = [&](char code, const std::string& name, bool wholeName, const std::string& host) {
         cWQString shown(name);
         FitTextToWidth(shown, kListTextWidth, font);
         list->InsertString(WithCode(code, shown.Std()), list->GetCount());
         entries.push_back(WithCode(code, name));
         mWholeNames.push_back(wholeName);
+        mRowHosts.push_back(host);
     };
 
     folderListing->SetPattern(cWQString("*.*"), true);
@@ -270,18 +273,20 @@ bool cBuildingFileChooser::LoadFolderEntries(cKXWin* window)
         list->InsertString(WithCode(kEntryParent, ""), list->GetCount());
         entries.push_back(WithCode(kEntryParent, ""));
         mWholeNames.push_back(false);
+        mRowHosts.emplace_back();
     }
     for (const cWQString& folder : folders)
-        addRow(kEntryFolder, folder.Std(), false);
+        addRow(kEntryFolder, folder.Std(), false, {});
 
     folderListing->SetPattern(cWQString(KindPattern(dialogKind)), true);
     int32_t firstFile = -1;
     if (folderListing->GetCount() != 0) {
         cWQStringList files;
-        folderListing->GetFiles(files);
-        cWQDirectory::Sort(files);
+        std::vector<std::string> hosts;
+        ListSortedFiles(*folderListing, &files, &hosts);
         const cListedNameClashes clashes(files);
-        for (const cWQString& file : files) {
+        for (size_t i = 0; i < files.size(); ++i) {
+            const cWQString& file = files[i];
             cWQPath filePath(file);
             cWQString extension = filePath.GetExtension().Length() > 1 ? filePath.GetExtension().Mid(1, 0xFFFFFFFF)
                                                                         : cWQString();
@@ -293,7 +298,7 @@ bool cBuildingFileChooser::LoadFolderEntries(cKXWin* window)
             if (firstFile < 0)
                 firstFile = list->GetCount();
             const bool whole = clashes.KeepsWholeName(file);
-            addRow(code, whole ? file.Std() : filePath.GetName().Std(), whole);
+            addRow(code, whole ? file.Std() : filePath.GetName().Std(), whole, hosts[i]);
         }
     }
     if (IsOpenChooserKind(dialogKind))
@@ -411,6 +416,12 @@ bool cBuildingFileChooser::OpenListEntry(cKXWin* window, bool setName)
         return row >= 0 && static_cast<size_t>(row) < mWholeNames.size() && mWholeNames[static_cast<size_t>(row)];
     };
     bool wholeName = selected != nullptr && wholeNameAt(list->GetSelection());
+    const auto hostAt = [this](int32_t row) {
+        return row >= 0 && static_cast<size_t>(row) < mRowHosts.size() ? mRowHosts[static_cast<size_t>(row)]
+                                                                        : std::string();
+    };
+    std::string host = selected != nullptr ? hostAt(list->GetSelection()) : std::string();
+    cWQString rowName;  // the name of the file row opened
     cWQString name;
     field->GetText(name);
     char code = FirstChar(entry);
@@ -437,12 +448,18 @@ bool cBuildingFileChooser::OpenListEntry(cKXWin* window, bool setName)
         if (const cWQString* now = EntryAt(list->GetSelection())) {
             code = FirstChar(*now);
             name = IsFileCode(code) ? fromThird(*now) : cWQString();
+            rowName = name;
             wholeName = wholeNameAt(list->GetSelection());
+            host = IsFileCode(code) ? hostAt(list->GetSelection()) : std::string();
         } else {
             name = cWQString();
+            host.clear();
         }
     } else if (IsFileCode(code)) {
         name = fromThird(entry);
+        rowName = name;
+    } else {
+        host.clear();
     }
 
     if (setName)
@@ -467,8 +484,16 @@ bool cBuildingFileChooser::OpenListEntry(cKXWin* window, bool setName)
             buildingPath.AppendCString(".");
             buildingPath.AppendCString(extension.CStr());
         }
+        // The row's path opens the entry it was listed for, whatever the
+        // folder holds by the time it is read.
+        if (!host.empty() && name == rowName)
+            plat::BindPath(this, buildingPath.View(), host);
+        else
+            plat::UnbindPath(this);
         if (dialogKind == kOpenBuildingChooserKind && previewEnabled == 1)
             ShowBuildingPreview(window);
+    } else {
+        plat::UnbindPath(this);
     }
     comboSelectGuard = 0;
     return true;

@@ -23,8 +23,8 @@ cWQString WithTrailingSeparator(const cWQString& folder)
     return copy;
 }
 
-// Calls visit(name, isFolder) for every entry matching folder + pattern, in
-// the order the system lists them; false when nothing matches.
+// Calls visit(name, isFolder, hostName) for every entry matching folder +
+// pattern, in the order the system lists them; false when nothing matches.
 template <class Visit>
 bool Search(const cWQString& folder, const cWQString& pattern, Visit visit)
 {
@@ -35,7 +35,7 @@ bool Search(const cWQString& folder, const cWQString& pattern, Visit visit)
     if (find == nullptr)
         return false;
     do {
-        visit(data.name, (data.attributes & plat::kAttributeDirectory) != 0);
+        visit(data.name, (data.attributes & plat::kAttributeDirectory) != 0, data.hostName);
     } while (plat::FindNextFile(find, &data));
     plat::FindClose(find);
     return true;
@@ -97,7 +97,7 @@ bool cWQDirectory::Scan()
     mEntries.clear();
     bool metSelf = false;
     bool metParent = false;
-    const bool found = Search(mFolder, mPattern, [&](const std::string& name, bool isFolder) {
+    const bool found = Search(mFolder, mPattern, [&](const std::string& name, bool isFolder, const std::string&) {
         if (!isFolder) {
             mEntries.emplace_back(this, cWQString(name), kWQDirEntryFile);
         } else if (name == ".") {
@@ -121,38 +121,48 @@ bool cWQDirectory::Scan()
     return true;
 }
 
-bool cWQDirectory::ListNames(cWQStringList& out, uint32_t mask) const
+bool cWQDirectory::ListNames(cWQStringList& out, uint32_t mask, std::vector<std::string>* hostNames) const
 {
     bool metSelf = false;
     bool metParent = false;
-    const bool found = Search(mFolder, mPattern, [&](const std::string& name, bool isFolder) {
+    const auto take = [&](const std::string& name, const std::string& host) {
+        out.emplace_back(name);
+        if (hostNames != nullptr)
+            hostNames->push_back(host);
+    };
+    const bool found = Search(mFolder, mPattern, [&](const std::string& name, bool isFolder, const std::string& host) {
         if (!isFolder) {
             if (mask & kWQListFiles)
-                out.emplace_back(name);
+                take(name, host);
         } else if (name == ".") {
             metSelf = true;
             if ((mask & kWQListFolders) && (mask & kWQListSelf))
-                out.emplace_back(name);
+                take(name, host);
         } else if (name == "..") {
             metParent = true;
             if ((mask & kWQListFolders) && (mask & kWQListParent))
-                out.emplace_back(name);
+                take(name, host);
         } else if (mask & kWQListFolders) {
-            out.emplace_back(name);
+            take(name, host);
         }
     });
     if (!found)
         return false;
+    const auto putFirst = [&](const char* dots) {
+        out.insert(out.begin(), cWQString(dots));
+        if (hostNames != nullptr)
+            hostNames->insert(hostNames->begin(), dots);
+    };
     if ((mask & kWQListParent) && !metParent && mPattern == "*.*")
-        out.insert(out.begin(), cWQString(".."));
+        putFirst("..");
     if ((mask & kWQListSelf) && !metSelf && mPattern == "*.*")
-        out.insert(out.begin(), cWQString("."));
+        putFirst(".");
     return true;
 }
 
-bool cWQDirectory::GetFiles(cWQStringList& out) const
+bool cWQDirectory::GetFiles(cWQStringList& out, std::vector<std::string>* hostNames) const
 {
-    return ListNames(out, kWQListFiles);
+    return ListNames(out, kWQListFiles, hostNames);
 }
 
 bool cWQDirectory::GetSubdirectories(cWQStringList& out, uint32_t dotBits) const

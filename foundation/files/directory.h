@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "foundation/text/string_object.h"
@@ -60,9 +61,10 @@ public:
     // Lists the folder into the entries; false when nothing matches.
     bool Scan();
     // Appends the names the mask selects from a fresh listing; false when
-    // nothing matches.
-    bool ListNames(cWQStringList& out, uint32_t mask) const;
-    bool GetFiles(cWQStringList& out) const;
+    // nothing matches. hostNames, when given, is kept in step with out: the
+    // host entry each name was listed for (plat::FindData::hostName).
+    bool ListNames(cWQStringList& out, uint32_t mask, std::vector<std::string>* hostNames = nullptr) const;
+    bool GetFiles(cWQStringList& out, std::vector<std::string>* hostNames = nullptr) const;
     // dotBits: kWQListSelf and kWQListParent.
     bool GetSubdirectories(cWQStringList& out, uint32_t dotBits) const;
     uint32_t GetCount() const;

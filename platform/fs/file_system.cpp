@@ -10,9 +10,11 @@
 #include <locale.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -301,24 +303,60 @@ Found Match(const std::vector<HostEntry>& entries, std::string_view name, const 
     return found;
 }
 
+// What a folder's listing rests on: a change of its entries moves its
+// modification and change times, and often its size.
+struct FolderStamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    int64_t modified = 0;  // nanoseconds since 1970
+    int64_t changed = 0;
+
+    bool operator==(const FolderStamp&) const = default;
+};
+
+int64_t StampNanoseconds(const timespec& t)
+{
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+bool ReadFolderStamp(const std::string& folder, FolderStamp* stamp)
+{
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0)
+        return false;
+    *stamp = {st.st_dev, st.st_ino, st.st_size, StampNanoseconds(st.st_mtim), StampNanoseconds(st.st_ctim)};
+    return true;
+}
+
+int64_t NowNanoseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return StampNanoseconds(now);
+}
+
+// Two seconds of the coarsest clock a folder may keep (FAT), and a second
+// for the tick between the process's clock and the file system's.
+constexpr int64_t kDefaultTrustDelay = 3000000000;
+std::atomic<int64_t> gTrustDelay{kDefaultTrustDelay};
+std::atomic<uint64_t> gFolderReads{0};
+
 // Folder listings by host folder, for names that are not found as spelled:
 // another case, or an alias, and for the names that host entries list
-// under. A hit is checked against the disk before use and a miss reads the
-// folder again, so a listing that went stale costs one read. A listing
-// holds for the code page it was read in.
+// under. A listing serves lookups, found or not, only while its folder's
+// stamp is the one it was read with and it was read long enough after the
+// folder's last change; any other lookup reads the folder again. A
+// listing holds for the code page it was read in.
 class ListingCache {
 public:
     Found FindStored(const std::string& folder, std::string_view name)
     {
         const std::string folded = FoldName(name);
         std::lock_guard<std::mutex> lock(mMutex);
-        if (const Listing* cached = Cached(folder)) {
-            Found hit = Match(cached->entries, name, folded);
-            struct stat st;
-            if (!hit.host.empty() && ::lstat(JoinHost(folder, hit.host).c_str(), &st) == 0)
-                return hit;
-        }
-        const Listing* listing = Read(folder);
+        const Listing* listing = Current(folder);
+        if (listing == nullptr)
+            listing = Read(folder);
         return listing != nullptr ? Match(listing->entries, name, folded) : Found{};
     }
 
@@ -330,10 +368,10 @@ public:
         if (HostNameAsProgramName(host, &name))
             return name;
         std::lock_guard<std::mutex> lock(mMutex);
-        const Listing* listing = Cached(folder);
+        const Listing* listing = Current(folder);
+        if (listing == nullptr)
+            listing = Read(folder);
         const HostEntry* entry = listing != nullptr ? Find(*listing, host) : nullptr;
-        if (entry == nullptr && (listing = Read(folder)) != nullptr)
-            entry = Find(*listing, host);
         return entry != nullptr ? entry->name : HostNameAlias(host, 0);
     }
 
@@ -365,26 +403,42 @@ private:
     static constexpr size_t kCapacity = 256;
 
     struct Listing {
-        uint32_t page;
+        uint32_t page = 0;
+        FolderStamp stamp;
+        bool trusted = false;  // read long enough after the folder's last change
         std::vector<HostEntry> entries;
     };
 
-    // Caller holds the mutex.
-    const Listing* Cached(const std::string& folder) const
+    // The kept listing of the folder while it still tells what the folder
+    // holds; null otherwise. Caller holds the mutex.
+    const Listing* Current(const std::string& folder) const
     {
         auto it = mListings.find(folder);
-        return it != mListings.end() && it->second.page == GetProcessCodePage() ? &it->second : nullptr;
+        if (it == mListings.end() || it->second.page != GetProcessCodePage() || !it->second.trusted)
+            return nullptr;
+        FolderStamp now;
+        return ReadFolderStamp(folder, &now) && now == it->second.stamp ? &it->second : nullptr;
     }
 
     // The folder read again; null (and nothing kept) when it cannot be.
     // Caller holds the mutex.
     const Listing* Read(const std::string& folder)
     {
-        Listing listing{GetProcessCodePage(), {}};
+        const int64_t readAt = NowNanoseconds();
+        Listing listing;
+        listing.page = GetProcessCodePage();
+        const bool stamped = ReadFolderStamp(folder, &listing.stamp);
         if (!ReadProgramListing(folder, &listing.entries)) {
             mListings.erase(folder);
             return nullptr;
         }
+        gFolderReads.fetch_add(1, std::memory_order_relaxed);
+        // A folder that changed while it was read, or so lately that a
+        // change now could keep its stamp, is read again at the next lookup.
+        FolderStamp after;
+        listing.trusted = stamped && ReadFolderStamp(folder, &after) && after == listing.stamp &&
+                          readAt - std::max(listing.stamp.modified, listing.stamp.changed) >=
+                              gTrustDelay.load(std::memory_order_relaxed);
         if (mListings.size() >= kCapacity)
             mListings.clear();
         Listing& kept = mListings[folder];
@@ -414,6 +468,63 @@ void ForgetParentOf(const std::string& host)
     Cache().Forget(HostParent(host));
 }
 
+// Paths bound to the host entries their rows were listed for, by owner.
+class PathBindings {
+public:
+    void Bind(const void* owner, std::vector<std::string> components, std::string host)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        UnbindLocked(owner);
+        mBindings.push_back({owner, std::move(components), std::move(host)});
+        mCount.store(mBindings.size(), std::memory_order_release);
+    }
+
+    void Unbind(const void* owner)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        UnbindLocked(owner);
+        mCount.store(mBindings.size(), std::memory_order_release);
+    }
+
+    // The host path bound to exactly these components.
+    bool Find(const std::vector<std::string>& components, std::string* host)
+    {
+        if (mCount.load(std::memory_order_acquire) == 0)
+            return false;
+        std::lock_guard<std::mutex> lock(mMutex);
+        for (const Binding& b : mBindings) {
+            if (b.components == components) {
+                *host = b.host;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Binding {
+        const void* owner;
+        std::vector<std::string> components;
+        std::string host;
+    };
+
+    // Caller holds the mutex.
+    void UnbindLocked(const void* owner)
+    {
+        std::erase_if(mBindings, [owner](const Binding& b) { return b.owner == owner; });
+    }
+
+    std::mutex mMutex;
+    std::vector<Binding> mBindings;
+    std::atomic<size_t> mCount{0};
+};
+
+PathBindings& Bindings()
+{
+    static PathBindings* bindings = new PathBindings;  // lives to process exit
+    return *bindings;
+}
+
 // The host path of a component list: each component as the host spells
 // it, or the entry it answers in its folder's listing; from the first
 // missing one on, the host spelling of the rest. False (kErrorInvalidName)
@@ -423,6 +534,18 @@ void ForgetParentOf(const std::string& host)
 bool Resolve(const std::vector<std::string>& components, std::string* hostPath, eNameReach* lastReach = nullptr)
 {
     std::string host = "/";
+    if (!components.empty() && Bindings().Find(components, &host)) {
+        // The entry the path was bound to, or nothing once it is gone.
+        struct stat st;
+        if (lastReach != nullptr) {
+            std::string name;
+            *lastReach = ::lstat(host.c_str(), &st) != 0                ? eNameReach::kMissing
+                         : HostNameAsProgramName(HostName(host), &name) ? eNameReach::kOwn
+                                                                        : eNameReach::kAlias;
+        }
+        *hostPath = std::move(host);
+        return true;
+    }
     bool missing = false;
     eNameReach reach = eNameReach::kOwn;
     for (const std::string& c : components) {
@@ -767,6 +890,40 @@ std::string DisplayPath(std::string_view path)
 void InvalidatePathCache()
 {
     Cache().Clear();
+}
+
+void SetListingTrustDelay(int64_t nanoseconds)
+{
+    gTrustDelay.store(nanoseconds < 0 ? kDefaultTrustDelay : nanoseconds, std::memory_order_relaxed);
+}
+
+uint64_t GetFolderReadCount()
+{
+    return gFolderReads.load(std::memory_order_relaxed);
+}
+
+bool BindPath(const void* owner, std::string_view path, std::string_view hostName)
+{
+    Bindings().Unbind(owner);
+    if (hostName.empty() || hostName == "." || hostName == ".." || hostName.find('/') != std::string_view::npos ||
+        hostName.find('\0') != std::string_view::npos)
+        return Fail(kErrorInvalidName);
+    std::vector<std::string> components;
+    if (!Normalize(path, &components, false))
+        return false;
+    if (components.empty())
+        return Fail(kErrorInvalidName);
+    std::vector<std::string> folder(components.begin(), components.end() - 1);
+    std::string host;
+    if (!Resolve(folder, &host))
+        return false;
+    Bindings().Bind(owner, std::move(components), JoinHost(host, hostName));
+    return true;
+}
+
+void UnbindPath(const void* owner)
+{
+    Bindings().Unbind(owner);
 }
 
 // ---- Open files ----
@@ -1304,6 +1461,7 @@ FindHandle FindFirstFile(const char* pattern, FindData* data)
             target = linkStat;  // a dangling link lists as itself
         FindData entry;
         entry.name = name.name;
+        entry.hostName = name.host;
         entry.attributes = AttributesOf(name.host, target, isLink);
         entry.size = S_ISDIR(target.st_mode) ? 0 : static_cast<uint64_t>(target.st_size);
         entry.writeTime = target.st_mtim.tv_sec;

@@ -162,6 +162,7 @@ struct FindData {
     uint64_t size = 0;
     int64_t writeTime = 0;  // seconds since 1970
     std::string name;       // the entry's name in the code page, or its alias
+    std::string hostName;   // the entry's own name on the host (for BindPath)
 };
 
 struct FindObject;
@@ -246,6 +247,27 @@ std::string HostToWindowsPath(std::string_view hostPath);
 std::string DisplayPath(std::string_view path);
 // Forgets every cached folder listing (changes made behind our back).
 void InvalidatePathCache();
+
+// A listing is kept while its folder's stamp (device, inode, size, change
+// and modification times) stays as it was read; one read within this long
+// after the folder's last change is not kept, since a change in the same
+// tick of the file system's clock leaves the stamp alone. For tests:
+// the delay (nanoseconds; below 0 restores the default) and the number of
+// folder listings read so far.
+void SetListingTrustDelay(int64_t nanoseconds);
+uint64_t GetFolderReadCount();
+
+// ---- Bound paths ---------------------------------------------------------------
+
+// Binds path text to the host entry a listing gave for its last name
+// (FindData::hostName), in the folder the rest of the path reaches now.
+// While bound, that text reaches that entry alone, whatever the folder
+// holds meanwhile: once the entry is gone it finds nothing. Each owner
+// holds at most one binding; a new one replaces it. False (and no binding
+// for the owner) when the folder cannot be reached or hostName is no
+// entry name.
+bool BindPath(const void* owner, std::string_view path, std::string_view hostName);
+void UnbindPath(const void* owner);
 
 // ---- Shortcuts ---------------------------------------------------------------
 

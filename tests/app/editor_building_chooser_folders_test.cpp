@@ -7,6 +7,11 @@
 
 #include "app/editor/building_chooser.h"
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/files/path.h"
 #include "platform/fs/file_system.h"
 #include "tests/app/editor_building_chooser_fixture.h"
 #include "tests/support/scoped_code_page.h"
@@ -257,6 +262,48 @@ TEST_F(BuildingChooserFoldersTest, EachRowNamesItsOwnFileWhereNamesDifferOnlyInC
         ASSERT_TRUE(plat::MapPath(mChooser->GetBuildingPath().View(), &host)) << mChooser->GetBuildingPath().Std();
         EXPECT_EQ(host, mFolder.Host(c.host));
         TakeCommands();
+    }
+}
+
+// A row keeps the host entry it was listed for while another program
+// changes the folder: a plain file written under the name ก.bld's row
+// shows ("_~540DF3AC.bld") leaves the row with ก.bld; the first of two hash
+// twins removed leaves its row with nothing, not with the second twin.
+TEST_F(BuildingChooserFoldersTest, ARowKeepsItsFileWhenTheFolderChanges)
+{
+    const std::string twinA = "\xE0\xB8\x85\xE0\xB8\x9E\xE0\xB8\x8C\xE0\xB8\x97.bld";
+    const std::string twinB = "\xE0\xB8\x89\xE0\xB8\x96\xE0\xB8\x9A\xE0\xB8\x81.bld";
+    const struct {
+        const char* what;
+        std::vector<std::string> files;
+        std::string row, chosen;          // the row's text and the host file it was listed for
+        std::string written, removed;     // what another program does then
+    } cases[] = {
+        {"a file of the row's name written", {"\xE0\xB8\x81.bld"}, "_~540DF3AC", "\xE0\xB8\x81.bld",
+         "_~540DF3AC.bld", ""},
+        {"the row's twin removed", {twinA, twinB}, "____~380480C3", twinA, "", twinA},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& file : c.files)
+            mFolder.Write("Tree/" + file, file);
+        cKXWin* w = OpenDialog(kOpenBuildingChooserKind);
+        const int32_t row = RowOf(kEntryBuilding, c.row);
+        ASSERT_GE(row, 0);
+        ASSERT_TRUE(SelectRow(w, row));
+        ASSERT_EQ(mChooser->GetBuildingPath().Std(), Tree(c.row + ".bld"));
+        if (!c.written.empty())
+            mFolder.Write("Tree/" + c.written, "plain");
+        if (!c.removed.empty())
+            std::filesystem::remove(mFolder.Host("Tree/" + c.removed));
+        std::string host;
+        ASSERT_TRUE(plat::MapPath(mChooser->GetBuildingPath().View(), &host));
+        EXPECT_EQ(host, mFolder.Host("Tree/" + c.chosen));
+        EXPECT_EQ(WQFileExists(mChooser->GetBuildingPath()), c.removed.empty());
+        CloseDialog();
+        for (const std::string& file : {c.written, c.files[0], c.files.back()})
+            if (!file.empty())
+                std::filesystem::remove(mFolder.Host("Tree/" + file));
     }
 }
 

@@ -371,6 +371,42 @@ TEST_F(TravonelXInput, EachRowConvertsTheFileItWasListedFor)
     std::filesystem::remove_all(Plugin(""));
 }
 
+// A row converts the file it was listed for, whatever another program
+// writes meanwhile: the textured ก.bld lists first, as "_~540DF3AC", and
+// is saved; then a plain "_~540DF3AC.bld" is written beside it and the
+// same row saved again. Both landmarks are the textured building's.
+TEST_F(TravonelXInput, ARowKeepsItsFileWhenAnotherProgramWritesItsListedName)
+{
+    std::filesystem::copy_file(mLayout.buildingsFolder + "/textured_class2.bld",
+                               mLayout.buildingsFolder + "/\xE0\xB8\x81.bld");
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    const cXwdPicture shot = mX->Shot();
+    ASSERT_GE(ListSelection(shot), 0);
+    const std::vector<uint8_t> preview = Preview(shot);
+    const auto save = [&](const std::string& name) {
+        const auto success = SaveSelected(name, 2);
+        ASSERT_EQ(success.size(), 2u) << "no success question\n" << Log();
+        ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another building
+        ASSERT_TRUE(BoxGone());
+    };
+    save("Row0");
+    std::filesystem::copy_file(mLayout.buildingsFolder + "/plain_class1.bld",
+                               mLayout.buildingsFolder + "/_~540DF3AC.bld");
+    save("Row1");
+    EXPECT_EQ(Preview(mX->Shot()), preview);
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+    const auto size = [&](const std::string& name) {
+        std::error_code ec;
+        const auto n = std::filesystem::file_size(Plugin(name + "/" + name + ".DAT"), ec);
+        return ec ? 0 : n;
+    };
+    ASSERT_GT(size("Row0"), 0u);
+    // The plain building's landmark is smaller: the sizes tell them apart.
+    EXPECT_EQ(size("Row1"), size("Row0"));
+    std::filesystem::remove(mLayout.buildingsFolder + "/\xE0\xB8\x81.bld");
+}
+
 // The landmark's folder and files are found as the game's file system
 // would find them, and nothing that is there is taken for this run's: a
 // folder that is another entry's under its alias, the same name in other

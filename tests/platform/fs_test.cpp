@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -620,5 +621,83 @@ TEST_F(FileSystemTest, DoubleByteNamesKeepTheirTrailBytes)
     EXPECT_FALSE(IsDBCSLeadByte(0x95));
     EXPECT_TRUE(MatchesWildcard(std::string("\x82\x61", 2), std::string("\x82\x41", 2)));
 }
+
+// A kept listing serves lookups only while it tells what the folder holds:
+// a name that two entries answer is refused even where the kept listing
+// had one of them, and a name that is not there costs no second read of
+// an unchanged folder. "Trusted" cases let listings be kept at once and
+// wait past the file system's clock tick, as a folder left alone does.
+struct ListingCase {
+    const char* what;
+    bool trusted;
+};
+
+void PrintTo(const ListingCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+const ListingCase kListingCases[] = {
+    {"a listing read just after a change", false},
+    {"a listing of a folder left alone", true},
+};
+
+class ListingCacheTest : public testing::TestWithParam<ListingCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mTemp.Ok());
+        SetProcessCodePage(1252);
+        if (GetParam().trusted)
+            SetListingTrustDelay(20'000'000);
+    }
+    void TearDown() override { SetListingTrustDelay(-1); }
+    // Past the trust delay and the clock's tick, when listings are trusted.
+    void LeaveAlone() const
+    {
+        if (GetParam().trusted)
+            ::usleep(60'000);
+    }
+    cTestTempFolder mTemp;
+};
+
+TEST_P(ListingCacheTest, ANameThatASecondEntryAnswersIsRefused)
+{
+    mTemp.MakeFolder("d");
+    mTemp.Write("d/Caf\xC3\xA9.txt", "first");
+    LeaveAlone();
+    EXPECT_EQ(Mapped("d\\caf\xE9.txt"), mTemp.Host("d/Caf\xC3\xA9.txt"));
+    mTemp.Write("d/CAF\xC3\x89.txt", "second");
+    EXPECT_EQ(Mapped("d\\caf\xE9.txt"), "<fail " + std::to_string(kErrorAccessDenied) + ">");
+    EXPECT_EQ(ReachOfName("d\\caf\xE9.txt"), eNameReach::kAmbiguous);
+    EXPECT_EQ(GetFileAttributes("d\\caf\xE9.txt"), kInvalidFileAttributes);
+    // Each spelled as it is still reaches its own.
+    EXPECT_EQ(Mapped("d\\CAF\xC9.txt"), mTemp.Host("d/CAF\xC3\x89.txt"));
+    // One of them gone: the name answers the other alone.
+    std::filesystem::remove(mTemp.Host("d/Caf\xC3\xA9.txt"));
+    EXPECT_EQ(Mapped("d\\caf\xE9.txt"), mTemp.Host("d/CAF\xC3\x89.txt"));
+}
+
+TEST_P(ListingCacheTest, AMissedNameReadsAnUnchangedFolderOnce)
+{
+    mTemp.MakeFolder("d");
+    for (int i = 0; i < 8; ++i)
+        mTemp.Write("d/\xD0\x9C" + std::to_string(i) + ".bld", "x");
+    LeaveAlone();
+    const uint64_t before = GetFolderReadCount();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(GetFileAttributes("d\\Missing.bld"), kInvalidFileAttributes);
+    const uint64_t reads = GetFolderReadCount() - before;
+    if (GetParam().trusted)
+        EXPECT_EQ(reads, 1u);
+    else
+        EXPECT_EQ(reads, 4u);  // each could have missed a change of the same tick
+    // A change is seen at the next lookup.
+    mTemp.Write("d/MISSING.bld", "y");
+    EXPECT_EQ(Mapped("d\\Missing.bld"), mTemp.Host("d/MISSING.bld"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Listings, ListingCacheTest, testing::ValuesIn(kListingCases),
+                         [](const auto& info) { return info.param.trusted ? "Trusted" : "Recent"; });
 
 }  // namespace

@@ -604,4 +604,113 @@ INSTANTIATE_TEST_SUITE_P(Listings, HostListingTest, testing::ValuesIn(ListingCas
     return name;
 });
 
+// A row keeps the host entry its listing gave; another program then writes
+// or removes entries in the folder. The row's path, bound to that entry,
+// still reaches it, or nothing once it is gone, never another entry.
+struct BoundCase {
+    const char* what;
+    std::vector<std::string> hosts;  // the folder when it is listed
+    std::string row;                 // the host entry of the row chosen
+    std::string written = {};        // then written by another program
+    std::string removed = {};        // or removed by it
+    bool reaches = true;             // the row still reads its entry
+};
+
+const std::string kThaiKo = "\xE0\xB8\x81.bld";  // lists as "_~540DF3AC.bld"
+const std::string kTwinA = "\xE0\xB8\x85\xE0\xB8\x9E\xE0\xB8\x8C\xE0\xB8\x97.bld";
+const std::string kTwinB = "\xE0\xB8\x89\xE0\xB8\x96\xE0\xB8\x9A\xE0\xB8\x81.bld";
+
+const BoundCase kBoundCases[] = {
+    {"a file of the alias's very name written", {kThaiKo}, kThaiKo, "_~540DF3AC.bld"},
+    {"a file of the alias's name in another case written", {kThaiKo}, kThaiKo, "_~540df3ac.BLD"},
+    {"the first of two hash twins removed", {kTwinA, kTwinB}, kTwinA, {}, kTwinA, false},
+    {"the second of two hash twins removed", {kTwinA, kTwinB}, kTwinB, {}, kTwinB, false},
+    {"a real name beside an alias of it removed", {kThaiKo, "_~540df3ac.bld"}, "_~540df3ac.bld", {},
+     "_~540df3ac.bld", false},
+    {"the other hash twin removed", {kTwinA, kTwinB}, kTwinB, {}, kTwinA},
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class BoundRowTest : public testing::TestWithParam<BoundCase> {
+protected:
+    void SetUp() override { ASSERT_TRUE(mTemp.Ok()); }
+    void TearDown() override { UnbindPath(this); }
+    cTestTempFolder mTemp;
+};
+
+TEST_P(BoundRowTest, ARowReachesTheEntryItWasListedForOrNothing)
+{
+    const BoundCase& c = GetParam();
+    mTemp.MakeFolder("d");
+    for (const std::string& host : c.hosts)
+        mTemp.Write("d/" + host, host);
+    std::string listed;
+    FindData data;
+    FindHandle find = FindFirstFile("d\\*.bld", &data);
+    ASSERT_NE(find, nullptr);
+    do
+        if (data.hostName == c.row)
+            listed = data.name;
+    while (FindNextFile(find, &data));
+    FindClose(find);
+    ASSERT_FALSE(listed.empty());
+    const std::string path = mTemp.Windows("d\\" + listed);
+    ASSERT_TRUE(BindPath(this, path, c.row));
+    EXPECT_EQ(ReadAll(path), c.row);
+
+    if (!c.written.empty())
+        mTemp.Write("d/" + c.written, "plain");
+    if (!c.removed.empty())
+        std::filesystem::remove(mTemp.Host("d/" + c.removed));
+    if (c.reaches) {
+        EXPECT_EQ(ReadAll(path), c.row);
+        EXPECT_NE(GetFileAttributes(path.c_str()), kInvalidFileAttributes);
+    } else {
+        EXPECT_EQ(ReadAll(path), "<fail " + std::to_string(kErrorFileNotFound) + ">");
+        EXPECT_EQ(GetFileAttributes(path.c_str()), kInvalidFileAttributes);
+        EXPECT_EQ(ReachOfName(path), eNameReach::kMissing);
+    }
+    // Unbound, the text is a name of the folder as it is now.
+    UnbindPath(this);
+    if (!c.written.empty()) {
+        EXPECT_EQ(ReadAll(path), "plain");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BoundRowTest, testing::ValuesIn(kBoundCases), [](const auto& info) {
+    std::string name;
+    for (const char* c = info.param.what; *c != 0; ++c)
+        name.push_back((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ? *c : '_');
+    return name;
+});
+
+TEST(HostNames, ABindingGoesWithItsOwnerAndIsReplaced)
+{
+    cTestTempFolder temp;
+    ASSERT_TRUE(temp.Ok());
+    temp.Write("a.bld", "a");
+    temp.Write("b.bld", "b");
+    int owner = 0;
+    int other = 0;
+    ASSERT_TRUE(BindPath(&owner, "x.bld", "a.bld"));
+    ASSERT_TRUE(BindPath(&other, "y.bld", "b.bld"));
+    EXPECT_EQ(ReadAll("x.bld"), "a");
+    EXPECT_EQ(ReadAll(temp.Windows("y.bld")), "b");
+    // The owner's second binding replaces its first.
+    ASSERT_TRUE(BindPath(&owner, "z.bld", "b.bld"));
+    EXPECT_EQ(ReadAll("x.bld"), "<fail " + std::to_string(kErrorFileNotFound) + ">");
+    EXPECT_EQ(ReadAll("z.bld"), "b");
+    UnbindPath(&owner);
+    EXPECT_EQ(ReadAll("z.bld"), "<fail " + std::to_string(kErrorFileNotFound) + ">");
+    EXPECT_EQ(ReadAll("y.bld"), "b");
+    // No entry name: nothing is bound.
+    EXPECT_FALSE(BindPath(&other, "y.bld", "../a.bld"));
+    EXPECT_FALSE(BindPath(&other, "y.bld", ""));
+    EXPECT_EQ(ReadAll("y.bld"), "<fail " + std::to_string(kErrorFileNotFound) + ">");
+}
+
 }  // namespace
