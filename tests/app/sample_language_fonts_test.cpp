@@ -203,6 +203,29 @@ TEST_P(SampleLanguageFont, NamesAndAsciiHaveInk)
 // those its glyph index reaches (in Thai those the width table gives room),
 // but the user-defined ones (Unicode's private use area), spaces and the
 // delete code.
+// A kind picture too wide for its glyph is drawn smaller, not squeezed: the
+// folder stays wider than it is tall, as in the other fonts.
+TEST_P(SampleLanguageFont, TheFolderPictureKeepsItsShape)
+{
+    constexpr uint8_t kFolderCode = 6;
+    const uint8_t* glyph = mFont->GlyphPointer(kFolderCode, false);
+    ASSERT_NE(glyph, nullptr);
+    const int32_t width = Thai() ? KXThaiWidth(kFolderCode) : int32_t(Trailer(3));
+    const int32_t height = int32_t(Trailer(4));
+    int32_t left = width, right = -1, top = height, bottom = -1;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if (mFont->GlyphPixel(glyph, false, x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, left) << "no folder drawn";
+    EXPECT_GE(right - left, bottom - top) << "the folder is squeezed into " << right - left + 1 << " by "
+                                          << bottom - top + 1 << " pixels";
+}
+
 TEST_P(SampleLanguageFont, CoversItsCodePage)
 {
     const uint32_t page = mLanguage->codePage;

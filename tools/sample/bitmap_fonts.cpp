@@ -170,13 +170,13 @@ void LayCaret(GlyphStore& singles, int32_t width)
 }
 
 // The list items' kind codes: each picture standing on the baseline, as
-// tall as the capitals where its glyph has the room, else down to three
-// quarters of that and then narrowed by leaving columns out (its first and
-// last kept); shaded parts stay clear.
+// tall as the capitals where its glyph has the room, else smaller, down to
+// three pixels, and only then narrowed by leaving columns out (its first
+// and last kept); shaded parts stay clear.
 void LayKindPictures(GlyphStore& singles, int32_t capital, int32_t baseline,
                      const std::function<int32_t(uint8_t code)>& columns)
 {
-    const int32_t lowest = std::max(3, (capital * 3 + 3) / 4);
+    const int32_t lowest = 3;
     for (const sample::KindDots& k : sample::KindPictureDots(capital)) {
         const int32_t room = columns(k.code) - 1;
         if (room < 1)
