@@ -26,34 +26,25 @@ namespace {
 
 using namespace travonel_test;
 
-// The cursor the X server shows now, as its XFixes picture.
-struct ServerCursor {
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t hotX = 0;
-    int32_t hotY = 0;
-    std::vector<uint32_t> argb;
-};
-
-bool SameCursor(const ServerCursor& shown, const sample::SampleCursorPicture& drawn)
+bool SameCursor(const plat::CursorPicture& shown, const plat::CursorPicture& drawn)
 {
     return shown.width == drawn.width && shown.height == drawn.height && shown.hotX == drawn.hotX &&
-           shown.hotY == drawn.hotY && shown.argb == drawn.argb;
+           shown.hotY == drawn.hotY && shown.pixels == drawn.pixels;
 }
 
-std::string Describe(const ServerCursor& c)
+std::string Describe(const plat::CursorPicture& c)
 {
     int opaque = 0;
-    for (uint32_t p : c.argb)
+    for (uint32_t p : c.pixels)
         opaque += (p >> 24) != 0;
     return std::to_string(c.width) + " x " + std::to_string(c.height) + ", hot spot " + std::to_string(c.hotX) +
            "," + std::to_string(c.hotY) + ", " + std::to_string(opaque) + " pixels shown";
 }
 
 // A connection of the test's own to the server, reading its cursor.
-class cServerCursorReader {
+class cCursorReader {
 public:
-    explicit cServerCursorReader(const std::string& display)
+    explicit cCursorReader(const std::string& display)
     {
 #ifdef TRAVONEL_HAVE_XFIXES
         mDisplay = XOpenDisplay(display.c_str());
@@ -67,19 +58,19 @@ public:
         (void)display;
 #endif
     }
-    ~cServerCursorReader()
+    ~cCursorReader()
     {
 #ifdef TRAVONEL_HAVE_XFIXES
         if (mDisplay != nullptr)
             XCloseDisplay(mDisplay);
 #endif
     }
-    cServerCursorReader(const cServerCursorReader&) = delete;
-    cServerCursorReader& operator=(const cServerCursorReader&) = delete;
+    cCursorReader(const cCursorReader&) = delete;
+    cCursorReader& operator=(const cCursorReader&) = delete;
 
     bool Ok() const { return mDisplay != nullptr; }
 
-    bool Read(ServerCursor* out)
+    bool Read(plat::CursorPicture* out)
     {
 #ifdef TRAVONEL_HAVE_XFIXES
         XFixesCursorImage* image = XFixesGetCursorImage(mDisplay);
@@ -89,7 +80,7 @@ public:
         out->height = image->height;
         out->hotX = image->xhot;
         out->hotY = image->yhot;
-        out->argb.assign(image->pixels, image->pixels + size_t(image->width) * image->height);
+        out->pixels.assign(image->pixels, image->pixels + size_t(image->width) * image->height);
         XFree(image);
         return true;
 #else
@@ -100,7 +91,7 @@ public:
 
     // Reads until the cursor is the drawn one, for at most the time; the
     // last one read and whether it was.
-    bool WaitFor(const sample::SampleCursorPicture& drawn, std::chrono::milliseconds within, ServerCursor* last)
+    bool WaitFor(const plat::CursorPicture& drawn, std::chrono::milliseconds within, plat::CursorPicture* last)
     {
         const auto end = Clock::now() + within;
         for (;;) {
@@ -131,9 +122,9 @@ protected:
         cConverterXInput::SetUp();
 #endif
     }
-    sample::SampleCursorPicture Drawn(const char* stem)
+    plat::CursorPicture Drawn(const char* stem)
     {
-        sample::SampleCursorPicture picture;
+        plat::CursorPicture picture;
         EXPECT_TRUE(sample::DrawSampleCursor(stem, &picture)) << stem;
         return picture;
     }
@@ -142,9 +133,9 @@ protected:
 TEST_F(ConverterPointer, FileCursorsShowTheirOwnPicturesOverTheWindow)
 {
     ASSERT_TRUE(StartWithoutNotice()) << Log();
-    cServerCursorReader cursor(mX->Display());
+    cCursorReader cursor(mX->Display());
     ASSERT_TRUE(cursor.Ok()) << "no XFixes on the server";
-    ServerCursor shown;
+    plat::CursorPicture shown;
     struct Case {
         const char* where;
         int x, y;
@@ -171,16 +162,16 @@ TEST_F(ConverterPointer, TheWaitCursorShowsWhileAConversionRuns)
     ASSERT_TRUE(WriteDenseSampleBuilding(std::filesystem::path(mLayout.buildingsFolder).parent_path().string(), &error))
         << error;
     ASSERT_TRUE(StartWithoutNotice()) << Log();
-    cServerCursorReader cursor(mX->Display());
+    cCursorReader cursor(mX->Display());
     ASSERT_TRUE(cursor.Ok()) << "no XFixes on the server";
-    const sample::SampleCursorPicture wait = Drawn("wait cursor");
-    const sample::SampleCursorPicture arrow = Drawn("arrow");
+    const plat::CursorPicture wait = Drawn("wait cursor");
+    const plat::CursorPicture arrow = Drawn("arrow");
 
     TypeLandmarkName("Dense");
     ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
     const auto confirm = WaitForBox(2);
     ASSERT_EQ(confirm.size(), 2u) << "no confirmation";
-    ServerCursor shown;
+    plat::CursorPicture shown;
     ASSERT_TRUE(cursor.WaitFor(arrow, 10s, &shown)) << "before the conversion: " << Describe(shown);
     // OK, the pointer staying over the window. The cursor is read on a
     // thread of its own from before the click: the conversion may be over
@@ -188,7 +179,7 @@ TEST_F(ConverterPointer, TheWaitCursorShowsWhileAConversionRuns)
     bool sawWait = false, backToArrow = false;
     Clock::time_point waitSeen, arrowSeen;
     std::thread watcher([&] {
-        ServerCursor now;
+        plat::CursorPicture now;
         for (const auto end = Clock::now() + 60s; !backToArrow && Clock::now() < end;) {
             if (cursor.Read(&now)) {
                 shown = now;

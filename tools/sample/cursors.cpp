@@ -189,20 +189,20 @@ std::vector<uint8_t> CursorPicture(const Picture& p, int32_t hotX, int32_t hotY)
 
 }  // namespace
 
-bool DrawSampleCursor(const std::string& stem, SampleCursorPicture* out)
+bool DrawSampleCursor(const std::string& stem, plat::CursorPicture* out)
 {
     for (const CursorPlan& plan : kCursors) {
         if (stem != plan.file)
             continue;
         Picture picture(kCursorSide, kCursorSide, kMagenta);
         plan.draw(picture);
-        out->width = picture.width;
-        out->height = picture.height;
+        out->width = uint32_t(picture.width);
+        out->height = uint32_t(picture.height);
         out->hotX = plan.hotX;
         out->hotY = plan.hotY;
-        out->argb.clear();
+        out->pixels.clear();
         for (uint32_t c : picture.rgb)
-            out->argb.push_back(c == kMagenta ? 0 : 0xFF000000u | c);
+            out->pixels.push_back(c == kMagenta ? 0 : 0xFF000000u | c);
         return true;
     }
     return false;

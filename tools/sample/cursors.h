@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/cursor_file.h"
+
 struct SampleGameFileCounts;
 
 // The cursor files, paths below the game folder.
@@ -16,16 +18,8 @@ namespace sample {
 
 bool WriteCursors(const std::filesystem::path& root, SampleGameFileCounts& n, std::string* error);
 
-// A cursor as drawn: rows from the top, 0xAARRGGBB, transparent pixels 0.
-struct SampleCursorPicture {
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t hotX = 0;
-    int32_t hotY = 0;
-    std::vector<uint32_t> argb;
-};
-// The cursor of the stem ("wait cursor") as its files hold it; false for
-// a stem the sample has no cursor of.
-bool DrawSampleCursor(const std::string& stem, SampleCursorPicture* out);
+// The cursor of the stem ("wait cursor") as its files hold it (opaque
+// pixels only); false for a stem the sample has no cursor of.
+bool DrawSampleCursor(const std::string& stem, plat::CursorPicture* out);
 
 }  // namespace sample
