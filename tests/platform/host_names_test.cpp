@@ -290,16 +290,20 @@ void PrintTo(const FolderCase& c, std::ostream* os)
     *os << c.what;
 }
 
-class HostFolderTest : public testing::TestWithParam<FolderCase> {
+// A case's folder in a temporary one, listed in the case's code page.
+template <typename Case>
+class cPagedFolderTest : public testing::TestWithParam<Case> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(mTemp.Ok());
-        SetProcessCodePage(GetParam().codePage);
+        SetProcessCodePage(this->GetParam().codePage);
     }
     void TearDown() override { SetProcessCodePage(1252); }
     cTestTempFolder mTemp;
 };
+
+class HostFolderTest : public cPagedFolderTest<FolderCase> {};
 
 TEST_P(HostFolderTest, EveryListedNameReachesItsOwnEntry)
 {
@@ -558,16 +562,7 @@ std::vector<ListingCase> ListingCases()
     return cases;
 }
 
-class HostListingTest : public testing::TestWithParam<ListingCase> {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(mTemp.Ok());
-        SetProcessCodePage(GetParam().codePage);
-    }
-    void TearDown() override { SetProcessCodePage(1252); }
-    cTestTempFolder mTemp;
-};
+class HostListingTest : public cPagedFolderTest<ListingCase> {};
 
 TEST_P(HostListingTest, EachEntryListsUnderTheNameItAlwaysHad)
 {
