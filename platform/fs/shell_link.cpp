@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/fs/file_system.h"
+#include "platform/little_endian.h"
 
 namespace plat {
 namespace {
@@ -25,17 +26,6 @@ constexpr uint32_t kHasLinkInfo = 0x2;
 constexpr uint32_t kForceNoLinkInfo = 0x100;
 constexpr uint32_t kVolumeIdAndLocalBasePath = 0x1;
 constexpr size_t kMaxLinkFile = 1 << 20;
-
-uint32_t Le32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-uint16_t Le16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
 
 // The zero-ended text at offset within [base, base + size); false when it
 // does not end inside.
@@ -57,9 +47,9 @@ bool ParseShellLink(const uint8_t* data, size_t size, std::string* target)
 {
     if (data == nullptr || size < kHeaderSize)
         return false;
-    if (Le32(data) != kHeaderSize || std::memcmp(data + 4, kLinkClassId, 16) != 0)
+    if (LoadLittle32(data) != kHeaderSize || std::memcmp(data + 4, kLinkClassId, 16) != 0)
         return false;
-    const uint32_t flags = Le32(data + 20);
+    const uint32_t flags = LoadLittle32(data + 20);
     if ((flags & kHasLinkInfo) == 0 || (flags & kForceNoLinkInfo) != 0)
         return false;
 
@@ -67,7 +57,7 @@ bool ParseShellLink(const uint8_t* data, size_t size, std::string* target)
     if (flags & kHasTargetIdList) {
         if (size - pos < 2)
             return false;
-        const size_t listSize = Le16(data + pos);
+        const size_t listSize = LoadLittle16(data + pos);
         pos += 2;
         if (size - pos < listSize)
             return false;
@@ -78,15 +68,15 @@ bool ParseShellLink(const uint8_t* data, size_t size, std::string* target)
     if (size - pos < 28)
         return false;
     const uint8_t* info = data + pos;
-    const size_t infoSize = Le32(info);
-    const uint32_t infoHeaderSize = Le32(info + 4);
-    const uint32_t infoFlags = Le32(info + 8);
+    const size_t infoSize = LoadLittle32(info);
+    const uint32_t infoHeaderSize = LoadLittle32(info + 4);
+    const uint32_t infoFlags = LoadLittle32(info + 8);
     if (infoSize < 28 || infoSize > size - pos || infoHeaderSize < 28 || infoHeaderSize > infoSize)
         return false;
     if ((infoFlags & kVolumeIdAndLocalBasePath) == 0)
         return false;
-    const uint32_t basePathOffset = Le32(info + 16);
-    const uint32_t suffixOffset = Le32(info + 24);
+    const uint32_t basePathOffset = LoadLittle32(info + 16);
+    const uint32_t suffixOffset = LoadLittle32(info + 24);
     if (basePathOffset < infoHeaderSize || suffixOffset < infoHeaderSize)
         return false;
 

@@ -3,19 +3,10 @@
 #include <utility>
 
 #include "platform/fs/file_system.h"
+#include "platform/little_endian.h"
 
 namespace plat::host {
 namespace {
-
-uint32_t CursorLE16(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
-}
-
-uint32_t CursorLE32(const uint8_t* p)
-{
-    return CursorLE16(p) | CursorLE16(p + 2) << 16;
-}
 
 // The header, a full palette, 32-bit rows and the mask of the largest entry.
 constexpr uint64_t kCursorEntryLimit =
@@ -41,13 +32,13 @@ bool DecodeCursorBitmap(const uint8_t* data, size_t size, CursorPicture* out)
 {
     if (size < 40)
         return false;
-    const uint32_t headerSize = CursorLE32(data);
-    const auto width = static_cast<int32_t>(CursorLE32(data + 4));
+    const uint32_t headerSize = LoadLittle32(data);
+    const auto width = static_cast<int32_t>(LoadLittle32(data + 4));
     // The height counts the colour rows and the mask's.
-    const auto doubleHeight = static_cast<int32_t>(CursorLE32(data + 8));
-    const uint32_t bits = CursorLE16(data + 14);
-    const uint32_t compression = CursorLE32(data + 16);
-    const uint32_t coloursUsed = CursorLE32(data + 32);
+    const auto doubleHeight = static_cast<int32_t>(LoadLittle32(data + 8));
+    const uint32_t bits = LoadLittle16(data + 14);
+    const uint32_t compression = LoadLittle32(data + 16);
+    const uint32_t coloursUsed = LoadLittle32(data + 32);
     if (headerSize < 40 || headerSize > size || compression != 0)
         return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
@@ -138,9 +129,9 @@ bool ReadCursorFilePicture(const std::string& path, CursorPicture* out)
         return false;
     uint64_t size = 0;
     uint8_t head[6];
-    bool ok = GetFileSize(file, &size) && ReadCursorBytes(file, 0, head, sizeof head) && CursorLE16(head) == 0 &&
-              CursorLE16(head + 2) == 2;
-    const uint32_t count = ok ? CursorLE16(head + 4) : 0;
+    bool ok = GetFileSize(file, &size) && ReadCursorBytes(file, 0, head, sizeof head) && LoadLittle16(head) == 0 &&
+              LoadLittle16(head + 2) == 2;
+    const uint32_t count = ok ? LoadLittle16(head + 4) : 0;
     ok = ok && count > 0 && size >= 6 + 16 * uint64_t(count);
     std::vector<uint8_t> directory(ok ? size_t(count) * 16 : 0);
     ok = ok && ReadCursorBytes(file, 6, directory.data(), static_cast<uint32_t>(directory.size()));
@@ -157,8 +148,8 @@ bool ReadCursorFilePicture(const std::string& path, CursorPicture* out)
     }
     std::vector<uint8_t> bitmap;
     if (best != nullptr) {
-        const uint32_t bytes = CursorLE32(best + 8);
-        const uint32_t offset = CursorLE32(best + 12);
+        const uint32_t bytes = LoadLittle32(best + 8);
+        const uint32_t offset = LoadLittle32(best + 12);
         ok = bytes > 0 && bytes <= kCursorEntryLimit && uint64_t(offset) + bytes <= size;
         if (ok) {
             bitmap.resize(bytes);
@@ -169,8 +160,8 @@ bool ReadCursorFilePicture(const std::string& path, CursorPicture* out)
     CursorPicture picture;
     if (best == nullptr || !ok || !DecodeCursorBitmap(bitmap.data(), bitmap.size(), &picture))
         return false;
-    const int32_t hotX = static_cast<int32_t>(CursorLE16(best + 4));
-    const int32_t hotY = static_cast<int32_t>(CursorLE16(best + 6));
+    const int32_t hotX = static_cast<int32_t>(LoadLittle16(best + 4));
+    const int32_t hotY = static_cast<int32_t>(LoadLittle16(best + 6));
     // A hot spot outside the picture takes its corner.
     picture.hotX = hotX < static_cast<int32_t>(picture.width) ? hotX : 0;
     picture.hotY = hotY < static_cast<int32_t>(picture.height) ? hotY : 0;

@@ -1,0 +1,18 @@
+#pragma once
+// Little-endian numbers in the bytes of the files the platform reads.
+
+#include <cstdint>
+
+namespace plat {
+
+inline uint32_t LoadLittle16(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
+}
+
+inline uint32_t LoadLittle32(const uint8_t* p)
+{
+    return LoadLittle16(p) | LoadLittle16(p + 2) << 16;
+}
+
+}  // namespace plat
