@@ -192,12 +192,12 @@ bool RenderMonoKeepingMarks(FT_Library library, FT_GlyphSlot slot, MonoGlyphPict
                 static_cast<uint8_t>(0x80 >> (c % 8));
     };
     for (int32_t r = 0; r < monoRows; ++r)
-            for (int32_t c = 0; c < monoWidth; ++c) {
-                const int32_t x = slot->bitmap_left + c;
-                const int32_t y = slot->bitmap_top - 1 - r;
-                if (inkedInMono(x, y))
-                    ink(x, y);
-            }
+        for (int32_t c = 0; c < monoWidth; ++c) {
+            const int32_t x = slot->bitmap_left + c;
+            const int32_t y = slot->bitmap_top - 1 - r;
+            if (inkedInMono(x, y))
+                ink(x, y);
+        }
     for (const MonoMark& mark : scratch.marks)
         if (mark.lost)
             ink(mark.x, mark.y);
