@@ -62,21 +62,6 @@ uint32_t Latin1252ToUnicode(uint8_t code)
     return code;
 }
 
-// The one code point of a UTF-8 text; 0 for an empty text or more than one.
-uint32_t SoleCodePoint(const std::string& utf8)
-{
-    const size_t n = utf8.empty() ? 0 : Utf8SequenceAt(utf8, 0);
-    if (n == 0 || n != utf8.size())
-        return 0;
-    const uint8_t lead = static_cast<uint8_t>(utf8[0]);
-    if (n == 1)
-        return lead;
-    uint32_t c = lead & (0x7F >> n);
-    for (size_t i = 1; i < n; ++i)
-        c = c << 6 | (static_cast<uint8_t>(utf8[i]) & 0x3F);
-    return c;
-}
-
 }  // namespace
 
 uint32_t GlyphCodeToUnicode(uint8_t code, uint32_t codePage)
@@ -88,7 +73,7 @@ uint32_t GlyphCodeToUnicode(uint8_t code, uint32_t codePage)
     const char byte = static_cast<char>(code);
     std::string utf8;
     if (CodePageToUtf8In(codePage, std::string_view(&byte, 1), &utf8))
-        return SoleCodePoint(utf8);
+        return Utf8SoleCodePoint(utf8);
     // A byte the page leaves undefined has no character; a page without a
     // converter draws as 1252.
     std::string probe;

@@ -240,6 +240,19 @@ size_t Utf8SequenceAt(std::string_view text, size_t i)
     return n;
 }
 
+char32_t Utf8SoleCodePoint(std::string_view utf8)
+{
+    if (utf8.empty() || Utf8SequenceAt(utf8, 0) != utf8.size())
+        return 0;
+    const uint8_t lead = static_cast<uint8_t>(utf8[0]);
+    if (utf8.size() == 1)
+        return lead;
+    char32_t c = lead & (0x7F >> utf8.size());
+    for (size_t i = 1; i < utf8.size(); ++i)
+        c = (c << 6) | (static_cast<uint8_t>(utf8[i]) & 0x3F);
+    return c;
+}
+
 bool IsDoubleByteCodePage(uint32_t codePage)
 {
     return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;

@@ -70,5 +70,7 @@ bool Utf8ToCodePageIn(uint32_t codePage, std::string_view utf8, std::string* tex
 // The bytes of the well-formed UTF-8 sequence at text[i] (1 to 4); 0 for
 // a byte that does not start one within the text.
 size_t Utf8SequenceAt(std::string_view text, size_t i);
+// The one code point that utf8 holds; 0 when it holds none or more.
+char32_t Utf8SoleCodePoint(std::string_view utf8);
 
 }  // namespace plat

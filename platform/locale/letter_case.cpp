@@ -102,20 +102,6 @@ char32_t SimpleLower(char32_t c)
 
 // ---- UTF-8 of one code point --------------------------------------------------
 
-// The one code point that utf8 holds; 0 when it holds none or more.
-char32_t SoleCodePoint(std::string_view utf8)
-{
-    if (utf8.empty() || Utf8SequenceAt(utf8, 0) != utf8.size())
-        return 0;
-    const uint8_t lead = static_cast<uint8_t>(utf8[0]);
-    if (utf8.size() == 1)
-        return lead;
-    char32_t c = lead & (0x7F >> utf8.size());
-    for (size_t i = 1; i < utf8.size(); ++i)
-        c = (c << 6) | (static_cast<uint8_t>(utf8[i]) & 0x3F);
-    return c;
-}
-
 std::string EncodeUtf8(char32_t c)
 {
     std::string out;
@@ -163,7 +149,7 @@ std::string OtherCaseInPage(uint32_t page, std::string_view text, char32_t (*cha
     std::string utf8;
     if (!CodePageToUtf8In(page, text, &utf8))
         return {};
-    const char32_t c = SoleCodePoint(utf8);
+    const char32_t c = Utf8SoleCodePoint(utf8);
     const char32_t other = c != 0 ? change(c) : c;
     if (other == c || other < 0x80)
         return {};
@@ -182,7 +168,7 @@ std::string FoldedCodeInPage(uint32_t page, std::string_view code)
     std::string utf8;
     if (!CodePageToUtf8In(page, code, &utf8))
         return {};
-    const char32_t c = SoleCodePoint(utf8);
+    const char32_t c = Utf8SoleCodePoint(utf8);
     if (c == 0)
         return {};
     const char32_t upper = SimpleUpper(c);
