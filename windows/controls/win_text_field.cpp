@@ -400,11 +400,14 @@ uint32_t cKXWinTextField::CharStartAt(uint32_t index) const
 
 uint32_t cKXWinTextField::CharEndAt(uint32_t index) const
 {
-    const uint32_t length = static_cast<uint32_t>(mText.size());
-    if (!SplitsByCharacters() || index >= length)
-        return index;
     const uint32_t start = CharStartAt(index);
-    return start == index ? index : start + KXTextFieldCharLength(mText.data(), length, start, mLanguage);
+    return start == index ? index : NextCharStart(index);
+}
+
+uint32_t cKXWinTextField::NextCharStart(uint32_t index) const
+{
+    const uint32_t start = CharStartAt(index);
+    return start + KXTextFieldCharLength(mText.data(), static_cast<uint32_t>(mText.size()), start, mLanguage);
 }
 
 bool cKXWinTextField::TakesTyped(uint8_t c, uint32_t position, bool* lead) const
@@ -573,16 +576,12 @@ bool cKXWinTextField::OnKeyDown(uint32_t key, uint32_t modifiers)
             break;
         }
         if (SplitsByCharacters()) {
-            const auto after = [&](uint32_t at) {
-                const uint32_t start = CharStartAt(at);
-                return start + KXTextFieldCharLength(mText.data(), length, start, mLanguage);
-            };
             if (!shift) {
-                SetCaretPos(after(mCaret));
+                SetCaretPos(NextCharStart(mCaret));
             } else {
-                mCaret = after(mCaret);
+                mCaret = NextCharStart(mCaret);
                 if (mEnd < length)
-                    mEnd = after(mEnd);
+                    mEnd = NextCharStart(mEnd);
             }
             break;
         }
@@ -610,8 +609,7 @@ bool cKXWinTextField::OnKeyDown(uint32_t key, uint32_t modifiers)
                 // The whole character before the caret.
                 if (mCaret > 0) {
                     const uint32_t start = CharStartAt(mCaret - 1);
-                    const uint32_t end = start + KXTextFieldCharLength(mText.data(), length, start, mLanguage);
-                    if (Delete(start + 1, std::max(mCaret, end) - start))
+                    if (Delete(start + 1, std::max(mCaret, NextCharStart(start)) - start))
                         mCaret = start;
                 }
             } else if (mCaret > 0) {
@@ -640,7 +638,7 @@ bool cKXWinTextField::OnKeyDown(uint32_t key, uint32_t modifiers)
                 // The whole character at the caret.
                 if (mCaret < length) {
                     const uint32_t start = CharStartAt(mCaret);
-                    if (Delete(start + 1, KXTextFieldCharLength(mText.data(), length, start, mLanguage)))
+                    if (Delete(start + 1, NextCharStart(start) - start))
                         mCaret = start;
                 }
             } else if (length > 0) {

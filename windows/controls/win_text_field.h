@@ -168,6 +168,8 @@ private:
     uint32_t CharStartAt(uint32_t index) const;
     // Index, or the end of the character it lies inside.
     uint32_t CharEndAt(uint32_t index) const;
+    // The end of the character holding the byte at index.
+    uint32_t NextCharStart(uint32_t index) const;
     // Whether a byte typed at position would take a character whole.
     bool TakesTyped(uint8_t c, uint32_t position, bool* lead) const;
     // Width of bytes from .. to - 1.
