@@ -27,6 +27,10 @@ struct cWQCountryInfo {
 // The row of a country id from 1 to 56; null for any other id.
 const cWQCountryInfo* WQGetCountryInfo(uint32_t country);
 
+// The Windows code page of a language: the first page that lists it, 1252
+// when none does (what cWQLocale::GetCodePage answers).
+uint32_t WQCodePageOfLanguage(uint32_t language);
+
 // Reference counted without the framework's module lock; the creator adds
 // the first reference. Every answer is worked out from the language and the
 // country on each call.
