@@ -1,6 +1,7 @@
 #pragma once
-// cWQLocale: one language and one country, and what depends on them; and
-// the country table of the language settings service.
+// cWQLocale: one language and one country, and what depends on them; the
+// country table of the language settings service; and the code page of
+// each language, which the window system's lead bytes use too.
 //
 // Characters are bytes of the program's 8-bit text, taken as 0 to 255; their
 // case follows the process-wide C locale (platform/locale/c_locale.h) that
