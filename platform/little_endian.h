@@ -1,5 +1,7 @@
 #pragma once
-// Little-endian numbers in the bytes of the files the platform reads.
+// Little-endian numbers in the bytes of a file, read byte by byte (never by
+// copying structs), the same on every machine. The platform's own readers
+// and foundation's byte order (foundation/files/byte_order.h) both use these.
 
 #include <cstdint>
 

@@ -1,14 +1,14 @@
 #pragma once
 // Little-endian fields of a byte block, read and written byte by byte (never
-// by copying structs), the same on every machine.
+// by copying structs), the same on every machine. The loads are the
+// platform's (platform/little_endian.h), so both libraries read alike.
 
 #include <cstdint>
 
-inline uint16_t KXLoadLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t KXLoadLE32(const uint8_t* p)
-{
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
+#include "platform/little_endian.h"
+
+inline uint16_t KXLoadLE16(const uint8_t* p) { return static_cast<uint16_t>(plat::LoadLittle16(p)); }
+inline uint32_t KXLoadLE32(const uint8_t* p) { return plat::LoadLittle32(p); }
 inline uint64_t KXLoadLE64(const uint8_t* p) { return uint64_t{KXLoadLE32(p)} | (uint64_t{KXLoadLE32(p + 4)} << 32); }
 // A signed field: the two's-complement value of its 32 bits.
 inline int32_t KXLoadLE32Signed(const uint8_t* p) { return static_cast<int32_t>(KXLoadLE32(p)); }

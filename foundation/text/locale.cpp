@@ -204,6 +204,15 @@ const cWQCountryInfo* WQGetCountryInfo(uint32_t country)
     return &kCountries[country - 1];
 }
 
+uint32_t WQCodePageOfLanguage(uint32_t language)
+{
+    for (const CodePageLanguages& page : kCodePages) {
+        if (IsOneOf(language, page.languages))
+            return page.codePage;
+    }
+    return 1252;
+}
+
 bool cWQLocale::QueryInterface(KXIID iid, void** out)
 {
     if (iid != kWQIIDLocale && iid != kKXIIDUnknown)
@@ -426,11 +435,7 @@ bool cWQLocale::IsPunct(char c)
 
 uint32_t cWQLocale::GetCodePage()
 {
-    for (const CodePageLanguages& page : kCodePages) {
-        if (IsOneOf(mLanguage, page.languages))
-            return page.codePage;
-    }
-    return 1252;
+    return WQCodePageOfLanguage(mLanguage);
 }
 
 bool cWQLocale::UsesCodePage(uint32_t codePage)

@@ -1,6 +1,7 @@
 #pragma once
-// cWQLocale: one language and one country, and what depends on them; and
-// the country table of the language settings service.
+// cWQLocale: one language and one country, and what depends on them; the
+// country table of the language settings service; and the code page of
+// each language, which the window system's lead bytes use too.
 //
 // Characters are bytes of the program's 8-bit text, taken as 0 to 255; their
 // case follows the process-wide C locale (platform/locale/c_locale.h) that
@@ -26,6 +27,10 @@ struct cWQCountryInfo {
 
 // The row of a country id from 1 to 56; null for any other id.
 const cWQCountryInfo* WQGetCountryInfo(uint32_t country);
+
+// The Windows code page of a language: the first page that lists it, 1252
+// when none does (what cWQLocale::GetCodePage answers).
+uint32_t WQCodePageOfLanguage(uint32_t language);
 
 // Reference counted without the framework's module lock; the creator adds
 // the first reference. Every answer is worked out from the language and the

@@ -1,15 +1,19 @@
 // The converter dialog's folder browser on the running program: the start
 // folder beside the game's, the location combo box's drive and levels, the
 // list's order and grouping, names fitted to the column, entering folders
-// and going up (a folder named "表" in 932 among them), and the guards
+// and going up (a folder named "表" in 932 among them), a row that reaches
+// the file it was listed for whatever is written beside it, and the guards
 // without controls.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/fs/file_system.h"
 #include "tests/app/converter_fixture.h"
 #include "tests/support/scoped_code_page.h"
 
@@ -215,6 +219,87 @@ TEST_F(ConverterListTest, AFolderWhoseNameEndsInATrailByteBackslashIsOneLevel)
     Select(0);
     mController->OnListActivate(mDialog, 0);
     EXPECT_EQ(Current(), Windows("Buildings\\"));
+}
+
+// What the program's file calls read at a path; "<none>" when it opens
+// nothing.
+std::string ReadThroughTheProgram(const cWQString& path)
+{
+    const plat::FileHandle file = plat::CreateFile(path.Std().c_str(), plat::kAccessRead, plat::kShareRead,
+                                                   plat::kOpenExisting, 0);
+    if (file == plat::kInvalidFileHandle)
+        return "<none>";
+    std::string bytes;
+    char buffer[4096];
+    uint32_t done = 0;
+    while (plat::ReadFile(file, buffer, sizeof buffer, &done) && done > 0)
+        bytes.append(buffer, done);
+    plat::CloseHandle(file);
+    return bytes;
+}
+
+std::string ReadHost(const std::string& hostPath)
+{
+    std::ifstream in(hostPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(ConverterListTest, ARowKeepsItsFileWhenAnotherProgramWritesItsListedName)
+{
+    // "ก.bld" has no name in page 1252: it lists under its alias, and
+    // another program then writes a plain building under that alias.
+    namespace fs = std::filesystem;
+    const std::string listed = Host("Buildings/\xE0\xB8\x81.bld");
+    fs::copy_file(Host("Buildings/textured_class2.bld"), listed);
+    std::string written;
+    // Gone again whatever fails: the other tests list the folder.
+    const struct cRemoved {
+        const std::string& listed;
+        const std::string& written;
+        ~cRemoved()
+        {
+            fs::remove(listed);
+            if (!written.empty())
+                fs::remove(written);
+        }
+    } removed{listed, written};
+    // Which of the two files the program's file calls open at a path.
+    const auto reached = [&](const cWQString& path) -> std::string {
+        const std::string bytes = ReadThroughTheProgram(path);
+        if (bytes == ReadHost(listed))
+            return "the listed file";
+        if (!written.empty() && bytes == ReadHost(written))
+            return "the file written under its alias";
+        return bytes == "<none>" ? "nothing" : "another file";
+    };
+    ASSERT_TRUE(mController->LoadFolderEntries(mDialog));
+    int32_t row = -1;
+    std::string alias;
+    const std::vector<std::string> items = ListItems();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].rfind(Coded(kBuilding, "_~"), 0) == 0) {
+            row = static_cast<int32_t>(i);
+            alias = items[i].substr(2);
+        }
+    }
+    ASSERT_NE(row, -1) << "no row lists the file under an alias";
+    Select(row);
+    const cWQString path = mController->GetBuildingPath();
+    ASSERT_EQ(path.Std(), mController->GetCurrentFolder().Std() + alias + ".bld");
+    const std::string lotSize = mDialog->FindChild(kLotSizeTextID)->GetCaption().Std();
+    ASSERT_EQ(reached(path), "the listed file");
+
+    written = Host("Buildings/" + alias + ".bld");
+    fs::copy_file(Host("Buildings/plain_class1.bld"), written);
+    ASSERT_NE(ReadHost(written), ReadHost(listed));
+    // The path the row opened, and the row opened again, reach the file
+    // the row was listed for.
+    EXPECT_EQ(reached(path), "the listed file");
+    Select(row - 1);
+    Select(row);
+    EXPECT_EQ(mController->GetBuildingPath(), path);
+    EXPECT_EQ(reached(mController->GetBuildingPath()), "the listed file");
+    EXPECT_EQ(mDialog->FindChild(kLotSizeTextID)->GetCaption().Std(), lotSize);
 }
 
 TEST_F(ConverterListTest, ActivatingABuildingStartsTheSave)

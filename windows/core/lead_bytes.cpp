@@ -1,5 +1,6 @@
 #include "windows/core/lead_bytes.h"
 
+#include "foundation/text/locale.h"
 #include "platform/locale/code_page.h"
 
 namespace {
@@ -21,13 +22,9 @@ bool KXIsInLeadByteList(uint8_t byte)
 
 uint32_t KXDoubleByteCodePageOf(uint32_t language)
 {
-    switch (language) {
-    case kKXLangJapanese: return 932;
-    case kKXLangSimplifiedChinese: return 936;
-    case kKXLangKorean: return 949;
-    case kKXLangTraditionalChinese: return 950;
-    default: return 0;
-    }
+    // The locale's table says which page a language writes in.
+    const uint32_t codePage = WQCodePageOfLanguage(language);
+    return plat::IsDoubleByteCodePage(codePage) ? codePage : 0;
 }
 
 bool KXIsLeadByte(uint32_t language, uint32_t byte)

@@ -37,6 +37,21 @@ TEST(cLeadBytes, OtherLanguagesHaveNone)
     }
 }
 
+TEST(cLeadBytes, DoubleByteCodePagePerLanguage)
+{
+    for (uint32_t language = 0; language <= 44; ++language) {
+        uint32_t page = 0;
+        switch (language) {
+        case 15: page = 932; break;
+        case 17: page = 936; break;
+        case 18: page = 950; break;
+        case 20: page = 949; break;
+        default: break;
+        }
+        EXPECT_EQ(KXDoubleByteCodePageOf(language), page) << "language " << language;
+    }
+}
+
 TEST(cLeadBytes, ThaiListHasSixteenEntriesAndNoTerminatorMatch)
 {
     uint32_t count = 0;
