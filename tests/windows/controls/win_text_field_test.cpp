@@ -446,6 +446,8 @@ TEST_F(cTextField, EditsKeepTheCodePagesCharactersWholeOrRefuseThem)
         {"0x85 typed in 950", 18, 950, "", 50, {Typed("\x85" "A")}, "A"},
         // A key pressed after a refused lead byte: the next letter is taken.
         {"a lone refused lead", 20, 949, "", 50, {Typed("\x8C"), Pressed(kKeyA), Typed("A")}, "A"},
+        // Only a trail byte goes with a refused lead byte.
+        {"a refused lead, then a blank", 20, 949, "", 50, {Typed("\x8C" " A")}, " A"},
         // Text set whole (a building's name) holding such a character.
         {"set ttom, Backspace", 20, 949, "\x8C\x63", 50, {Pressed(kEnd), Pressed(kBack)}, ""},
         {"set ttom, End, Left, A", 20, 949, "\x8C\x63", 50, {Pressed(kEnd), Pressed(kLeft), Typed("A")},
