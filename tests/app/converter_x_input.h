@@ -302,6 +302,11 @@ protected:
         TypeLandmarkName(name);
         if (!keys.empty() && !mX->Xdo("key " + keys))
             return {};
+        return SaveTheNameShown(buttons);
+    }
+    // The same for the name the field holds now.
+    std::vector<std::pair<int, int>> SaveTheNameShown(size_t buttons)
+    {
         std::vector<uint8_t> confirmation;
         if (!mX->Click(kSaveX, kSaveY))
             return {};

@@ -8,8 +8,9 @@
 // that name it show it as the program draws its bytes, Save writes
 // Plugin/<name>/<name>.DAT and .PIN under the name's UTF-8 spelling with
 // the code page's bytes inside, the same name saved again is found there,
-// a name holding a refused character is refused with its box, and a
-// character typed where the field has room for one byte is left out.
+// a name holding a refused character is refused with its box, a
+// character typed where the field has room for one byte is left out, and
+// Thai edits leave the letters and marks beside them as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -463,7 +464,51 @@ TEST_P(LanguageXInput, TheFieldSavesTheCharactersItShows)
     EXPECT_EQ(ExitStatus(), 0) << Log();
 }
 
+// The Thai row alone.
+class ThaiXInput : public LanguageXInput {};
+
+// Thai edits keep what they do not touch: Left and Right step over a
+// letter with its mark, BackSpace takes the mark before the caret and
+// nothing after it, Delete the letter at the caret with its mark and
+// nothing before it; the field shows the name left and Save writes it.
+
+TEST_P(ThaiXInput, ThaiEditsKeepWhatTheyDoNotTouch)
+{
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    const struct {
+        const char* typed;
+        const char* keys;  // pressed after it; End last puts the caret after the name
+        const char* name;  // shown and saved
+    } cases[] = {{"ก้ข", "Left BackSpace End", "กข"}, {"ก้ข", "Home Right Delete End", "ก้"}};
+    std::vector<std::string> saved;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + c.keys);
+        TypeLandmarkName(c.typed);
+        ASSERT_TRUE(mX->Xdo(std::string("key ") + c.keys));
+        EXPECT_TRUE(FieldShows(FieldInk(c.name), true)) << "the field does not show '" << c.name << "'";
+        const auto success = SaveTheNameShown(2);
+        ASSERT_EQ(success.size(), 2u) << "no success question";
+        ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another one
+        ASSERT_TRUE(BoxGone());
+        saved.push_back(c.name);
+        std::sort(saved.begin(), saved.end());
+        std::vector<std::string> landmarks;
+        for (const auto& entry : std::filesystem::directory_iterator(Plugin("")))
+            landmarks.push_back(entry.path().filename().string());
+        std::sort(landmarks.begin(), landmarks.end());
+        EXPECT_EQ(landmarks, saved) << "the folder written is not the name left";
+        const std::string pin = ReadHostFile(Plugin(std::string(c.name) + "/" + c.name + ".PIN"));
+        EXPECT_NE(pin.find(InPage(c.name) + "\\" + InPage(c.name) + ".DAT"), std::string::npos) << pin;
+    }
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, LanguageXInput, testing::ValuesIn(kRows),
+                         [](const testing::TestParamInfo<LanguageRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ThaiXInput,
+                         testing::Values(*std::find_if(std::begin(kRows), std::end(kRows),
+                                                       [](const LanguageRow& row) { return row.language == 19; })),
                          [](const testing::TestParamInfo<LanguageRow>& info) { return std::string(info.param.name); });
 
 // The languages of single-byte code pages: a landmark name typed through

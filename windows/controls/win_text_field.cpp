@@ -410,6 +410,34 @@ uint32_t cKXWinTextField::NextCharStart(uint32_t index) const
     return start + KXTextFieldCharLength(mText.data(), static_cast<uint32_t>(mText.size()), start, mLanguage);
 }
 
+uint32_t cKXWinTextField::CaretStopAt(uint32_t index) const
+{
+    if (mLanguage != kKXLangThai)
+        return CharStartAt(index);
+    const uint32_t length = static_cast<uint32_t>(mText.size());
+    if (index >= length)
+        return index;
+    while (index > 0 && KXIsInLeadByteList(static_cast<uint8_t>(mText[index])))
+        --index;
+    return index;
+}
+
+uint32_t cKXWinTextField::NextCaretStop(uint32_t index) const
+{
+    if (mLanguage != kKXLangThai)
+        return NextCharStart(index);
+    const uint32_t length = static_cast<uint32_t>(mText.size());
+    uint32_t next = CaretStopAt(index) + 1;
+    while (next < length && KXIsInLeadByteList(static_cast<uint8_t>(mText[next])))
+        ++next;
+    return next;
+}
+
+uint32_t cKXWinTextField::CaretStopFrom(uint32_t index) const
+{
+    return CaretStopAt(index) == index ? index : NextCaretStop(index);
+}
+
 bool cKXWinTextField::TakesTyped(uint8_t c, uint32_t position, bool* lead) const
 {
     *lead = false;
@@ -451,8 +479,8 @@ bool cKXWinTextField::Delete(uint32_t position, uint32_t count)
 bool cKXWinTextField::DeleteSelection()
 {
     // Whole characters, whatever set the ends.
-    const uint32_t lo = CharStartAt(std::min(mAnchor, mEnd));
-    const uint32_t hi = CharEndAt(std::min<uint32_t>(std::max(mAnchor, mEnd), static_cast<uint32_t>(mText.size())));
+    const uint32_t lo = CaretStopAt(std::min(mAnchor, mEnd));
+    const uint32_t hi = CaretStopFrom(std::min<uint32_t>(std::max(mAnchor, mEnd), static_cast<uint32_t>(mText.size())));
     if (mEditable && hi > lo)
         Delete(lo + 1, hi - lo);
     mCaret = mAnchor = mEnd = std::min<uint32_t>(lo, static_cast<uint32_t>(mText.size()));
@@ -461,7 +489,7 @@ bool cKXWinTextField::DeleteSelection()
 
 bool cKXWinTextField::SetCaretPos(uint32_t index)
 {
-    mCaret = mAnchor = mEnd = CharStartAt(std::min<uint32_t>(index, static_cast<uint32_t>(mText.size())));
+    mCaret = mAnchor = mEnd = CaretStopAt(std::min<uint32_t>(index, static_cast<uint32_t>(mText.size())));
     return true;
 }
 
@@ -471,8 +499,8 @@ bool cKXWinTextField::SetSelection(uint32_t start, uint32_t count)
     if (start >= length)
         start = length == 0 ? 0 : length - 1;
     count = std::min(count, length - start);
-    mAnchor = CharStartAt(start);
-    mEnd = mCaret = CharEndAt(start + count);
+    mAnchor = CaretStopAt(start);
+    mEnd = mCaret = CaretStopFrom(start + count);
     ScrollToCaret();
     Invalidate();
     return true;
@@ -542,111 +570,62 @@ bool cKXWinTextField::OnKeyDown(uint32_t key, uint32_t modifiers)
             NotifyOwner(kKXWinNotifyTextEnter);
         mAnchor = mEnd = mCaret;
         break;
-    case kKeyLeft: {
+    case kKeyLeft:
         if (mCaret == 0) {
             if (!shift)
                 mCaret = mAnchor = mEnd = 0;
             break;
         }
-        if (SplitsByCharacters()) {
-            // Each end steps over the character before it.
-            if (!shift) {
-                SetCaretPos(CharStartAt(mCaret - 1));
-            } else {
-                mCaret = CharStartAt(mCaret - 1);
-                if (mEnd > 0)
-                    mEnd = CharStartAt(std::min(mEnd, length) - 1);
-            }
-            break;
-        }
-        const uint32_t step = (mDoubleByte && mCaret >= 2 && KindAt(mCaret - 1) == 2) ? 2 : 1;
+        // Each end steps over the character before it.
         if (!shift) {
-            SetCaretPos(mCaret - step);
+            SetCaretPos(CaretStopAt(mCaret - 1));
         } else {
-            mCaret -= step;
+            mCaret = CaretStopAt(mCaret - 1);
             if (mEnd > 0)
-                mEnd -= std::min(step, mEnd);
+                mEnd = CaretStopAt(std::min(mEnd, length) - 1);
         }
         break;
-    }
-    case kKeyRight: {
+    case kKeyRight:
         if (mCaret >= length) {
             if (!shift)
                 mCaret = mAnchor = mEnd = length;
             break;
         }
-        if (SplitsByCharacters()) {
-            if (!shift) {
-                SetCaretPos(NextCharStart(mCaret));
-            } else {
-                mCaret = NextCharStart(mCaret);
-                if (mEnd < length)
-                    mEnd = NextCharStart(mEnd);
-            }
-            break;
-        }
-        const uint32_t step = (mDoubleByte && KindAt(mCaret) == 1) ? 2 : 1;
         if (!shift) {
-            SetCaretPos(mCaret + step);
+            SetCaretPos(NextCaretStop(mCaret));
         } else {
-            mCaret = std::min(mCaret + step, length);
+            mCaret = NextCaretStop(mCaret);
             if (mEnd < length)
-                mEnd = std::min(mEnd + step, length);
+                mEnd = NextCaretStop(mEnd);
         }
         break;
-    }
     case kKeyBackspace:
     case kKeyDelete:
         if (mAnchor != mEnd) {
             DeleteSelection();
         } else if (mEditable && key == kKeyBackspace) {
-            // By the kind of the byte before the caret; in Thai a combining
-            // mark is the first byte of a pair, as Right steps it.
-            if (!mDoubleByte) {
+            if (!SplitsByCharacters()) {
+                // The byte before the caret: in Thai a mark goes alone, and
+                // a letter once its marks are gone.
                 if (Delete(mCaret, 1))
                     mCaret -= 1;
-            } else if (SplitsByCharacters()) {
-                // The whole character before the caret.
-                if (mCaret > 0) {
-                    const uint32_t start = CharStartAt(mCaret - 1);
-                    if (Delete(start + 1, std::max(mCaret, NextCharStart(start)) - start))
-                        mCaret = start;
-                }
             } else if (mCaret > 0) {
-                switch (KindAt(mCaret - 1)) {
-                case 1:
-                    if (Delete(mCaret, 2))
-                        mCaret -= 1;
-                    break;
-                case 2:
-                    if (Delete(mCaret - 1, 2))
-                        mCaret -= 2;
-                    break;
-                default:
-                    if (Delete(mCaret, 1))
-                        mCaret -= 1;
-                    break;
-                }
+                // The whole character before the caret.
+                const uint32_t start = CharStartAt(mCaret - 1);
+                if (Delete(start + 1, std::max(mCaret, NextCharStart(start)) - start))
+                    mCaret = start;
             }
             mAnchor = mEnd = mCaret;
+            // Back by 10 bytes; the scroll to the caret below puts the view
+            // at the start of the character there.
             if (mCaret == mFirstVisible)
-                mFirstVisible = CharStartAt(mFirstVisible > 10 ? mFirstVisible - 10 : 0);
+                mFirstVisible = mFirstVisible > 10 ? mFirstVisible - 10 : 0;
         } else if (mEditable) {
-            if (!mDoubleByte) {
-                Delete(mCaret + 1, 1);
-            } else if (SplitsByCharacters()) {
-                // The whole character at the caret.
-                if (mCaret < length) {
-                    const uint32_t start = CharStartAt(mCaret);
-                    if (Delete(start + 1, NextCharStart(start) - start))
-                        mCaret = start;
-                }
-            } else if (length > 0) {
-                switch (KindAt(mCaret)) {
-                case 1: Delete(mCaret + 1, 2); break;
-                case 2: Delete(mCaret, 2); break;
-                default: Delete(mCaret + 1, 1); break;
-                }
+            // The character at the caret, in Thai with its marks.
+            if (mCaret < length) {
+                const uint32_t start = CaretStopAt(mCaret);
+                if (Delete(start + 1, NextCaretStop(start) - start))
+                    mCaret = start;
             }
             mCaret = std::min<uint32_t>(mCaret, static_cast<uint32_t>(mText.size()));
             mAnchor = mEnd = mCaret;
@@ -759,7 +738,7 @@ uint32_t cKXWinTextField::CharIndexFromX(int32_t x)
         return mFirstVisible;
     uint32_t pos = mFirstVisible;
     while (pos < length) {
-        const uint32_t next = pos + KXTextFieldCharLength(mText.data(), length, pos, mLanguage);
+        const uint32_t next = NextCaretStop(pos);
         const int32_t w = Width(mFirstVisible, next);
         if (w > xr) {
             const int32_t previous = Width(mFirstVisible, pos);
@@ -778,13 +757,15 @@ void cKXWinTextField::ScrollToCaret()
         return;
     }
     if (mCaret > mFirstVisible) {
+        // The view starts where a character does: after BackSpace's step
+        // back, and when a mark typed at the first byte shown joins the
+        // letter before it.
+        mFirstVisible = CaretStopAt(mFirstVisible);
         const int32_t room = GetWidth() - mMargins[0] - mMargins[2];
-        while (mFirstVisible < mCaret && Width(mFirstVisible, mCaret) > room) {
-            mFirstVisible = std::min(mFirstVisible + KXTextFieldCharLength(mText.data(), length, mFirstVisible, mLanguage),
-                                     mCaret);
-        }
+        while (mFirstVisible < mCaret && Width(mFirstVisible, mCaret) > room)
+            mFirstVisible = std::min(NextCaretStop(mFirstVisible), mCaret);
     } else {
-        mFirstVisible = CharStartAt(std::min(mCaret, length - 1));
+        mFirstVisible = CaretStopAt(std::min(mCaret, length - 1));
     }
 }
 

@@ -170,6 +170,13 @@ private:
     uint32_t CharEndAt(uint32_t index) const;
     // The end of the character holding the byte at index.
     uint32_t NextCharStart(uint32_t index) const;
+    // Where the caret may stand: between characters, and in Thai never
+    // between a letter and the combining marks after it. The stop at or
+    // before index (index itself at the end), the stop after that one, and
+    // index or the stop after it.
+    uint32_t CaretStopAt(uint32_t index) const;
+    uint32_t NextCaretStop(uint32_t index) const;
+    uint32_t CaretStopFrom(uint32_t index) const;
     // Whether a byte typed at position would take a character whole.
     bool TakesTyped(uint8_t c, uint32_t position, bool* lead) const;
     // Width of bytes from .. to - 1.

@@ -2,6 +2,7 @@
 // scrolling, two-byte and Thai text, notifications and the drawn layout.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,48 @@ protected:
     static void Key(cKXWinTextField* f, uint32_t key, uint32_t mods = 0)
     {
         f->DoMessage({kKXWinMsgKeyDown, key, mods, 0});
+    }
+    // Steps by name, one after another: the keys "Home", "End", "Left",
+    // "Right", "BackSpace", "Delete", "Shift+Left", "Shift+Right"; "type=<bytes>";
+    // "caret=<index>" (SetCaretPos); "select=<start>,<count>"; "click=<x>"
+    // (a press and release at that x of the field).
+    static void Apply(cKXWinTextField* f, const std::string& steps)
+    {
+        const struct {
+            const char* name;
+            uint32_t key, mods;
+        } keys[] = {{"Home", kHome, 0},       {"End", kEnd, 0},       {"Left", kLeft, 0},
+                    {"Right", kRight, 0},     {"BackSpace", kBack, 0}, {"Delete", kDel, 0},
+                    {"Shift+Left", kLeft, 1}, {"Shift+Right", kRight, 1}};
+        std::istringstream in(steps);
+        for (std::string step; in >> step;) {
+            SCOPED_TRACE(step);
+            const size_t equals = step.find('=');
+            const std::string name = step.substr(0, equals);
+            const std::string value = equals == std::string::npos ? "" : step.substr(equals + 1);
+            bool known = false;
+            for (const auto& k : keys) {
+                if (name == k.name) {
+                    Key(f, k.key, k.mods);
+                    known = true;
+                }
+            }
+            if (name == "type") {
+                Type(f, value);
+            } else if (name == "caret") {
+                f->SetCaretPos(static_cast<uint32_t>(std::stoul(value)));
+            } else if (name == "select") {
+                const size_t comma = value.find(',');
+                f->SetSelection(static_cast<uint32_t>(std::stoul(value.substr(0, comma))),
+                                static_cast<uint32_t>(std::stoul(value.substr(comma + 1))));
+            } else if (name == "click") {
+                const uint32_t x = KXWinPointWord(std::stoi(value));
+                f->DoMessage({kKXWinMsgLeftButtonDown, x, KXWinPointWord(5), kKXWinBtnLeft});
+                f->DoMessage({kKXWinMsgLeftButtonUp, x, KXWinPointWord(5), 0});
+            } else {
+                EXPECT_TRUE(known) << "no such step";
+            }
+        }
     }
 };
 
@@ -403,6 +446,8 @@ TEST_F(cTextField, EditsKeepTheCodePagesCharactersWholeOrRefuseThem)
         {"0x85 typed in 950", 18, 950, "", 50, {Typed("\x85" "A")}, "A"},
         // A key pressed after a refused lead byte: the next letter is taken.
         {"a lone refused lead", 20, 949, "", 50, {Typed("\x8C"), Pressed(kKeyA), Typed("A")}, "A"},
+        // Only a trail byte goes with a refused lead byte.
+        {"a refused lead, then a blank", 20, 949, "", 50, {Typed("\x8C" " A")}, " A"},
         // Text set whole (a building's name) holding such a character.
         {"set ttom, Backspace", 20, 949, "\x8C\x63", 50, {Pressed(kEnd), Pressed(kBack)}, ""},
         {"set ttom, End, Left, A", 20, 949, "\x8C\x63", 50, {Pressed(kEnd), Pressed(kLeft), Typed("A")},
@@ -491,41 +536,120 @@ TEST_F(cTextField, SelectionsAndTheCaretSetInsideACharacterTakeItWhole)
     EXPECT_EQ(f->Text(), "\xB0\xA1" "A\x8C\x63");
 }
 
-TEST_F(cTextField, ThaiRightAtAMarkMovesByTwo)
+// Thai text of no, one and two combining marks after a letter, edited by
+// keys, presses and the caret and selection setters: no end ever stands
+// between a letter and its marks; BackSpace takes the one byte before the
+// caret (a mark alone), Delete the letter at the caret with its marks, and
+// neither touches the other side of the caret.
+TEST_F(cTextField, ThaiEditsKeepWhatTheyDoNotTouch)
 {
-    cKXWinTextField* f = MakeField(true, 19);
-    f->SetTextChars("\xA1\xD4\xA2");
-    Key(f, kRight);
-    EXPECT_EQ(f->GetCaret(), 1u);
-    Key(f, kRight);  // at the mark
-    EXPECT_EQ(f->GetCaret(), 3u);
-}
-
-TEST_F(cTextField, ThaiBackspaceAndDeleteGoByTheKindOfTheByte)
-{
-    // A combining mark counts as the first byte of a pair, as Right steps it.
     struct Case {
-        const char* text;
-        uint32_t caret;
-        uint32_t key;
-        const char* left;
-        uint32_t caretAfter;
+        const char* text;  // set first, UTF-8
+        const char* steps;  // as Apply reads them, UTF-8
+        const char* left;  // UTF-8
+        uint32_t caret, anchor, end;
     };
     const Case cases[] = {
-        {"\xA1\xD4\xA2", 2, kBack, "\xA1", 1},      // after a mark: the mark and the byte after it
-        {"\xA1\xA2\xA3", 2, kBack, "\xA1\xA3", 1},  // after a plain byte: that byte
-        {"\xA1\xD4", 2, kBack, "\xA1", 1},          // a mark at the end
-        {"\xA1\xD4\xA2", 1, kDel, "\xA1", 1},       // at a mark: the mark and the byte after it
-        {"\xA1\xA2\xA3", 1, kDel, "\xA1\xA3", 1},   // at a plain byte: that byte
+        // No marks: each key a byte.
+        {"กขค", "End Left BackSpace", "กค", 1, 1, 1},
+        {"กขค", "Home Right Delete", "กค", 1, 1, 1},
+        {"กขค", "Home Right Shift+Right", "กขค", 2, 1, 2},
+        // One mark.
+        {"ก้ข", "End Left BackSpace", "กข", 1, 1, 1},
+        {"ก้ข", "Home Right", "ก้ข", 2, 2, 2},
+        {"ก้ข", "Home Right Delete", "ก้", 2, 2, 2},
+        {"ก้ข", "Home Right BackSpace", "กข", 1, 1, 1},
+        {"ก้ข", "Home Right BackSpace BackSpace", "ข", 0, 0, 0},
+        {"ก้ข", "Home Delete", "ข", 0, 0, 0},
+        {"ก้ข", "End Left Left", "ก้ข", 0, 0, 0},
+        {"ก้ข", "End BackSpace", "ก้", 2, 2, 2},
+        {"ก้ข", "End Shift+Left Shift+Left", "ก้ข", 0, 3, 0},
+        {"ก้ข", "End Shift+Left Shift+Left Delete", "", 0, 0, 0},
+        {"ก้ข", "Home Shift+Right Delete", "ข", 0, 0, 0},
+        {"ก้ข", "Home Shift+Right type=x", "xข", 1, 1, 1},
+        {"ก้ข", "caret=1", "ก้ข", 0, 0, 0},
+        {"ก้ข", "caret=1 Delete", "ข", 0, 0, 0},
+        {"ก้ข", "select=1,1", "ก้ข", 2, 0, 2},
+        {"ก้ข", "select=0,1 BackSpace", "ข", 0, 0, 0},
+        // Bytes of 6 pixels from x = 2: the letter with its mark spans 2 to
+        // 14; a press on its left half puts the caret before it, one on its
+        // right half after the mark.
+        {"ก้ข", "click=7", "ก้ข", 0, 0, 0},
+        {"ก้ข", "click=9", "ก้ข", 2, 2, 2},
+        {"ก้ข", "click=13", "ก้ข", 2, 2, 2},
+        {"ก้ข", "click=16 type=ค", "ก้คข", 3, 3, 3},
+        // Two marks.
+        {"กิ้ข", "Home Right", "กิ้ข", 3, 3, 3},
+        {"กิ้ข", "End Left BackSpace", "กิข", 2, 2, 2},
+        {"กิ้ข", "End Left BackSpace BackSpace", "กข", 1, 1, 1},
+        {"กิ้ข", "End Left BackSpace BackSpace BackSpace", "ข", 0, 0, 0},
+        {"กิ้ข", "Home Right Delete", "กิ้", 3, 3, 3},
+        {"กิ้ข", "Home Delete", "ข", 0, 0, 0},
+        {"กิ้ข", "caret=2 Right", "กิ้ข", 3, 3, 3},
+        // A mark typed after the caret's letter joins it.
+        {"กข", "Home Right type=้ Left", "ก้ข", 0, 0, 0},
+        // Marks with no letter before them, and after a Latin letter.
+        {"้ก", "Home Right", "้ก", 1, 1, 1},
+        {"้ก", "Home Delete", "ก", 0, 0, 0},
+        {"a้b", "Home Right", "a้b", 2, 2, 2},
     };
     cKXWinTextField* f = MakeField(true, 19);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + (c.key == kBack ? " back" : " delete"));
-        f->SetTextChars(c.text);
-        f->SetCaretPos(c.caret);
-        Key(f, c.key);
-        EXPECT_EQ(f->Text(), c.left);
-        EXPECT_EQ(f->GetCaret(), c.caretAfter);
+        SCOPED_TRACE(std::string(c.text) + ": " + c.steps);
+        std::string text, steps, left;
+        ASSERT_TRUE(plat::Utf8ToCodePageIn(874, c.text, &text));
+        ASSERT_TRUE(plat::Utf8ToCodePageIn(874, c.steps, &steps));
+        ASSERT_TRUE(plat::Utf8ToCodePageIn(874, c.left, &left));
+        f->SetTextChars(text.c_str());
+        Apply(f, steps);
+        EXPECT_EQ(f->Text(), left);
+        EXPECT_EQ(f->GetCaret(), c.caret);
+        EXPECT_EQ(f->GetAnchor(), c.anchor);
+        EXPECT_EQ(f->GetSelectionEnd(), c.end);
+    }
+}
+
+// A text longer than the field (16 bytes of 6 pixels show): the first byte
+// shown is where a character starts, in Thai a letter with its marks,
+// after BackSpace brings the caret back to it (the view goes back by 10
+// bytes), after the text is cut back to before it, and after a mark is
+// typed at it.
+TEST_F(cTextField, TheFirstByteShownStartsACharacter)
+{
+    const auto times = [](const std::string& s, int n) {
+        std::string out;
+        while (n-- > 0)
+            out += s;
+        return out;
+    };
+    struct Case {
+        const char* what;
+        uint32_t language;
+        uint32_t codePage;
+        std::string text;  // set first, UTF-8
+        const char* steps;  // as Apply reads them, UTF-8
+        uint32_t firstVisible;
+    };
+    const Case cases[] = {
+        // End shows from byte 45 on; 10 before it lies inside a character.
+        {"Korean, BackSpace", 20, 949, times("가", 20) + "A" + times("가", 10), "End caret=47 BackSpace", 34},
+        // End shows from byte 44; the text cut to 44 bytes ends in a character.
+        {"Korean, cut back", 20, 949, times("가", 30), "End select=44,16 Delete", 42},
+        {"Thai, BackSpace", 19, 874, times("กิ้", 10), "End caret=18 BackSpace BackSpace BackSpace", 3},
+        {"Thai, cut back", 19, 874, times("ก้", 20), "End select=24,16 Delete", 22},
+        {"Thai, a mark typed", 19, 874, times("ก", 20), "End click=2 type=้", 3},
+    };
+    cKXWinTextField* f = MakeField();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cScopedCodePage page(c.codePage);
+        f->SetLanguage(c.language);
+        std::string text, steps;
+        ASSERT_TRUE(plat::Utf8ToCodePageIn(c.codePage, c.text, &text));
+        ASSERT_TRUE(plat::Utf8ToCodePageIn(c.codePage, c.steps, &steps));
+        f->SetTextChars(text.c_str());
+        Apply(f, steps);
+        EXPECT_EQ(f->GetFirstVisible(), c.firstVisible);
     }
 }
 
