@@ -4,6 +4,7 @@
 // to case through a cache of folder listings.
 
 #include "platform/fs/file_system.h"
+#include "platform/fs/file_system_testing.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -329,12 +330,26 @@ bool ReadFolderStamp(const std::string& folder, FolderStamp* stamp)
     return true;
 }
 
-int64_t NowNanoseconds()
+int64_t HostClockNanoseconds(clockid_t clock)
 {
     timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
+    ::clock_gettime(clock, &now);
     return StampNanoseconds(now);
 }
+
+int64_t HostWallClock()
+{
+    return HostClockNanoseconds(CLOCK_REALTIME);
+}
+
+int64_t HostSteadyClock()
+{
+    return HostClockNanoseconds(CLOCK_MONOTONIC);
+}
+
+// The clocks a listing's trust is timed by (tests drive their own).
+std::atomic<ListingClock> gWallClock{&HostWallClock};
+std::atomic<ListingClock> gSteadyClock{&HostSteadyClock};
 
 // Two seconds of the coarsest clock a folder may keep (FAT), and a second
 // for the tick between the process's clock and the file system's.
@@ -348,6 +363,15 @@ std::atomic<uint64_t> gFolderReads{0};
 // stamp is the one it was read with and it was read long enough after the
 // folder's last change; any other lookup reads the folder again. A
 // listing holds for the code page it was read in.
+//
+// Long enough after the last change: by the wall clock, the margin past
+// the newer of the folder's modification and change times; or, by the
+// process's steady clock, the margin past the moment this stamp was first
+// seen. The second rule lets a folder whose times lie ahead of the clock
+// (copied with its times from a machine whose clock runs ahead, a FAT
+// stick written in a zone east of this one) be trusted once it has stayed
+// as it is: the file system's clock stood at or past the stamp when it was
+// first seen, so a change the margin later moves it.
 class ListingCache {
 public:
     Found FindStored(const std::string& folder, std::string_view name)
@@ -405,7 +429,8 @@ private:
     struct Listing {
         uint32_t page = 0;
         FolderStamp stamp;
-        bool trusted = false;  // read long enough after the folder's last change
+        int64_t stampSeen = 0;  // steady clock: when this stamp was first seen
+        bool trusted = false;   // read long enough after the folder's last change
         std::vector<HostEntry> entries;
     };
 
@@ -424,7 +449,8 @@ private:
     // Caller holds the mutex.
     const Listing* Read(const std::string& folder)
     {
-        const int64_t readAt = NowNanoseconds();
+        const int64_t readAt = gWallClock.load(std::memory_order_relaxed)();
+        const int64_t steadyAt = gSteadyClock.load(std::memory_order_relaxed)();
         Listing listing;
         listing.page = GetProcessCodePage();
         const bool stamped = ReadFolderStamp(folder, &listing.stamp);
@@ -433,12 +459,16 @@ private:
             return nullptr;
         }
         gFolderReads.fetch_add(1, std::memory_order_relaxed);
+        const auto old = mListings.find(folder);
+        listing.stampSeen =
+            old != mListings.end() && old->second.stamp == listing.stamp ? old->second.stampSeen : steadyAt;
         // A folder that changed while it was read, or so lately that a
         // change now could keep its stamp, is read again at the next lookup.
+        const int64_t margin = gTrustDelay.load(std::memory_order_relaxed);
         FolderStamp after;
         listing.trusted = stamped && ReadFolderStamp(folder, &after) && after == listing.stamp &&
-                          readAt - std::max(listing.stamp.modified, listing.stamp.changed) >=
-                              gTrustDelay.load(std::memory_order_relaxed);
+                          (readAt - std::max(listing.stamp.modified, listing.stamp.changed) >= margin ||
+                           steadyAt - listing.stampSeen >= margin);
         if (mListings.size() >= kCapacity)
             mListings.clear();
         Listing& kept = mListings[folder];
@@ -900,6 +930,12 @@ void SetListingTrustDelay(int64_t nanoseconds)
 uint64_t GetFolderReadCount()
 {
     return gFolderReads.load(std::memory_order_relaxed);
+}
+
+void SetListingClocks(ListingClock wall, ListingClock steady)
+{
+    gWallClock.store(wall != nullptr ? wall : &HostWallClock, std::memory_order_relaxed);
+    gSteadyClock.store(steady != nullptr ? steady : &HostSteadyClock, std::memory_order_relaxed);
 }
 
 bool BindPath(const void* owner, std::string_view path, std::string_view hostName)

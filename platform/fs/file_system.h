@@ -251,9 +251,10 @@ void InvalidatePathCache();
 // A listing is kept while its folder's stamp (device, inode, size, change
 // and modification times) stays as it was read; one read within this long
 // after the folder's last change is not kept, since a change in the same
-// tick of the file system's clock leaves the stamp alone. For tests:
-// the delay (nanoseconds; below 0 restores the default) and the number of
-// folder listings read so far.
+// tick of the file system's clock leaves the stamp alone. A folder whose
+// times lie ahead of the clock is kept once its stamp has held this long
+// by the process's own clock. For tests: the delay (nanoseconds; below 0
+// restores the default) and the number of folder listings read so far.
 void SetListingTrustDelay(int64_t nanoseconds);
 uint64_t GetFolderReadCount();
 

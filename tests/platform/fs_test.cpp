@@ -1,9 +1,12 @@
 #include "platform/fs/file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/file_system_testing.h"
 #include "platform/locale/code_page.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/shell_link_image.h"
@@ -620,6 +624,96 @@ TEST_F(FileSystemTest, DoubleByteNamesKeepTheirTrailBytes)
     SetProcessCodePage(1252);
     EXPECT_FALSE(IsDBCSLeadByte(0x95));
     EXPECT_TRUE(MatchesWildcard(std::string("\x82\x61", 2), std::string("\x82\x41", 2)));
+}
+
+// The listing cache's clocks in the tests below: they stand still but where
+// the test moves them (nanoseconds).
+std::atomic<int64_t> gTestWallClock{0};
+std::atomic<int64_t> gTestSteadyClock{0};
+
+int64_t TestWallClock()
+{
+    return gTestWallClock;
+}
+
+int64_t TestSteadyClock()
+{
+    return gTestSteadyClock;
+}
+
+constexpr int64_t kSecond = 1'000'000'000;
+
+int64_t Nanoseconds(const timespec& t)
+{
+    return static_cast<int64_t>(t.tv_sec) * kSecond + t.tv_nsec;
+}
+
+timespec Timespec(int64_t nanoseconds)
+{
+    return {static_cast<time_t>(nanoseconds / kSecond), static_cast<long>(nanoseconds % kSecond)};
+}
+
+int64_t HostNow()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
+class ListingClockTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mTemp.Ok());
+        SetProcessCodePage(1252);
+        gTestWallClock = HostNow();
+        gTestSteadyClock = 0;
+        SetListingClocks(&TestWallClock, &TestSteadyClock);
+    }
+    void TearDown() override { SetListingClocks(nullptr, nullptr); }
+
+    // Folder d with a few names the page cannot spell.
+    void MakeFolder() const
+    {
+        mTemp.MakeFolder("d");
+        for (int i = 0; i < 8; ++i)
+            mTemp.Write("d/\xD0\x9C" + std::to_string(i) + ".bld", "x");
+    }
+    // The folder reads that lookups of a name folder d lacks cost.
+    static uint64_t ReadsOfMisses(int count)
+    {
+        const uint64_t before = GetFolderReadCount();
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(GetFileAttributes("d\\Missing.bld"), kInvalidFileAttributes);
+        return GetFolderReadCount() - before;
+    }
+    cTestTempFolder mTemp;
+};
+
+// A folder copied with its times from a machine whose clock runs an hour
+// ahead: its modification time lies in the future, its change time is now
+// (and, by the wall clock, long past). Each miss reads it again until its
+// stamp has held for the margin of the process's own clock, then the kept
+// listing answers.
+TEST_F(ListingClockTest, AFolderDatedAheadIsTrustedOnceItsStampHasHeld)
+{
+    MakeFolder();
+    const timespec ahead[2] = {Timespec(HostNow() + 3600 * kSecond), Timespec(HostNow() + 3600 * kSecond)};
+    ASSERT_EQ(::utimensat(AT_FDCWD, mTemp.Host("d").c_str(), ahead, 0), 0);
+    gTestWallClock = HostNow() + 10 * kSecond;
+    struct Step {
+        int64_t steady;  // the steady clock since the stamp was first seen
+        uint64_t reads;  // of two misses
+    } steps[] = {
+        {0, 2}, {kSecond, 2}, {3 * kSecond - 1'000'000, 2}, {3 * kSecond, 1}, {4 * kSecond, 0}, {60 * kSecond, 0},
+    };
+    for (const Step& step : steps) {
+        gTestSteadyClock = step.steady;
+        EXPECT_EQ(ReadsOfMisses(2), step.reads) << step.steady / 1'000'000 << " ms";
+    }
+    // A change is seen at the next lookup.
+    mTemp.Write("d/MISSING.bld", "y");
+    EXPECT_EQ(Mapped("d\\Missing.bld"), mTemp.Host("d/MISSING.bld"));
 }
 
 // A kept listing serves lookups only while it tells what the folder holds:
