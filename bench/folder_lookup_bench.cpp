@@ -13,6 +13,7 @@
 
 #include "bench/support/bench_folder.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/file_system_testing.h"
 #include "platform/locale/code_page.h"
 
 namespace {

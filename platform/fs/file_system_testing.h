@@ -6,6 +6,12 @@
 
 namespace plat {
 
+// The margin a listing is read after its folder's last change to be kept
+// (nanoseconds; below 0 restores the default of three seconds).
+void SetListingTrustDelay(int64_t nanoseconds);
+// The folder listings read so far.
+uint64_t GetFolderReadCount();
+
 // The clocks a folder listing's trust is timed by, in nanoseconds: the
 // wall clock that the folder's times are compared with, and the process's
 // steady clock. Null gives back the host's own.
