@@ -181,7 +181,11 @@ using FindHandle = FindObject*;
 // ".." come first, as Windows reports them (not for the drive root); the
 // other entries follow in case-insensitive name order, the same on every
 // machine. Null with kErrorFileNotFound when nothing matches, or
-// kErrorPathNotFound when the folder is missing.
+// kErrorPathNotFound when the folder is missing. A pattern without
+// wildcards whose path is bound (BindPath) finds the bound entry alone,
+// under the pattern's name, or nothing once it is gone, as every other
+// call on that path; a pattern with wildcards lists the folder as it
+// stands, each entry under the name it lists with now.
 FindHandle FindFirstFile(const char* pattern, FindData* data);
 // False with kErrorNoMoreFiles after the last entry.
 bool FindNextFile(FindHandle find, FindData* data);

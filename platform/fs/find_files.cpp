@@ -11,6 +11,7 @@
 #include "platform/fs/file_system.h"
 #include "platform/fs/host_attributes.h"
 #include "platform/fs/listing_cache.h"
+#include "platform/fs/path_bindings.h"
 #include "platform/fs/path_text.h"
 
 namespace plat {
@@ -19,6 +20,44 @@ struct FindObject {
     std::vector<FindData> entries;
     size_t next = 0;
 };
+
+namespace {
+
+// The entry at a host path as a listing gives it, under the name given;
+// false when it is gone.
+bool ReadEntry(const std::string& entryHost, const std::string& name, const std::string& hostName,
+               FindData* entry)
+{
+    struct stat linkStat;
+    if (::lstat(entryHost.c_str(), &linkStat) != 0)
+        return false;
+    const bool isLink = S_ISLNK(linkStat.st_mode);
+    struct stat target = linkStat;
+    if (isLink && ::stat(entryHost.c_str(), &target) != 0)
+        target = linkStat;  // a dangling link lists as itself
+    entry->name = name;
+    entry->hostName = hostName;
+    entry->attributes = AttributesOf(hostName, target, isLink);
+    entry->size = S_ISDIR(target.st_mode) ? 0 : static_cast<uint64_t>(target.st_size);
+    entry->writeTime = target.st_mtim.tv_sec;
+    return true;
+}
+
+// The find of the entries, from the first; null when there are none.
+FindHandle StartFind(std::vector<FindData> entries, FindData* data)
+{
+    if (entries.empty()) {
+        Fail(kErrorFileNotFound);
+        return nullptr;
+    }
+    FindObject* find = new FindObject{std::move(entries), 1};
+    if (data != nullptr)
+        *data = find->entries[0];
+    SetLastError(kErrorSuccess);
+    return find;
+}
+
+}  // namespace
 
 FindHandle FindFirstFile(const char* pattern, FindData* data)
 {
@@ -34,6 +73,17 @@ FindHandle FindFirstFile(const char* pattern, FindData* data)
     if (namePattern.empty()) {
         Fail(kErrorFileNotFound);
         return nullptr;
+    }
+    // A name without wildcards names one path. Where that path is bound,
+    // the find gives its entry alone, as every other call on the path
+    // reaches it (nothing once it is gone).
+    std::string bound;
+    if (namePattern.find_first_of("*?") == std::string_view::npos && namePattern != "." && namePattern != ".." &&
+        FindBoundText(text, &bound)) {
+        std::vector<FindData> entries(1);
+        if (!ReadEntry(bound, std::string(namePattern), HostName(bound), &entries[0]))
+            entries.clear();
+        return StartFind(std::move(entries), data);
     }
     std::string folderText(text.substr(0, split));
     if (folderText.empty() || (folderText.size() == 2 && folderText[1] == ':'))
@@ -58,38 +108,18 @@ FindHandle FindFirstFile(const char* pattern, FindData* data)
         names.insert(names.begin(), HostEntry{".", ".", ".", false});
     }
 
-    FindObject* find = new FindObject;
+    std::vector<FindData> entries;
     for (const HostEntry& name : names) {
         if (!MatchesWildcard(namePattern, name.name))
             continue;
         const std::string entryHost = name.host == "."    ? host
                                       : name.host == ".." ? HostParent(host)
                                                           : JoinHost(host, name.host);
-        struct stat linkStat;
-        if (::lstat(entryHost.c_str(), &linkStat) != 0)
-            continue;  // gone meanwhile
-        const bool isLink = S_ISLNK(linkStat.st_mode);
-        struct stat target = linkStat;
-        if (isLink && ::stat(entryHost.c_str(), &target) != 0)
-            target = linkStat;  // a dangling link lists as itself
         FindData entry;
-        entry.name = name.name;
-        entry.hostName = name.host;
-        entry.attributes = AttributesOf(name.host, target, isLink);
-        entry.size = S_ISDIR(target.st_mode) ? 0 : static_cast<uint64_t>(target.st_size);
-        entry.writeTime = target.st_mtim.tv_sec;
-        find->entries.push_back(std::move(entry));
+        if (ReadEntry(entryHost, name.name, name.host, &entry))  // else gone meanwhile
+            entries.push_back(std::move(entry));
     }
-    if (find->entries.empty()) {
-        delete find;
-        Fail(kErrorFileNotFound);
-        return nullptr;
-    }
-    if (data != nullptr)
-        *data = find->entries[0];
-    find->next = 1;
-    SetLastError(kErrorSuccess);
-    return find;
+    return StartFind(std::move(entries), data);
 }
 
 bool FindNextFile(FindHandle find, FindData* data)

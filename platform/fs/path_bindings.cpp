@@ -33,10 +33,12 @@ public:
         mCount.store(mBindings.size(), std::memory_order_release);
     }
 
+    bool Any() const { return mCount.load(std::memory_order_acquire) != 0; }
+
     // The host path bound to exactly these components.
     bool Find(const std::vector<std::string>& components, std::string* host)
     {
-        if (mCount.load(std::memory_order_acquire) == 0)
+        if (!Any())
             return false;
         std::lock_guard<std::mutex> lock(mMutex);
         for (const Binding& b : mBindings) {
@@ -77,6 +79,17 @@ PathBindings& Bindings()
 bool FindBoundPath(const std::vector<std::string>& components, std::string* host)
 {
     return Bindings().Find(components, host);
+}
+
+bool FindBoundText(std::string_view path, std::string* host)
+{
+    if (!Bindings().Any())
+        return false;
+    const uint32_t error = GetLastError();
+    std::vector<std::string> components;
+    const bool found = Normalize(path, &components, false) && !components.empty() && Bindings().Find(components, host);
+    SetLastError(error);
+    return found;
 }
 
 bool BindPath(const void* owner, std::string_view path, std::string_view hostName)

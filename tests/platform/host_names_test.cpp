@@ -669,6 +669,20 @@ TEST_P(BoundRowTest, ARowReachesTheEntryItWasListedForOrNothing)
         EXPECT_EQ(GetFileAttributes(path.c_str()), kInvalidFileAttributes);
         EXPECT_EQ(ReachOfName(path), eNameReach::kMissing);
     }
+    // A find of the row's path, without wildcards, gives that entry alone.
+    FindData found;
+    FindHandle one = FindFirstFile(path.c_str(), &found);
+    if (c.reaches) {
+        EXPECT_NE(one, nullptr);
+        EXPECT_EQ(found.hostName, c.row);
+        EXPECT_EQ(found.name, listed);
+        EXPECT_EQ(found.size, c.row.size());
+        EXPECT_FALSE(one != nullptr && FindNextFile(one, &found));
+    } else {
+        EXPECT_EQ(one, nullptr);
+        EXPECT_EQ(GetLastError(), kErrorFileNotFound);
+    }
+    FindClose(one);
     // Unbound, the text is a name of the folder as it is now.
     UnbindPath(this);
     if (!c.written.empty()) {
