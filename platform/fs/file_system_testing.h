@@ -6,11 +6,10 @@
 
 namespace plat {
 
-// The margin a listing is read after its folder's last change to be kept
-// (nanoseconds; below 0 restores the default of three seconds).
-void SetListingTrustDelay(int64_t nanoseconds);
-// The folder listings read so far.
+// The folder listings read so far, and the alias forms they made (each
+// form tried for an entry the page cannot spell, taken or not).
 uint64_t GetFolderReadCount();
+uint64_t GetAliasFormCount();
 
 // The clocks a folder listing's trust is timed by, in nanoseconds: the
 // wall clock that the folder's times are compared with, and the process's

@@ -32,6 +32,10 @@ std::string FoldName(std::string_view name)
 
 namespace {
 
+// What listings cost: folders read, alias forms made.
+std::atomic<uint64_t> gFolderReads{0};
+std::atomic<uint64_t> gAliasForms{0};
+
 // Names in a folder except "." and "..", in byte order.
 bool ReadHostListing(const std::string& folder, std::vector<std::string>* names)
 {
@@ -91,6 +95,7 @@ bool ReadProgramListing(const std::string& folder, std::vector<HostEntry>* entri
     // all taken already: probing goes on from there, and a folder of names
     // of one hash costs no more than any other.
     std::unordered_map<std::string, uint32_t> nextClash;
+    uint64_t forms = 0;
     for (HostEntry& e : *entries) {
         if (!e.alias)
             continue;
@@ -98,12 +103,14 @@ bool ReadProgramListing(const std::string& folder, std::vector<HostEntry>* entri
         uint32_t& clash = nextClash[AliasBaseKey(base)];
         for (;; ++clash) {
             e.name = HostAliasForm(base, clash);
+            ++forms;
             e.folded = FoldName(e.name);
             if (taken.insert(e.folded).second)
                 break;
         }
         ++clash;
     }
+    gAliasForms.fetch_add(forms, std::memory_order_relaxed);
     return true;
 }
 
@@ -177,9 +184,7 @@ std::atomic<ListingClock> gSteadyClock{&HostSteadyClock};
 
 // Two seconds of the coarsest clock a folder may keep (FAT), and a second
 // for the tick between the process's clock and the file system's.
-constexpr int64_t kDefaultTrustDelay = 3000000000;
-std::atomic<int64_t> gTrustDelay{kDefaultTrustDelay};
-std::atomic<uint64_t> gFolderReads{0};
+constexpr int64_t kTrustMargin = 3000000000;
 
 // Folder listings by host folder, for names that are not found as spelled:
 // another case, or an alias, and for the names that host entries list
@@ -288,11 +293,10 @@ private:
             old != mListings.end() && old->second.stamp == listing.stamp ? old->second.stampSeen : steadyAt;
         // A folder that changed while it was read, or so lately that a
         // change now could keep its stamp, is read again at the next lookup.
-        const int64_t margin = gTrustDelay.load(std::memory_order_relaxed);
         FolderStamp after;
         listing.trusted = stamped && ReadFolderStamp(folder, &after) && after == listing.stamp &&
-                          (readAt - std::max(listing.stamp.modified, listing.stamp.changed) >= margin ||
-                           steadyAt - listing.stampSeen >= margin);
+                          (readAt - std::max(listing.stamp.modified, listing.stamp.changed) >= kTrustMargin ||
+                           steadyAt - listing.stampSeen >= kTrustMargin);
         if (mListings.size() >= kCapacity)
             mListings.clear();
         Listing& kept = mListings[folder];
@@ -349,14 +353,14 @@ void InvalidatePathCache()
     Cache().Clear();
 }
 
-void SetListingTrustDelay(int64_t nanoseconds)
-{
-    gTrustDelay.store(nanoseconds < 0 ? kDefaultTrustDelay : nanoseconds, std::memory_order_relaxed);
-}
-
 uint64_t GetFolderReadCount()
 {
     return gFolderReads.load(std::memory_order_relaxed);
+}
+
+uint64_t GetAliasFormCount()
+{
+    return gAliasForms.load(std::memory_order_relaxed);
 }
 
 void SetListingClocks(ListingClock wall, ListingClock steady)

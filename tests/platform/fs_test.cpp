@@ -6,7 +6,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -679,6 +681,26 @@ protected:
         for (int i = 0; i < 8; ++i)
             mTemp.Write("d/\xD0\x9C" + std::to_string(i) + ".bld", "x");
     }
+    // The folder as one left alone since its last change: the file
+    // system's clock, which ticks every few milliseconds and cannot be
+    // driven, has passed the folder's stamp, so a change now moves it; and
+    // the listing's wall clock stands this long after that change.
+    void LeaveAlone(const std::string& folder, int64_t sinceChange) const
+    {
+        struct stat st;
+        ASSERT_EQ(::stat(mTemp.Host(folder).c_str(), &st), 0);
+        const int64_t changed = std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
+        const std::string probe = mTemp.Host("clock-probe");
+        mTemp.Write("clock-probe", "");
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);; ) {
+            ASSERT_EQ(::utimensat(AT_FDCWD, probe.c_str(), nullptr, 0), 0);
+            ASSERT_EQ(::stat(probe.c_str(), &st), 0);
+            if (Nanoseconds(st.st_ctim) > changed)
+                break;
+            ASSERT_LT(std::chrono::steady_clock::now(), end) << "the file system's clock stands still";
+        }
+        gTestWallClock = changed + sinceChange;
+    }
     // The folder reads that lookups of a name folder d lacks cost.
     static uint64_t ReadsOfMisses(int count)
     {
@@ -716,14 +738,40 @@ TEST_F(ListingClockTest, AFolderDatedAheadIsTrustedOnceItsStampHasHeld)
     EXPECT_EQ(Mapped("d\\Missing.bld"), mTemp.Host("d/MISSING.bld"));
 }
 
+// A stamp holds the folder's change time: a program that adds an entry
+// and sets the folder's modification time back leaves size and
+// modification time as they were, and the kept listing is not taken for
+// the folder.
+TEST_F(ListingClockTest, AFolderWhoseModificationTimeWasSetBackIsReadAgain)
+{
+    mTemp.MakeFolder("d");
+    mTemp.Write("d/Caf\xC3\xA9.txt", "first");
+    mTemp.Write("d/Other.txt", "second");
+    LeaveAlone("d", 10 * kSecond);
+    EXPECT_EQ(Mapped("d\\caf\xE9.txt"), mTemp.Host("d/Caf\xC3\xA9.txt"));
+    struct stat before;
+    ASSERT_EQ(::stat(mTemp.Host("d").c_str(), &before), 0);
+    std::filesystem::rename(mTemp.Host("d/Other.txt"), mTemp.Host("d/CAF\xC3\x89.txt"));
+    const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, mTemp.Host("d").c_str(), times, 0), 0);
+    struct stat after;
+    ASSERT_EQ(::stat(mTemp.Host("d").c_str(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(Mapped("d\\caf\xE9.txt"), "<fail " + std::to_string(kErrorAccessDenied) + ">");
+    EXPECT_EQ(ReachOfName("d\\caf\xE9.txt"), eNameReach::kAmbiguous);
+}
+
 // A kept listing serves lookups only while it tells what the folder holds:
 // a name that two entries answer is refused even where the kept listing
 // had one of them, and a name that is not there costs no second read of
-// an unchanged folder. "Trusted" cases let listings be kept at once and
-// wait past the file system's clock tick, as a folder left alone does.
+// an unchanged folder. A listing read less than the margin after its
+// folder's last change is not kept, whatever the lookups after it cost on
+// the process's clock.
 struct ListingCase {
+    const char* name;
     const char* what;
-    bool trusted;
+    int64_t sinceChange;  // when the listing is read, on the wall clock
+    bool kept;
 };
 
 void PrintTo(const ListingCase& c, std::ostream* os)
@@ -732,34 +780,21 @@ void PrintTo(const ListingCase& c, std::ostream* os)
 }
 
 const ListingCase kListingCases[] = {
-    {"a listing read just after a change", false},
-    {"a listing of a folder left alone", true},
+    {"Recent", "a listing read just after a change", 0, false},
+    {"WithinATickOfFat", "a listing read 1.5 s after a change, within a FAT folder's 2 s tick", 1'500'000'000, false},
+    {"Trusted", "a listing of a folder left alone", 10 * kSecond, true},
 };
 
-class ListingCacheTest : public testing::TestWithParam<ListingCase> {
+class ListingCacheTest : public ListingClockTest, public testing::WithParamInterface<ListingCase> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(mTemp.Ok());
-        SetProcessCodePage(1252);
-        if (GetParam().trusted)
-            SetListingTrustDelay(20'000'000);
-    }
-    void TearDown() override { SetListingTrustDelay(-1); }
-    // Past the trust delay and the clock's tick, when listings are trusted.
-    void LeaveAlone() const
-    {
-        if (GetParam().trusted)
-            ::usleep(60'000);
-    }
-    cTestTempFolder mTemp;
+    void LeaveAlone(const std::string& folder) const { ListingClockTest::LeaveAlone(folder, GetParam().sinceChange); }
 };
 
 TEST_P(ListingCacheTest, ANameThatASecondEntryAnswersIsRefused)
 {
     mTemp.MakeFolder("d");
     mTemp.Write("d/Caf\xC3\xA9.txt", "first");
-    LeaveAlone();
+    LeaveAlone("d");
     EXPECT_EQ(Mapped("d\\caf\xE9.txt"), mTemp.Host("d/Caf\xC3\xA9.txt"));
     mTemp.Write("d/CAF\xC3\x89.txt", "second");
     EXPECT_EQ(Mapped("d\\caf\xE9.txt"), "<fail " + std::to_string(kErrorAccessDenied) + ">");
@@ -774,15 +809,10 @@ TEST_P(ListingCacheTest, ANameThatASecondEntryAnswersIsRefused)
 
 TEST_P(ListingCacheTest, AMissedNameReadsAnUnchangedFolderOnce)
 {
-    mTemp.MakeFolder("d");
-    for (int i = 0; i < 8; ++i)
-        mTemp.Write("d/\xD0\x9C" + std::to_string(i) + ".bld", "x");
-    LeaveAlone();
-    const uint64_t before = GetFolderReadCount();
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(GetFileAttributes("d\\Missing.bld"), kInvalidFileAttributes);
-    const uint64_t reads = GetFolderReadCount() - before;
-    if (GetParam().trusted)
+    MakeFolder();
+    LeaveAlone("d");
+    const uint64_t reads = ReadsOfMisses(4);
+    if (GetParam().kept)
         EXPECT_EQ(reads, 1u);
     else
         EXPECT_EQ(reads, 4u);  // each could have missed a change of the same tick
@@ -792,6 +822,6 @@ TEST_P(ListingCacheTest, AMissedNameReadsAnUnchangedFolderOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Listings, ListingCacheTest, testing::ValuesIn(kListingCases),
-                         [](const auto& info) { return info.param.trusted ? "Trusted" : "Recent"; });
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
