@@ -199,8 +199,10 @@ constexpr int64_t kTrustMargin = 3000000000;
 // seen. The second rule lets a folder whose times lie ahead of the clock
 // (copied with its times from a machine whose clock runs ahead, a FAT
 // stick written in a zone east of this one) be trusted once it has stayed
-// as it is: the file system's clock stood at or past the stamp when it was
-// first seen, so a change the margin later moves it.
+// as it is. It holds whatever the wall clock says: a change sets the
+// folder's change time (on FAT its modification time) by the file
+// system's own clock, which had made the stamp's one before the stamp was
+// first seen, so a change the margin later moves the stamp.
 class ListingCache {
 public:
     ListedMatch FindStored(const std::string& folder, std::string_view name)
