@@ -5,7 +5,7 @@
 // every one lists under an alias.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
+#include <time.h>
 
 #include <cstdint>
 #include <fstream>
@@ -13,6 +13,7 @@
 
 #include "bench/support/bench_folder.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/file_system_testing.h"
 #include "platform/locale/code_page.h"
 
 namespace {
@@ -24,16 +25,37 @@ void FillFolder(const std::string& host, int64_t count)
         std::ofstream(host + "/\xD0\x94\xD0\xBE\xD0\xBC" + std::to_string(i) + ".bld") << 'x';
 }
 
+int64_t WallClockNow()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The listing's clocks: an hour on, for a folder left alone since; or
+// standing still at its change, for one changed just now.
+int64_t AnHourOn()
+{
+    return WallClockNow() + int64_t{3600} * 1'000'000'000;
+}
+
+int64_t gStandingAt = 0;
+
+int64_t StandingStill()
+{
+    return gStandingAt;
+}
+
 void MissedLookups(benchmark::State& state, bool leftAlone)
 {
     plat::SetProcessCodePage(1252);
     BenchFolder folder("lookup");
     FillFolder(folder.Host(), state.range(0));
-    if (leftAlone) {
-        // A short delay stands in for a folder untouched for seconds.
-        plat::SetListingTrustDelay(20'000'000);
-        ::usleep(60'000);
-    }
+    gStandingAt = WallClockNow();
+    if (leftAlone)
+        plat::SetListingClocks(&AnHourOn, nullptr);
+    else
+        plat::SetListingClocks(&StandingStill, &StandingStill);
     plat::InvalidatePathCache();
     const std::string missing = plat::HostToWindowsPath(folder.Host()) + "\\Missing.bld";
     const uint64_t readsBefore = plat::GetFolderReadCount();
@@ -41,7 +63,7 @@ void MissedLookups(benchmark::State& state, bool leftAlone)
         benchmark::DoNotOptimize(plat::GetFileAttributes(missing.c_str()));
     state.counters["reads"] = static_cast<double>(plat::GetFolderReadCount() - readsBefore);
     state.SetItemsProcessed(state.iterations());
-    plat::SetListingTrustDelay(-1);
+    plat::SetListingClocks(nullptr, nullptr);
 }
 
 void BM_MissedLookupFolderLeftAlone(benchmark::State& state)

@@ -17,6 +17,14 @@
 //
 // Failures set a per-thread error code with the Windows numbers, so callers
 // can compare them as they would there.
+//
+// Where it is done, in platform/fs: the calls on open files (open_files),
+// on whole files and folders (entry_calls), folder listings (find_files),
+// drives, the current folder and temporary names (drive_calls); under
+// them, path text to host paths (path_resolution, path_text), bound paths
+// (path_bindings), the kept folder listings with their aliases
+// (listing_cache), the share table (share_table) and the error code
+// (file_errors).
 
 #include <cstddef>
 #include <cstdint>
@@ -173,7 +181,11 @@ using FindHandle = FindObject*;
 // ".." come first, as Windows reports them (not for the drive root); the
 // other entries follow in case-insensitive name order, the same on every
 // machine. Null with kErrorFileNotFound when nothing matches, or
-// kErrorPathNotFound when the folder is missing.
+// kErrorPathNotFound when the folder is missing. A pattern without
+// wildcards whose path is bound (BindPath) finds the bound entry alone,
+// under the pattern's name, or nothing once it is gone, as every other
+// call on that path; a pattern with wildcards lists the folder as it
+// stands, each entry under the name it lists with now.
 FindHandle FindFirstFile(const char* pattern, FindData* data);
 // False with kErrorNoMoreFiles after the last entry.
 bool FindNextFile(FindHandle find, FindData* data);
@@ -246,16 +258,13 @@ std::string HostToWindowsPath(std::string_view hostPath);
 // lists it. The text as given when it names no host path.
 std::string DisplayPath(std::string_view path);
 // Forgets every cached folder listing (changes made behind our back).
-void InvalidatePathCache();
-
 // A listing is kept while its folder's stamp (device, inode, size, change
-// and modification times) stays as it was read; one read within this long
-// after the folder's last change is not kept, since a change in the same
-// tick of the file system's clock leaves the stamp alone. For tests:
-// the delay (nanoseconds; below 0 restores the default) and the number of
-// folder listings read so far.
-void SetListingTrustDelay(int64_t nanoseconds);
-uint64_t GetFolderReadCount();
+// and modification times) stays as it was read; one read within three
+// seconds after the folder's last change is not kept, since a change in
+// the same tick of the file system's clock leaves the stamp alone. A
+// folder whose times lie ahead of the clock is kept once its stamp has
+// held that long by the process's own clock.
+void InvalidatePathCache();
 
 // ---- Bound paths ---------------------------------------------------------------
 

@@ -1,9 +1,14 @@
 #include "platform/fs/file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/file_system_testing.h"
 #include "platform/locale/code_page.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/shell_link_image.h"
@@ -622,14 +628,150 @@ TEST_F(FileSystemTest, DoubleByteNamesKeepTheirTrailBytes)
     EXPECT_TRUE(MatchesWildcard(std::string("\x82\x61", 2), std::string("\x82\x41", 2)));
 }
 
+// The listing cache's clocks in the tests below: they stand still but where
+// the test moves them (nanoseconds).
+std::atomic<int64_t> gTestWallClock{0};
+std::atomic<int64_t> gTestSteadyClock{0};
+
+int64_t TestWallClock()
+{
+    return gTestWallClock;
+}
+
+int64_t TestSteadyClock()
+{
+    return gTestSteadyClock;
+}
+
+constexpr int64_t kSecond = 1'000'000'000;
+
+int64_t Nanoseconds(const timespec& t)
+{
+    return static_cast<int64_t>(t.tv_sec) * kSecond + t.tv_nsec;
+}
+
+timespec Timespec(int64_t nanoseconds)
+{
+    return {static_cast<time_t>(nanoseconds / kSecond), static_cast<long>(nanoseconds % kSecond)};
+}
+
+int64_t HostNow()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
+class ListingClockTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mTemp.Ok());
+        SetProcessCodePage(1252);
+        gTestWallClock = HostNow();
+        gTestSteadyClock = 0;
+        SetListingClocks(&TestWallClock, &TestSteadyClock);
+    }
+    void TearDown() override { SetListingClocks(nullptr, nullptr); }
+
+    // Folder d with a few names the page cannot spell.
+    void MakeFolder() const
+    {
+        mTemp.MakeFolder("d");
+        for (int i = 0; i < 8; ++i)
+            mTemp.Write("d/\xD0\x9C" + std::to_string(i) + ".bld", "x");
+    }
+    // The folder as one left alone since its last change: the file
+    // system's clock, which ticks every few milliseconds and cannot be
+    // driven, has passed the folder's stamp, so a change now moves it; and
+    // the listing's wall clock stands this long after that change.
+    void LeaveAlone(const std::string& folder, int64_t sinceChange) const
+    {
+        struct stat st;
+        ASSERT_EQ(::stat(mTemp.Host(folder).c_str(), &st), 0);
+        const int64_t changed = std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
+        const std::string probe = mTemp.Host("clock-probe");
+        mTemp.Write("clock-probe", "");
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);; ) {
+            ASSERT_EQ(::utimensat(AT_FDCWD, probe.c_str(), nullptr, 0), 0);
+            ASSERT_EQ(::stat(probe.c_str(), &st), 0);
+            if (Nanoseconds(st.st_ctim) > changed)
+                break;
+            ASSERT_LT(std::chrono::steady_clock::now(), end) << "the file system's clock stands still";
+        }
+        gTestWallClock = changed + sinceChange;
+    }
+    // The folder reads that lookups of a name folder d lacks cost.
+    static uint64_t ReadsOfMisses(int count)
+    {
+        const uint64_t before = GetFolderReadCount();
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(GetFileAttributes("d\\Missing.bld"), kInvalidFileAttributes);
+        return GetFolderReadCount() - before;
+    }
+    cTestTempFolder mTemp;
+};
+
+// A folder copied with its times from a machine whose clock runs an hour
+// ahead: its modification time lies in the future, its change time is now
+// (and, by the wall clock, long past). Each miss reads it again until its
+// stamp has held for the margin of the process's own clock, then the kept
+// listing answers.
+TEST_F(ListingClockTest, AFolderDatedAheadIsTrustedOnceItsStampHasHeld)
+{
+    MakeFolder();
+    const timespec ahead[2] = {Timespec(HostNow() + 3600 * kSecond), Timespec(HostNow() + 3600 * kSecond)};
+    ASSERT_EQ(::utimensat(AT_FDCWD, mTemp.Host("d").c_str(), ahead, 0), 0);
+    gTestWallClock = HostNow() + 10 * kSecond;
+    struct Step {
+        int64_t steady;  // the steady clock since the stamp was first seen
+        uint64_t reads;  // of two misses
+    } steps[] = {
+        {0, 2}, {kSecond, 2}, {3 * kSecond - 1'000'000, 2}, {3 * kSecond, 1}, {4 * kSecond, 0}, {60 * kSecond, 0},
+    };
+    for (const Step& step : steps) {
+        gTestSteadyClock = step.steady;
+        EXPECT_EQ(ReadsOfMisses(2), step.reads) << step.steady / 1'000'000 << " ms";
+    }
+    // A change is seen at the next lookup.
+    mTemp.Write("d/MISSING.bld", "y");
+    EXPECT_EQ(Mapped("d\\Missing.bld"), mTemp.Host("d/MISSING.bld"));
+}
+
+// A stamp holds the folder's change time: a program that adds an entry
+// and sets the folder's modification time back leaves size and
+// modification time as they were, and the kept listing is not taken for
+// the folder.
+TEST_F(ListingClockTest, AFolderWhoseModificationTimeWasSetBackIsReadAgain)
+{
+    mTemp.MakeFolder("d");
+    mTemp.Write("d/Caf\xC3\xA9.txt", "first");
+    mTemp.Write("d/Other.txt", "second");
+    LeaveAlone("d", 10 * kSecond);
+    EXPECT_EQ(Mapped("d\\caf\xE9.txt"), mTemp.Host("d/Caf\xC3\xA9.txt"));
+    struct stat before;
+    ASSERT_EQ(::stat(mTemp.Host("d").c_str(), &before), 0);
+    std::filesystem::rename(mTemp.Host("d/Other.txt"), mTemp.Host("d/CAF\xC3\x89.txt"));
+    const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, mTemp.Host("d").c_str(), times, 0), 0);
+    struct stat after;
+    ASSERT_EQ(::stat(mTemp.Host("d").c_str(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(Mapped("d\\caf\xE9.txt"), "<fail " + std::to_string(kErrorAccessDenied) + ">");
+    EXPECT_EQ(ReachOfName("d\\caf\xE9.txt"), eNameReach::kAmbiguous);
+}
+
 // A kept listing serves lookups only while it tells what the folder holds:
 // a name that two entries answer is refused even where the kept listing
 // had one of them, and a name that is not there costs no second read of
-// an unchanged folder. "Trusted" cases let listings be kept at once and
-// wait past the file system's clock tick, as a folder left alone does.
+// an unchanged folder. A listing read less than the margin after its
+// folder's last change is not kept, whatever the lookups after it cost on
+// the process's clock.
 struct ListingCase {
+    const char* name;
     const char* what;
-    bool trusted;
+    int64_t sinceChange;  // when the listing is read, on the wall clock
+    bool kept;
 };
 
 void PrintTo(const ListingCase& c, std::ostream* os)
@@ -638,34 +780,21 @@ void PrintTo(const ListingCase& c, std::ostream* os)
 }
 
 const ListingCase kListingCases[] = {
-    {"a listing read just after a change", false},
-    {"a listing of a folder left alone", true},
+    {"Recent", "a listing read just after a change", 0, false},
+    {"WithinATickOfFat", "a listing read 1.5 s after a change, within a FAT folder's 2 s tick", 1'500'000'000, false},
+    {"Trusted", "a listing of a folder left alone", 10 * kSecond, true},
 };
 
-class ListingCacheTest : public testing::TestWithParam<ListingCase> {
+class ListingCacheTest : public ListingClockTest, public testing::WithParamInterface<ListingCase> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(mTemp.Ok());
-        SetProcessCodePage(1252);
-        if (GetParam().trusted)
-            SetListingTrustDelay(20'000'000);
-    }
-    void TearDown() override { SetListingTrustDelay(-1); }
-    // Past the trust delay and the clock's tick, when listings are trusted.
-    void LeaveAlone() const
-    {
-        if (GetParam().trusted)
-            ::usleep(60'000);
-    }
-    cTestTempFolder mTemp;
+    void LeaveAlone(const std::string& folder) const { ListingClockTest::LeaveAlone(folder, GetParam().sinceChange); }
 };
 
 TEST_P(ListingCacheTest, ANameThatASecondEntryAnswersIsRefused)
 {
     mTemp.MakeFolder("d");
     mTemp.Write("d/Caf\xC3\xA9.txt", "first");
-    LeaveAlone();
+    LeaveAlone("d");
     EXPECT_EQ(Mapped("d\\caf\xE9.txt"), mTemp.Host("d/Caf\xC3\xA9.txt"));
     mTemp.Write("d/CAF\xC3\x89.txt", "second");
     EXPECT_EQ(Mapped("d\\caf\xE9.txt"), "<fail " + std::to_string(kErrorAccessDenied) + ">");
@@ -680,15 +809,10 @@ TEST_P(ListingCacheTest, ANameThatASecondEntryAnswersIsRefused)
 
 TEST_P(ListingCacheTest, AMissedNameReadsAnUnchangedFolderOnce)
 {
-    mTemp.MakeFolder("d");
-    for (int i = 0; i < 8; ++i)
-        mTemp.Write("d/\xD0\x9C" + std::to_string(i) + ".bld", "x");
-    LeaveAlone();
-    const uint64_t before = GetFolderReadCount();
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(GetFileAttributes("d\\Missing.bld"), kInvalidFileAttributes);
-    const uint64_t reads = GetFolderReadCount() - before;
-    if (GetParam().trusted)
+    MakeFolder();
+    LeaveAlone("d");
+    const uint64_t reads = ReadsOfMisses(4);
+    if (GetParam().kept)
         EXPECT_EQ(reads, 1u);
     else
         EXPECT_EQ(reads, 4u);  // each could have missed a change of the same tick
@@ -698,6 +822,6 @@ TEST_P(ListingCacheTest, AMissedNameReadsAnUnchangedFolderOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Listings, ListingCacheTest, testing::ValuesIn(kListingCases),
-                         [](const auto& info) { return info.param.trusted ? "Trusted" : "Recent"; });
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

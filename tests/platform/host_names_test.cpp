@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/fs/file_system.h"
+#include "platform/fs/file_system_testing.h"
 #include "platform/locale/code_page.h"
 #include "tests/support/same_hash_names.h"
 #include "tests/support/temp_folder.h"
@@ -599,6 +600,30 @@ INSTANTIATE_TEST_SUITE_P(Listings, HostListingTest, testing::ValuesIn(ListingCas
     return name;
 });
 
+// A listing makes each alias form once: names of one hash go on from the
+// last form their base gave, rather than trying every form from the first
+// again, so a folder of them lists in linear time. A real file of a form
+// between them costs the one form it takes.
+TEST(HostNames, AListingMakesEachAliasFormOnce)
+{
+    constexpr uint32_t kHash = 0x7A11A5ED;
+    cTestTempFolder temp;
+    ASSERT_TRUE(temp.Ok());
+    SetProcessCodePage(1252);
+    temp.MakeFolder("d");
+    const std::vector<std::string> twins = travonel_test::NamesOfOneHash(300, "", ".bld", kHash);
+    for (const std::string& twin : twins)
+        temp.Write("d/" + twin, "x");
+    temp.Write("d/" + AliasForm("_____", kHash, 5, ".bld"), "x");
+    temp.Write("d/_____~7a11a5ed~7.BLD", "x");
+    const uint64_t before = GetAliasFormCount();
+    FindData data;
+    FindHandle find = FindFirstFile("d\\*", &data);
+    ASSERT_NE(find, nullptr);
+    FindClose(find);
+    EXPECT_EQ(GetAliasFormCount() - before, twins.size() + 2);
+}
+
 // A row keeps the host entry its listing gave; another program then writes
 // or removes entries in the folder. The row's path, bound to that entry,
 // still reaches it, or nothing once it is gone, never another entry.
@@ -669,6 +694,20 @@ TEST_P(BoundRowTest, ARowReachesTheEntryItWasListedForOrNothing)
         EXPECT_EQ(GetFileAttributes(path.c_str()), kInvalidFileAttributes);
         EXPECT_EQ(ReachOfName(path), eNameReach::kMissing);
     }
+    // A find of the row's path, without wildcards, gives that entry alone.
+    FindData found;
+    FindHandle one = FindFirstFile(path.c_str(), &found);
+    if (c.reaches) {
+        EXPECT_NE(one, nullptr);
+        EXPECT_EQ(found.hostName, c.row);
+        EXPECT_EQ(found.name, listed);
+        EXPECT_EQ(found.size, c.row.size());
+        EXPECT_FALSE(one != nullptr && FindNextFile(one, &found));
+    } else {
+        EXPECT_EQ(one, nullptr);
+        EXPECT_EQ(GetLastError(), kErrorFileNotFound);
+    }
+    FindClose(one);
     // Unbound, the text is a name of the folder as it is now.
     UnbindPath(this);
     if (!c.written.empty()) {
