@@ -2,15 +2,9 @@
 
 #include <new>
 
-#include "foundation/files/byte_order.h"
 #include "graphics/buffers/buffer_w95.h"
+#include "platform/bitmap_header.h"
 #include "platform/modules/modules.h"
-
-namespace {
-
-constexpr uint32_t kInfoHeaderSize = 40;
-
-}  // namespace
 
 bool CopyBitmapRows(cKXBuffer* buffer, const uint8_t* rows, uint32_t width, uint32_t height)
 {
@@ -32,20 +26,16 @@ bool CopyBitmapRows(cKXBuffer* buffer, const uint8_t* rows, uint32_t width, uint
 
 cKXBufferW95* MakeBitmapImage(const uint8_t* bytes, uint32_t size, bool surfaceFlag, cKXPixelFormat format)
 {
-    if (bytes == nullptr || size < kInfoHeaderSize)
+    plat::BitmapInfoHeader header;
+    if (!plat::ReadBitmapInfoHeader(bytes, size, &header))
         return nullptr;
-    const uint32_t headerSize = KXLoadLE32(bytes);
-    const int32_t width = static_cast<int32_t>(KXLoadLE32(bytes + 4));
-    const int32_t height = static_cast<int32_t>(KXLoadLE32(bytes + 8));
-    const uint32_t bits = KXLoadLE16(bytes + 14);
-    const uint32_t compression = KXLoadLE32(bytes + 16);
-    const uint32_t coloursUsed = KXLoadLE32(bytes + 32);
+    const int32_t width = header.width;
+    const int32_t height = header.height;
     // Only bottom-up, uncompressed 24-bit pictures are the program's.
-    if (headerSize < kInfoHeaderSize || width <= 0 || height <= 0 || bits != 24 || compression != 0 ||
-        format.bitsPerPixel != 16)
+    if (width <= 0 || height <= 0 || header.bitsPerPixel != 24 || header.compression != 0 || format.bitsPerPixel != 16)
         return nullptr;
-    const uint64_t offset = uint64_t{headerSize} + uint64_t{coloursUsed} * 4;
-    const uint64_t stride = (uint64_t(width) * 3 + 3) & ~uint64_t{3};
+    const uint64_t offset = uint64_t{header.headerSize} + uint64_t{header.coloursUsed} * 4;
+    const uint64_t stride = plat::BitmapRowStride(uint32_t(width), 24);
     if (offset > size || stride * uint64_t(height) > size - offset)
         return nullptr;
     cKXBufferW95* buffer = new (std::nothrow) cKXBufferW95();

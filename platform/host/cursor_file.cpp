@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/bitmap_header.h"
 #include "platform/fs/file_system.h"
 #include "platform/little_endian.h"
 
@@ -30,26 +31,22 @@ bool ReadCursorBytes(FileHandle file, uint64_t offset, uint8_t* out, uint32_t co
 
 bool DecodeCursorBitmap(const uint8_t* data, size_t size, CursorPicture* out)
 {
-    if (size < 40)
+    BitmapInfoHeader header;
+    if (!ReadBitmapInfoHeader(data, size, &header) || header.compression != 0)
         return false;
-    const uint32_t headerSize = LoadLittle32(data);
-    const auto width = static_cast<int32_t>(LoadLittle32(data + 4));
-    // The height counts the colour rows and the mask's.
-    const auto doubleHeight = static_cast<int32_t>(LoadLittle32(data + 8));
-    const uint32_t bits = LoadLittle16(data + 14);
-    const uint32_t compression = LoadLittle32(data + 16);
-    const uint32_t coloursUsed = LoadLittle32(data + 32);
-    if (headerSize < 40 || headerSize > size || compression != 0)
-        return false;
+    const uint32_t headerSize = header.headerSize;
+    const int32_t width = header.width;
+    const uint32_t bits = header.bitsPerPixel;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
         return false;
-    const int32_t height = doubleHeight / 2;
+    // The height counts the colour rows and the mask's.
+    const int32_t height = header.height / 2;
     if (width <= 0 || height <= 0 || static_cast<uint32_t>(width) > kCursorSideLimit ||
         static_cast<uint32_t>(height) > kCursorSideLimit)
         return false;
     const uint32_t w = static_cast<uint32_t>(width);
     const uint32_t h = static_cast<uint32_t>(height);
-    uint32_t paletteCount = coloursUsed;
+    uint32_t paletteCount = header.coloursUsed;
     if (bits <= 8) {
         const uint32_t full = 1u << bits;
         if (paletteCount == 0 || paletteCount > full)
@@ -57,8 +54,8 @@ bool DecodeCursorBitmap(const uint8_t* data, size_t size, CursorPicture* out)
     } else if (paletteCount > 256) {
         return false;
     }
-    const uint64_t colourStride = (uint64_t(w) * bits + 31) / 32 * 4;
-    const uint64_t maskStride = (uint64_t(w) + 31) / 32 * 4;
+    const uint64_t colourStride = BitmapRowStride(w, bits);
+    const uint64_t maskStride = BitmapRowStride(w, 1);
     const uint64_t colourRows = uint64_t(headerSize) + uint64_t(paletteCount) * 4;
     const uint64_t maskRows = colourRows + colourStride * h;
     // A 32-bit picture may leave its mask out: its alpha says it all.
@@ -122,19 +119,25 @@ bool DecodeCursorBitmap(const uint8_t* data, size_t size, CursorPicture* out)
     return true;
 }
 
-bool ReadCursorFilePicture(const std::string& path, CursorPicture* out)
+bool ReadCursorFile(const std::string& path, CursorPicture* out, bool* hasPicture)
 {
+    *hasPicture = false;
     FileHandle file = CreateFile(path.c_str(), kAccessRead, kShareRead, kOpenExisting, 0);
     if (file == kInvalidFileHandle)
         return false;
+    // The icon directory: reserved 0, type 2 (cursor), the entry count, then
+    // 16 bytes per entry.
     uint64_t size = 0;
     uint8_t head[6];
     bool ok = GetFileSize(file, &size) && ReadCursorBytes(file, 0, head, sizeof head) && LoadLittle16(head) == 0 &&
               LoadLittle16(head + 2) == 2;
     const uint32_t count = ok ? LoadLittle16(head + 4) : 0;
-    ok = ok && count > 0 && size >= 6 + 16 * uint64_t(count);
-    std::vector<uint8_t> directory(ok ? size_t(count) * 16 : 0);
-    ok = ok && ReadCursorBytes(file, 6, directory.data(), static_cast<uint32_t>(directory.size()));
+    if (!ok || count == 0 || size < 6 + 16 * uint64_t(count)) {
+        CloseHandle(file);
+        return false;
+    }
+    std::vector<uint8_t> directory(size_t(count) * 16);
+    ok = ReadCursorBytes(file, 6, directory.data(), static_cast<uint32_t>(directory.size()));
     const uint8_t* best = nullptr;
     uint32_t bestDistance = 0;
     for (uint32_t i = 0; ok && i < count; ++i) {
@@ -159,13 +162,14 @@ bool ReadCursorFilePicture(const std::string& path, CursorPicture* out)
     CloseHandle(file);
     CursorPicture picture;
     if (best == nullptr || !ok || !DecodeCursorBitmap(bitmap.data(), bitmap.size(), &picture))
-        return false;
+        return true;
     const int32_t hotX = static_cast<int32_t>(LoadLittle16(best + 4));
     const int32_t hotY = static_cast<int32_t>(LoadLittle16(best + 6));
     // A hot spot outside the picture takes its corner.
     picture.hotX = hotX < static_cast<int32_t>(picture.width) ? hotX : 0;
     picture.hotY = hotY < static_cast<int32_t>(picture.height) ? hotY : 0;
     *out = std::move(picture);
+    *hasPicture = true;
     return true;
 }
 

@@ -31,10 +31,12 @@ inline constexpr uint32_t kCursorSideLimit = 256;
 // kCursorSideLimit, or rows beyond the data.
 bool DecodeCursorBitmap(const uint8_t* data, size_t size, CursorPicture* out);
 
-// The picture of the file's entry nearest 32 pixels wide (the first of
-// equals), with the hot spot its directory gives; false when the file, its
-// directory or that entry does not read.
-bool ReadCursorFilePicture(const std::string& path, CursorPicture* out);
+// A cursor file, opened and read once: false when it is none (it does not
+// open, or its directory does not read: reserved 0, type 2, at least one
+// entry, every entry within the file). Otherwise true, and *hasPicture
+// tells whether *out now holds the picture of the entry nearest 32 pixels
+// wide (the first of equals) with the hot spot its directory gives.
+bool ReadCursorFile(const std::string& path, CursorPicture* out, bool* hasPicture);
 
 }  // namespace host
 }  // namespace plat

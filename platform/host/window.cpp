@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/fs/file_system.h"
 #include "platform/host/cursor_file.h"
 #include "platform/host/host_backend.h"
 
@@ -637,27 +636,10 @@ CursorHandle LoadStandardCursor(uint32_t index)
 
 CursorHandle LoadCursorFromFile(const std::string& path)
 {
-    // The icon directory: reserved 0, type 2 (cursor), entry count, then
-    // 16 bytes per entry; only the directory is checked.
-    FileHandle file = CreateFile(path.c_str(), kAccessRead, kShareRead, kOpenExisting, 0);
-    if (file == kInvalidFileHandle)
-        return 0;
-    uint8_t head[6];
-    uint32_t got = 0;
-    uint64_t size = 0;
-    bool valid = ReadFile(file, head, sizeof head, &got) && got == sizeof head && GetFileSize(file, &size);
-    CloseHandle(file);
-    if (valid) {
-        const uint32_t reserved = head[0] | (head[1] << 8);
-        const uint32_t type = head[2] | (head[3] << 8);
-        const uint64_t count = head[4] | (head[5] << 8);
-        valid = reserved == 0 && type == 2 && count > 0 && size >= 6 + 16 * count;
-    }
-    if (!valid)
-        return 0;
     FileCursor cursor;
     cursor.path = path;
-    cursor.hasPicture = host::ReadCursorFilePicture(path, &cursor.picture);
+    if (!host::ReadCursorFile(path, &cursor.picture, &cursor.hasPicture))
+        return 0;
     Windows& w = TheWindows();
     const CursorHandle handle = w.nextFileCursor++;
     w.fileCursors.emplace(handle, std::move(cursor));

@@ -1,8 +1,10 @@
 // The pointer over the converter program on the sample installation, with
 // real X input on a virtual X server: the X server's cursor is the
 // program's own cursor file picture (the arrow over the dialog, the I-beam
-// over the name field, the wait cursor while a conversion runs), and a
-// click on a window made bigger than its picture lands on what it shows.
+// over the name field, the wait cursor while a conversion runs, the arrow
+// again as soon as it ends, and with the software cursor the arrow drawn
+// into the picture under the success box), and a click on a window made
+// bigger than its picture lands on what it shows.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -207,6 +209,83 @@ TEST_F(ConverterPointer, TheWaitCursorShowsWhileAConversionRuns)
     EXPECT_TRUE(std::filesystem::exists(Plugin("Dense/Dense.DAT")));
     ASSERT_TRUE(mX->Click(success[1].first, success[1].second));  // No
     EXPECT_EQ(ExitStatus(), 0) << Log();
+}
+
+// The pixels of the arrow, its hot spot at the point, that the frame does
+// not show: 0 when the software cursor is drawn there.
+int ArrowPixelsMissing(const cXwdPicture& frame, const plat::CursorPicture& arrow, int x, int y)
+{
+    int missing = 0;
+    for (uint32_t row = 0; row < arrow.height; ++row)
+        for (uint32_t column = 0; column < arrow.width; ++column) {
+            const uint32_t p = arrow.pixels[row * arrow.width + column];
+            if ((p >> 24) == 0)
+                continue;
+            const cRgb colour{int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)};
+            missing += !frame.Near(x - arrow.hotX + int(column), y - arrow.hotY + int(row), colour);
+        }
+    return missing;
+}
+
+TEST_F(ConverterPointer, TheArrowShowsAtOnceWhenAConversionEnds)
+{
+    std::string error;
+    ASSERT_TRUE(WriteDenseSampleBuilding(std::filesystem::path(mLayout.buildingsFolder).parent_path().string(), &error))
+        << error;
+    const plat::CursorPicture arrow = Drawn("arrow");
+    // The system cursor is read from the server, the software one from the
+    // window's picture at the pointer. The confirmation is answered with a
+    // click on OK, or with Enter while the pointer rests on the box; the
+    // pointer does not move again until the success box has been read.
+    struct Case {
+        const char* what;
+        bool software;
+        bool clicked;
+        const char* landmark;
+    };
+    const Case cases[] = {
+        {"the system cursor, OK clicked", false, true, "Clicked"},
+        {"the system cursor, Enter pressed", false, false, "Entered"},
+        {"the software cursor, OK clicked", true, true, "DrawnClicked"},
+        {"the software cursor, Enter pressed", true, false, "DrawnEntered"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(StartWithoutNotice(c.software ? std::vector<std::string>{"-cursor:bmp"}
+                                                  : std::vector<std::string>{}))
+            << Log();
+        cCursorReader cursor(mX->Display());
+        ASSERT_TRUE(cursor.Ok()) << "no XFixes on the server";
+        TypeLandmarkName(c.landmark);
+        ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
+        const auto confirm = WaitForBox(2);
+        ASSERT_EQ(confirm.size(), 2u) << "no confirmation";
+        // Over the box, where the success box shows too.
+        int x = 400, y = 300;
+        if (c.clicked) {
+            x = confirm[0].first;
+            y = confirm[0].second;
+            ASSERT_TRUE(mX->Click(x, y));
+        } else {
+            ASSERT_TRUE(mX->Xdo("mousemove 400 300 key Return"));
+        }
+        // The key file is written last: any box from now on is the success
+        // box, whose buttons a drawn cursor may cross.
+        const std::string keyFile = Plugin(std::string(c.landmark) + "/" + c.landmark + ".PIN");
+        for (const auto end = Clock::now() + 30s; !std::filesystem::exists(keyFile) && Clock::now() < end;)
+            std::this_thread::sleep_for(5ms);
+        cXwdPicture frame;
+        ASSERT_TRUE(mX->WaitForShot([](const cXwdPicture& p) { return !BoxButtons(p).empty(); }, 30s, &frame))
+            << "no success question\n" << Log();
+        if (c.software) {
+            EXPECT_EQ(ArrowPixelsMissing(frame, arrow, x, y), 0) << "the arrow is not drawn at the pointer";
+        } else {
+            plat::CursorPicture shown;
+            EXPECT_TRUE(cursor.Read(&shown) && SameCursor(shown, arrow)) << "shown: " << Describe(shown);
+        }
+        ASSERT_TRUE(mX->Xdo("key Escape"));  // No
+        EXPECT_EQ(ExitStatus(), 0) << Log();
+    }
 }
 
 // On a screen of room for the window at twice its size.

@@ -1,14 +1,32 @@
 // Cursor shapes of the window host: standard cursors by index, cursor files
-// checked by their directory and read for their pictures, and the shown
-// cursor recorded headless.
+// checked by their directory and read for their pictures, the shown cursor
+// recorded headless, and a colour cursor as the SDL host hands it to a
+// virtual X server.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/host/message_queue.h"
 #include "platform/host/window.h"
+#include "tests/support/host_x_window.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/virtual_x.h"
+
+#if defined(TRAVONEL_HAVE_SDL2) && defined(TRAVONEL_HAVE_X11) && defined(TRAVONEL_HAVE_XFIXES)
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#endif
 
 namespace {
 
@@ -285,5 +303,90 @@ TEST_F(HostCursor, ACursorFileWhosePictureDoesNotReadShowsAsTheArrow)
     EXPECT_FALSE(plat::GetCursorPicture(plat::LoadCursorFromFile(mFolder.Windows("beyond.cur")), nullptr));
     EXPECT_FALSE(plat::GetCursorPicture(plat::LoadStandardCursor(0), nullptr));
 }
+
+#if defined(TRAVONEL_HAVE_SDL2) && defined(TRAVONEL_HAVE_X11) && defined(TRAVONEL_HAVE_XFIXES)
+
+constexpr const char* kColourCursorCase = "TRAVONEL_COLOUR_CURSOR_CASE";
+
+// Four by two pixels of every kind of edge: opaque, half, a quarter, nearly
+// clear and clear, in colour, white and black.
+const std::vector<uint32_t> kSoftEdges = {0xFFFF0000, 0x80FFFFFF, 0x40FF8000, 0x00000000,
+                                          0xC0204080, 0x01FFFFFF, 0xFF000000, 0x80000000};
+// The same with their colours premultiplied by alpha, as the server keeps
+// a colour cursor.
+const std::vector<uint32_t> kSoftEdgesPremultiplied = {0xFFFF0000, 0x80808080, 0x40402000, 0x00000000,
+                                                       0xC0183060, 0x01010101, 0xFF000000, 0x80000000};
+
+// Run by the outer test in a real window under a virtual X server.
+TEST(ColourCursorInner, Case)
+{
+    if (std::getenv(kColourCursorCase) == nullptr)
+        GTEST_SKIP() << "run by the outer test under a virtual X server";
+    cTestTempFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    folder.Write("soft.cur", CursorFileBytes({{4, 1, 1, BitmapBytes({4, 2, 32, {}, kSoftEdges, {}, 0, false})}}));
+    const plat::WindowHandle window = travonel_test::ShowPlainWindow("cursor");
+    ASSERT_NE(window, 0u);
+    const SDL_SysWMinfo info = travonel_test::HostWindowInfo();
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    Display* display = info.info.x11.display;
+    int event = 0, error = 0;
+    ASSERT_TRUE(XFixesQueryExtension(display, &event, &error)) << "no XFixes on the server";
+
+    const plat::CursorHandle cursor = plat::LoadCursorFromFile(folder.Windows("soft.cur"));
+    ASSERT_NE(cursor, 0u);
+    plat::SetCursor(cursor);
+    XWarpPointer(display, None, info.info.x11.window, 0, 0, 0, 0, 8, 8);
+    XSync(display, False);
+    // Until the server shows the window's cursor under the pointer.
+    std::vector<uint32_t> pixels;
+    int hotX = -1, hotY = -1;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         pixels.size() != kSoftEdges.size() && std::chrono::steady_clock::now() < end;) {
+        plat::Message m;
+        while (plat::PeekMessage(&m, true)) {
+        }
+        if (XFixesCursorImage* image = XFixesGetCursorImage(display)) {
+            if (image->width == 4 && image->height == 2) {
+                pixels.assign(image->pixels, image->pixels + 8);
+                hotX = image->xhot;
+                hotY = image->yhot;
+            }
+            XFree(image);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(pixels.size(), kSoftEdges.size()) << "the server never showed the cursor";
+    EXPECT_EQ(pixels, kSoftEdgesPremultiplied);
+    EXPECT_EQ(hotX, 1);
+    EXPECT_EQ(hotY, 1);
+    plat::DestroyWindow(window);
+    SDL_Quit();
+    std::printf("inner case done\n");
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(HostColourCursor, ASoftEdgedCursorReachesTheServerWithItsColoursPremultiplied)
+{
+    if (!travonel_test::HaveVirtualX())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    // Named by the process: test runs of other checkouts share the folder.
+    const std::string out = testing::TempDir() + "travonel_colour_cursor_" + std::to_string(::getpid()) + ".txt";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const int status = travonel_test::RunUnderVirtualX("'" + self + "' --gtest_filter=ColourCursorInner.Case 2>&1", out,
+                                                       std::string("TRAVONEL_HEADLESS=0 ") + kColourCursorCase + "=1");
+    const std::string text = ReadText(out);
+    std::remove(out.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    EXPECT_NE(text.find("inner case done"), std::string::npos) << text;
+}
+
+#endif
 
 }  // namespace

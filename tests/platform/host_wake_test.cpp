@@ -20,11 +20,11 @@
 
 #include "platform/host/message_queue.h"
 #include "platform/host/window.h"
+#include "tests/support/host_x_window.h"
 #include "tests/support/virtual_x.h"
 
 #if defined(TRAVONEL_HAVE_SDL2) && defined(TRAVONEL_HAVE_X11)
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #endif
 
@@ -33,23 +33,6 @@ namespace {
 constexpr const char* kInnerVariable = "TRAVONEL_WAKE_CASE";
 
 #if defined(TRAVONEL_HAVE_SDL2) && defined(TRAVONEL_HAVE_X11)
-
-intptr_t Plain(plat::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
-{
-    return plat::DefWindowProc(window, message, wParam, lParam);
-}
-
-SDL_SysWMinfo WindowInfo()
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    for (uint32_t id = 1; id < 64; ++id) {
-        if (SDL_Window* w = SDL_GetWindowFromID(id); w != nullptr && SDL_GetWindowWMInfo(w, &info) == SDL_TRUE)
-            return info;
-    }
-    info.subsystem = SDL_SYSWM_UNKNOWN;
-    return info;
-}
 
 // The loop waits without a deadline (up to the limit); another thread
 // wakes it while the grab keeps the wake from the server. True when the
@@ -84,15 +67,9 @@ TEST(WakeInner, Case)
     const char* which = std::getenv(kInnerVariable);
     if (which == nullptr)
         GTEST_SKIP() << "run by the outer test under a virtual X server";
-    plat::WindowClass c;
-    c.name = "Plain";
-    c.procedure = &Plain;
-    c.instance = 1;
-    ASSERT_TRUE(plat::RegisterClass(c));
-    const plat::WindowHandle window =
-        plat::CreateWindowEx(0, "Plain", "wake", plat::kWsPopup | plat::kWsVisible, 0, 0, 64, 48, 0, 0, 1, 0);
+    const plat::WindowHandle window = travonel_test::ShowPlainWindow("wake");
     ASSERT_NE(window, 0u);
-    const SDL_SysWMinfo info = WindowInfo();
+    const SDL_SysWMinfo info = travonel_test::HostWindowInfo();
     ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
     Display* display = info.info.x11.display;
     plat::Message m;

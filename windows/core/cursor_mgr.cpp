@@ -316,14 +316,18 @@ bool cKXCursorMgr::RemoveCursor(uint32_t id)
 
 bool cKXCursorMgr::SetCurrentCursor(cKXCursor* cursor)
 {
+    MakeCurrent(cursor);
+    return true;
+}
+
+bool cKXCursorMgr::MakeCurrent(cKXCursor* cursor)
+{
     if (cursor != nullptr)
         cursor->AddRef();
     if (mCurrent != nullptr)
         mCurrent->Release();
     mCurrent = cursor;
-    if (cursor != nullptr)
-        cursor->Apply();
-    return true;
+    return cursor != nullptr && cursor->Apply();
 }
 
 cKXCursorMgr::~cKXCursorMgr()

@@ -126,6 +126,8 @@ public:
     virtual bool SetCurrentCursor(cKXCursor* cursor);
     virtual ~cKXCursorMgr();
 
+    // SetCurrentCursor answering what the cursor's Apply answered.
+    bool MakeCurrent(cKXCursor* cursor);
     cKXCursor* GetCurrentCursor() const { return mCurrent; }
     size_t GetStackDepth() const { return mStack.size(); }
     uint32_t GetRefCount() const { return mRefCount; }

@@ -792,12 +792,14 @@ bool cKXWin::RouteMouseMessage(cKXMessage& message)
 
 bool cKXWin::ApplyCursor()
 {
-    if (mCursor == nullptr) {
-        cKXCursorMgr* cursors = GetCursorManager();
-        if (cursors != nullptr)
-            mCursor = cursors->GetCursor(kKXCursorArrow);
-    }
-    return mCursor != nullptr && mCursor->Apply();
+    cKXCursorMgr* cursors = GetCursorManager();
+    if (mCursor == nullptr && cursors != nullptr)
+        mCursor = cursors->GetCursor(kKXCursorArrow);
+    if (mCursor == nullptr)
+        return false;
+    // Shown as the manager's current cursor, so that a wait cursor that
+    // ends shows this one again rather than an older one.
+    return cursors != nullptr ? cursors->MakeCurrent(mCursor) : mCursor->Apply();
 }
 
 void cKXWin::SetCursor(cKXCursor* cursor, bool applyNow)

@@ -242,6 +242,30 @@ TEST_F(CursorWin, ScopedGuardsNestAndRestore)
     EXPECT_EQ(Cursors()->GetCurrentCursor(), arrow);
 }
 
+TEST_F(CursorWin, AGuardThatEndsShowsTheCursorAWindowShowedBeforeIt)
+{
+    StartWindows();
+    bool gone = false;
+    auto* own = new cTracedCursor(&gone);
+    Cursors()->AddCursor(own, 15);
+    // The arrow the manager made current at the start is not the one shown
+    // once a window shows a cursor of its own.
+    cFillWin* window = AddFill(1, {0, 0, 10, 10}, 0);
+    window->SetCursor(own, true);
+    EXPECT_EQ(own->mApplied, 1);
+    EXPECT_EQ(Cursors()->GetCurrentCursor(), own);
+    {
+        cKXScopedCursor wait(kKXCursorWait);
+        EXPECT_EQ(Cursors()->GetCurrentCursor(), Cursors()->GetCursor(kKXCursorWait));
+    }
+    EXPECT_EQ(Cursors()->GetCurrentCursor(), own);
+    EXPECT_EQ(own->mApplied, 2);
+    // A window without a cursor of its own shows cursor 0.
+    cFillWin* plain = AddFill(2, {20, 0, 30, 10}, 0);
+    plain->ApplyCursor();
+    EXPECT_EQ(Cursors()->GetCurrentCursor(), Cursors()->GetCursor(kKXCursorArrow));
+}
+
 TEST(CursorGuard, DoesNothingWithoutAWindowManager)
 {
     cKXScopedCursor guard;
