@@ -37,7 +37,7 @@ bool KXIsDoubleByteLanguage(uint32_t language)
            language == kKXLangTraditionalChinese || language == kKXLangThai || language == kKXLangKorean;
 }
 
-bool KXTextFieldIsLeadByte(uint32_t byte, uint32_t language)
+bool KXTextFieldFontIsLeadByte(uint32_t byte, uint32_t language)
 {
     if (byte > 0xFF)
         return true;
@@ -50,7 +50,7 @@ bool KXTextFieldIsLeadByte(uint32_t byte, uint32_t language)
     }
 }
 
-uint32_t KXTextFieldCharLength(const char* text, uint32_t length, uint32_t index, uint32_t language)
+uint32_t KXCodePageCharLength(const char* text, uint32_t length, uint32_t index, uint32_t language)
 {
     const uint32_t codePage = KXDoubleByteCodePageOf(language);
     if (codePage == 0 || index >= length)
@@ -67,7 +67,7 @@ uint32_t KXCharKindAt(const char* text, uint32_t length, uint32_t index, uint32_
         return KXIsInLeadByteList(t[index]) ? 1 : 0;
     uint32_t i = 0;
     while (i < length) {
-        const uint32_t n = KXTextFieldCharLength(text, length, i, language);
+        const uint32_t n = KXCodePageCharLength(text, length, i, language);
         if (index < i + n)
             return n == 1 ? 0 : index == i ? 1 : 2;
         i += n;
@@ -391,7 +391,7 @@ uint32_t cKXWinTextField::CharStartAt(uint32_t index) const
         return index;
     uint32_t i = 0;
     for (;;) {
-        const uint32_t next = i + KXTextFieldCharLength(mText.data(), length, i, mLanguage);
+        const uint32_t next = i + KXCodePageCharLength(mText.data(), length, i, mLanguage);
         if (index < next)
             return i;
         i = next;
@@ -407,7 +407,7 @@ uint32_t cKXWinTextField::CharEndAt(uint32_t index) const
 uint32_t cKXWinTextField::NextCharStart(uint32_t index) const
 {
     const uint32_t start = CharStartAt(index);
-    return start + KXTextFieldCharLength(mText.data(), static_cast<uint32_t>(mText.size()), start, mLanguage);
+    return start + KXCodePageCharLength(mText.data(), static_cast<uint32_t>(mText.size()), start, mLanguage);
 }
 
 bool cKXWinTextField::TakesTyped(uint8_t c, uint32_t position, bool* lead) const
@@ -419,12 +419,12 @@ bool cKXWinTextField::TakesTyped(uint8_t c, uint32_t position, bool* lead) const
     if (position > 0 && plat::IsTrailByte(c)) {
         const uint8_t before = static_cast<uint8_t>(mText[position - 1]);
         if (KXIsLeadByte(mLanguage, before) && CharStartAt(position - 1) == position - 1)
-            return KXTextFieldIsLeadByte(before, mLanguage);
+            return KXTextFieldFontIsLeadByte(before, mLanguage);
     }
     // The code page's characters the field's fonts would draw as two are
     // refused whole, so what is shown is what is kept.
     *lead = KXIsLeadByte(mLanguage, c);
-    return *lead == KXTextFieldIsLeadByte(c, mLanguage);
+    return *lead == KXTextFieldFontIsLeadByte(c, mLanguage);
 }
 
 bool cKXWinTextField::Insert(uint8_t character, uint32_t position)
@@ -759,7 +759,7 @@ uint32_t cKXWinTextField::CharIndexFromX(int32_t x)
         return mFirstVisible;
     uint32_t pos = mFirstVisible;
     while (pos < length) {
-        const uint32_t next = pos + KXTextFieldCharLength(mText.data(), length, pos, mLanguage);
+        const uint32_t next = pos + KXCodePageCharLength(mText.data(), length, pos, mLanguage);
         const int32_t w = Width(mFirstVisible, next);
         if (w > xr) {
             const int32_t previous = Width(mFirstVisible, pos);
@@ -780,7 +780,7 @@ void cKXWinTextField::ScrollToCaret()
     if (mCaret > mFirstVisible) {
         const int32_t room = GetWidth() - mMargins[0] - mMargins[2];
         while (mFirstVisible < mCaret && Width(mFirstVisible, mCaret) > room) {
-            mFirstVisible = std::min(mFirstVisible + KXTextFieldCharLength(mText.data(), length, mFirstVisible, mLanguage),
+            mFirstVisible = std::min(mFirstVisible + KXCodePageCharLength(mText.data(), length, mFirstVisible, mLanguage),
                                      mCaret);
         }
     } else {

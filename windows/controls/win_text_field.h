@@ -26,17 +26,18 @@ inline constexpr uint32_t kKXTextFieldColorUnset = 0xDEADBEEF;
 
 // The language rules, shared with the other text controls.
 bool KXIsDoubleByteLanguage(uint32_t language);
-// The lead bytes of the two-byte characters the field takes as they are
-// typed, those its fonts draw as one character (narrower for the Chinese
-// and Korean code pages than KXIsLeadByte); values above 0xFF count as
-// lead bytes, Thai has none (its marks are KXIsInLeadByteList).
-bool KXTextFieldIsLeadByte(uint32_t byte, uint32_t language);
-// The bytes of the character at index, split as the name check and the
-// path code split text (KXIsLeadByte before a trail byte): 1 or 2; Thai
-// and the single-byte languages 1.
-uint32_t KXTextFieldCharLength(const char* text, uint32_t length, uint32_t index, uint32_t language);
+// The field's fonts' table: the lead bytes of the two-byte characters the
+// field takes as they are typed, those its fonts draw as one character
+// (narrower for the Chinese and Korean code pages than KXIsLeadByte);
+// values above 0xFF count as lead bytes, Thai has none (its marks are
+// KXIsInLeadByteList).
+bool KXTextFieldFontIsLeadByte(uint32_t byte, uint32_t language);
+// The code page's walk: the bytes of the character at index, split as the
+// name check and the path code split text (KXIsLeadByte before a trail
+// byte): 1 or 2; Thai and the single-byte languages 1.
+uint32_t KXCodePageCharLength(const char* text, uint32_t length, uint32_t index, uint32_t language);
 // 0 single byte, 1 first byte of a two-byte character (Thai: a combining
-// mark), 2 its second byte; characters as KXTextFieldCharLength splits.
+// mark), 2 its second byte; characters as KXCodePageCharLength splits.
 uint32_t KXCharKindAt(const char* text, uint32_t length, uint32_t index, uint32_t language);
 
 // The control interface part, in slot order.

@@ -140,7 +140,7 @@ TEST(CodePageChars, TheNameCheckReadsTheTypedNameInTheFieldsCharacters)
         ForEachSingleByteChar(text, c.codePage, [&](char b) { checked.push_back(b); });
         std::string kept;
         for (uint32_t i = 0; i < text.size();) {
-            const uint32_t n = KXTextFieldCharLength(text.data(), uint32_t(text.size()), i, c.language);
+            const uint32_t n = KXCodePageCharLength(text.data(), uint32_t(text.size()), i, c.language);
             if (n == 1)
                 kept.push_back(text[i]);
             i += n;

@@ -293,7 +293,7 @@ TEST(cTextFieldRules, LeadBytesByLanguage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.language) + " " + std::to_string(c.byte));
-        EXPECT_EQ(KXTextFieldIsLeadByte(c.byte, c.language), c.lead);
+        EXPECT_EQ(KXTextFieldFontIsLeadByte(c.byte, c.language), c.lead);
     }
     // A lead byte at the end, or before a byte that is no trail byte,
     // stands alone, as the name check and the path code read it.
@@ -368,7 +368,7 @@ std::vector<uint32_t> FieldSplit(const std::string& text, uint32_t language)
     std::vector<uint32_t> lengths;
     const uint32_t length = static_cast<uint32_t>(text.size());
     for (uint32_t i = 0; i < length;) {
-        const uint32_t n = KXTextFieldCharLength(text.data(), length, i, language);
+        const uint32_t n = KXCodePageCharLength(text.data(), length, i, language);
         EXPECT_EQ(KXCharKindAt(text.data(), length, i, language), n == 2 ? 1u : 0u) << i;
         if (n == 2) {
             EXPECT_EQ(KXCharKindAt(text.data(), length, i + 1, language), 2u) << i + 1;
