@@ -134,8 +134,11 @@ bool IsDeviceName(std::string_view name, uint32_t codePage)
         base.remove_suffix(1);
     if (base.size() < 3)
         return false;
-    const auto isWord = [base](const char* word) {
-        for (size_t i = 0; i < 3; ++i) {
+    // Whether base begins with word (upper case), in any letter case.
+    const auto isWord = [base](std::string_view word) {
+        if (base.size() < word.size())
+            return false;
+        for (size_t i = 0; i < word.size(); ++i) {
             const char c = base[i];
             if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c) != word[i])
                 return false;
@@ -144,6 +147,9 @@ bool IsDeviceName(std::string_view name, uint32_t codePage)
     };
     if (base.size() == 3)
         return isWord("CON") || isWord("PRN") || isWord("AUX") || isWord("NUL");
+    // The console's input and output.
+    if ((base.size() == 6 && isWord("CONIN$")) || (base.size() == 7 && isWord("CONOUT$")))
+        return true;
     if (!isWord("COM") && !isWord("LPT"))
         return false;
     const std::string_view digit = base.substr(3);

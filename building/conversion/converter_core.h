@@ -62,7 +62,7 @@ enum class eLandmarkNameFault : uint8_t {
     kNoCharacter,       // a byte that is no character of the code page
     kTooLong,           // more than kLandmarkNameMaxBytes
     kEdge,              // a blank or a dot at either end ("." and ".." among them)
-    kDeviceName,        // a device of the game's file system: CON, NUL, COM1 ... alone or before a dot
+    kDeviceName,        // a device of the game's file system: CON, NUL, COM1, CONIN$ ... alone or before a dot
 };
 
 // A name that can become a folder and file name under "Plugin\" and a key
@@ -76,9 +76,9 @@ eLandmarkNameFault CheckLandmarkName(const cWQStringInterface& name);
 eLandmarkNameFault CheckLandmarkName(const cWQStringInterface& name, uint32_t codePage);
 bool IsValidLandmarkName(const cWQStringInterface& name);
 // True when the game's file system takes the name for a device rather than
-// a file or folder: CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9 (the
-// digit also the page's superscript one, two or three), in any letter case,
-// alone or before a dot, with blanks before the dot.
+// a file or folder: CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1 to COM9 or
+// LPT1 to LPT9 (the digit also the page's superscript one, two or three),
+// in any letter case, alone or before a dot, with blanks before the dot.
 bool IsDeviceName(std::string_view name, uint32_t codePage);
 
 // Renders the four views of a freshly loaded model (at the rotation it was

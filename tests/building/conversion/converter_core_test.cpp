@@ -478,6 +478,15 @@ TEST(LandmarkNameTest, DeviceNamesAreRefusedInEveryCaseAndPage)
         {1253, "COM\xB9", F::kNone},
         {932, "COM\xA9", F::kNone},
         {1251, "LPT\xB2", F::kNone},
+        // The console's input and output.
+        {1252, "CONIN$", F::kDeviceName},
+        {1252, "conout$", F::kDeviceName},
+        {1252, "ConIn$.txt", F::kDeviceName},
+        {1252, "CONOUT$ .x", F::kDeviceName},
+        {1252, "CONIN", F::kNone},
+        {1252, "CONOUT", F::kNone},
+        {1252, "CONIN$$", F::kNone},
+        {1252, "XCONIN$", F::kNone},
         // Devices in double-byte pages too.
         {932, "CON", F::kDeviceName},
         {950, "aux.\xB3\x5C", F::kDeviceName},
@@ -496,6 +505,11 @@ TEST(LandmarkNameTest, DeviceNamesAreRefusedInEveryCaseAndPage)
         {1252, "CON Tower", F::kNone},
         {1252, "COM 1", F::kNone},
         {1252, "COM\xBD", F::kNone},  // ½
+        // Exactly one superscript digit makes a device.
+        {1252, "COM\xB9\xB9", F::kNone},
+        {1252, "LPT\xB2x", F::kNone},
+        {1252, "com\xB3\xB3.txt", F::kNone},
+        {949, "COM\xA9\xF6\xA9\xF6", F::kNone},
         {932, "\x82\x62\x82\x6E\x82\x6D", F::kNone},  // ＣＯＮ
         {949, "COM\xA3\xB1", F::kNone},            // full-width 1
         // The other checks come first.
