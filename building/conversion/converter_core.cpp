@@ -24,6 +24,7 @@
 #include "platform/locale/code_page.h"
 #include "platform/threads/threads.h"
 #include "resources/store/db_segment.h"
+#include "windows/core/shown_chars.h"
 
 namespace {
 
@@ -122,6 +123,10 @@ eLandmarkNameFault CheckLandmarkName(const cWQStringInterface& name, uint32_t co
         return eLandmarkNameFault::kEdge;
     if (IsDeviceName(text, codePage))
         return eLandmarkNameFault::kDeviceName;
+    // Saved as shown: whatever put the name in the field (a building's
+    // row sets it whole), no character drawn as others or as nothing.
+    if (KXFindUnshownChar(text, codePage) != std::string_view::npos)
+        return eLandmarkNameFault::kUnshownCharacter;
     return eLandmarkNameFault::kNone;
 }
 

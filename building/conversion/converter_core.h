@@ -63,12 +63,15 @@ enum class eLandmarkNameFault : uint8_t {
     kTooLong,           // more than kLandmarkNameMaxBytes
     kEdge,              // a blank or a dot at either end ("." and ".." among them)
     kDeviceName,        // a device of the game's file system: CON, NUL, COM1, CONIN$ ... alone or before a dot
+    kUnshownCharacter,  // a character the text fields do not show as itself (KXFindUnshownChar)
 };
 
 // A name that can become a folder and file name under "Plugin\" and a key
-// of the .PIN: not empty, none of the characters above, only characters
-// the code page converts to host text, at most 64 bytes,
-// no blank or dot at either end, and no device name (IsDeviceName). Characters are those of the code page
+// of the .PIN, every character of it shown as it is saved: not empty, none
+// of the characters above, only characters the code page converts to host
+// text, at most 64 bytes, no blank or dot at either end, no device name
+// (IsDeviceName), and only characters the text fields show as themselves
+// (the rule by which they take typed characters). Characters are those of the code page
 // (the game's, the process code page, when none is given): in a double-byte
 // page the byte after a lead byte belongs to its character, and a lead byte
 // without one is refused as a refused character.

@@ -273,8 +273,13 @@ bool cKXBitmapFont::LoadFile(const cWQStringInterface& fileName)
 
 bool cKXBitmapFont::IsLeadByte(uint32_t value) const
 {
+    return IsLeadByteOf(mCodePage, value);
+}
+
+bool cKXBitmapFont::IsLeadByteOf(uint32_t codePage, uint32_t value)
+{
     const uint32_t b = value > 0xFF ? (value >> 8) & 0xFF : value;
-    switch (mCodePage) {
+    switch (codePage) {
     case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
     case 936: return b >= 0xA1 && b <= 0xFC;
     case 949: return b >= 0xB0 && b <= 0xC8;

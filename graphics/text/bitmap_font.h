@@ -70,6 +70,9 @@ public:
     // Own operations.
     bool LoadFile(const cWQStringInterface& fileName);
     bool IsLeadByte(uint32_t value) const;
+    // The lead bytes of a code page's fonts (a value above 0xFF by its high
+    // byte): what IsLeadByte answers for a font of that page.
+    static bool IsLeadByteOf(uint32_t codePage, uint32_t value);
     static uint32_t GlyphIndexDBCS(uint32_t code, uint32_t codePage);
     // Null when there are no glyphs.
     const uint8_t* GlyphPointer(uint32_t code, bool doubleByte) const;

@@ -6,9 +6,11 @@
 #include "foundation/text/locale_mgr.h"
 #include "foundation/com/service_accessors.h"
 #include "graphics/buffers/buffer.h"
+#include "graphics/text/bitmap_font.h"
 #include "graphics/text/font.h"
 #include "platform/locale/code_page.h"
 #include "windows/core/cursor_mgr.h"
+#include "windows/core/shown_chars.h"
 #include "windows/core/sound_service.h"
 #include "windows/core/win_mgr.h"
 #include "windows/core/win_style.h"
@@ -39,15 +41,7 @@ bool KXIsDoubleByteLanguage(uint32_t language)
 
 bool KXTextFieldFontIsLeadByte(uint32_t byte, uint32_t language)
 {
-    if (byte > 0xFF)
-        return true;
-    switch (language) {
-    case kKXLangJapanese: return KXIsLeadByte(language, byte);
-    case kKXLangSimplifiedChinese: return byte >= 0xA1 && byte <= 0xFC;
-    case kKXLangTraditionalChinese: return byte >= 0x81 && byte <= 0xFE;
-    case kKXLangKorean: return byte >= 0xB0 && byte <= 0xC8;
-    default: return false;
-    }
+    return byte > 0xFF || cKXBitmapFont::IsLeadByteOf(KXDoubleByteCodePageOf(language), byte);
 }
 
 uint32_t KXCodePageCharLength(const char* text, uint32_t length, uint32_t index, uint32_t language)
@@ -412,19 +406,21 @@ uint32_t cKXWinTextField::NextCharStart(uint32_t index) const
 
 bool cKXWinTextField::TakesTyped(uint8_t c, uint32_t position, bool* lead) const
 {
+    // What is kept is what is shown: the rule the name check reads the
+    // text by. A character of the code page that the field's fonts would
+    // draw as others is refused whole.
     *lead = false;
+    const uint32_t page = KXTextCodePageOf(mLanguage);
     if (!SplitsByCharacters())
-        return true;
+        return KXIsShownChar(c, 1, page);
     // The second byte of a character whose first byte came before it.
     if (position > 0 && plat::IsTrailByte(c)) {
         const uint8_t before = static_cast<uint8_t>(mText[position - 1]);
         if (KXIsLeadByte(mLanguage, before) && CharStartAt(position - 1) == position - 1)
-            return KXTextFieldFontIsLeadByte(before, mLanguage);
+            return KXIsShownChar(before, 2, page);
     }
-    // The code page's characters the field's fonts would draw as two are
-    // refused whole, so what is shown is what is kept.
     *lead = KXIsLeadByte(mLanguage, c);
-    return *lead == KXTextFieldFontIsLeadByte(c, mLanguage);
+    return KXIsShownChar(c, *lead ? 2 : 1, page);
 }
 
 bool cKXWinTextField::Insert(uint8_t character, uint32_t position)

@@ -9,6 +9,7 @@
 #include "platform/locale/code_page.h"
 #include "tests/support/scoped_code_page.h"
 #include "tests/windows/control_fixture.h"
+#include "windows/core/shown_chars.h"
 #include "windows/core/text_widths.h"
 #include "windows/controls/win_text_field.h"
 
@@ -390,6 +391,10 @@ TEST_F(cTextField, EditsKeepTheCodePagesCharactersWholeOrRefuseThem)
         uint32_t maxLength;
         std::vector<FieldStep> steps;
         std::string bytes;  // left in the field
+        // Whether the name check's rule takes what is left: every
+        // character shown as itself (false where a text set whole holds
+        // one the field refuses as typed).
+        bool shown = true;
     };
     const Case cases[] = {
         // A character the field's table does not start is refused whole.
@@ -406,7 +411,7 @@ TEST_F(cTextField, EditsKeepTheCodePagesCharactersWholeOrRefuseThem)
         // Text set whole (a building's name) holding such a character.
         {"set ttom, Backspace", 20, 949, "\x8C\x63", 50, {Pressed(kEnd), Pressed(kBack)}, ""},
         {"set ttom, End, Left, A", 20, 949, "\x8C\x63", 50, {Pressed(kEnd), Pressed(kLeft), Typed("A")},
-         "A\x8C\x63"},
+         "A\x8C\x63", false},
         {"set x men y, Right, Delete", 17, 936, "x\x82\x83y", 50, {Pressed(kRight), Pressed(kDel)}, "xy"},
         {"set x men y, Right, Right, Backspace", 17, 936, "x\x82\x83y", 50,
          {Pressed(kRight), Pressed(kRight), Pressed(kBack)}, "xy"},
@@ -425,10 +430,24 @@ TEST_F(cTextField, EditsKeepTheCodePagesCharactersWholeOrRefuseThem)
          {Pressed(kHome), Typed("\xB0"), Pressed(kRight, kShift), Pressed(kDel)}, ""},
         // A lone lead byte set: the byte typed after it would make a
         // character of the page the field does not take.
-        {"a lone lead set, its trail typed", 20, 949, "\x8C", 50, {Pressed(kEnd), Typed("c")}, "\x8C"},
+        {"a lone lead set, its trail typed", 20, 949, "\x8C", 50, {Pressed(kEnd), Typed("c")}, "\x8C", false},
         // A cut by the maximum length keeps whole characters.
         {"set A ttom into two bytes", 20, 949, "A\x8C\x63", 2, {}, "A"},
-        {"set A men b into three bytes", 17, 936, "A\x82\x83" "b", 3, {Pressed(kEnd), Typed("c")}, "A\x82\x83"},
+        {"set A men b into three bytes", 17, 936, "A\x82\x83" "b", 3, {Pressed(kEnd), Typed("c")}, "A\x82\x83",
+         false},
+        // Characters drawn as nothing, in every language: format marks
+        // (1255's LRM and RLM) and bytes the Thai fonts give no width (the
+        // dash, ellipsis, quotes and euro of 874). Hebrew points stay (Thai
+        // marks: ThaiHasNoLeadBytesToKeepWholeInSetTextAndTyping).
+        {"LRM and RLM typed in Hebrew", 12, 1255, "", 50, {Typed("A\xFD" "B\xFE" "C")}, "ABC"},
+        {"RLM typed first in Hebrew", 12, 1255, "", 50, {Typed("\xFE" "ABC")}, "ABC"},
+        {"a pointed Hebrew letter", 12, 1255, "", 50, {Typed("\xF9\xC8\xEC")}, "\xF9\xC8\xEC"},
+        {"a dash and an ellipsis in Thai", 19, 874, "", 50, {Typed("A\x96" "B\x85" "C")}, "ABC"},
+        {"quotes and the euro in Thai", 19, 874, "", 50, {Typed("x\x91y\x92z\x80w")}, "xyzw"},
+        {"a delete character", 1, 1252, "", 50, {Typed("a\x7F" "b")}, "ab"},
+        // Set whole, they stay for the name check to refuse.
+        {"set A RLM B", 12, 1255, "A\xFE" "B", 50, {}, "A\xFE" "B", false},
+        {"set A dash B in Thai", 19, 874, "A\x96" "B", 50, {}, "A\x96" "B", false},
     };
     cKXWinTextField* f = MakeField();
     for (const Case& c : cases) {
@@ -445,6 +464,7 @@ TEST_F(cTextField, EditsKeepTheCodePagesCharactersWholeOrRefuseThem)
         }
         EXPECT_EQ(f->Text(), c.bytes);
         EXPECT_EQ(FieldSplit(f->Text(), c.language), PathCodeSplit(f->Text()));
+        EXPECT_EQ(KXFindUnshownChar(f->Text(), KXTextCodePageOf(c.language)) == std::string_view::npos, c.shown);
         f->SetMaxLength(kKXTextFieldNoLimit);
     }
 }
@@ -546,6 +566,19 @@ TEST_F(cTextField, ThaiHasNoLeadBytesToKeepWholeInSetTextAndTyping)
     f->SetMaxLength(4);
     Type(f, "\xA3");
     EXPECT_EQ(f->Text(), "\xA1\xA2\xD4\xA3");
+}
+
+TEST_F(cTextField, ACharacterDrawnAsNothingIsRefusedWithTheControlSound)
+{
+    cKXWinTextField* f = MakeField(true, 12);
+    cScopedCodePage hebrew(1255);
+    Type(f, "A");
+    TakeCodes();
+    TakeSounds();
+    Type(f, "\xFE");
+    EXPECT_EQ(f->Text(), "A");
+    EXPECT_EQ(TakeSounds(), (std::vector<uint32_t>{0x70}));
+    EXPECT_TRUE(TakeCodes().empty());
 }
 
 TEST_F(cTextField, LeadByteWithoutRoomForItsTrailIsRefused)
