@@ -229,11 +229,6 @@ protected:
             std::printf("%s", Picture(ink, last, kFieldLeft + 2, kFieldTop + 1, kFieldLeft + 90, kFieldBottom).c_str());
         return shown;
     }
-    // Whether the box shows as the driven program drew it.
-    bool ShowsBox(const ShownBox& box)
-    {
-        return mX->WaitForShot([&](const cXwdPicture& p) { return AreaOf(p, box.area) == box.picture; }, 10s);
-    }
     // Save, and the box of that many buttons that follows it, closed again
     // by its last button (Cancel of a confirmation).
     void ExpectRefusedWith(const ShownBox& box, size_t count, const char* what)
@@ -320,21 +315,10 @@ TEST_P(LanguageXInput, TheDialogListsTypesSavesAndRefusesInTheScript)
 
     // Saved: the landmark under the name's UTF-8 spelling, its files'
     // texts in the code page, a complete landmark.
-    ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
-    std::vector<uint8_t> confirmation;
-    const auto confirm = WaitForBox(2, {}, &confirmation);
-    ASSERT_EQ(confirm.size(), 2u) << "no confirmation";
-    EXPECT_TRUE(ShowsBox(confirmations[0])) << "the confirmation does not name the landmark as typed";
-    ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));  // OK
-    ASSERT_TRUE(mX->Xdo(kPointerAside));
-    const auto success = WaitForBox(2, confirmation, nullptr, 90s);
-    ASSERT_EQ(success.size(), 2u) << "no success question";
-    ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another one
-    ASSERT_TRUE(BoxGone());
-    std::vector<std::string> landmarks;
-    for (const auto& entry : std::filesystem::directory_iterator(Plugin("")))
-        landmarks.push_back(entry.path().filename().string());
-    EXPECT_EQ(landmarks, std::vector<std::string>{utf8});
+    SaveAnsweringYes(&confirmations[0]);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(Landmarks(), std::vector<std::string>{utf8});
     const std::string dat = ReadHostFile(Plugin(utf8 + "/" + utf8 + ".DAT"));
     const std::string pin = ReadHostFile(Plugin(utf8 + "/" + utf8 + ".PIN"));
     ASSERT_FALSE(dat.empty()) << "no " << utf8 << ".DAT";
@@ -369,10 +353,7 @@ TEST_P(LanguageXInput, TheDialogListsTypesSavesAndRefusesInTheScript)
     }
     ASSERT_TRUE(mX->Xdo("key Escape"));
     EXPECT_EQ(ExitStatus(), 0) << Log();
-    landmarks.clear();
-    for (const auto& entry : std::filesystem::directory_iterator(Plugin("")))
-        landmarks.push_back(entry.path().filename().string());
-    EXPECT_EQ(landmarks, std::vector<std::string>{utf8}) << "a refused name was written";
+    EXPECT_EQ(Landmarks(), std::vector<std::string>{utf8}) << "a refused name was written";
 }
 
 // The base texts, English in every sample, fit their controls as the
@@ -441,22 +422,11 @@ TEST_P(LanguageXInput, TheFieldSavesTheCharactersItShows)
             ASSERT_TRUE(mX->Xdo(std::string("key ") + c.keys));
         }
         EXPECT_TRUE(FieldShows(FieldInk(c.name), true)) << "the field does not show '" << c.name << "'";
-        ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
-        std::vector<uint8_t> confirmation;
-        const auto confirm = WaitForBox(2, {}, &confirmation);
-        ASSERT_EQ(confirm.size(), 2u) << "no confirmation";
-        ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));  // OK
-        ASSERT_TRUE(mX->Xdo(kPointerAside));
-        const auto success = WaitForBox(2, confirmation, nullptr, 90s);
-        ASSERT_EQ(success.size(), 2u) << "no success question";
-        ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another one
-        ASSERT_TRUE(BoxGone());
+        SaveAnsweringYes();
+        if (HasFatalFailure())
+            return;
         saved.push_back(c.name);
-        std::vector<std::string> landmarks;
-        for (const auto& entry : std::filesystem::directory_iterator(Plugin("")))
-            landmarks.push_back(entry.path().filename().string());
-        std::sort(landmarks.begin(), landmarks.end());
-        EXPECT_EQ(landmarks, saved) << "the folder written is not the name shown";
+        EXPECT_EQ(Landmarks(), saved) << "the folder written is not the name shown";
         EXPECT_FALSE(ReadHostFile(Plugin(std::string(c.name) + "/" + c.name + ".DAT")).empty());
     }
     ASSERT_TRUE(mX->Xdo("key Escape"));
