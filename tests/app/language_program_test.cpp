@@ -8,8 +8,12 @@
 // that name it show it as the program draws its bytes, Save writes
 // Plugin/<name>/<name>.DAT and .PIN under the name's UTF-8 spelling with
 // the code page's bytes inside, the same name saved again is found there,
-// a name holding a refused character is refused with its box, and a
-// character typed where the field has room for one byte is left out.
+// a name holding a refused character is refused with its box, a
+// character typed where the field has room for one byte is left out, a
+// character the field's font draws as nothing is refused as it is typed,
+// and a building's row that sets a name the font draws as other glyphs is
+// refused by the name check. The languages of single-byte scripts show a
+// typed name in their letters and refuse format marks as typed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
