@@ -46,7 +46,7 @@ struct LanguageRow {
     const char* half;       // a two-byte character typed where the field has room for one byte; null for none
     const char* extra;      // a character typed after the landmark and taken back with Backspace
     const char* outside;    // a character of the code page the field takes no character of; null for none
-    const char* unshown;    // a name typed with characters the field's font draws as nothing; null for none
+    const char* unshown;    // a name typed with characters the field's font does not draw as themselves; null for none
     const char* shown;      // that name as the field shows it
     const char* otherGlyphs;  // a building's name the field's font draws as other glyphs; null for none
 };
@@ -57,16 +57,18 @@ struct LanguageRow {
 // field's table starts no character with: it refuses them as typed, and a
 // building's row that sets one whole is refused by the name check. The Thai
 // fonts' width table gives 874's dash, ellipsis, quotes and euro sign no
-// width: the field draws them as nothing.
+// width: the field draws them as nothing. 運 (0xDF 0x5C) and 캚 (0xB0 0x41)
+// start with a byte the fonts take, but their glyph table has no glyph for
+// them: the field would draw the table's first glyph.
 const LanguageRow kRows[] = {
     {"Japanese", 15, "font16j.fon", "font12j.fon", "東京ソラマチ", "東京?ソラマチ", "京", "京", nullptr, nullptr, nullptr,
      nullptr},
-    {"SimplifiedChinese", 17, "font16gh.fon", "font16gh.fon", "北京饭店", "北京|饭店", "們", "京", "們", nullptr, nullptr,
+    {"SimplifiedChinese", 17, "font16gh.fon", "font16gh.fon", "北京饭店", "北京|饭店", "們", "京", "們", "A運B", "AB",
      "們"},
     {"TraditionalChinese", 18, "font16b5.fon", "font16b5.fon", "功德林", "功德*林", "林", "林", nullptr, nullptr, nullptr,
      nullptr},
     {"Thai", 19, "font20th.fon", "font20th.fon", "เจดีย์", "เจดีย์<", nullptr, "ก", nullptr, "A–B…C‘x’€", "ABCx", nullptr},
-    {"Korean", 20, "font16k.fon", "font12k.fon", "경복궁", "경복:궁", "똠", "궁", "똠", nullptr, nullptr, "똠"},
+    {"Korean", 20, "font16k.fon", "font12k.fon", "경복궁", "경복:궁", "똠", "궁", "똠", "A캚B", "AB", "똠"},
 };
 
 // The refused-name box: the failure text (empty) and conversion error 8
@@ -448,10 +450,10 @@ TEST_P(LanguageXInput, TheFieldSavesTheCharactersItShows)
     EXPECT_EQ(ExitStatus(), 0) << Log();
 }
 
-// A name typed with characters the field's font draws as nothing: the
-// field refuses them as they are typed, and the landmark saved is the name
-// it shows.
-TEST_P(LanguageXInput, TheFieldTakesNoCharacterItsFontDrawsAsNothing)
+// A name typed with characters the field's font draws as nothing or as
+// another glyph: the field refuses them as they are typed, and the
+// landmark saved is the name it shows.
+TEST_P(LanguageXInput, TheFieldTakesOnlyCharactersItsFontDrawsAsThemselves)
 {
     const LanguageRow& row = GetParam();
     if (row.unshown == nullptr)

@@ -352,6 +352,7 @@ void cKXWinTextField::SetText(const cWQStringInterface* text)
         }
     }
     mPrefixValid = false;
+    mLeadTypedAt = kKXTextFieldNoLimit;
     if (!mNotifying) {
         mNotifying = true;
         NotifyOwner(kKXWinNotifyTextChanged);
@@ -411,16 +412,22 @@ bool cKXWinTextField::TakesTyped(uint8_t c, uint32_t position, bool* lead) const
     // draw as others is refused whole.
     *lead = false;
     const uint32_t page = KXTextCodePageOf(mLanguage);
+    const char typed = static_cast<char>(c);
     if (!SplitsByCharacters())
-        return KXIsShownChar(c, 1, page);
+        return KXIsShownChar(std::string_view(&typed, 1), page);
     // The second byte of a character whose first byte came before it.
-    if (position > 0 && plat::IsTrailByte(c)) {
-        const uint8_t before = static_cast<uint8_t>(mText[position - 1]);
-        if (KXIsLeadByte(mLanguage, before) && CharStartAt(position - 1) == position - 1)
-            return KXIsShownChar(before, 2, page);
+    if (TrailOfLeadBefore(c, position)) {
+        const char pair[2] = {mText[position - 1], typed};
+        return KXIsShownChar(std::string_view(pair, 2), page);
     }
     *lead = KXIsLeadByte(mLanguage, c);
-    return KXIsShownChar(c, *lead ? 2 : 1, page);
+    return *lead ? KXStartsShownChar(c, page) : KXIsShownChar(std::string_view(&typed, 1), page);
+}
+
+bool cKXWinTextField::TrailOfLeadBefore(uint8_t c, uint32_t position) const
+{
+    return position > 0 && plat::IsTrailByte(c) && KXIsLeadByte(mLanguage, static_cast<uint8_t>(mText[position - 1])) &&
+           CharStartAt(position - 1) == position - 1;
 }
 
 bool cKXWinTextField::Insert(uint8_t character, uint32_t position)
@@ -481,6 +488,7 @@ bool cKXWinTextField::OnChar(uint32_t code)
     const uint8_t c = static_cast<uint8_t>(code & 0xFF);
     if (!mEditable)
         return false;
+    const uint32_t leadTypedAt = std::exchange(mLeadTypedAt, kKXTextFieldNoLimit);
     if (std::exchange(mDropTrail, false) && plat::IsTrailByte(c))
         return false;
     if (c < 0x20) {
@@ -490,9 +498,18 @@ bool cKXWinTextField::OnChar(uint32_t code)
     const uint32_t lo = CharStartAt(std::min(mAnchor, mEnd));
     const uint32_t hi = CharEndAt(std::min<uint32_t>(std::max(mAnchor, mEnd), static_cast<uint32_t>(mText.size())));
     bool lead = false;
-    if (!TakesTyped(c, mAnchor != mEnd ? lo : mCaret, &lead)) {
+    const uint32_t position = mAnchor != mEnd ? lo : mCaret;
+    const bool typedLeadBefore = leadTypedAt != kKXTextFieldNoLimit && leadTypedAt + 1 == position;
+    if (!TakesTyped(c, position, &lead)) {
         PlaySound(kSoundControlChar);
         mDropTrail = lead;
+        // A character refused by its second byte goes whole: its first,
+        // typed just before, is taken out again.
+        if (typedLeadBefore && TrailOfLeadBefore(c, position) && Delete(position, 1)) {
+            mCaret = mAnchor = mEnd = position - 1;
+            ScrollToCaret();
+            Invalidate();
+        }
         return false;
     }
     const uint64_t kept = mText.size() - std::min<uint64_t>(hi - lo, mText.size());
@@ -508,6 +525,8 @@ bool cKXWinTextField::OnChar(uint32_t code)
         OnKeyDown(kKeyBackspace, 0);
     if (!Insert(c, mCaret))
         return false;
+    if (lead)
+        mLeadTypedAt = mCaret;
     mCaret += 1;
     mAnchor = mEnd = mCaret;
     ScrollToCaret();
@@ -517,8 +536,10 @@ bool cKXWinTextField::OnChar(uint32_t code)
 
 bool cKXWinTextField::OnKeyDown(uint32_t key, uint32_t modifiers)
 {
-    // A key pressed ends the text typed with a refused lead byte.
+    // A key pressed ends the text typed with a refused lead byte, and the
+    // character a lead byte typed began.
     mDropTrail = false;
+    mLeadTypedAt = kKXTextFieldNoLimit;
     const uint32_t length = static_cast<uint32_t>(mText.size());
     const bool shift = ShiftHeld(modifiers);
     switch (key) {
@@ -672,6 +693,7 @@ bool cKXWinTextField::OnLeftButtonDown(int32_t x, int32_t y, uint32_t buttons)
     }
     if (!SetCapture())
         return true;
+    mLeadTypedAt = kKXTextFieldNoLimit;
     const uint32_t index = CharIndexFromX(x);
     if ((buttons & kKXWinBtnShift) == 0) {
         SetCaretPos(index);

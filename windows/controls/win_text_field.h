@@ -173,6 +173,9 @@ private:
     uint32_t NextCharStart(uint32_t index) const;
     // Whether a byte typed at position would take a character whole.
     bool TakesTyped(uint8_t c, uint32_t position, bool* lead) const;
+    // Whether a byte typed at position would be the trail byte of the lead
+    // byte before it.
+    bool TrailOfLeadBefore(uint8_t c, uint32_t position) const;
     // Width of bytes from .. to - 1.
     int32_t Width(uint32_t from, uint32_t to);
     void DrawRun(cKXBuffer* buffer, int32_t x, int32_t y, uint32_t from, uint32_t to, uint32_t colourIndex);
@@ -205,6 +208,9 @@ private:
     bool mInitDone = false;
     // A lead byte refused: its trail byte, typed with it, is dropped too.
     bool mDropTrail = false;
+    // Where the lead byte typed last went in, until the next byte or key;
+    // kKXTextFieldNoLimit for none.
+    uint32_t mLeadTypedAt = kKXTextFieldNoLimit;
     // Single-byte widths: the font's advances and the text's running sums.
     cKXGlyphAdvances mAdvances;
     cKXTextPrefix mPrefix;

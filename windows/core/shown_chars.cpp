@@ -54,11 +54,21 @@ uint32_t KXTextCodePageOf(uint32_t language)
     return page != 0 ? page : plat::GetProcessCodePage();
 }
 
-bool KXIsShownChar(uint8_t first, uint32_t bytes, uint32_t codePage)
+bool KXStartsShownChar(uint8_t lead, uint32_t codePage)
 {
+    return !plat::IsDoubleByteCodePage(codePage) || cKXBitmapFont::IsLeadByteOf(codePage, lead);
+}
+
+bool KXIsShownChar(std::string_view ch, uint32_t codePage)
+{
+    if (ch.empty())
+        return true;
     const bool doubleByte = plat::IsDoubleByteCodePage(codePage);
-    if (bytes == 2)
-        return !doubleByte || cKXBitmapFont::IsLeadByteOf(codePage, first);
+    const auto first = static_cast<uint8_t>(ch[0]);
+    if (ch.size() == 2) {
+        const uint32_t code = uint32_t{first} << 8 | static_cast<uint8_t>(ch[1]);
+        return !doubleByte || (KXStartsShownChar(first, codePage) && cKXBitmapFont::IsGlyphCodeOf(codePage, code));
+    }
     if (first < 0x20 || first == 0x7F)
         return false;
     // A byte the fonts join with the next one, or half a character.
@@ -73,7 +83,7 @@ size_t KXFindUnshownChar(std::string_view text, uint32_t codePage)
 {
     for (size_t i = 0; i < text.size();) {
         const size_t n = plat::CharLengthOf(codePage, text.data(), i, text.size());
-        if (!KXIsShownChar(static_cast<uint8_t>(text[i]), static_cast<uint32_t>(n), codePage))
+        if (!KXIsShownChar(text.substr(i, n), codePage))
             return i;
         i += n;
     }

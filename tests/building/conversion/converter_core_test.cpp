@@ -386,7 +386,8 @@ TEST(LandmarkNameTest, NamesAreCheckedByCharactersOfTheCodePage)
         {932, "\x83\x5C\x83\x74\x83\x67", F::kNone},          // ソフト
         {932, "\x95\x5C", F::kNone},                          // 表
         {932, "\x83\x7C\x83\x8B", F::kNone},                  // ポル
-        {936, "\xDF\x5C\xBA\xD3\xCB\xFE", F::kNone},          // 運河塔
+        {936, "\xDF\x5C\xBA\xD3\xCB\xFE", F::kUnshownCharacter},  // 運河塔: no glyph of the fonts for 運
+        {936, "\xCB\x5C", F::kUnshownCharacter},
         {936, "\x8E\x5B\xC2\xB4", F::kUnshownCharacter},      // 嶽麓: the fonts start no character with 0x8E
         {949, "\xB3\xB2\xBB\xEA\xC5\xB8\xBF\xF6", F::kNone},  // 남산타워
         {950, "\xB3\x5C\xA4\xF3\xB6\xF0", F::kNone},          // 許氏塔
@@ -458,6 +459,9 @@ TEST(LandmarkNameTest, ACharacterTheTextFieldsDoNotShowIsRefused)
         {936, "\x82\x83", F::kUnshownCharacter},               // 們
         {936, "A\x82\x83" "B", F::kUnshownCharacter},
         {949, "\xB0\xA1\xC5\xB8", F::kNone},
+        // Pairs the fonts' glyph table lacks: drawn as its first glyph.
+        {949, "\xB0\x41", F::kUnshownCharacter},
+        {936, "A\xB1\x40", F::kUnshownCharacter},
         {936, "\xB1\xB1\xBE\xA9", F::kNone},
         // Format marks: LRM and RLM in 1255, ZWNJ and ZWJ in 1256.
         {1255, "A\xFD" "B\xFE" "C", F::kUnshownCharacter},

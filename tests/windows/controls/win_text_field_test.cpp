@@ -435,6 +435,11 @@ TEST_F(cTextField, EditsKeepTheCodePagesCharactersWholeOrRefuseThem)
         {"set A ttom into two bytes", 20, 949, "A\x8C\x63", 2, {}, "A"},
         {"set A men b into three bytes", 17, 936, "A\x82\x83" "b", 3, {Pressed(kEnd), Typed("c")}, "A\x82\x83",
          false},
+        // A pair whose lead byte the fonts take but whose glyph their table
+        // lacks is refused by its trail byte, and its lead byte with it.
+        {"936 pair the fonts have no glyph for", 17, 936, "", 50, {Typed("A\xDF\x5C" "B")}, "AB"},
+        {"949 pair below the fonts' trail bytes", 20, 949, "", 50, {Typed("\xB0\x41" "C")}, "C"},
+        {"set 936 pair the fonts have no glyph for", 17, 936, "\xDF\x5C", 50, {}, "\xDF\x5C", false},
         // Characters drawn as nothing, in every language: format marks
         // (1255's LRM and RLM) and bytes the Thai fonts give no width (the
         // dash, ellipsis, quotes and euro of 874). Hebrew points stay (Thai
