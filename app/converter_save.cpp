@@ -170,6 +170,9 @@ void cConverterController::ShowNameRefusal(eLandmarkNameFault fault)
     case eLandmarkNameFault::kDeviceName:
         ShowFailureText(ProgramText(kStrNameDevice));
         return;
+    case eLandmarkNameFault::kUnshownCharacter:
+        ShowFailureText(ProgramText(kStrNameUnshown));
+        return;
     default:
         ShowFailureText(ProgramText(kStrNameEdge));
         return;

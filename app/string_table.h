@@ -26,6 +26,7 @@ inline constexpr uint32_t kStrNameTooLong = 104300;          // %d: the longest 
 inline constexpr uint32_t kStrNameEdge = 104400;
 inline constexpr uint32_t kStrNameNoCharacter = 104500;
 inline constexpr uint32_t kStrNameDevice = 104600;
+inline constexpr uint32_t kStrNameUnshown = 104700;
 
 // The module resource type of string entries.
 inline constexpr uint32_t kStringResourceType = 6;

@@ -24,6 +24,7 @@
 #include "platform/locale/code_page.h"
 #include "platform/threads/threads.h"
 #include "resources/store/db_segment.h"
+#include "windows/core/shown_chars.h"
 
 namespace {
 
@@ -122,6 +123,10 @@ eLandmarkNameFault CheckLandmarkName(const cWQStringInterface& name, uint32_t co
         return eLandmarkNameFault::kEdge;
     if (IsDeviceName(text, codePage))
         return eLandmarkNameFault::kDeviceName;
+    // Saved as shown: whatever put the name in the field (a building's
+    // row sets it whole), no character drawn as others or as nothing.
+    if (KXFindUnshownChar(text, codePage) != std::string_view::npos)
+        return eLandmarkNameFault::kUnshownCharacter;
     return eLandmarkNameFault::kNone;
 }
 
@@ -134,8 +139,11 @@ bool IsDeviceName(std::string_view name, uint32_t codePage)
         base.remove_suffix(1);
     if (base.size() < 3)
         return false;
-    const auto isWord = [base](const char* word) {
-        for (size_t i = 0; i < 3; ++i) {
+    // Whether base begins with word (upper case), in any letter case.
+    const auto isWord = [base](std::string_view word) {
+        if (base.size() < word.size())
+            return false;
+        for (size_t i = 0; i < word.size(); ++i) {
             const char c = base[i];
             if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c) != word[i])
                 return false;
@@ -144,6 +152,9 @@ bool IsDeviceName(std::string_view name, uint32_t codePage)
     };
     if (base.size() == 3)
         return isWord("CON") || isWord("PRN") || isWord("AUX") || isWord("NUL");
+    // The console's input and output.
+    if ((base.size() == 6 && isWord("CONIN$")) || (base.size() == 7 && isWord("CONOUT$")))
+        return true;
     if (!isWord("COM") && !isWord("LPT"))
         return false;
     const std::string_view digit = base.substr(3);

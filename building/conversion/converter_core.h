@@ -62,13 +62,16 @@ enum class eLandmarkNameFault : uint8_t {
     kNoCharacter,       // a byte that is no character of the code page
     kTooLong,           // more than kLandmarkNameMaxBytes
     kEdge,              // a blank or a dot at either end ("." and ".." among them)
-    kDeviceName,        // a device of the game's file system: CON, NUL, COM1 ... alone or before a dot
+    kDeviceName,        // a device of the game's file system: CON, NUL, COM1, CONIN$ ... alone or before a dot
+    kUnshownCharacter,  // a character the text fields do not show as itself (KXFindUnshownChar)
 };
 
 // A name that can become a folder and file name under "Plugin\" and a key
-// of the .PIN: not empty, none of the characters above, only characters
-// the code page converts to host text, at most 64 bytes,
-// no blank or dot at either end, and no device name (IsDeviceName). Characters are those of the code page
+// of the .PIN, every character of it shown as it is saved: not empty, none
+// of the characters above, only characters the code page converts to host
+// text, at most 64 bytes, no blank or dot at either end, no device name
+// (IsDeviceName), and only characters the text fields show as themselves
+// (the rule by which they take typed characters). Characters are those of the code page
 // (the game's, the process code page, when none is given): in a double-byte
 // page the byte after a lead byte belongs to its character, and a lead byte
 // without one is refused as a refused character.
@@ -76,9 +79,9 @@ eLandmarkNameFault CheckLandmarkName(const cWQStringInterface& name);
 eLandmarkNameFault CheckLandmarkName(const cWQStringInterface& name, uint32_t codePage);
 bool IsValidLandmarkName(const cWQStringInterface& name);
 // True when the game's file system takes the name for a device rather than
-// a file or folder: CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9 (the
-// digit also the page's superscript one, two or three), in any letter case,
-// alone or before a dot, with blanks before the dot.
+// a file or folder: CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1 to COM9 or
+// LPT1 to LPT9 (the digit also the page's superscript one, two or three),
+// in any letter case, alone or before a dot, with blanks before the dot.
 bool IsDeviceName(std::string_view name, uint32_t codePage);
 
 // Renders the four views of a freshly loaded model (at the rotation it was

@@ -273,8 +273,13 @@ bool cKXBitmapFont::LoadFile(const cWQStringInterface& fileName)
 
 bool cKXBitmapFont::IsLeadByte(uint32_t value) const
 {
+    return IsLeadByteOf(mCodePage, value);
+}
+
+bool cKXBitmapFont::IsLeadByteOf(uint32_t codePage, uint32_t value)
+{
     const uint32_t b = value > 0xFF ? (value >> 8) & 0xFF : value;
-    switch (mCodePage) {
+    switch (codePage) {
     case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
     case 936: return b >= 0xA1 && b <= 0xFC;
     case 949: return b >= 0xB0 && b <= 0xC8;
@@ -283,31 +288,57 @@ bool cKXBitmapFont::IsLeadByte(uint32_t value) const
     }
 }
 
-uint32_t cKXBitmapFont::GlyphIndexDBCS(uint32_t code, uint32_t codePage)
+namespace {
+
+// The glyph index of a two-byte code in the page's table; false for a pair
+// outside it.
+bool GlyphIndexIn(uint32_t code, uint32_t codePage, uint32_t* index)
 {
     const uint32_t lead = (code >> 8) & 0xFF;
     const uint32_t trail = code & 0xFF;
     switch (codePage) {
     case 932:
         if (((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) &&
-            ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC)))
-            return (lead >= 0xE0 ? lead - 0xC1 : lead - 0x81) * 188 + (trail >= 0x80 ? trail - 0x41 : trail - 0x40);
-        return 0;
+            ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC))) {
+            *index = (lead >= 0xE0 ? lead - 0xC1 : lead - 0x81) * 188 + (trail >= 0x80 ? trail - 0x41 : trail - 0x40);
+            return true;
+        }
+        return false;
     case 936:
-        if (lead >= 0xA1 && lead <= 0xFC && trail >= 0xA1 && trail <= 0xFE)
-            return (lead - 0xA1) * 94 + (trail - 0xA1);
-        return 0;
+        if (lead >= 0xA1 && lead <= 0xFC && trail >= 0xA1 && trail <= 0xFE) {
+            *index = (lead - 0xA1) * 94 + (trail - 0xA1);
+            return true;
+        }
+        return false;
     case 949:
-        if (lead >= 0xB0 && lead <= 0xC8 && trail >= 0xA1 && trail <= 0xFE)
-            return (lead - 0xB0) * 94 + (trail - 0xA1);
-        return 0;
+        if (lead >= 0xB0 && lead <= 0xC8 && trail >= 0xA1 && trail <= 0xFE) {
+            *index = (lead - 0xB0) * 94 + (trail - 0xA1);
+            return true;
+        }
+        return false;
     case 950:
-        if (lead >= 0xA1 && lead <= 0xF9 && ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE)))
-            return (lead - 0xA1) * 157 + (trail >= 0xA1 ? trail - 0x62 : trail - 0x40);
-        return 0;
+        if (lead >= 0xA1 && lead <= 0xF9 && ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE))) {
+            *index = (lead - 0xA1) * 157 + (trail >= 0xA1 ? trail - 0x62 : trail - 0x40);
+            return true;
+        }
+        return false;
     default:
-        return 0;
+        return false;
     }
+}
+
+}  // namespace
+
+uint32_t cKXBitmapFont::GlyphIndexDBCS(uint32_t code, uint32_t codePage)
+{
+    uint32_t index = 0;
+    return GlyphIndexIn(code, codePage, &index) ? index : 0;
+}
+
+bool cKXBitmapFont::IsGlyphCodeOf(uint32_t codePage, uint32_t code)
+{
+    uint32_t index = 0;
+    return GlyphIndexIn(code, codePage, &index);
 }
 
 const uint8_t* cKXBitmapFont::GlyphPointer(uint32_t code, bool doubleByte) const

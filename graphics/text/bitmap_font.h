@@ -70,7 +70,13 @@ public:
     // Own operations.
     bool LoadFile(const cWQStringInterface& fileName);
     bool IsLeadByte(uint32_t value) const;
+    // The lead bytes of a code page's fonts (a value above 0xFF by its high
+    // byte): what IsLeadByte answers for a font of that page.
+    static bool IsLeadByteOf(uint32_t codePage, uint32_t value);
     static uint32_t GlyphIndexDBCS(uint32_t code, uint32_t codePage);
+    // Whether the page's glyph table has the two-byte code (lead byte <<
+    // 8 | trail byte); GlyphIndexDBCS gives every other code glyph 0.
+    static bool IsGlyphCodeOf(uint32_t codePage, uint32_t code);
     // Null when there are no glyphs.
     const uint8_t* GlyphPointer(uint32_t code, bool doubleByte) const;
     bool GlyphPixel(const uint8_t* glyph, bool doubleByte, int32_t column, int32_t row) const;

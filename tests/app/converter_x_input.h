@@ -287,6 +287,40 @@ protected:
         *failure = WaitForBox(1, {}, nullptr, 60s);
         ASSERT_EQ(failure->size(), 1u) << "no failure box";
     }
+    // Whether the box shows as the driven program drew it.
+    bool ShowsBox(const ShownBox& box)
+    {
+        return mX->WaitForShot([&](const cXwdPicture& p) { return AreaOf(p, box.area) == box.picture; }, 10s);
+    }
+    // Saves the building selected now under the name in the field: Save,
+    // OK on the confirmation (the box given, when one is), Yes on the
+    // success question, and the dialog left for another building.
+    void SaveAnsweringYes(const ShownBox* expected = nullptr)
+    {
+        ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
+        std::vector<uint8_t> confirmation;
+        const auto confirm = WaitForBox(2, {}, &confirmation);
+        ASSERT_EQ(confirm.size(), 2u) << "no confirmation";
+        if (expected != nullptr) {
+            EXPECT_TRUE(ShowsBox(*expected)) << "the confirmation does not name the landmark as typed";
+        }
+        ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));  // OK
+        ASSERT_TRUE(mX->Xdo(kPointerAside));
+        const auto success = WaitForBox(2, confirmation, nullptr, 90s);
+        ASSERT_EQ(success.size(), 2u) << "no success question";
+        ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another one
+        ASSERT_TRUE(BoxGone());
+    }
+    // The landmark folders in the Plugin folder, sorted.
+    std::vector<std::string> Landmarks() const
+    {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(Plugin(""), ec))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     bool BoxGone()
     {
         return mX->WaitForShot([](const cXwdPicture& p) { return BoxButtons(p).empty(); }, 15s);

@@ -9,8 +9,12 @@
 // Plugin/<name>/<name>.DAT and .PIN under the name's UTF-8 spelling with
 // the code page's bytes inside, the same name saved again is found there,
 // a name holding a refused character is refused with its box, a
-// character typed where the field has room for one byte is left out, and
-// Thai edits leave the letters and marks beside them as they were.
+// character typed where the field has room for one byte is left out, a
+// character the field's font draws as nothing is refused as it is typed,
+// a building's row that sets a name the font draws as other glyphs is
+// refused by the name check, and Thai edits leave the letters and marks
+// beside them as they were. The languages of single-byte scripts show a
+// typed name in their letters and refuse format marks as typed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,23 +47,36 @@ struct LanguageRow {
     const char* half;       // a two-byte character typed where the field has room for one byte; null for none
     const char* extra;      // a character typed after the landmark and taken back with Backspace
     const char* outside;    // a character of the code page the field takes no character of; null for none
+    const char* unshown;    // a name typed with characters the field's font does not draw as themselves; null for none
+    const char* shown;      // that name as the field shows it
+    const char* otherGlyphs;  // a building's name the field's font draws as other glyphs; null for none
 };
 
 // The Japanese and traditional Chinese names hold characters whose second
 // byte is a backslash (ソ 0x83 0x5C, 功 0xA5 0x5C). The Chinese and Korean
 // characters 們 (0x82 0x83) and 똠 (0x8C 0x63) start with a byte the
-// field's table starts no character with: it refuses them as typed.
+// field's table starts no character with: it refuses them as typed, and a
+// building's row that sets one whole is refused by the name check. The Thai
+// fonts' width table gives 874's dash, ellipsis, quotes and euro sign no
+// width: the field draws them as nothing. 運 (0xDF 0x5C) and 캚 (0xB0 0x41)
+// start with a byte the fonts take, but their glyph table has no glyph for
+// them: the field would draw the table's first glyph.
 const LanguageRow kRows[] = {
-    {"Japanese", 15, "font16j.fon", "font12j.fon", "東京ソラマチ", "東京?ソラマチ", "京", "京", nullptr},
-    {"SimplifiedChinese", 17, "font16gh.fon", "font16gh.fon", "北京饭店", "北京|饭店", "們", "京", "們"},
-    {"TraditionalChinese", 18, "font16b5.fon", "font16b5.fon", "功德林", "功德*林", "林", "林", nullptr},
-    {"Thai", 19, "font20th.fon", "font20th.fon", "เจดีย์", "เจดีย์<", nullptr, "ก", nullptr},
-    {"Korean", 20, "font16k.fon", "font12k.fon", "경복궁", "경복:궁", "똠", "궁", "똠"},
+    {"Japanese", 15, "font16j.fon", "font12j.fon", "東京ソラマチ", "東京?ソラマチ", "京", "京", nullptr, nullptr, nullptr,
+     nullptr},
+    {"SimplifiedChinese", 17, "font16gh.fon", "font16gh.fon", "北京饭店", "北京|饭店", "們", "京", "們", "A運B", "AB",
+     "們"},
+    {"TraditionalChinese", 18, "font16b5.fon", "font16b5.fon", "功德林", "功德*林", "林", "林", nullptr, nullptr, nullptr,
+     nullptr},
+    {"Thai", 19, "font20th.fon", "font20th.fon", "เจดีย์", "เจดีย์<", nullptr, "ก", nullptr, "A–B…C‘x’€", "ABCx", nullptr},
+    {"Korean", 20, "font16k.fon", "font12k.fon", "경복궁", "경복:궁", "똠", "궁", "똠", "A캚B", "AB", "똠"},
 };
 
 // The refused-name box: the failure text (empty) and conversion error 8
 // with the characters it lists.
 const char kRefusedText[] = "Building names cannot contain any of the following characters:  <>\":|?*\\/";
+// The box of a name holding a character the field does not show.
+const char kUnshownText[] = "Building names cannot contain characters that the name field does not show.";
 // The save's confirmation, of a name of 49 letters.
 const char kConfirmCaption[] = "Save as Landmark";
 const char kConfirmButtons[] = "0x20001";
@@ -230,11 +247,6 @@ protected:
             std::printf("%s", Picture(ink, last, kFieldLeft + 2, kFieldTop + 1, kFieldLeft + 90, kFieldBottom).c_str());
         return shown;
     }
-    // Whether the box shows as the driven program drew it.
-    bool ShowsBox(const ShownBox& box)
-    {
-        return mX->WaitForShot([&](const cXwdPicture& p) { return AreaOf(p, box.area) == box.picture; }, 10s);
-    }
     // Save, and the box of that many buttons that follows it, closed again
     // by its last button (Cancel of a confirmation).
     void ExpectRefusedWith(const ShownBox& box, size_t count, const char* what)
@@ -321,21 +333,10 @@ TEST_P(LanguageXInput, TheDialogListsTypesSavesAndRefusesInTheScript)
 
     // Saved: the landmark under the name's UTF-8 spelling, its files'
     // texts in the code page, a complete landmark.
-    ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
-    std::vector<uint8_t> confirmation;
-    const auto confirm = WaitForBox(2, {}, &confirmation);
-    ASSERT_EQ(confirm.size(), 2u) << "no confirmation";
-    EXPECT_TRUE(ShowsBox(confirmations[0])) << "the confirmation does not name the landmark as typed";
-    ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));  // OK
-    ASSERT_TRUE(mX->Xdo(kPointerAside));
-    const auto success = WaitForBox(2, confirmation, nullptr, 90s);
-    ASSERT_EQ(success.size(), 2u) << "no success question";
-    ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another one
-    ASSERT_TRUE(BoxGone());
-    std::vector<std::string> landmarks;
-    for (const auto& entry : std::filesystem::directory_iterator(Plugin("")))
-        landmarks.push_back(entry.path().filename().string());
-    EXPECT_EQ(landmarks, std::vector<std::string>{utf8});
+    SaveAnsweringYes(&confirmations[0]);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(Landmarks(), std::vector<std::string>{utf8});
     const std::string dat = ReadHostFile(Plugin(utf8 + "/" + utf8 + ".DAT"));
     const std::string pin = ReadHostFile(Plugin(utf8 + "/" + utf8 + ".PIN"));
     ASSERT_FALSE(dat.empty()) << "no " << utf8 << ".DAT";
@@ -370,10 +371,7 @@ TEST_P(LanguageXInput, TheDialogListsTypesSavesAndRefusesInTheScript)
     }
     ASSERT_TRUE(mX->Xdo("key Escape"));
     EXPECT_EQ(ExitStatus(), 0) << Log();
-    landmarks.clear();
-    for (const auto& entry : std::filesystem::directory_iterator(Plugin("")))
-        landmarks.push_back(entry.path().filename().string());
-    EXPECT_EQ(landmarks, std::vector<std::string>{utf8}) << "a refused name was written";
+    EXPECT_EQ(Landmarks(), std::vector<std::string>{utf8}) << "a refused name was written";
 }
 
 // The base texts, English in every sample, fit their controls as the
@@ -442,24 +440,33 @@ TEST_P(LanguageXInput, TheFieldSavesTheCharactersItShows)
             ASSERT_TRUE(mX->Xdo(std::string("key ") + c.keys));
         }
         EXPECT_TRUE(FieldShows(FieldInk(c.name), true)) << "the field does not show '" << c.name << "'";
-        ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
-        std::vector<uint8_t> confirmation;
-        const auto confirm = WaitForBox(2, {}, &confirmation);
-        ASSERT_EQ(confirm.size(), 2u) << "no confirmation";
-        ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));  // OK
-        ASSERT_TRUE(mX->Xdo(kPointerAside));
-        const auto success = WaitForBox(2, confirmation, nullptr, 90s);
-        ASSERT_EQ(success.size(), 2u) << "no success question";
-        ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another one
-        ASSERT_TRUE(BoxGone());
+        SaveAnsweringYes();
+        if (HasFatalFailure())
+            return;
         saved.push_back(c.name);
-        std::vector<std::string> landmarks;
-        for (const auto& entry : std::filesystem::directory_iterator(Plugin("")))
-            landmarks.push_back(entry.path().filename().string());
-        std::sort(landmarks.begin(), landmarks.end());
-        EXPECT_EQ(landmarks, saved) << "the folder written is not the name shown";
+        EXPECT_EQ(Landmarks(), saved) << "the folder written is not the name shown";
         EXPECT_FALSE(ReadHostFile(Plugin(std::string(c.name) + "/" + c.name + ".DAT")).empty());
     }
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+}
+
+// A name typed with characters the field's font draws as nothing or as
+// another glyph: the field refuses them as they are typed, and the
+// landmark saved is the name it shows.
+TEST_P(LanguageXInput, TheFieldTakesOnlyCharactersItsFontDrawsAsThemselves)
+{
+    const LanguageRow& row = GetParam();
+    if (row.unshown == nullptr)
+        GTEST_SKIP() << "the font draws every character of the code page the field takes";
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    TypeLandmarkName(row.unshown);
+    EXPECT_TRUE(FieldShows(FieldInk(row.shown), true)) << "the field does not show '" << row.shown << "'";
+    SaveAnsweringYes();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(Landmarks(), std::vector<std::string>{row.shown}) << "the folder written is not the name shown";
+    EXPECT_FALSE(ReadHostFile(Plugin(std::string(row.shown) + "/" + row.shown + ".DAT")).empty());
     ASSERT_TRUE(mX->Xdo("key Escape"));
     EXPECT_EQ(ExitStatus(), 0) << Log();
 }
@@ -471,7 +478,6 @@ class ThaiXInput : public LanguageXInput {};
 // letter with its mark, BackSpace takes the mark before the caret and
 // nothing after it, Delete the letter at the caret with its mark and
 // nothing before it; the field shows the name left and Save writes it.
-
 TEST_P(ThaiXInput, ThaiEditsKeepWhatTheyDoNotTouch)
 {
     ASSERT_TRUE(StartWithoutNotice()) << Log();
@@ -486,22 +492,68 @@ TEST_P(ThaiXInput, ThaiEditsKeepWhatTheyDoNotTouch)
         TypeLandmarkName(c.typed);
         ASSERT_TRUE(mX->Xdo(std::string("key ") + c.keys));
         EXPECT_TRUE(FieldShows(FieldInk(c.name), true)) << "the field does not show '" << c.name << "'";
-        const auto success = SaveTheNameShown(2);
-        ASSERT_EQ(success.size(), 2u) << "no success question";
-        ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another one
-        ASSERT_TRUE(BoxGone());
+        SaveAnsweringYes();
+        if (HasFatalFailure())
+            return;
         saved.push_back(c.name);
         std::sort(saved.begin(), saved.end());
-        std::vector<std::string> landmarks;
-        for (const auto& entry : std::filesystem::directory_iterator(Plugin("")))
-            landmarks.push_back(entry.path().filename().string());
-        std::sort(landmarks.begin(), landmarks.end());
-        EXPECT_EQ(landmarks, saved) << "the folder written is not the name left";
+        EXPECT_EQ(Landmarks(), saved) << "the folder written is not the name left";
         const std::string pin = ReadHostFile(Plugin(std::string(c.name) + "/" + c.name + ".PIN"));
         EXPECT_NE(pin.find(InPage(c.name) + "\\" + InPage(c.name) + ".DAT"), std::string::npos) << pin;
     }
     ASSERT_TRUE(mX->Xdo("key Escape"));
     EXPECT_EQ(ExitStatus(), 0) << Log();
+}
+
+// A building file whose name the field's font draws as other glyphs: its
+// row sets the name whole into the field, and Save refuses it with its box
+// rather than write a landmark under a name the field does not show.
+TEST_P(LanguageXInput, ARowsNameTheFieldDrawsAsOtherGlyphsIsRefused)
+{
+    const LanguageRow& row = GetParam();
+    if (row.otherGlyphs == nullptr)
+        GTEST_SKIP() << "the font draws every character of the code page as itself";
+    const SampleLanguage* language = FindSampleLanguage(row.language);
+    ASSERT_NE(language, nullptr);
+    // A copy of the language's building under that name: listed just
+    // before it, the last row, as the names sort by their bytes.
+    std::error_code ec;
+    std::filesystem::copy_file(mLayout.buildingsFolder + "/" + language->building + ".bld",
+                               mLayout.buildingsFolder + "/" + row.otherGlyphs + ".bld", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    const std::vector<ShownBox> refusals = FailureBoxesOf({kUnshownText});
+    ASSERT_EQ(refusals.size(), 1u) << "the driven program did not show its box\n" << Log("boxes.log");
+
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    ASSERT_TRUE(mX->Xdo(kPointerAside));
+    const cXwdPicture shot = mX->Shot();
+    const int first = ListSelection(shot);
+    const int height = HighlightHeight(shot, 640, first);
+    ASSERT_GE(first, kListTop);
+    ASSERT_GT(height, 8);
+    ASSERT_TRUE(mX->Click(520, first + height / 2));
+    ASSERT_TRUE(mX->Xdo("key --repeat 15 Down"));
+    ASSERT_TRUE(FieldShows(FieldInk(language->building), true)) << "the list's last row is not the building's";
+    ASSERT_TRUE(mX->Xdo("key Up"));
+    // The Chinese font has no ink for 們's two bytes drawn alone: the
+    // field then shows nothing in its text's rows.
+    const TextInk name = FieldInk(row.otherGlyphs);
+    if (name.width > 0) {
+        ASSERT_TRUE(FieldShows(name, true)) << "the row does not set its name into the field";
+    } else {
+        const TextInk last = FieldInk(language->building);
+        ASSERT_TRUE(mX->WaitForShot(
+            [&](const cXwdPicture& p) {
+                return !FindInk(p, last, kFieldLeft, kFieldTop, kFieldRight, kFieldBottom) &&
+                       InkIn(p, kFieldLeft + 2, kFieldTop + 2, kFieldLeft + 90, kFieldTop + 12) == 0;
+            },
+            15s))
+            << "the row does not set its name into the field";
+    }
+    ExpectRefusedWith(refusals[0], 1, "a name set whole by a row");
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+    EXPECT_TRUE(PluginEmpty()) << "a landmark was written under a name the field does not show";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LanguageXInput, testing::ValuesIn(kRows),
@@ -520,15 +572,19 @@ struct ScriptRow {
     uint32_t language;
     const char* landmark;  // typed, UTF-8
     const char* unmarked;  // the name's letters without their marks; null for none
+    const char* unshown;   // a name typed with format marks, drawn as nothing; null for none
+    const char* shown;     // that name as the field shows it
 };
 
 // A letter beyond ASCII that xdotool types has its keysym alone on a spare
 // key, which the server reads as the lower case: the names start in it.
+// 1255's right-to-left and left-to-right marks (U+200F, U+200E) are format
+// marks.
 const ScriptRow kScriptRows[] = {
-    {"German", 4, "Schöne Aussicht", "Schone Aussicht"},
-    {"Russian", 13, "москва", nullptr},
-    {"Polish", 16, "żółć łódź", "zolc lodz"},
-    {"Hebrew", 12, "ירושלים", nullptr},
+    {"German", 4, "Schöne Aussicht", "Schone Aussicht", nullptr, nullptr},
+    {"Russian", 13, "москва", nullptr, nullptr, nullptr},
+    {"Polish", 16, "żółć łódź", "zolc lodz", nullptr, nullptr},
+    {"Hebrew", 12, "ירושלים", nullptr, "\u200FA\u200EB\u200FC", "ABC"},
 };
 
 // The name field's font, style font 15.
@@ -573,6 +629,33 @@ TEST_P(ScriptXInput, TheFieldShowsTheTypedNameInTheScript)
         &last);
     EXPECT_TRUE(shown) << "the field does not show the name typed in its script\n"
                        << Picture(own, last, kFieldLeft + 2, kFieldTop + 1, kFieldRight - 2, kFieldBottom);
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+}
+
+// Format marks typed into the field are refused as they are typed: the
+// landmark saved is the name the field shows.
+TEST_P(ScriptXInput, TheFieldTakesNoFormatMark)
+{
+    const ScriptRow& row = GetParam();
+    if (row.unshown == nullptr)
+        GTEST_SKIP() << "the code page has no format mark";
+    const SampleLanguage* language = FindSampleLanguage(row.language);
+    ASSERT_NE(language, nullptr);
+    const TextInk shown = InkOfText(Sheet(language->name), row.shown);
+    ASSERT_GT(shown.width, 0);
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    TypeLandmarkName(row.unshown);
+    cXwdPicture last;
+    EXPECT_TRUE(mX->WaitForShot(
+        [&](const cXwdPicture& p) { return FindInk(p, shown, kFieldLeft, kFieldTop, kFieldRight, kFieldBottom); },
+        15s, &last))
+        << "the field does not show '" << row.shown << "'\n"
+        << Picture(shown, last, kFieldLeft + 2, kFieldTop + 1, kFieldRight - 2, kFieldBottom);
+    SaveAnsweringYes();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(Landmarks(), std::vector<std::string>{row.shown}) << "the folder written is not the name shown";
     ASSERT_TRUE(mX->Xdo("key Escape"));
     EXPECT_EQ(ExitStatus(), 0) << Log();
 }

@@ -6,9 +6,11 @@
 #include "foundation/text/locale_mgr.h"
 #include "foundation/com/service_accessors.h"
 #include "graphics/buffers/buffer.h"
+#include "graphics/text/bitmap_font.h"
 #include "graphics/text/font.h"
 #include "platform/locale/code_page.h"
 #include "windows/core/cursor_mgr.h"
+#include "windows/core/shown_chars.h"
 #include "windows/core/sound_service.h"
 #include "windows/core/win_mgr.h"
 #include "windows/core/win_style.h"
@@ -37,20 +39,12 @@ bool KXIsDoubleByteLanguage(uint32_t language)
            language == kKXLangTraditionalChinese || language == kKXLangThai || language == kKXLangKorean;
 }
 
-bool KXTextFieldIsLeadByte(uint32_t byte, uint32_t language)
+bool KXTextFieldFontIsLeadByte(uint32_t byte, uint32_t language)
 {
-    if (byte > 0xFF)
-        return true;
-    switch (language) {
-    case kKXLangJapanese: return KXIsLeadByte(language, byte);
-    case kKXLangSimplifiedChinese: return byte >= 0xA1 && byte <= 0xFC;
-    case kKXLangTraditionalChinese: return byte >= 0x81 && byte <= 0xFE;
-    case kKXLangKorean: return byte >= 0xB0 && byte <= 0xC8;
-    default: return false;
-    }
+    return byte > 0xFF || cKXBitmapFont::IsLeadByteOf(KXDoubleByteCodePageOf(language), byte);
 }
 
-uint32_t KXTextFieldCharLength(const char* text, uint32_t length, uint32_t index, uint32_t language)
+uint32_t KXCodePageCharLength(const char* text, uint32_t length, uint32_t index, uint32_t language)
 {
     const uint32_t codePage = KXDoubleByteCodePageOf(language);
     if (codePage == 0 || index >= length)
@@ -67,7 +61,7 @@ uint32_t KXCharKindAt(const char* text, uint32_t length, uint32_t index, uint32_
         return KXIsInLeadByteList(t[index]) ? 1 : 0;
     uint32_t i = 0;
     while (i < length) {
-        const uint32_t n = KXTextFieldCharLength(text, length, i, language);
+        const uint32_t n = KXCodePageCharLength(text, length, i, language);
         if (index < i + n)
             return n == 1 ? 0 : index == i ? 1 : 2;
         i += n;
@@ -358,6 +352,7 @@ void cKXWinTextField::SetText(const cWQStringInterface* text)
         }
     }
     mPrefixValid = false;
+    mLeadTypedAt = kKXTextFieldNoLimit;
     if (!mNotifying) {
         mNotifying = true;
         NotifyOwner(kKXWinNotifyTextChanged);
@@ -379,11 +374,6 @@ void cKXWinTextField::TextChanged()
     NotifyOwner(kKXWinNotifyTextChanged);
 }
 
-uint32_t cKXWinTextField::KindAt(uint32_t index) const
-{
-    return KXCharKindAt(mText.data(), static_cast<uint32_t>(mText.size()), index, mLanguage);
-}
-
 uint32_t cKXWinTextField::CharStartAt(uint32_t index) const
 {
     const uint32_t length = static_cast<uint32_t>(mText.size());
@@ -391,7 +381,7 @@ uint32_t cKXWinTextField::CharStartAt(uint32_t index) const
         return index;
     uint32_t i = 0;
     for (;;) {
-        const uint32_t next = i + KXTextFieldCharLength(mText.data(), length, i, mLanguage);
+        const uint32_t next = i + KXCodePageCharLength(mText.data(), length, i, mLanguage);
         if (index < next)
             return i;
         i = next;
@@ -407,7 +397,7 @@ uint32_t cKXWinTextField::CharEndAt(uint32_t index) const
 uint32_t cKXWinTextField::NextCharStart(uint32_t index) const
 {
     const uint32_t start = CharStartAt(index);
-    return start + KXTextFieldCharLength(mText.data(), static_cast<uint32_t>(mText.size()), start, mLanguage);
+    return start + KXCodePageCharLength(mText.data(), static_cast<uint32_t>(mText.size()), start, mLanguage);
 }
 
 uint32_t cKXWinTextField::CaretStopAt(uint32_t index) const
@@ -440,19 +430,27 @@ uint32_t cKXWinTextField::CaretStopFrom(uint32_t index) const
 
 bool cKXWinTextField::TakesTyped(uint8_t c, uint32_t position, bool* lead) const
 {
+    // What is kept is what is shown: the rule the name check reads the
+    // text by. A character of the code page that the field's fonts would
+    // draw as others is refused whole.
     *lead = false;
+    const uint32_t page = KXTextCodePageOf(mLanguage);
+    const char typed = static_cast<char>(c);
     if (!SplitsByCharacters())
-        return true;
+        return KXIsShownChar(std::string_view(&typed, 1), page);
     // The second byte of a character whose first byte came before it.
-    if (position > 0 && plat::IsTrailByte(c)) {
-        const uint8_t before = static_cast<uint8_t>(mText[position - 1]);
-        if (KXIsLeadByte(mLanguage, before) && CharStartAt(position - 1) == position - 1)
-            return KXTextFieldIsLeadByte(before, mLanguage);
+    if (TrailOfLeadBefore(c, position)) {
+        const char pair[2] = {mText[position - 1], typed};
+        return KXIsShownChar(std::string_view(pair, 2), page);
     }
-    // The code page's characters the field's fonts would draw as two are
-    // refused whole, so what is shown is what is kept.
     *lead = KXIsLeadByte(mLanguage, c);
-    return *lead == KXTextFieldIsLeadByte(c, mLanguage);
+    return *lead ? KXStartsShownChar(c, page) : KXIsShownChar(std::string_view(&typed, 1), page);
+}
+
+bool cKXWinTextField::TrailOfLeadBefore(uint8_t c, uint32_t position) const
+{
+    return position > 0 && plat::IsTrailByte(c) && KXIsLeadByte(mLanguage, static_cast<uint8_t>(mText[position - 1])) &&
+           CharStartAt(position - 1) == position - 1;
 }
 
 bool cKXWinTextField::Insert(uint8_t character, uint32_t position)
@@ -513,6 +511,7 @@ bool cKXWinTextField::OnChar(uint32_t code)
     const uint8_t c = static_cast<uint8_t>(code & 0xFF);
     if (!mEditable)
         return false;
+    const uint32_t leadTypedAt = std::exchange(mLeadTypedAt, kKXTextFieldNoLimit);
     if (std::exchange(mDropTrail, false) && plat::IsTrailByte(c))
         return false;
     if (c < 0x20) {
@@ -522,9 +521,18 @@ bool cKXWinTextField::OnChar(uint32_t code)
     const uint32_t lo = CharStartAt(std::min(mAnchor, mEnd));
     const uint32_t hi = CharEndAt(std::min<uint32_t>(std::max(mAnchor, mEnd), static_cast<uint32_t>(mText.size())));
     bool lead = false;
-    if (!TakesTyped(c, mAnchor != mEnd ? lo : mCaret, &lead)) {
+    const uint32_t position = mAnchor != mEnd ? lo : mCaret;
+    const bool typedLeadBefore = leadTypedAt != kKXTextFieldNoLimit && leadTypedAt + 1 == position;
+    if (!TakesTyped(c, position, &lead)) {
         PlaySound(kSoundControlChar);
         mDropTrail = lead;
+        // A character refused by its second byte goes whole: its first,
+        // typed just before, is taken out again.
+        if (typedLeadBefore && TrailOfLeadBefore(c, position) && Delete(position, 1)) {
+            mCaret = mAnchor = mEnd = position - 1;
+            ScrollToCaret();
+            Invalidate();
+        }
         return false;
     }
     const uint64_t kept = mText.size() - std::min<uint64_t>(hi - lo, mText.size());
@@ -540,6 +548,8 @@ bool cKXWinTextField::OnChar(uint32_t code)
         OnKeyDown(kKeyBackspace, 0);
     if (!Insert(c, mCaret))
         return false;
+    if (lead)
+        mLeadTypedAt = mCaret;
     mCaret += 1;
     mAnchor = mEnd = mCaret;
     ScrollToCaret();
@@ -549,8 +559,10 @@ bool cKXWinTextField::OnChar(uint32_t code)
 
 bool cKXWinTextField::OnKeyDown(uint32_t key, uint32_t modifiers)
 {
-    // A key pressed ends the text typed with a refused lead byte.
+    // A key pressed ends the text typed with a refused lead byte, and the
+    // character a lead byte typed began.
     mDropTrail = false;
+    mLeadTypedAt = kKXTextFieldNoLimit;
     const uint32_t length = static_cast<uint32_t>(mText.size());
     const bool shift = ShiftHeld(modifiers);
     switch (key) {
@@ -655,6 +667,7 @@ bool cKXWinTextField::OnLeftButtonDown(int32_t x, int32_t y, uint32_t buttons)
     }
     if (!SetCapture())
         return true;
+    mLeadTypedAt = kKXTextFieldNoLimit;
     const uint32_t index = CharIndexFromX(x);
     if ((buttons & kKXWinBtnShift) == 0) {
         SetCaretPos(index);

@@ -26,17 +26,18 @@ inline constexpr uint32_t kKXTextFieldColorUnset = 0xDEADBEEF;
 
 // The language rules, shared with the other text controls.
 bool KXIsDoubleByteLanguage(uint32_t language);
-// The lead bytes of the two-byte characters the field takes as they are
-// typed, those its fonts draw as one character (narrower for the Chinese
-// and Korean code pages than KXIsLeadByte); values above 0xFF count as
-// lead bytes, Thai has none (its marks are KXIsInLeadByteList).
-bool KXTextFieldIsLeadByte(uint32_t byte, uint32_t language);
-// The bytes of the character at index, split as the name check and the
-// path code split text (KXIsLeadByte before a trail byte): 1 or 2; Thai
-// and the single-byte languages 1.
-uint32_t KXTextFieldCharLength(const char* text, uint32_t length, uint32_t index, uint32_t language);
+// The field's fonts' table: the lead bytes of the two-byte characters the
+// field takes as they are typed, those its fonts draw as one character
+// (narrower for the Chinese and Korean code pages than KXIsLeadByte);
+// values above 0xFF count as lead bytes, Thai has none (its marks are
+// KXIsInLeadByteList).
+bool KXTextFieldFontIsLeadByte(uint32_t byte, uint32_t language);
+// The code page's walk: the bytes of the character at index, split as the
+// name check and the path code split text (KXIsLeadByte before a trail
+// byte): 1 or 2; Thai and the single-byte languages 1.
+uint32_t KXCodePageCharLength(const char* text, uint32_t length, uint32_t index, uint32_t language);
 // 0 single byte, 1 first byte of a two-byte character (Thai: a combining
-// mark), 2 its second byte; characters as KXTextFieldCharLength splits.
+// mark), 2 its second byte; characters as KXCodePageCharLength splits.
 uint32_t KXCharKindAt(const char* text, uint32_t length, uint32_t index, uint32_t language);
 
 // The control interface part, in slot order.
@@ -160,7 +161,6 @@ private:
     bool DeleteSelection();
     void TextChanged();
     void NotifyOwner(uint32_t code);
-    uint32_t KindAt(uint32_t index) const;
     // Two-byte text that is split by the code page's characters (not Thai).
     bool SplitsByCharacters() const { return mDoubleByte && mLanguage != kKXLangThai; }
     // The first byte of the character holding the byte at index (index
@@ -179,6 +179,9 @@ private:
     uint32_t CaretStopFrom(uint32_t index) const;
     // Whether a byte typed at position would take a character whole.
     bool TakesTyped(uint8_t c, uint32_t position, bool* lead) const;
+    // Whether a byte typed at position would be the trail byte of the lead
+    // byte before it.
+    bool TrailOfLeadBefore(uint8_t c, uint32_t position) const;
     // Width of bytes from .. to - 1.
     int32_t Width(uint32_t from, uint32_t to);
     void DrawRun(cKXBuffer* buffer, int32_t x, int32_t y, uint32_t from, uint32_t to, uint32_t colourIndex);
@@ -211,6 +214,9 @@ private:
     bool mInitDone = false;
     // A lead byte refused: its trail byte, typed with it, is dropped too.
     bool mDropTrail = false;
+    // Where the lead byte typed last went in, until the next byte or key;
+    // kKXTextFieldNoLimit for none.
+    uint32_t mLeadTypedAt = kKXTextFieldNoLimit;
     // Single-byte widths: the font's advances and the text's running sums.
     cKXGlyphAdvances mAdvances;
     cKXTextPrefix mPrefix;

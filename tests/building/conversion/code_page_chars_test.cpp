@@ -9,7 +9,6 @@
 #include "platform/fs/file_system.h"
 #include "platform/fs/host_names.h"
 #include "tests/support/scoped_code_page.h"
-#include "windows/controls/win_text_field.h"
 #include "windows/core/lead_bytes.h"
 
 namespace travonel_test {
@@ -88,64 +87,6 @@ TEST(CodePageChars, EveryAcceptedLandmarkNameMakesItsOwnPaths)
                 return;
         }
         EXPECT_GT(accepted, 1000u) << page;
-    }
-}
-
-// A name typed into the landmark field, with the keys that edit it: the
-// name check reads the field's text in the characters the field kept whole,
-// and a character the field refused leaves no byte behind.
-TEST(CodePageChars, TheNameCheckReadsTheTypedNameInTheFieldsCharacters)
-{
-    constexpr uint32_t kBack = 0x08, kEnd = 0x23, kLeft = 0x25;
-    struct Step {
-        const char* typed;  // bytes typed, or null for the key
-        uint32_t key;
-    };
-    using F = eLandmarkNameFault;
-    const struct {
-        uint32_t language;
-        uint32_t codePage;
-        const char* set;
-        std::vector<Step> steps;
-        std::string name;
-        F fault;
-    } cases[] = {
-        {kKXLangKorean, 949, "", {{"\x8C\x63", 0}, {nullptr, kBack}, {"A", 0}}, "A", F::kNone},
-        {kKXLangSimplifiedChinese, 936, "", {{"\x82\x83", 0}, {nullptr, kBack}, {"A", 0}}, "A", F::kNone},
-        {kKXLangKorean, 949, "", {{"\x8C\x63", 0}, {nullptr, kLeft}, {"A", 0}}, "A", F::kNone},
-        {kKXLangSimplifiedChinese, 936, "", {{"A\x82\x83", 0}, {nullptr, kBack}}, "", F::kEmpty},
-        {kKXLangKorean, 949, "\x8C\x63", {{nullptr, kEnd}, {nullptr, kLeft}, {"A", 0}}, "A\x8C\x63", F::kNone},
-        {kKXLangKorean, 949, "\x8C\x63", {{nullptr, kEnd}, {nullptr, kBack}, {"A", 0}}, "A", F::kNone},
-        {kKXLangJapanese, 932, "a\x82 b", {{nullptr, kEnd}, {nullptr, kLeft}, {nullptr, kLeft}, {nullptr, kBack}},
-         "a b", F::kNone},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto* field = new cKXWinTextField(true);
-        field->AddRef();
-        field->SetLanguage(c.language);
-        field->SetTextChars(c.set);
-        for (const Step& step : c.steps) {
-            if (step.typed == nullptr)
-                field->OnKeyDown(step.key, 0);
-            for (const char* b = step.typed; b != nullptr && *b != 0; ++b)
-                field->OnChar(static_cast<uint8_t>(*b));
-        }
-        const std::string text = field->Text();
-        field->Release();
-        EXPECT_EQ(text, c.name);
-        EXPECT_EQ(CheckLandmarkName(cWQString(text.data(), uint32_t(text.size())), c.codePage), c.fault);
-        // The check's one-byte characters are the field's.
-        std::string checked;
-        ForEachSingleByteChar(text, c.codePage, [&](char b) { checked.push_back(b); });
-        std::string kept;
-        for (uint32_t i = 0; i < text.size();) {
-            const uint32_t n = KXTextFieldCharLength(text.data(), uint32_t(text.size()), i, c.language);
-            if (n == 1)
-                kept.push_back(text[i]);
-            i += n;
-        }
-        EXPECT_EQ(checked, kept);
     }
 }
 

@@ -386,8 +386,9 @@ TEST(LandmarkNameTest, NamesAreCheckedByCharactersOfTheCodePage)
         {932, "\x83\x5C\x83\x74\x83\x67", F::kNone},          // ソフト
         {932, "\x95\x5C", F::kNone},                          // 表
         {932, "\x83\x7C\x83\x8B", F::kNone},                  // ポル
-        {936, "\xDF\x5C\xBA\xD3\xCB\xFE", F::kNone},          // 運河塔
-        {936, "\x8E\x5B\xC2\xB4", F::kNone},                  // 嶽麓
+        {936, "\xDF\x5C\xBA\xD3\xCB\xFE", F::kUnshownCharacter},  // 運河塔: no glyph of the fonts for 運
+        {936, "\xCB\x5C", F::kUnshownCharacter},
+        {936, "\x8E\x5B\xC2\xB4", F::kUnshownCharacter},      // 嶽麓: the fonts start no character with 0x8E
         {949, "\xB3\xB2\xBB\xEA\xC5\xB8\xBF\xF6", F::kNone},  // 남산타워
         {950, "\xB3\x5C\xA4\xF3\xB6\xF0", F::kNone},          // 許氏塔
         {950, "\xB7\x7C\xC0\x5D", F::kNone},                  // 會館
@@ -440,6 +441,56 @@ TEST(LandmarkNameTest, NamesAreCheckedByCharactersOfTheCodePage)
     EXPECT_TRUE(IsValidLandmarkName(tower));
 }
 
+// A name is saved as the text fields show it: a character they draw as
+// others or as nothing is refused, whatever put the name in the field (a
+// building's row sets it whole).
+TEST(LandmarkNameTest, ACharacterTheTextFieldsDoNotShowIsRefused)
+{
+    using F = eLandmarkNameFault;
+    const struct {
+        uint32_t codePage;
+        std::string name;
+        F fault;
+    } cases[] = {
+        // Two-byte characters of the page whose lead byte the fonts do not
+        // start one with: drawn as two other glyphs.
+        {949, "\x8C\x63", F::kUnshownCharacter},               // 똠
+        {949, "\xB0\xA1\x8C\x63", F::kUnshownCharacter},
+        {936, "\x82\x83", F::kUnshownCharacter},               // 們
+        {936, "A\x82\x83" "B", F::kUnshownCharacter},
+        {949, "\xB0\xA1\xC5\xB8", F::kNone},
+        // Pairs the fonts' glyph table lacks: drawn as its first glyph.
+        {949, "\xB0\x41", F::kUnshownCharacter},
+        {936, "A\xB1\x40", F::kUnshownCharacter},
+        {936, "\xB1\xB1\xBE\xA9", F::kNone},
+        // Format marks: LRM and RLM in 1255, ZWNJ and ZWJ in 1256.
+        {1255, "A\xFD" "B\xFE" "C", F::kUnshownCharacter},
+        {1255, "\xFE" "ABC", F::kUnshownCharacter},
+        {1256, "\xC7\x9D\xE1", F::kUnshownCharacter},
+        {1256, "\xC7\x9E\xE1", F::kUnshownCharacter},
+        // Bytes the Thai fonts give no width: the dash, the ellipsis, the
+        // quotes and the euro sign of 874, the no-break space.
+        {874, "A\x96" "B\x85" "C", F::kUnshownCharacter},
+        {874, "x\x91y\x92z\x80w", F::kUnshownCharacter},
+        {874, "A\xA0" "B", F::kUnshownCharacter},
+        // The script's combining marks are shown: Thai vowels and tone
+        // marks, Hebrew points; and letters beyond ASCII.
+        {874, "\xA1\xE9\xA2\xD4\xE8", F::kNone},
+        {874, "\xE0\xA8\xB4\xD5\xC2\xEC", F::kNone},
+        {1255, "\xF9\xC8\xEC\xE5\xC9\xED", F::kNone},
+        {1255, "\xE9\xF8\xE5\xF9\xEC\xE9\xED", F::kNone},
+        {1252, "Caf\xE9", F::kNone},
+    };
+    for (const auto& c : cases) {
+        const cWQString name(c.name.data(), static_cast<uint32_t>(c.name.size()));
+        EXPECT_EQ(CheckLandmarkName(name, c.codePage), c.fault) << c.codePage << " '" << c.name << "'";
+    }
+    // The game's page, when none is given.
+    cScopedCodePage hebrew(1255);
+    EXPECT_EQ(CheckLandmarkName(cWQString("A\xFE" "B")), F::kUnshownCharacter);
+    EXPECT_FALSE(IsValidLandmarkName(cWQString("A\xFE" "B")));
+}
+
 TEST(LandmarkNameTest, DeviceNamesAreRefusedInEveryCaseAndPage)
 {
     using F = eLandmarkNameFault;
@@ -478,6 +529,15 @@ TEST(LandmarkNameTest, DeviceNamesAreRefusedInEveryCaseAndPage)
         {1253, "COM\xB9", F::kNone},
         {932, "COM\xA9", F::kNone},
         {1251, "LPT\xB2", F::kNone},
+        // The console's input and output.
+        {1252, "CONIN$", F::kDeviceName},
+        {1252, "conout$", F::kDeviceName},
+        {1252, "ConIn$.txt", F::kDeviceName},
+        {1252, "CONOUT$ .x", F::kDeviceName},
+        {1252, "CONIN", F::kNone},
+        {1252, "CONOUT", F::kNone},
+        {1252, "CONIN$$", F::kNone},
+        {1252, "XCONIN$", F::kNone},
         // Devices in double-byte pages too.
         {932, "CON", F::kDeviceName},
         {950, "aux.\xB3\x5C", F::kDeviceName},
@@ -496,8 +556,13 @@ TEST(LandmarkNameTest, DeviceNamesAreRefusedInEveryCaseAndPage)
         {1252, "CON Tower", F::kNone},
         {1252, "COM 1", F::kNone},
         {1252, "COM\xBD", F::kNone},  // ½
+        // Exactly one superscript digit makes a device.
+        {1252, "COM\xB9\xB9", F::kNone},
+        {1252, "LPT\xB2x", F::kNone},
+        {1252, "com\xB3\xB3.txt", F::kNone},
+        {949, "COM\xA9\xF6\xA9\xF6", F::kUnshownCharacter},  // no device, but the fonts start no character with 0xA9
         {932, "\x82\x62\x82\x6E\x82\x6D", F::kNone},  // ＣＯＮ
-        {949, "COM\xA3\xB1", F::kNone},            // full-width 1
+        {949, "COM\xA3\xB1", F::kUnshownCharacter},  // full-width 1: no device, but not shown either
         // The other checks come first.
         {1252, "CON.", F::kEdge},
         {1252, "CON ", F::kEdge},

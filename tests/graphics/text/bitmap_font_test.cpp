@@ -213,6 +213,15 @@ TEST_F(BitmapFont, DoubleByteGlyphIndexes)
     for (const Case& c : cases)
         EXPECT_EQ(cKXBitmapFont::GlyphIndexDBCS(c.code, c.codePage), c.index)
             << c.codePage << " " << std::hex << c.code;
+    // Glyph 0 is a table's first code; every other code of index 0 lies
+    // outside the table.
+    const Case firsts[] = {{0x8140, 932, 0}, {0xA1A1, 936, 0}, {0xB0A1, 949, 0}, {0xA140, 950, 0}};
+    for (const Case& c : cases) {
+        const bool first = std::any_of(std::begin(firsts), std::end(firsts),
+                                       [&](const Case& f) { return f.code == c.code && f.codePage == c.codePage; });
+        EXPECT_EQ(cKXBitmapFont::IsGlyphCodeOf(c.codePage, c.code), c.index != 0 || first)
+            << c.codePage << " " << std::hex << c.code;
+    }
 }
 
 TEST_F(BitmapFont, DrawGlyphHoldsTheLeadByteAcrossCallsAndFonts)

@@ -10,6 +10,7 @@
 #include "platform/locale/code_page.h"
 #include "tests/support/scoped_code_page.h"
 #include "tests/windows/control_fixture.h"
+#include "windows/core/shown_chars.h"
 #include "windows/core/text_widths.h"
 #include "windows/controls/win_text_field.h"
 
@@ -336,7 +337,7 @@ TEST(cTextFieldRules, LeadBytesByLanguage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.language) + " " + std::to_string(c.byte));
-        EXPECT_EQ(KXTextFieldIsLeadByte(c.byte, c.language), c.lead);
+        EXPECT_EQ(KXTextFieldFontIsLeadByte(c.byte, c.language), c.lead);
     }
     // A lead byte at the end, or before a byte that is no trail byte,
     // stands alone, as the name check and the path code read it.
@@ -411,7 +412,7 @@ std::vector<uint32_t> FieldSplit(const std::string& text, uint32_t language)
     std::vector<uint32_t> lengths;
     const uint32_t length = static_cast<uint32_t>(text.size());
     for (uint32_t i = 0; i < length;) {
-        const uint32_t n = KXTextFieldCharLength(text.data(), length, i, language);
+        const uint32_t n = KXCodePageCharLength(text.data(), length, i, language);
         EXPECT_EQ(KXCharKindAt(text.data(), length, i, language), n == 2 ? 1u : 0u) << i;
         if (n == 2) {
             EXPECT_EQ(KXCharKindAt(text.data(), length, i + 1, language), 2u) << i + 1;
@@ -433,6 +434,10 @@ TEST_F(cTextField, EditsKeepTheCodePagesCharactersWholeOrRefuseThem)
         uint32_t maxLength;
         std::vector<FieldStep> steps;
         std::string bytes;  // left in the field
+        // Whether the name check's rule takes what is left: every
+        // character shown as itself (false where a text set whole holds
+        // one the field refuses as typed).
+        bool shown = true;
     };
     const Case cases[] = {
         // A character the field's table does not start is refused whole.
@@ -451,7 +456,7 @@ TEST_F(cTextField, EditsKeepTheCodePagesCharactersWholeOrRefuseThem)
         // Text set whole (a building's name) holding such a character.
         {"set ttom, Backspace", 20, 949, "\x8C\x63", 50, {Pressed(kEnd), Pressed(kBack)}, ""},
         {"set ttom, End, Left, A", 20, 949, "\x8C\x63", 50, {Pressed(kEnd), Pressed(kLeft), Typed("A")},
-         "A\x8C\x63"},
+         "A\x8C\x63", false},
         {"set x men y, Right, Delete", 17, 936, "x\x82\x83y", 50, {Pressed(kRight), Pressed(kDel)}, "xy"},
         {"set x men y, Right, Right, Backspace", 17, 936, "x\x82\x83y", 50,
          {Pressed(kRight), Pressed(kRight), Pressed(kBack)}, "xy"},
@@ -470,10 +475,29 @@ TEST_F(cTextField, EditsKeepTheCodePagesCharactersWholeOrRefuseThem)
          {Pressed(kHome), Typed("\xB0"), Pressed(kRight, kShift), Pressed(kDel)}, ""},
         // A lone lead byte set: the byte typed after it would make a
         // character of the page the field does not take.
-        {"a lone lead set, its trail typed", 20, 949, "\x8C", 50, {Pressed(kEnd), Typed("c")}, "\x8C"},
+        {"a lone lead set, its trail typed", 20, 949, "\x8C", 50, {Pressed(kEnd), Typed("c")}, "\x8C", false},
         // A cut by the maximum length keeps whole characters.
         {"set A ttom into two bytes", 20, 949, "A\x8C\x63", 2, {}, "A"},
-        {"set A men b into three bytes", 17, 936, "A\x82\x83" "b", 3, {Pressed(kEnd), Typed("c")}, "A\x82\x83"},
+        {"set A men b into three bytes", 17, 936, "A\x82\x83" "b", 3, {Pressed(kEnd), Typed("c")}, "A\x82\x83",
+         false},
+        // A pair whose lead byte the fonts take but whose glyph their table
+        // lacks is refused by its trail byte, and its lead byte with it.
+        {"936 pair the fonts have no glyph for", 17, 936, "", 50, {Typed("A\xDF\x5C" "B")}, "AB"},
+        {"949 pair below the fonts' trail bytes", 20, 949, "", 50, {Typed("\xB0\x41" "C")}, "C"},
+        {"set 936 pair the fonts have no glyph for", 17, 936, "\xDF\x5C", 50, {}, "\xDF\x5C", false},
+        // Characters drawn as nothing, in every language: format marks
+        // (1255's LRM and RLM) and bytes the Thai fonts give no width (the
+        // dash, ellipsis, quotes and euro of 874). Hebrew points stay (Thai
+        // marks: ThaiHasNoLeadBytesToKeepWholeInSetTextAndTyping).
+        {"LRM and RLM typed in Hebrew", 12, 1255, "", 50, {Typed("A\xFD" "B\xFE" "C")}, "ABC"},
+        {"RLM typed first in Hebrew", 12, 1255, "", 50, {Typed("\xFE" "ABC")}, "ABC"},
+        {"a pointed Hebrew letter", 12, 1255, "", 50, {Typed("\xF9\xC8\xEC")}, "\xF9\xC8\xEC"},
+        {"a dash and an ellipsis in Thai", 19, 874, "", 50, {Typed("A\x96" "B\x85" "C")}, "ABC"},
+        {"quotes and the euro in Thai", 19, 874, "", 50, {Typed("x\x91y\x92z\x80w")}, "xyzw"},
+        {"a delete character", 1, 1252, "", 50, {Typed("a\x7F" "b")}, "ab"},
+        // Set whole, they stay for the name check to refuse.
+        {"set A RLM B", 12, 1255, "A\xFE" "B", 50, {}, "A\xFE" "B", false},
+        {"set A dash B in Thai", 19, 874, "A\x96" "B", 50, {}, "A\x96" "B", false},
     };
     cKXWinTextField* f = MakeField();
     for (const Case& c : cases) {
@@ -490,6 +514,7 @@ TEST_F(cTextField, EditsKeepTheCodePagesCharactersWholeOrRefuseThem)
         }
         EXPECT_EQ(f->Text(), c.bytes);
         EXPECT_EQ(FieldSplit(f->Text(), c.language), PathCodeSplit(f->Text()));
+        EXPECT_EQ(KXFindUnshownChar(f->Text(), KXTextCodePageOf(c.language)) == std::string_view::npos, c.shown);
         f->SetMaxLength(kKXTextFieldNoLimit);
     }
 }
@@ -670,6 +695,19 @@ TEST_F(cTextField, ThaiHasNoLeadBytesToKeepWholeInSetTextAndTyping)
     f->SetMaxLength(4);
     Type(f, "\xA3");
     EXPECT_EQ(f->Text(), "\xA1\xA2\xD4\xA3");
+}
+
+TEST_F(cTextField, ACharacterDrawnAsNothingIsRefusedWithTheControlSound)
+{
+    cKXWinTextField* f = MakeField(true, 12);
+    cScopedCodePage hebrew(1255);
+    Type(f, "A");
+    TakeCodes();
+    TakeSounds();
+    Type(f, "\xFE");
+    EXPECT_EQ(f->Text(), "A");
+    EXPECT_EQ(TakeSounds(), (std::vector<uint32_t>{0x70}));
+    EXPECT_TRUE(TakeCodes().empty());
 }
 
 TEST_F(cTextField, LeadByteWithoutRoomForItsTrailIsRefused)
