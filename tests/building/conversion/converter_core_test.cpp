@@ -155,24 +155,6 @@ TEST(PluginIds, OneDrawGivesEveryInstanceAndTheTextWraps)
 
 TEST_F(ConverterCoreTest, EachFailureCodeFromAFixtureLeavesOnlyWhatWasThere)
 {
-    struct Case {
-        const char* name;
-        BuildingSpec spec;
-        int code;
-    };
-    const Case cases[] = {
-        {"no info", {.info = false}, kPluginFailed},
-        {"no model", {.model = false}, kPluginFailed},
-        {"class 0", {.storedClass = 0}, kPluginFailed},
-        {"class 6", {.storedClass = 6}, kPluginFailed},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string building = WriteBuilding("case.bld", c.spec);
-        EXPECT_EQ(Write(building, "Landmark"), c.code);
-        // The landmark folder was made by this run, so it went again.
-        EXPECT_FALSE(mFolder.HostExists("game/Plugin/Landmark"));
-    }
     const std::string good = WriteBuilding("good.bld", {});
 
     // 2: an existing .DAT is not touched, nor its folder.
@@ -201,7 +183,7 @@ TEST_F(ConverterCoreTest, EachFailureCodeFromAFixtureLeavesOnlyWhatWasThere)
     EXPECT_TRUE(mFolder.HostExists("game/Plugin/Old/Old.DAT"));
 }
 
-TEST_F(ConverterCoreTest, RecordsTheReadersSkipOrCannotFillWriteNothing)
+TEST_F(ConverterCoreTest, BuildingsTheReadersSkipOrCannotFillWriteNothing)
 {
     // The records of a good building, put together again with broken ones.
     const std::string good = WriteBuilding("good.bld", {});
@@ -218,35 +200,48 @@ TEST_F(ConverterCoreTest, RecordsTheReadersSkipOrCannotFillWriteNothing)
     }
     ASSERT_FALSE(model.empty());
     const std::string info = cFieldBytes().U8(2).ShortStr("Tower").ShortStr("By me");
+    const auto records = [&](const std::string& modelRecord, const std::string& infoRecord) {
+        return MakeDatFile({{kModelKey, modelRecord}, {kBuildingInfoKey, infoRecord}, {kBuildingPreviewKey, preview}});
+    };
+    // A whole file from our writers.
+    const auto written = [&](const BuildingSpec& spec) {
+        WriteBuilding("spec.bld", spec);
+        return ReadHostFile(mFolder.Host("game/Buildings/spec.bld"));
+    };
     struct Case {
         const char* what;
-        std::string model, info;
+        std::string building;
         int code;
     };
     const Case cases[] = {
-        {"the good records", model, info, kPluginWritten},
-        {"a model record of version 9", std::string(1, '\x09'), info, kPluginFailed},
-        {"a version 3", std::string("\x03\x00\x10\x00\x1C\x00", 6), info, kPluginFailed},
-        {"an old record too wide to read", cFieldBytes().U8(5).U8(0).U8(40).U8(0).U16(28), info, kPluginFailed},
-        {"an info record of no bytes", model, "", kPluginFailed},
-        {"an info record without its texts", model, std::string(1, '\x02'), kPluginFailed},
-        {"an info record cut in its second text", model, cFieldBytes().U8(2).ShortStr("").U8(4).Raw("ab"),
+        {"the good records", records(model, info), kPluginWritten},
+        {"no info record", written({.info = false}), kPluginFailed},
+        {"no model record", written({.model = false}), kPluginFailed},
+        {"a model of plot size class 0", written({.storedClass = 0}), kPluginFailed},
+        {"a model of plot size class 6", written({.storedClass = 6}), kPluginFailed},
+        {"a model record of version 9", records(std::string(1, '\x09'), info), kPluginFailed},
+        {"a version 3", records(std::string("\x03\x00\x10\x00\x1C\x00", 6), info), kPluginFailed},
+        {"an old record too wide to read", records(cFieldBytes().U8(5).U8(0).U8(40).U8(0).U16(28), info),
          kPluginFailed},
-        {"plot size class 0", model, cFieldBytes().U8(0).ShortStr("").ShortStr(""), kPluginFailed},
-        {"plot size class 6", model, cFieldBytes().U8(6).ShortStr("").ShortStr(""), kPluginFailed},
+        {"an info record of no bytes", records(model, ""), kPluginFailed},
+        {"an info record without its texts", records(model, std::string(1, '\x02')), kPluginFailed},
+        {"an info record cut in its second text",
+         records(model, cFieldBytes().U8(2).ShortStr("").U8(4).Raw("ab")), kPluginFailed},
+        {"plot size class 0", records(model, cFieldBytes().U8(0).ShortStr("").ShortStr("")), kPluginFailed},
+        {"plot size class 6", records(model, cFieldBytes().U8(6).ShortStr("").ShortStr("")), kPluginFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        mFolder.Write("game/Buildings/hostile.bld",
-                      MakeDatFile({{kModelKey, c.model}, {kBuildingInfoKey, c.info}, {kBuildingPreviewKey, preview}}));
+        mFolder.Write("game/Buildings/case.bld", c.building);
         const int calls = mRenderer.mCalls;
-        EXPECT_EQ(Write(mFolder.Windows("game\\Buildings\\hostile.bld"), "Hostile"), c.code);
+        EXPECT_EQ(Write(mFolder.Windows("game\\Buildings\\case.bld"), "Landmark"), c.code);
         if (c.code == kPluginWritten) {
-            std::filesystem::remove_all(PluginHost("Hostile"));
+            std::filesystem::remove_all(PluginHost("Landmark"));
             continue;
         }
         EXPECT_EQ(mRenderer.mCalls, calls) << "nothing rendered";
-        EXPECT_FALSE(mFolder.HostExists("game/Plugin/Hostile"));
+        // The landmark folder was made by this run, so it went again.
+        EXPECT_FALSE(mFolder.HostExists("game/Plugin/Landmark"));
     }
 }
 
