@@ -360,14 +360,18 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
         cSpriteSegmentFile* file = new cSpriteSegmentFile(mDisplay);
         cKXDBFileSegment* fileFace = file;
         fileFace->AddRef();
-        const bool created = fileFace->CreateFile(datPath);
-        if (WQFileExists(datPath))
+        // Made new: a .DAT another program put there since the check above
+        // is its own, and is neither written nor removed.
+        bool made = false;
+        const bool created = file->CreateNewFile(datPath, &made);
+        const bool appeared = !made && plat::GetLastError() == plat::kErrorFileExists;
+        if (made)
             RecordCreatedFile(datPath);
         cKXDBSegment* segment = nullptr;
         if (!created || !KXQuery(static_cast<cKXDBSegment*>(file), kKXIIDDBSegment, &segment)) {
             fileFace->Shutdown();
             fileFace->Release();
-            return kPluginDatNotCreated;
+            return appeared ? kPluginDatExists : kPluginDatNotCreated;
         }
         int code = kPluginWritten;
         if (!WriteOccupantRecord(job, segment))

@@ -301,6 +301,42 @@ bool cKXDBSegmentIndexedFile::CreateFile(const cWQStringInterface& path)
     return OpenFile(true);
 }
 
+bool cKXDBSegmentIndexedFile::CreateNewFile(const cWQStringInterface& path, bool* made)
+{
+    if (made != nullptr)
+        *made = false;
+    if (mBound)
+        return false;
+    mPath = cWQString(path);
+    mFile.SetPath(mPath);
+    mSegmentID = 0;
+    mIndex.clear();
+    mSlotCount = 0;
+    mLowestData = UINT32_MAX;
+    mIndexUnknown = false;
+    mPendingCompact.reset();
+    mKnownFileSize = 0;
+    // Made here or not at all: a file another program put there meanwhile
+    // is not this segment's.
+    if (!mFile.Open(kWQFileRead | kWQFileWrite, kWQFileCreateNew, kWQFileShareRead))
+        return false;
+    if (made != nullptr)
+        *made = true;
+    mBound = true;
+    mFileWritable = true;
+    mSlotVerified = false;
+    uint8_t magic[4];
+    KXStoreLE32(magic, kKXIndexedFileMagic);
+    if (!WriteAt(0, magic, 4)) {
+        mFile.Close();
+        mFileWritable = false;
+        mBound = false;
+        return false;
+    }
+    ++mOpenCount;
+    return true;
+}
+
 // ---- The file ----
 
 bool cKXDBSegmentIndexedFile::OpenHandle(bool write)

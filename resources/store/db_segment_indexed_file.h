@@ -120,6 +120,13 @@ public:
     bool GetFileName(cWQStringInterface& out) override;
     bool OpenExistingFile(const cWQStringInterface& path) override;
     bool CreateFile(const cWQStringInterface& path) override;
+    // Binds to the path and makes the file there new, an empty segment held
+    // open for writing until Shutdown. False, the segment unbound, when it
+    // is bound already, when any entry of the name is there (the last error
+    // plat::kErrorFileExists: what is there is never opened, read or
+    // written) or when the file cannot be made or its magic not written;
+    // *made tells whether a file was made (also one left without its magic).
+    bool CreateNewFile(const cWQStringInterface& path, bool* made);
 
     // A handed-out record destroyed without a close or abort (a caller
     // released it): ended as an abort.

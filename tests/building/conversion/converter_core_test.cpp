@@ -245,6 +245,32 @@ TEST_F(ConverterCoreTest, BuildingsTheReadersSkipOrCannotFillWriteNothing)
     }
 }
 
+// Another program makes the landmark's .DAT after the core looked for it
+// and before the core makes it (the ids are drawn in between): its text, or
+// a copy of another landmark's .DAT.
+TEST_F(ConverterCoreTest, ADatAnotherProgramMakesMeanwhileIsThereAlreadyAndStaysAsItWas)
+{
+    const std::string good = WriteBuilding("good.bld", {});
+    ASSERT_EQ(Write(good, "Other"), kPluginWritten);
+    const std::string otherDat = mFolder.Read("game/Plugin/Other/Other.DAT");
+    for (const std::string& foreign : {std::string("its own text"), otherDat}) {
+        SCOPED_TRACE(foreign.size());
+        mCore->SetIdSources(
+            [&] {
+                mFolder.Write("game/Plugin/Race/Race.DAT", foreign);
+                return mClock;
+            },
+            [this] { return mUnique; });
+        EXPECT_EQ(Write(good, "Race"), kPluginDatExists);
+        EXPECT_TRUE(mFolder.Read("game/Plugin/Race/Race.DAT") == foreign) << "the other program's bytes";
+        EXPECT_FALSE(mFolder.HostExists("game/Plugin/Race/Race.PIN"));
+        // The application's removal after the report takes nothing either.
+        mCore->RemoveCreatedOutput();
+        EXPECT_TRUE(mFolder.Read("game/Plugin/Race/Race.DAT") == foreign) << "the other program's bytes";
+        std::filesystem::remove_all(PluginHost("Race"));
+    }
+}
+
 TEST_F(ConverterCoreTest, DatThatCannotBeCreatedIsFailureFour)
 {
     // A file where the Plugin folder should be: no landmark folder, no .DAT.
