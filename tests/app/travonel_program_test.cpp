@@ -10,11 +10,14 @@
 // under an alias, in other capitals or as a link to nothing.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -480,6 +483,70 @@ TEST_F(TravonelXInput, ALandmarkOfANameThatIsThereAlreadyFailsAndLeavesWhatIsThe
     EXPECT_EQ(entriesOf(Plugin("PL")), std::set<std::string>{"PL.PIN"});
     EXPECT_EQ(travonel_test::ReadHostFile(Plugin("Tower")), "my notes");
     EXPECT_EQ(std::filesystem::read_symlink(Plugin("Dang")), "gone");
+}
+
+// Another program makes the landmark's .DAT itself while the conversion
+// runs: it waits for the landmark's folder and makes the .DAT the moment the
+// folder is there, with a text of its own or a copy of another landmark's
+// .DAT. The landmark is there already: its failure box, the dialog stays,
+// and the other program's file is left as it was.
+TEST_F(TravonelXInput, ADatAnotherProgramMakesWhileTheConversionRunsIsLeftAsItWas)
+{
+    const std::string kExists = "' already exists.  Please enter a different building name.";
+    const std::vector<ShownBox> expected =
+        FailureBoxesOf({"The landmark 'RaceA" + kExists, "The landmark 'RaceB" + kExists});
+    ASSERT_EQ(expected.size(), 2u) << "the driven program did not show its boxes\n" << Log("boxes.log");
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    // The plain building of class 1, second in the list: quick to convert.
+    cXwdPicture shot = mX->Shot();
+    const int first = ListSelection(shot);
+    const int row = HighlightHeight(shot, 640, first);
+    ASSERT_GT(row, 8);
+    ASSERT_TRUE(mX->Click(520, first + row + row / 2));
+    ASSERT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return ListSelection(p) == first + row; }, 10s));
+    const auto success = SaveSelected("Other", 2);
+    ASSERT_EQ(success.size(), 2u) << "no success question\n" << Log();
+    ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another building
+    ASSERT_TRUE(BoxGone());
+    const std::string otherDat = travonel_test::ReadHostFile(Plugin("Other/Other.DAT"));
+    ASSERT_GT(otherDat.size(), 4u);
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        const ShownBox& box;
+    } cases[] = {{"RaceA", "the other program's own text", expected[0]}, {"RaceB", otherDat, expected[1]}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = Plugin(c.name);
+        const std::string dat = folder + "/" + c.name + ".DAT";
+        std::atomic<bool> stop{false};
+        std::atomic<bool> made{false};
+        std::thread other([&] {
+            while (!stop && !std::filesystem::exists(folder))
+                std::this_thread::sleep_for(200us);
+            const int fd = ::open(dat.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0)
+                return;
+            made = ::write(fd, c.bytes.data(), c.bytes.size()) == static_cast<ssize_t>(c.bytes.size());
+            ::close(fd);
+        });
+        const auto failure = SaveSelected(c.name, 1);
+        stop = true;
+        other.join();
+        ASSERT_TRUE(made) << "the other program did not make its file";
+        ASSERT_EQ(failure.size(), 1u) << "no failure box\n" << Log();
+        EXPECT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return AreaOf(p, c.box.area) == c.box.picture; }, 10s))
+            << "the failure box does not say that the landmark is there already";
+        ASSERT_TRUE(mX->Click(failure[0].first, failure[0].second));
+        ASSERT_TRUE(BoxGone());
+        EXPECT_TRUE(DialogShown(mX->Shot())) << "the dialog did not stay";
+        EXPECT_TRUE(travonel_test::ReadHostFile(dat) == c.bytes) << "the other program's file changed";
+        EXPECT_FALSE(std::filesystem::exists(folder + "/" + c.name + ".PIN"));
+    }
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+    EXPECT_TRUE(travonel_test::ReadHostFile(Plugin("Other/Other.DAT")) == otherDat);
 }
 
 // A name the game's file system opens as a device is refused in the dialog,
