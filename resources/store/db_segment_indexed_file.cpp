@@ -179,7 +179,7 @@ bool cKXDBSegmentIndexedFile::Init(uint32_t segmentId, const cWQStringInterface&
         // Bound and empty; a file that is there but held by a writer is read
         // before anything is written to it.
         mIndexUnknown = WQFileExists(mPath);
-        mKnownFileSize = 0;
+        mKnownFileValid = false;
         return true;
     }
     const bool loaded = LoadIndex();
@@ -204,7 +204,7 @@ bool cKXDBSegmentIndexedFile::LoadIndex()
     const uint32_t size = mFile.GetSize();
     if (size == 0xFFFFFFFF)
         return false;
-    mKnownFileSize = size;
+    mKnownFileValid = mFile.GetIdentity(&mKnownFile);
     if (size == 0)
         return true;
     uint8_t magic[4];
@@ -315,7 +315,7 @@ bool cKXDBSegmentIndexedFile::CreateNewFile(const cWQStringInterface& path, bool
     mLowestData = UINT32_MAX;
     mIndexUnknown = false;
     mPendingCompact.reset();
-    mKnownFileSize = 0;
+    mKnownFileValid = false;
     // Made here or not at all: a file another program put there meanwhile
     // is not this segment's.
     if (!mFile.Open(kWQFileRead | kWQFileWrite, kWQFileCreateNew, kWQFileShareRead))
@@ -374,8 +374,11 @@ bool cKXDBSegmentIndexedFile::OpenFile(bool write)
     mFileWritable = write;
     mSlotVerified = false;
     // A file that changed since this segment last had it open was written
-    // by someone else: its index is read again before it is used.
-    if (mIndexUnknown || mFile.GetSize() != mKnownFileSize) {
+    // by someone else, or is another file of the name: its index is read
+    // again before it is used.
+    plat::FileIdentity now;
+    const bool known = mKnownFileValid && mFile.GetIdentity(&now) && now == mKnownFile;
+    if (mIndexUnknown || !known) {
         if (!LoadIndex()) {
             mFile.Close();
             return false;
@@ -397,7 +400,7 @@ bool cKXDBSegmentIndexedFile::OpenFile(bool write)
 bool cKXDBSegmentIndexedFile::CloseFile()
 {
     if (mOpenCount > 0 && --mOpenCount == 0) {
-        mKnownFileSize = mFile.GetSize();
+        mKnownFileValid = mFile.GetIdentity(&mKnownFile);
         mFile.Close();
         mFileWritable = false;
     }
@@ -843,7 +846,8 @@ bool cKXDBSegmentIndexedFile::Compact(const Location& gone)
     for (const auto& [key, location] : entries)
         mIndex[key] = location;
     mSlotCount = static_cast<uint32_t>(entries.size());
-    mKnownFileSize = newSize;
+    // Another file now: its index is the one just written.
+    mKnownFileValid = WQGetFileIdentity(mPath, &mKnownFile) && mKnownFile.size == newSize;
     RecomputeLowestData();
     return true;
 }

@@ -160,6 +160,22 @@ TEST_F(IndexedFileTest, ANewFileIsMadeOnlyWhereNothingIsAndTakesRecords)
     EXPECT_TRUE(Bytes() == MakeDatFile({{Key(2), "record"}}));
 }
 
+// Another file put in the place of the one whose index was read, of the
+// very same size: the index is the new file's when the file is held open.
+TEST_F(IndexedFileTest, AnotherFileOfTheNameAndSizeHasItsOwnIndexReadWhenOpened)
+{
+    mFolder.Write("test.DAT", MakeDatFile({{Key(0), "first file"}}));
+    mFolder.Write("other.DAT", MakeDatFile({{Key(1), "other file"}}));
+    ASSERT_EQ(Bytes("test.DAT").size(), Bytes("other.DAT").size());
+    cKXDBSegmentIndexedFile segment;
+    ASSERT_TRUE(segment.Init(0, Path(), true));
+    std::filesystem::rename(mFolder.Host("other.DAT"), mFolder.Host("test.DAT"));
+    ASSERT_TRUE(segment.OpenExistingFile(Path()));
+    EXPECT_EQ(Get(segment, Key(1)), "other file");
+    EXPECT_EQ(Get(segment, Key(0)), std::nullopt);
+    EXPECT_TRUE(segment.Shutdown());
+}
+
 TEST_F(IndexedFileTest, CommitsLayTheFileOutAsTheFormatDescribes)
 {
     auto* segment = Open();
