@@ -15,10 +15,12 @@
 #include "building/files/building_info.h"
 #include "foundation/runtime/random.h"
 #include "foundation/text/string_object.h"
+#include "platform/fs/file_system.h"
 #include "foundation/com/system.h"
 #include "windows/core/win.h"
 
 class cBlockModel;
+class cBuildingFile;
 class cConversionComponent;
 class cConstructView;
 class cImageLibrary;
@@ -141,6 +143,17 @@ public:
 
     ~cConversionComponent() override;
 
+    // What a conversion reads of a building, from one file held open: the
+    // info record whole and the model as LoadBuilding makes it (one
+    // reference for the caller). False, *out null, when either does not
+    // read or the file was written while it was read. identity (may be
+    // null): the file read, as it stood.
+    bool ReadBuildingOnce(const char* path, cBuildingInfo& info, cBlockModel** out, plat::FileIdentity* identity);
+    // ReadBuildingSummary, and the identity of the file read (all zero when
+    // it cannot be told).
+    bool ReadBuildingSummaryOf(const char* path, cKXBuffer** preview, cBuildingInfo& info,
+                               plat::FileIdentity* identity);
+
     // The part library and the colour settings, once.
     bool EnsureConfig();
     void ReleaseImageLibrary();
@@ -160,6 +173,9 @@ public:
 
 private:
     cKXDisplayInterface* Display() const;
+    // The rest of LoadBuilding once the model is read: the info copied into
+    // it, the preview picture.
+    void FinishLoadedModel(cBuildingFile* file, cBlockModel* model);
     void MakeImageLibrary();
 
     cImageLibrary* mImageLibrary = nullptr;  // owned

@@ -271,6 +271,61 @@ TEST_F(ConverterCoreTest, ADatAnotherProgramMakesMeanwhileIsThereAlreadyAndStays
     }
 }
 
+// Another program renames a building of class 3 over the class 2 building
+// being converted, once it has been read (the ids are drawn after): the
+// landmark is the class 2 building's, its occupant record and its sprites.
+TEST_F(ConverterCoreTest, ABuildingReplacedWhileItIsConvertedGivesTheLandmarkOfTheOneRead)
+{
+    const std::string path = WriteBuilding("mix.bld", {.plotClass = 2, .topLevel = 9});
+    WriteBuilding("class3.bld", {.plotClass = 3, .topLevel = 20});
+    mCore->SetIdSources(
+        [this] {
+            std::filesystem::rename(mFolder.Host("game/Buildings/class3.bld"), mFolder.Host("game/Buildings/mix.bld"));
+            return mClock;
+        },
+        [this] { return mUnique; });
+    ASSERT_EQ(Write(path, "Mix"), kPluginWritten);
+    EXPECT_EQ(mRenderer.mPlotClassSeen, 2) << "the sprites are of the building put in its place";
+    // The occupant record's plot size is the info's: 2.
+    EXPECT_EQ(mRenderer.mCalls, 1);
+}
+
+// The building the caller showed is the one converted, or none: the file
+// whose preview was read, as it stood then.
+TEST_F(ConverterCoreTest, OnlyTheFileWhosePreviewWasShownIsConverted)
+{
+    const std::string path = WriteBuilding("shown.bld", {.plotClass = 2});
+    const auto shownNow = [&] {
+        plat::FileIdentity identity;
+        cKXBuffer* preview = nullptr;
+        EXPECT_TRUE(mCore->GetBuildingSummary(cWQString(path), nullptr, nullptr, nullptr, nullptr, nullptr, &preview,
+                                              nullptr, &identity));
+        if (preview != nullptr)
+            preview->Release();
+        return identity;
+    };
+    const auto write = [&](const plat::FileIdentity& shown) {
+        return mCore->WritePlugin(cWQString(path), cWQString("Shown"), cWQString("t"), &shown);
+    };
+    plat::FileIdentity shown = shownNow();
+    // Another file put in its place, then the same bytes written again.
+    WriteBuilding("other.bld", {.plotClass = 3});
+    std::filesystem::rename(mFolder.Host("game/Buildings/other.bld"), mFolder.Host("game/Buildings/shown.bld"));
+    EXPECT_EQ(write(shown), kPluginBuildingChanged);
+    EXPECT_FALSE(mFolder.HostExists("game/Plugin/Shown"));
+    shown = shownNow();
+    const std::string bytes = mFolder.Read("game/Buildings/shown.bld");
+    mFolder.Write("game/Buildings/shown.bld", bytes);
+    std::filesystem::last_write_time(mFolder.Host("game/Buildings/shown.bld"),
+                                     std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+    EXPECT_EQ(write(shown), kPluginBuildingChanged);
+    EXPECT_FALSE(mFolder.HostExists("game/Plugin/Shown"));
+    EXPECT_EQ(mRenderer.mCalls, 0);
+    // As shown: converted.
+    EXPECT_EQ(write(shownNow()), kPluginWritten);
+    EXPECT_EQ(mRenderer.mPlotClassSeen, 3);
+}
+
 TEST_F(ConverterCoreTest, DatThatCannotBeCreatedIsFailureFour)
 {
     // A file where the Plugin folder should be: no landmark folder, no .DAT.
