@@ -6,8 +6,10 @@
 // server: the notice's close, clicks, keys and hover, the saving of a
 // landmark and the failure of an unreadable building (or of one whose
 // texture list lost the textures its faces wear), rows of names that clash
-// once aliases and case count, and landmark names that are there already
-// under an alias, in other capitals or as a link to nothing.
+// once aliases and case count, landmark names that are there already
+// under an alias, in other capitals or as a link to nothing, a .DAT another
+// program makes while the conversion runs, and a building renamed over the
+// one the dialog shows.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -547,6 +549,50 @@ TEST_F(TravonelXInput, ADatAnotherProgramMakesWhileTheConversionRunsIsLeftAsItWa
     ASSERT_TRUE(mX->Xdo("key Escape"));
     EXPECT_EQ(ExitStatus(), 0) << Log();
     EXPECT_TRUE(travonel_test::ReadHostFile(Plugin("Other/Other.DAT")) == otherDat);
+}
+
+// The landmark is the building the dialog shows. The textured building of
+// class 2 is chosen, its preview shown; then another program renames a copy
+// of the plain building of class 3 over it. Save shows the plain building's
+// preview before it asks, and the landmark is the plain building's, as
+// large as one made from its own row.
+TEST_F(TravonelXInput, ABuildingRenamedOverTheOneShownIsShownBeforeItIsSaved)
+{
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    cXwdPicture shot = mX->Shot();
+    const int first = ListSelection(shot);
+    const int row = HighlightHeight(shot, 640, first);
+    ASSERT_GT(row, 8);
+    // The rows: plain of classes 1 to 5, textured of 1 to 5.
+    const auto choose = [&](int k) {
+        const int top = first + k * row;
+        EXPECT_TRUE(mX->Click(520, top + row / 2));
+        EXPECT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return ListSelection(p) == top; }, 10s, &shot));
+        return Preview(shot);
+    };
+    const std::vector<uint8_t> plain = choose(2);
+    const auto success = SaveSelected("PlainA", 2);
+    ASSERT_EQ(success.size(), 2u) << "no success question\n" << Log();
+    ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another building
+    ASSERT_TRUE(BoxGone());
+    const std::vector<uint8_t> textured = choose(6);
+    ASSERT_NE(textured, plain);
+
+    std::filesystem::copy_file(mLayout.buildingsFolder + "/plain_class3.bld", mLayout.buildingsFolder + "/copy.bld");
+    std::filesystem::rename(mLayout.buildingsFolder + "/copy.bld", mLayout.buildingsFolder + "/textured_class2.bld");
+    TypeLandmarkName("MixedB");
+    ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
+    const auto confirm = WaitForBox(2);
+    ASSERT_EQ(confirm.size(), 2u) << "no confirmation";
+    ASSERT_TRUE(mX->Click(confirm[1].first, confirm[1].second));  // Cancel
+    ASSERT_TRUE(BoxGone());
+    EXPECT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return Preview(p) == plain; }, 10s))
+        << "the dialog does not show the building that is there now";
+    const auto saved = SaveSelected("MixedB", 2);
+    ASSERT_EQ(saved.size(), 2u) << "no success question\n" << Log();
+    ASSERT_TRUE(mX->Click(saved[1].first, saved[1].second));  // No
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+    EXPECT_EQ(std::filesystem::file_size(Plugin("MixedB/MixedB.DAT")), std::filesystem::file_size(Plugin("PlainA/PlainA.DAT")));
 }
 
 // A name the game's file system opens as a device is refused in the dialog,
