@@ -10,13 +10,15 @@
 //     info record cut short or of a plot size class other than 1 to 5, a
 //     model record the reader skips); the occupant record or the sprites
 //     not written (a view that failed too)
-//   2 the landmark's .DAT exists already, or its name is another entry's:
+//   2 the landmark's .DAT exists already (also one another program makes
+//     while the conversion runs), or its name is another entry's:
 //     one it reaches only by that entry's alias, one several entries answer,
 //     or one that is no folder (nothing touched)
 //   3 the string records not written
 //   4 the .DAT or the landmark's folder cannot be created
 //   5 the landmark's .PIN exists already
 //   9 the building is not the file the caller showed (nothing touched)
+// The .DAT and the .PIN are made new: what is there is never written.
 // After any failure the core removes what this run created, and only that.
 
 #include <cstdint>
