@@ -371,6 +371,8 @@ bool cConversionComponent::ReadBuildingOnce(const char* path, cBuildingInfo& inf
     bool read = file->ReadWholeInfo(kBuildingInfoKey, &info) && file->ReadModel(kModelKey, &model) && model != nullptr;
     if (read)
         FinishLoadedModel(file.Get(), model);
+    if (mReadingHook)
+        mReadingHook();
     // Written meanwhile: its records may be of two states of the file.
     plat::FileIdentity after;
     read = read && file->GetOpenFileIdentity(&after) && after == before;

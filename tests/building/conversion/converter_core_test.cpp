@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <vector>
@@ -288,6 +289,25 @@ TEST_F(ConverterCoreTest, ABuildingReplacedWhileItIsConvertedGivesTheLandmarkOfT
     EXPECT_EQ(mRenderer.mPlotClassSeen, 2) << "the sprites are of the building put in its place";
     // The occupant record's plot size is the info's: 2.
     EXPECT_EQ(mRenderer.mCalls, 1);
+}
+
+// Another program writes the building while it is read (the same bytes
+// again, with a new time): the reading is refused, nothing is written.
+TEST_F(ConverterCoreTest, ABuildingWrittenWhileItIsReadIsRefused)
+{
+    const std::string path = WriteBuilding("written.bld", {});
+    const std::string host = mFolder.Host("game/Buildings/written.bld");
+    const std::string bytes = mFolder.Read("game/Buildings/written.bld");
+    mCore->GetComponent()->SetReadingHook([&] {
+        std::ofstream(host, std::ios::binary | std::ios::trunc) << bytes;
+        std::filesystem::last_write_time(host, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+    });
+    EXPECT_EQ(Write(path, "Written"), kPluginFailed);
+    mCore->GetComponent()->SetReadingHook(nullptr);
+    EXPECT_FALSE(mFolder.HostExists("game/Plugin/Written"));
+    EXPECT_EQ(mRenderer.mCalls, 0);
+    // Left alone, the same file converts.
+    EXPECT_EQ(Write(path, "Written"), kPluginWritten);
 }
 
 // The building the caller showed is the one converted, or none: the file
