@@ -147,7 +147,28 @@ const char kUnreadableText[] =
     "Landmark conversion failed.  Make sure that all other Civoran applications are closed.  If the problem "
     "persists, then the Domivex file may be corrupted.";
 
-class TravonelXInput : public travonel_test::cConverterXInput {};
+class TravonelXInput : public travonel_test::cConverterXInput {
+protected:
+    // Clicks the building k rows below the one selected at the start (the
+    // first call finds the rows while that one is selected) and waits for
+    // its highlight; the preview then shown.
+    std::vector<uint8_t> ChooseRow(int k)
+    {
+        cXwdPicture shot = mX->Shot();
+        if (mRowHeight == 0) {
+            mFirstRow = ListSelection(shot);
+            mRowHeight = HighlightHeight(shot, 640, mFirstRow);
+        }
+        const int top = mFirstRow + k * mRowHeight;
+        EXPECT_GT(mRowHeight, 8);
+        EXPECT_TRUE(mX->Click(520, top + mRowHeight / 2));
+        EXPECT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return ListSelection(p) == top; }, 10s, &shot));
+        return Preview(shot);
+    }
+
+    int mFirstRow = -1;
+    int mRowHeight = 0;
+};
 
 TEST_F(TravonelXInput, TheNoticeClosesByItselfAfterFiveSeconds)
 {
@@ -499,13 +520,8 @@ TEST_F(TravonelXInput, ADatAnotherProgramMakesWhileTheConversionRunsIsLeftAsItWa
         FailureBoxesOf({"The landmark 'RaceA" + kExists, "The landmark 'RaceB" + kExists});
     ASSERT_EQ(expected.size(), 2u) << "the driven program did not show its boxes\n" << Log("boxes.log");
     ASSERT_TRUE(StartWithoutNotice()) << Log();
-    // The plain building of class 1, second in the list: quick to convert.
-    cXwdPicture shot = mX->Shot();
-    const int first = ListSelection(shot);
-    const int row = HighlightHeight(shot, 640, first);
-    ASSERT_GT(row, 8);
-    ASSERT_TRUE(mX->Click(520, first + row + row / 2));
-    ASSERT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return ListSelection(p) == first + row; }, 10s));
+    // The plain building of class 2, second in the list: quick to convert.
+    ChooseRow(1);
     const auto success = SaveSelected("Other", 2);
     ASSERT_EQ(success.size(), 2u) << "no success question\n" << Log();
     ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another building
@@ -559,23 +575,13 @@ TEST_F(TravonelXInput, ADatAnotherProgramMakesWhileTheConversionRunsIsLeftAsItWa
 TEST_F(TravonelXInput, ABuildingRenamedOverTheOneShownIsShownBeforeItIsSaved)
 {
     ASSERT_TRUE(StartWithoutNotice()) << Log();
-    cXwdPicture shot = mX->Shot();
-    const int first = ListSelection(shot);
-    const int row = HighlightHeight(shot, 640, first);
-    ASSERT_GT(row, 8);
     // The rows: plain of classes 1 to 5, textured of 1 to 5.
-    const auto choose = [&](int k) {
-        const int top = first + k * row;
-        EXPECT_TRUE(mX->Click(520, top + row / 2));
-        EXPECT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return ListSelection(p) == top; }, 10s, &shot));
-        return Preview(shot);
-    };
-    const std::vector<uint8_t> plain = choose(2);
+    const std::vector<uint8_t> plain = ChooseRow(2);
     const auto success = SaveSelected("PlainA", 2);
     ASSERT_EQ(success.size(), 2u) << "no success question\n" << Log();
     ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another building
     ASSERT_TRUE(BoxGone());
-    const std::vector<uint8_t> textured = choose(6);
+    const std::vector<uint8_t> textured = ChooseRow(6);
     ASSERT_NE(textured, plain);
 
     std::filesystem::copy_file(mLayout.buildingsFolder + "/plain_class3.bld", mLayout.buildingsFolder + "/copy.bld");
