@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <sys/wait.h>
@@ -538,21 +540,59 @@ TEST_F(TravonelXInput, ADatAnotherProgramMakesWhileTheConversionRunsIsLeftAsItWa
         SCOPED_TRACE(c.name);
         const std::string folder = Plugin(c.name);
         const std::string dat = folder + "/" + c.name + ".DAT";
-        std::atomic<bool> stop{false};
-        std::atomic<bool> made{false};
-        std::thread other([&] {
-            while (!stop && !std::filesystem::exists(folder))
-                std::this_thread::sleep_for(200us);
-            const int fd = ::open(dat.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-            if (fd < 0)
-                return;
-            made = ::write(fd, c.bytes.data(), c.bytes.size()) == static_cast<ssize_t>(c.bytes.size());
-            ::close(fd);
-        });
-        const auto failure = SaveSelected(c.name, 1);
-        stop = true;
-        other.join();
-        ASSERT_TRUE(made) << "the other program did not make its file";
+        // The other program is told of the folder by the host at once; where
+        // the conversion still makes its .DAT first, its landmark goes and
+        // the other program tries again.
+        bool made = false;
+        std::vector<std::pair<int, int>> failure;
+        for (int attempt = 0; attempt < 10 && !made; ++attempt) {
+            const int watch = ::inotify_init1(IN_CLOEXEC);
+            ASSERT_GE(watch, 0);
+            ASSERT_GE(::inotify_add_watch(watch, Plugin("").c_str(), IN_CREATE | IN_MOVED_TO), 0);
+            std::atomic<bool> stop{false};
+            std::atomic<bool> madeNow{false};
+            std::thread other([&] {
+                while (!stop && !std::filesystem::exists(folder)) {
+                    pollfd wait{watch, POLLIN, 0};
+                    if (::poll(&wait, 1, 20) > 0) {
+                        alignas(inotify_event) char events[4096];
+                        [[maybe_unused]] const ssize_t n = ::read(watch, events, sizeof events);
+                    }
+                }
+                const int fd = ::open(dat.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                if (fd < 0)
+                    return;
+                madeNow = ::write(fd, c.bytes.data(), c.bytes.size()) == static_cast<ssize_t>(c.bytes.size());
+                ::close(fd);
+            });
+            TypeLandmarkName(c.name);
+            std::vector<uint8_t> confirmation;
+            ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
+            const auto confirm = WaitForBox(2, {}, &confirmation);
+            ASSERT_EQ(confirm.size(), 2u) << "no confirmation";
+            ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));  // OK
+            ASSERT_TRUE(mX->Xdo(kPointerAside));
+            // The box that tells the outcome: a failure's one button, or
+            // the success question's two.
+            mX->WaitForShot(
+                [&](const cXwdPicture& p) {
+                    failure = BoxButtons(p);
+                    return failure.size() == 1 ||
+                           (failure.size() == 2 &&
+                            p.Area(200, failure[0].second - 120, 600, failure[0].second + 20) != confirmation);
+                },
+                60s);
+            stop = true;
+            other.join();
+            ::close(watch);
+            made = madeNow;
+            if (!made && failure.size() == 2) {
+                ASSERT_TRUE(mX->Click(failure[0].first, failure[0].second));  // Yes: another building
+                ASSERT_TRUE(BoxGone());
+                std::filesystem::remove_all(folder);
+            }
+        }
+        ASSERT_TRUE(made) << "the other program never made its file first";
         ASSERT_EQ(failure.size(), 1u) << "no failure box\n" << Log();
         EXPECT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return AreaOf(p, c.box.area) == c.box.picture; }, 10s))
             << "the failure box does not say that the landmark is there already";
