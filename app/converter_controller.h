@@ -17,6 +17,7 @@
 
 #include "app/handler_dialog.h"
 #include "foundation/text/string_object.h"
+#include "platform/fs/file_system.h"
 #include "windows/core/win.h"
 
 class cKXFont;
@@ -157,6 +158,9 @@ public:
     // Save as landmark and the report (converter_save.cpp).
     bool OnButtonClick(cKXWin* window, uint32_t senderId);
     bool SaveAsLandmark();
+    // The same with the dialog, where a building that is not the one its
+    // preview shows is shown before it is asked for.
+    bool SaveAsLandmark(cKXWin* window);
     cWQString ShowConversionError(uint32_t code);
 
     // Preview, lot size and the text fields (converter_preview.cpp).
@@ -229,6 +233,13 @@ private:
     static void ShowFailureText(const cWQString& reason);
     // The box of a landmark name the core refuses, naming the cause.
     void ShowNameRefusal(eLandmarkNameFault fault);
+    // Whether the preview shown is of another file than the building path
+    // names now: another building (a typed file name), another file put in
+    // its place, or the same file written since it was read. False when no
+    // preview is shown.
+    bool ShowsAnotherBuilding() const;
+    // Whether the file previewed is still the one read for the preview.
+    bool PreviewFileUnchanged() const;
 
     cSupportNoticePopup* mNoticePopup = nullptr;  // one reference until the build hands it on
     uint32_t mRefCount = 0;
@@ -238,6 +249,7 @@ private:
     cWQDirectory* mFolderListing = nullptr;  // only while a listing runs
     cWQString mCurrentFolder;       // absolute, ending in "\"
     cWQString mPreviewPath;         // the building shown; empty when none
+    plat::FileIdentity mPreviewIdentity{};  // the file its preview was read from, as it stood
     cWQString mLandmarkName;
     cWQString mSecondText;
     cWQString mTypedFileName;

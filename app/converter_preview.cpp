@@ -3,6 +3,7 @@
 
 #include "app/converter_controller.h"
 #include "building/conversion/converter_core.h"
+#include "foundation/files/file.h"
 #include "graphics/buffers/buffer.h"
 #include "windows/core/cursor_mgr.h"
 #include "windows/core/win.h"
@@ -30,16 +31,31 @@ void cConverterController::SetChildEnabled(cKXWin* window, uint32_t id, bool on)
         child->SetFlag(kKXWinFlagEnabled, on);
 }
 
+bool cConverterController::PreviewFileUnchanged() const
+{
+    plat::FileIdentity now;
+    return WQGetFileIdentity(mPreviewPath, &now) && now == mPreviewIdentity;
+}
+
+bool cConverterController::ShowsAnotherBuilding() const
+{
+    if (mPreviewEnabled == 0 || mPreviewPath.Length() == 0)
+        return false;
+    return !(mBuildingPath == mPreviewPath) || !PreviewFileUnchanged();
+}
+
 void cConverterController::ShowBuildingPreview(cKXWin* window)
 {
-    // Once per building: reading a summary is slow.
-    if (mBuildingPath == mPreviewPath)
+    // Once per building, while its file is the one read: reading a summary
+    // is slow.
+    if (mBuildingPath == mPreviewPath && (mPreviewPath.Length() == 0 || PreviewFileUnchanged()))
         return;
     cKXScopedCursor wait(kKXCursorWait);
     cKXBuffer* preview = nullptr;
     uint32_t lotSize = 0;
+    plat::FileIdentity identity;
     if (!GetConverterCore().GetBuildingSummary(mBuildingPath, nullptr, nullptr, nullptr, nullptr, nullptr, &preview,
-                                               &lotSize)) {
+                                               &lotSize, &identity)) {
         ClearBuildingDetails(window);
         return;
     }
@@ -50,6 +66,7 @@ void cConverterController::ShowBuildingPreview(cKXWin* window)
     if (preview != nullptr)
         preview->Release();  // the image window holds its own reference
     mPreviewPath.AssignString(mBuildingPath);
+    mPreviewIdentity = identity;
 }
 
 void cConverterController::ClearBuildingDetails(cKXWin* window)
@@ -71,6 +88,7 @@ void cConverterController::ClearBuildingDetails(cKXWin* window)
     mTypedFileName.AssignCString("");
     mLandmarkName.AssignCString("");
     mPreviewPath.AssignCString("");
+    mPreviewIdentity = {};
 }
 
 bool cConverterController::OnTextChanged(cKXWin* window, uint32_t id)

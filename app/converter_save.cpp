@@ -93,12 +93,17 @@ bool cConverterController::OnButtonClick(cKXWin* window, uint32_t senderId)
     cKXWin* save = window != nullptr ? window->FindChild(kConverterSaveButtonID) : nullptr;
     if (save == nullptr || !save->IsFlagSet(kKXWinFlagEnabled))
         return true;
-    if (!SaveAsLandmark())
+    if (!SaveAsLandmark(window))
         EndDialog(window, kConverterCloseID);
     return true;
 }
 
 bool cConverterController::SaveAsLandmark()
+{
+    return SaveAsLandmark(nullptr);
+}
+
+bool cConverterController::SaveAsLandmark(cKXWin* window)
 {
     // The core's own rule, before anything is asked: a name it refuses
     // never reaches the conversion.
@@ -107,16 +112,32 @@ bool cConverterController::SaveAsLandmark()
         ShowNameRefusal(fault);
         return true;
     }
-    if (ShowMessage(FormatText(ProgramText(kStrSaveConfirm), mLandmarkName.View()), ProgramText(kStrSaveCaption),
-                    kBoxConfirm) != kKXMsgBoxOK)
-        return true;
-
     cConverterCore& core = GetConverterCore();
     int result = 0;
-    {
-        // The conversion blocks the main thread; the cursor is its only sign.
-        cKXScopedCursor wait(kKXCursorWait);
-        result = core.WritePlugin(mBuildingPath, mLandmarkName, mSecondText);
+    // The landmark is the building whose preview and lot size the dialog
+    // shows. Another one (a typed file name, another file put in its place,
+    // one written since) is shown first and asked for, also when that
+    // happens while the confirmation is up or the conversion starts.
+    for (;;) {
+        if (ShowsAnotherBuilding()) {
+            ShowBuildingPreview(window);
+            // One that no longer reads has its details cleared.
+            if (mPreviewPath.Length() == 0 || ShowsAnotherBuilding())
+                return true;
+        }
+        if (ShowMessage(FormatText(ProgramText(kStrSaveConfirm), mLandmarkName.View()),
+                        ProgramText(kStrSaveCaption), kBoxConfirm) != kKXMsgBoxOK)
+            return true;
+        if (ShowsAnotherBuilding())
+            continue;
+        const bool shown = mPreviewEnabled != 0 && mPreviewPath.Length() != 0;
+        {
+            // The conversion blocks the main thread; the cursor is its only sign.
+            cKXScopedCursor wait(kKXCursorWait);
+            result = core.WritePlugin(mBuildingPath, mLandmarkName, mSecondText, shown ? &mPreviewIdentity : nullptr);
+        }
+        if (result != kPluginBuildingChanged)
+            break;
     }
     if (result == kPluginWritten) {
         return ShowMessage(FormatText(ProgramText(kStrSuccessAskAnother), mLandmarkName.View()),

@@ -308,21 +308,9 @@ void cConversionComponent::RenderPreviewImage()
         view->RenderPreview();
 }
 
-bool cConversionComponent::LoadBuilding(const char* path, cBlockModel** out)
+void cConversionComponent::FinishLoadedModel(cBuildingFile* file, cBlockModel* model)
 {
-    if (path == nullptr || out == nullptr)
-        return false;
-    *out = nullptr;
-    EnsureConfig();
-    cOpenBuildingFile file(mDisplay, mImageLibrary);
-    if (!file.Open(path))
-        return false;
-    cBlockModel* model = nullptr;
-    if (!file->ReadModel(kModelKey, &model) || model == nullptr)
-        return false;
     model->ClearModified();
-    *out = model;
-
     cBuildingInfo info;
     if (file->ReadInfo(kBuildingInfoKey, &info)) {
         CopyInfoToModel(info, model);
@@ -346,7 +334,57 @@ bool cConversionComponent::LoadBuilding(const char* path, cBlockModel** out)
         CopyIntoPreview(model->GetPreview(), picture);
         picture->Release();
     }
+}
+
+bool cConversionComponent::LoadBuilding(const char* path, cBlockModel** out)
+{
+    if (path == nullptr || out == nullptr)
+        return false;
+    *out = nullptr;
+    EnsureConfig();
+    cOpenBuildingFile file(mDisplay, mImageLibrary);
+    if (!file.Open(path))
+        return false;
+    cBlockModel* model = nullptr;
+    if (!file->ReadModel(kModelKey, &model) || model == nullptr)
+        return false;
+    FinishLoadedModel(file.Get(), model);
+    *out = model;
     mCurrentPath = cWQString(path);
+    return true;
+}
+
+bool cConversionComponent::ReadBuildingOnce(const char* path, cBuildingInfo& info, cBlockModel** out,
+                                            plat::FileIdentity* identity)
+{
+    if (path == nullptr || out == nullptr)
+        return false;
+    *out = nullptr;
+    EnsureConfig();
+    // Every record from the one file held open; the index too is that
+    // file's (it is read again when another file was opened).
+    cOpenBuildingFile file(mDisplay, mImageLibrary);
+    plat::FileIdentity before;
+    if (!file.Open(path) || !file->GetOpenFileIdentity(&before))
+        return false;
+    cBlockModel* model = nullptr;
+    bool read = file->ReadWholeInfo(kBuildingInfoKey, &info) && file->ReadModel(kModelKey, &model) && model != nullptr;
+    if (read)
+        FinishLoadedModel(file.Get(), model);
+    if (mReadingHook)
+        mReadingHook();
+    // Written meanwhile: its records may be of two states of the file.
+    plat::FileIdentity after;
+    read = read && file->GetOpenFileIdentity(&after) && after == before;
+    if (!read) {
+        if (model != nullptr)
+            model->Release();
+        return false;
+    }
+    mCurrentPath = cWQString(path);
+    *out = model;
+    if (identity != nullptr)
+        *identity = before;
     return true;
 }
 
@@ -440,11 +478,21 @@ bool cConversionComponent::ReadBuildingInfo(const char* path, cBuildingInfo& inf
 
 bool cConversionComponent::ReadBuildingSummary(const char* path, cKXBuffer** preview, cBuildingInfo& info)
 {
+    return ReadBuildingSummaryOf(path, preview, info, nullptr);
+}
+
+bool cConversionComponent::ReadBuildingSummaryOf(const char* path, cKXBuffer** preview, cBuildingInfo& info,
+                                                 plat::FileIdentity* identity)
+{
     if (path == nullptr || preview == nullptr)
         return false;
     cOpenBuildingFile file(mDisplay, nullptr);
     if (!file.Open(path))
         return false;
+    // Taken first: a file written while it is read is another by the time
+    // it is converted.
+    if (identity != nullptr && !file->GetOpenFileIdentity(identity))
+        *identity = {};
     file->ReadInfo(kBuildingInfoKey, &info);
     cKXBuffer* picture = nullptr;
     const bool read = file->ReadPreview(kBuildingPreviewKey, &picture) && picture != nullptr;

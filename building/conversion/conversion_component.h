@@ -10,15 +10,19 @@
 // face (kKXIIDSystem) and the counted base (id 1).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "building/files/building_info.h"
 #include "foundation/runtime/random.h"
 #include "foundation/text/string_object.h"
+#include "platform/fs/file_system.h"
 #include "foundation/com/system.h"
 #include "windows/core/win.h"
 
 class cBlockModel;
+class cBuildingFile;
 class cConversionComponent;
 class cConstructView;
 class cImageLibrary;
@@ -141,6 +145,20 @@ public:
 
     ~cConversionComponent() override;
 
+    // What a conversion reads of a building, from one file held open: the
+    // info record whole and the model as LoadBuilding makes it (one
+    // reference for the caller). False, *out null, when either does not
+    // read or the file was written while it was read. identity (may be
+    // null): the file read, as it stood.
+    bool ReadBuildingOnce(const char* path, cBuildingInfo& info, cBlockModel** out, plat::FileIdentity* identity);
+    // Runs inside ReadBuildingOnce once the records are read, before the
+    // file is looked at again: where another program may write it (tests).
+    void SetReadingHook(std::function<void()> hook) { mReadingHook = std::move(hook); }
+    // ReadBuildingSummary, and the identity of the file read (all zero when
+    // it cannot be told).
+    bool ReadBuildingSummaryOf(const char* path, cKXBuffer** preview, cBuildingInfo& info,
+                               plat::FileIdentity* identity);
+
     // The part library and the colour settings, once.
     bool EnsureConfig();
     void ReleaseImageLibrary();
@@ -160,6 +178,9 @@ public:
 
 private:
     cKXDisplayInterface* Display() const;
+    // The rest of LoadBuilding once the model is read: the info copied into
+    // it, the preview picture.
+    void FinishLoadedModel(cBuildingFile* file, cBlockModel* model);
     void MakeImageLibrary();
 
     cImageLibrary* mImageLibrary = nullptr;  // owned
@@ -172,4 +193,5 @@ private:
     bool mKeepTextures = false;
     cKXDisplaySystem* mDisplay;  // not counted
     std::unique_ptr<cSideCanvases> mSideCanvases;
+    std::function<void()> mReadingHook;
 };

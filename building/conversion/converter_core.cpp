@@ -235,13 +235,13 @@ bool cConverterCore::ReadBuildingInfo(const cWQStringInterface& path)
 
 bool cConverterCore::GetBuildingSummary(const cWQString& path, cWQString* text1, cWQString* text2, cWQString* text3,
                                         uint32_t* numberA, uint32_t* numberB, cKXBuffer** preview,
-                                        uint32_t* plotSize)
+                                        uint32_t* plotSize, plat::FileIdentity* identity)
 {
     if (mComponent == nullptr)
         return false;
     cBuildingInfo info;
     cKXBuffer* picture = nullptr;
-    if (!mComponent->ReadBuildingSummary(path.CStr(), &picture, info)) {
+    if (!mComponent->ReadBuildingSummaryOf(path.CStr(), &picture, info, identity)) {
         if (preview != nullptr)
             *preview = nullptr;
         return false;
@@ -314,6 +314,12 @@ bool cConverterCore::RemoveCreatedOutput()
 int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringInterface& name,
                                 const cWQStringInterface& text)
 {
+    return WritePlugin(path, name, text, nullptr);
+}
+
+int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringInterface& name,
+                                const cWQStringInterface& text, const plat::FileIdentity* shown)
+{
     mOutput = PluginOutputRecord();
     mHostRefusal = 0;
     plat::ClearHostRefusal();
@@ -342,27 +348,33 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
         RemoveCreatedOutput();
         return kPluginDatExists;
     }
+    // The model read, until the sprites take it.
+    cKXCounted<cBlockModel> model;
     const int result = [&]() -> int {
         if (mComponent == nullptr)
             return kPluginFailed;
         const cWQString buildingPath(path);
         ConversionJob job;
-        // The occupant record carries the info's plot size class: an info
-        // record cut short, or a class without a canvas, is unreadable.
-        if (!ReadWholeBuildingInfoFile(mDisplay, buildingPath.CStr(), job.info) || !IsPlotClass(job.info.LotSize()))
+        // Every record of the landmark from one reading of the building:
+        // the info record whole and the model that is measured and drawn.
+        cBlockModel* read = nullptr;
+        plat::FileIdentity identity;
+        if (!mComponent->ReadBuildingOnce(buildingPath.CStr(), job.info, &read, &identity))
             return kPluginFailed;
-        cBlockModel* model = nullptr;
-        if (!mComponent->LoadBuilding(buildingPath.CStr(), &model) || model == nullptr)
+        model = cKXCounted<cBlockModel>::Adopt(read);
+        // Not the building the caller showed: another file of the name, or
+        // one written since.
+        if (shown != nullptr && !(identity == *shown))
+            return kPluginBuildingChanged;
+        // The occupant record carries the info's plot size class: a class
+        // without a canvas is unreadable. A model record the reader skipped
+        // (an unknown version, sizes the old versions cannot hold) leaves an
+        // empty model: no building. A texture list cut short before
+        // textures the blocks use leaves faces bare that the building has
+        // textured: not this building.
+        if (!IsPlotClass(job.info.LotSize()) || !model->IsAllocated() || model->UsesLostTexture())
             return kPluginFailed;
-        // A model record the reader skipped (an unknown version, sizes the
-        // old versions cannot hold) leaves an empty model: no building. A
-        // texture list cut short before textures the blocks use leaves
-        // faces bare that the building has textured: not this building.
-        const bool read = model->IsAllocated() && !model->UsesLostTexture();
         job.height = model->GetHeight();
-        model->Release();
-        if (!read)
-            return kPluginFailed;
         job.name = landmark;
         job.text = cWQString(text);
         if (!AssignPluginIds(job))
@@ -371,21 +383,25 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
         cSpriteSegmentFile* file = new cSpriteSegmentFile(mDisplay);
         cKXDBFileSegment* fileFace = file;
         fileFace->AddRef();
-        const bool created = fileFace->CreateFile(datPath);
-        if (WQFileExists(datPath))
+        // Made new: a .DAT another program put there since the check above
+        // is its own, and is neither written nor removed.
+        bool made = false;
+        const bool created = file->CreateNewFile(datPath, &made);
+        const bool appeared = !made && plat::GetLastError() == plat::kErrorFileExists;
+        if (made)
             RecordCreatedFile(datPath);
         cKXDBSegment* segment = nullptr;
         if (!created || !KXQuery(static_cast<cKXDBSegment*>(file), kKXIIDDBSegment, &segment)) {
             fileFace->Shutdown();
             fileFace->Release();
-            return kPluginDatNotCreated;
+            return appeared ? kPluginDatExists : kPluginDatNotCreated;
         }
         int code = kPluginWritten;
         if (!WriteOccupantRecord(job, segment))
             code = kPluginFailed;
         else if (!WriteStringRecords(job, segment))
             code = kPluginStringsFailed;
-        else if (!WriteSprites(job, path, segment, file))
+        else if (!WriteSprites(job, std::move(model), segment, file))
             code = kPluginFailed;
         segment->Release();
         fileFace->Shutdown();
@@ -406,27 +422,22 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
     return result;
 }
 
-bool cConverterCore::WriteSprites(ConversionJob& job, const cWQStringInterface& path, cKXDBSegment* segment,
+bool cConverterCore::WriteSprites(ConversionJob& job, cKXCounted<cBlockModel> read, cKXDBSegment* segment,
                                   cSpriteSegmentFile* file)
 {
-    if (segment == nullptr || file == nullptr || mComponent == nullptr)
+    cBlockModel* model = read.Get();
+    if (model == nullptr || segment == nullptr || file == nullptr || mComponent == nullptr)
         return false;
     mComponent->EnsureConfig();
     cPluginSpriteRenderer* renderer = mRenderer != nullptr ? mRenderer : DefaultPluginSpriteRenderer();
-    // The model for the renders is read from the file again.
-    cBlockModel* model = nullptr;
-    if (!mComponent->LoadBuilding(cWQString(path).CStr(), &model) || model == nullptr)
-        return false;
     // Only plot size classes 1 to 5 have a canvas.
-    if (!model->IsAllocated() || model->UsesLostTexture() || !IsPlotClass(model->GetPlotClass())) {
-        model->Release();
+    if (!model->IsAllocated() || model->UsesLostTexture() || !IsPlotClass(model->GetPlotClass()))
         return false;
-    }
     // The views are drawn from a copy holding only what drawing reads: the
     // read model's record pool and edit history are let go before the
     // canvases fill.
     cBlockModel* copy = model->MakeDrawingCopy();
-    model->Release();
+    read.Reset();
     if (copy == nullptr)
         return false;
     model = copy;

@@ -10,12 +10,15 @@
 //     info record cut short or of a plot size class other than 1 to 5, a
 //     model record the reader skips); the occupant record or the sprites
 //     not written (a view that failed too)
-//   2 the landmark's .DAT exists already, or its name is another entry's:
+//   2 the landmark's .DAT exists already (also one another program makes
+//     while the conversion runs), or its name is another entry's:
 //     one it reaches only by that entry's alias, one several entries answer,
 //     or one that is no folder (nothing touched)
 //   3 the string records not written
 //   4 the .DAT or the landmark's folder cannot be created
 //   5 the landmark's .PIN exists already
+//   9 the building is not the file the caller showed (nothing touched)
+// The .DAT and the .PIN are made new: what is there is never written.
 // After any failure the core removes what this run created, and only that.
 
 #include <cstdint>
@@ -24,7 +27,9 @@
 #include <vector>
 
 #include "building/conversion/conversion_job.h"
+#include "foundation/com/interface.h"
 #include "foundation/text/string_object.h"
+#include "platform/fs/file_system.h"
 
 class cBlockModel;
 class cBuildingInfo;
@@ -44,6 +49,9 @@ inline constexpr int kPluginDatExists = 2;
 inline constexpr int kPluginStringsFailed = 3;
 inline constexpr int kPluginDatNotCreated = 4;
 inline constexpr int kPluginPinExists = 5;
+// Not the building the caller showed (WritePlugin with a shown file): it
+// shows the building again and asks once more. No text of its own.
+inline constexpr int kPluginBuildingChanged = 9;
 
 // Longest landmark name, in bytes.
 inline constexpr uint32_t kLandmarkNameMaxBytes = 64;
@@ -127,14 +135,25 @@ public:
     bool ReadBuildingInfo(const cWQStringInterface& path);
     // The info's texts, numbers and plot size class and the stored preview
     // (one reference); false, *preview null and the rest untouched, when the
-    // preview cannot be read or there is no component.
+    // preview cannot be read or there is no component. identity (may be
+    // null): the file read, for WritePlugin's shown file.
     bool GetBuildingSummary(const cWQString& path, cWQString* text1, cWQString* text2, cWQString* text3,
-                            uint32_t* numberA, uint32_t* numberB, cKXBuffer** preview, uint32_t* plotSize);
-    // The whole conversion; the result code above.
+                            uint32_t* numberA, uint32_t* numberB, cKXBuffer** preview, uint32_t* plotSize,
+                            plat::FileIdentity* identity = nullptr);
+    // The whole conversion; the result code above. The building's file is
+    // read once, and every record of the landmark made from that reading;
+    // a file written while it is read is unreadable (1).
     int WritePlugin(const cWQStringInterface& path, const cWQStringInterface& name, const cWQStringInterface& text);
+    // The same for the building the caller shows: shown is the identity of
+    // the file its preview was read from. Another file, or one written
+    // since, is kPluginBuildingChanged, with nothing written.
+    int WritePlugin(const cWQStringInterface& path, const cWQStringInterface& name, const cWQStringInterface& text,
+                    const plat::FileIdentity* shown);
 
     bool AssignPluginIds(ConversionJob& job);
-    bool WriteSprites(ConversionJob& job, const cWQStringInterface& path, cKXDBSegment* segment,
+    // The sprites of the model read for the job (its reference taken over
+    // and let go before the views are drawn, from a drawing copy).
+    bool WriteSprites(ConversionJob& job, cKXCounted<cBlockModel> model, cKXDBSegment* segment,
                       cSpriteSegmentFile* file);
     bool WritePinFile(cWQString path, const ConversionJob& job);
 

@@ -1,8 +1,11 @@
 #include "building/files/plugin_records.h"
 
+#include <string>
+#include <string_view>
+
 #include "building/files/segment_record.h"
 #include "foundation/files/directory.h"
-#include "foundation/files/ini_file.h"
+#include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "resources/store/db_record.h"
 #include "resources/store/db_segment.h"
@@ -100,16 +103,31 @@ bool WritePinFile(const cWQString& path, const ConversionJob& job)
     occupantKey.Sprintf("0x%x,0x%x,0x%x", kOccupantRecordType, job.groupID, job.instanceID);
     cWQString occupantValue;
     occupantValue.Sprintf("%d %s", static_cast<int32_t>(job.instanceID), name);
+    // A line break inside would make lines and sections of its own.
+    if (job.name.Std().find_first_of("\r\n") != std::string::npos)
+        return false;
 
-    bool ok;
-    {
-        cWQIniFile ini(path);
-        ok = ini.SetString("Admin", "Enabled", "ON");
-        ok = ok && ini.SetString("DBSegments", "0x00000001", segmentValue);
-        ok = ok && ini.SetString("SpriteSegments", spriteKey, "addon-enabled");
-        ok = ok && ini.SetString("OccupantKeys", occupantKey, occupantValue);
-        ini.Close();
-    }
+    // The lines the settings-file writer puts into a new file: sections after
+    // the first follow an empty line.
+    std::string text;
+    const auto addSection = [&text](std::string_view section, std::string_view key, std::string_view value) {
+        if (!text.empty())
+            text.append("\r\n");
+        text.append("[").append(section).append("]\r\n");
+        text.append(key).append(" = ").append(value).append("\r\n");
+    };
+    addSection("Admin", "Enabled", "ON");
+    addSection("DBSegments", "0x00000001", segmentValue.View());
+    addSection("SpriteSegments", spriteKey.View(), "addon-enabled");
+    addSection("OccupantKeys", occupantKey.View(), occupantValue.View());
+
+    // Made here, and written through the one handle that made it: a file
+    // another program puts there meanwhile is never opened.
+    cWQFile file(path);
+    if (!file.Open(kWQFileWrite, kWQFileCreateNew, 0))
+        return false;
+    const bool ok = file.Write(text.data(), static_cast<uint32_t>(text.size()));
+    file.Close();
     // The file did not exist before: a partial one would pass for a
     // finished plug-in.
     if (!ok)

@@ -91,6 +91,21 @@ uint32_t cWQFile::GetSize()
     return static_cast<uint32_t>(size);
 }
 
+bool cWQFile::GetIdentity(plat::FileIdentity* identity)
+{
+    return mOpen && plat::GetFileIdentity(mHandle, identity);
+}
+
+bool WQGetFileIdentity(const cWQStringInterface& path, plat::FileIdentity* identity)
+{
+    cWQFile file(path);
+    if (!file.Open(kWQFileRead, kWQFileOpenExisting, kWQFileShareRead | kWQFileShareWrite))
+        return false;
+    const bool known = file.GetIdentity(identity);
+    file.Close();
+    return known;
+}
+
 bool cWQFile::SetLength(int32_t length)
 {
     if (!mOpen || length < 0)

@@ -27,6 +27,10 @@ inline constexpr uint32_t kWQSeekBegin = 0;
 inline constexpr uint32_t kWQSeekCurrent = 1;
 inline constexpr uint32_t kWQSeekEnd = 2;
 
+// The identity of the file a path names now (opened for reading, and
+// closed again); false when it does not open.
+bool WQGetFileIdentity(const cWQStringInterface& path, plat::FileIdentity* identity);
+
 class cWQFile : public cKXInterface {
 public:
     cWQFile() = default;
@@ -82,6 +86,10 @@ public:
     virtual void SetPath(const char* path);
     virtual void SetPath(const cWQStringInterface& path);
     virtual ~cWQFile();
+
+    // Which file the open handle holds and how it stands; false when not
+    // open.
+    bool GetIdentity(plat::FileIdentity* identity);
 
 private:
     cWQString mPath;

@@ -124,6 +124,19 @@ bool SetFilePointer(FileHandle file, int64_t distance, uint32_t method, int64_t*
 // Ends the file at the current position (grows or shrinks it).
 bool SetEndOfFile(FileHandle file);
 bool GetFileSize(FileHandle file, uint64_t* size);
+// Which file an open handle holds and how it stands: the volume and the
+// file's number on it, its size, and the times of its last write and of the
+// last change to it (nanoseconds since 1970). Equal identities taken at two
+// moments are one file that nothing wrote or renamed in between.
+struct FileIdentity {
+    uint64_t volume = 0;
+    uint64_t index = 0;
+    uint64_t size = 0;
+    int64_t writeTime = 0;
+    int64_t changeTime = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+bool GetFileIdentity(FileHandle file, FileIdentity* identity);
 bool FlushFileBuffers(FileHandle file);
 
 // ---- Whole files and folders -----------------------------------------------

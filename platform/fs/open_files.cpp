@@ -304,6 +304,21 @@ bool GetFileSize(FileHandle file, uint64_t* size)
     return true;
 }
 
+bool GetFileIdentity(FileHandle file, FileIdentity* identity)
+{
+    if (!UsableHandle(file, 0))
+        return false;
+    struct stat st;
+    if (::fstat(file->fd, &st) != 0)
+        return FailErrno();
+    if (identity != nullptr) {
+        const auto ns = [](const struct timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+        *identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                     static_cast<uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+    }
+    return true;
+}
+
 bool FlushFileBuffers(FileHandle file)
 {
     if (!UsableHandle(file, kAccessWrite))

@@ -38,7 +38,7 @@ uint32_t cORBDBSegmentSprite::AddRef() { return cKXDBSegmentIndexedFile::AddRef(
 
 uint32_t cORBDBSegmentSprite::Release() { return cKXDBSegmentIndexedFile::Release(); }
 
-bool cORBDBSegmentSprite::Init(uint32_t segmentId, const cWQStringInterface& location, bool locationIsFinal)
+void cORBDBSegmentSprite::TakeDisplayFormat()
 {
     cKXDisplayInterface* display = mDisplay != nullptr ? static_cast<cKXDisplayInterface*>(mDisplay) : KXGetDisplaySystem();
     if (display != nullptr) {
@@ -47,7 +47,18 @@ bool cORBDBSegmentSprite::Init(uint32_t segmentId, const cWQStringInterface& loc
         display->GetPixelFormat(&format);
         mDisplayFormatCode = static_cast<int16_t>(format.code);
     }
+}
+
+bool cORBDBSegmentSprite::Init(uint32_t segmentId, const cWQStringInterface& location, bool locationIsFinal)
+{
+    TakeDisplayFormat();
     return cKXDBSegmentIndexedFile::Init(segmentId, location, locationIsFinal);
+}
+
+bool cORBDBSegmentSprite::CreateNewFile(const cWQStringInterface& path, bool* made)
+{
+    TakeDisplayFormat();
+    return cKXDBSegmentIndexedFile::CreateNewFile(path, made);
 }
 
 bool cORBDBSegmentSprite::Shutdown() { return cKXDBSegmentIndexedFile::Shutdown(); }

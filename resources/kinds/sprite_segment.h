@@ -120,6 +120,9 @@ public:
     uint32_t AddRef() override;
     uint32_t Release() override;
     bool Init(uint32_t segmentId, const cWQStringInterface& location, bool locationIsFinal) override;
+    // Takes the display's key colour and format, then the indexed file's
+    // CreateNewFile: a file made here or none.
+    bool CreateNewFile(const cWQStringInterface& path, bool* made);
     bool Shutdown() override;
     bool ReadImage(cKXBuffer* destination, const cKXResKey* key) override;
     bool AcquireBuffer(cKXBuffer** out, const cKXResKey* key) override;
@@ -169,6 +172,7 @@ public:
     const cORBSpriteWriterStats& GetWriterStats() const { return mStats; }
 
 private:
+    void TakeDisplayFormat();
     // The whole record of key into mRecord; false when it is missing or
     // cannot be read. The record is closed again before this returns.
     bool ReadRecord(const cKXResKey* key, uint32_t* size);

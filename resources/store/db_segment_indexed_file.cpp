@@ -179,7 +179,7 @@ bool cKXDBSegmentIndexedFile::Init(uint32_t segmentId, const cWQStringInterface&
         // Bound and empty; a file that is there but held by a writer is read
         // before anything is written to it.
         mIndexUnknown = WQFileExists(mPath);
-        mKnownFileSize = 0;
+        mKnownFileValid = false;
         return true;
     }
     const bool loaded = LoadIndex();
@@ -204,7 +204,7 @@ bool cKXDBSegmentIndexedFile::LoadIndex()
     const uint32_t size = mFile.GetSize();
     if (size == 0xFFFFFFFF)
         return false;
-    mKnownFileSize = size;
+    mKnownFileValid = mFile.GetIdentity(&mKnownFile);
     if (size == 0)
         return true;
     uint8_t magic[4];
@@ -301,6 +301,42 @@ bool cKXDBSegmentIndexedFile::CreateFile(const cWQStringInterface& path)
     return OpenFile(true);
 }
 
+bool cKXDBSegmentIndexedFile::CreateNewFile(const cWQStringInterface& path, bool* made)
+{
+    if (made != nullptr)
+        *made = false;
+    if (mBound)
+        return false;
+    mPath = cWQString(path);
+    mFile.SetPath(mPath);
+    mSegmentID = 0;
+    mIndex.clear();
+    mSlotCount = 0;
+    mLowestData = UINT32_MAX;
+    mIndexUnknown = false;
+    mPendingCompact.reset();
+    mKnownFileValid = false;
+    // Made here or not at all: a file another program put there meanwhile
+    // is not this segment's.
+    if (!mFile.Open(kWQFileRead | kWQFileWrite, kWQFileCreateNew, kWQFileShareRead))
+        return false;
+    if (made != nullptr)
+        *made = true;
+    mBound = true;
+    mFileWritable = true;
+    mSlotVerified = false;
+    uint8_t magic[4];
+    KXStoreLE32(magic, kKXIndexedFileMagic);
+    if (!WriteAt(0, magic, 4)) {
+        mFile.Close();
+        mFileWritable = false;
+        mBound = false;
+        return false;
+    }
+    ++mOpenCount;
+    return true;
+}
+
 // ---- The file ----
 
 bool cKXDBSegmentIndexedFile::OpenHandle(bool write)
@@ -338,8 +374,11 @@ bool cKXDBSegmentIndexedFile::OpenFile(bool write)
     mFileWritable = write;
     mSlotVerified = false;
     // A file that changed since this segment last had it open was written
-    // by someone else: its index is read again before it is used.
-    if (mIndexUnknown || mFile.GetSize() != mKnownFileSize) {
+    // by someone else, or is another file of the name: its index is read
+    // again before it is used.
+    plat::FileIdentity now;
+    const bool known = mKnownFileValid && mFile.GetIdentity(&now) && now == mKnownFile;
+    if (mIndexUnknown || !known) {
         if (!LoadIndex()) {
             mFile.Close();
             return false;
@@ -361,7 +400,7 @@ bool cKXDBSegmentIndexedFile::OpenFile(bool write)
 bool cKXDBSegmentIndexedFile::CloseFile()
 {
     if (mOpenCount > 0 && --mOpenCount == 0) {
-        mKnownFileSize = mFile.GetSize();
+        mKnownFileValid = mFile.GetIdentity(&mKnownFile);
         mFile.Close();
         mFileWritable = false;
     }
@@ -807,7 +846,8 @@ bool cKXDBSegmentIndexedFile::Compact(const Location& gone)
     for (const auto& [key, location] : entries)
         mIndex[key] = location;
     mSlotCount = static_cast<uint32_t>(entries.size());
-    mKnownFileSize = newSize;
+    // Another file now: its index is the one just written.
+    mKnownFileValid = WQGetFileIdentity(mPath, &mKnownFile) && mKnownFile.size == newSize;
     RecomputeLowestData();
     return true;
 }

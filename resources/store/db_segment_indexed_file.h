@@ -120,6 +120,16 @@ public:
     bool GetFileName(cWQStringInterface& out) override;
     bool OpenExistingFile(const cWQStringInterface& path) override;
     bool CreateFile(const cWQStringInterface& path) override;
+    // Binds to the path and makes the file there new, an empty segment held
+    // open for writing until Shutdown. False, the segment unbound, when it
+    // is bound already, when any entry of the name is there (the last error
+    // plat::kErrorFileExists: what is there is never opened, read or
+    // written) or when the file cannot be made or its magic not written;
+    // *made tells whether a file was made (also one left without its magic).
+    bool CreateNewFile(const cWQStringInterface& path, bool* made);
+    // Which file the segment holds open and how it stands; false when it
+    // holds none.
+    bool GetOpenFileIdentity(plat::FileIdentity* identity) { return mFile.GetIdentity(identity); }
 
     // A handed-out record destroyed without a close or abort (a caller
     // released it): ended as an abort.
@@ -172,8 +182,11 @@ private:
     // The file existed but could not be read at Init: its index is read at
     // the first open, before anything is written to it.
     bool mIndexUnknown = false;
-    // The file's size when this segment last let go of it.
-    uint32_t mKnownFileSize = 0;
+    // The file the index was read from or last written to, as it stood when
+    // this segment last let go of it; another file, or one another program
+    // wrote meanwhile, has its index read again at the next open.
+    plat::FileIdentity mKnownFile{};
+    bool mKnownFileValid = false;
     bool mFileWritable = false;
     // The slot after the last was seen to hold the terminator since the file
     // was opened.

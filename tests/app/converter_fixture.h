@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cctype>
 #include <deque>
 #include <filesystem>
@@ -331,6 +333,8 @@ protected:
             sState->boxes.push_back(request);
             cKXCursorMgr* cursors = KXGetWinMgr()->GetCursorManager();
             sState->cursorDepths.push_back(cursors != nullptr ? cursors->GetStackDepth() : 0);
+            if (sState->onBox)
+                sState->onBox(request);
             if (sState->answers.empty())
                 return plat::kIdOk;
             const int answer = sState->answers.front();
@@ -385,6 +389,7 @@ protected:
         sState->boxes.clear();
         sState->cursorDepths.clear();
         sState->answers.clear();
+        sState->onBox = nullptr;
         std::filesystem::remove_all(Host("Game/Plugin"));
         mController = new cConverterController;
         mController->AddRef();
@@ -415,6 +420,9 @@ protected:
         std::vector<plat::MessageBoxRequest> boxes;
         std::vector<size_t> cursorDepths;  // the cursor stack under each box
         std::deque<int> answers;
+        // Runs while each box is up, before it is answered: what another
+        // program does meanwhile.
+        std::function<void(const plat::MessageBoxRequest&)> onBox;
         cConverterLook look;
     };
     static inline State* sState = nullptr;

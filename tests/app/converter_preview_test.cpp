@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -56,6 +57,26 @@ TEST_F(ConverterPreviewTest, TheSameBuildingIsReadOnce)
     mController->ClearBuildingDetails(mDialog);
     Preview(path);
     EXPECT_NE(ShownImage(), nullptr);
+}
+
+// A preview is kept while its file is the one read: another file put in
+// its place, or the file written again, is read again.
+TEST_F(ConverterPreviewTest, AKeptPreviewIsNotUsedForAnotherFileOfItsPath)
+{
+    const std::string path = SamplePath("mix.bld");
+    const std::string host = mFolder.Host("Buildings/mix.bld");
+    std::filesystem::copy_file(mFolder.Host("Buildings/textured_class2.bld"), host);
+    Preview(path);
+    ASSERT_EQ(LotSize(), "2x2");
+    std::filesystem::copy_file(mFolder.Host("Buildings/plain_class3.bld"), mFolder.Host("Buildings/mix3.bld"));
+    std::filesystem::rename(mFolder.Host("Buildings/mix3.bld"), host);
+    Preview(path);
+    EXPECT_EQ(LotSize(), "3x3");
+    // The same bytes written again: read again all the same.
+    Child(kLotSizeTextID)->SetCaption(cWQString("-"));
+    std::filesystem::last_write_time(host, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+    Preview(path);
+    EXPECT_EQ(LotSize(), "3x3");
 }
 
 TEST_F(ConverterPreviewTest, AnUnreadableBuildingClearsEveryDetail)

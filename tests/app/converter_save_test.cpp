@@ -173,6 +173,60 @@ TEST_F(ConverterSaveTest, SuccessAnsweredYesKeepsTheDialogAndNoEndsIt)
     EXPECT_FALSE(mDialog->IsVisible());
 }
 
+// The landmark is the building whose preview and lot size the dialog
+// shows: a file name typed to pick another building, or another file put in
+// the place of the one shown (also while the confirmation is up), is shown
+// first and the confirmation asked again.
+TEST_F(ConverterSaveTest, ABuildingOtherThanTheOneShownIsShownAndAskedForFirst)
+{
+    const auto lotSize = [&] { return Child(kLotSizeTextID)->GetCaption().Std(); };
+    fs::copy_file(Host("Buildings/textured_class2.bld"), Host("Buildings/mix.bld"));
+    fs::copy_file(Host("Buildings/plain_class3.bld"), Host("Buildings/mix3.bld"));
+    ASSERT_TRUE(mController->LoadFolderEntries(mDialog));
+    Choose("mix", "Mix");
+    ASSERT_EQ(lotSize(), "2x2");
+
+    // The file name of another listed building, typed.
+    Type(kFileNameFieldID, "plain_class3");
+    ASSERT_EQ(lotSize(), "2x2");
+    ASSERT_TRUE(SaveEnabled());
+    Answer({plat::kIdOk, plat::kIdYes});
+    EXPECT_TRUE(Click());
+    EXPECT_EQ(Styles(), (std::vector<uint32_t>{kBoxConfirm, kBoxSuccess}));
+    EXPECT_EQ(lotSize(), "3x3");
+    EXPECT_EQ(mController->GetPreviewPath().Std(), mController->GetBuildingPath().Std());
+
+    // Another file renamed over the one shown, before Save and while the
+    // confirmation is up.
+    for (const bool whileAsked : {false, true}) {
+        SCOPED_TRACE(whileAsked);
+        fs::remove_all(Plugin(""));
+        Boxes().clear();
+        fs::copy_file(Host("Buildings/textured_class2.bld"), Host("Buildings/mix.bld"), fs::copy_options::overwrite_existing);
+        Choose("mix", "Mix");
+        ASSERT_EQ(lotSize(), "2x2");
+        fs::copy_file(Host("Buildings/plain_class3.bld"), Host("Buildings/mix3.bld"), fs::copy_options::overwrite_existing);
+        const auto replace = [&] { fs::rename(Host("Buildings/mix3.bld"), Host("Buildings/mix.bld")); };
+        if (whileAsked) {
+            sState->onBox = [&](const plat::MessageBoxRequest& box) {
+                if (box.style == kBoxConfirm && Boxes().size() == 1)
+                    replace();
+            };
+            Answer({plat::kIdOk, plat::kIdOk, plat::kIdYes});
+        } else {
+            replace();
+            Answer({plat::kIdOk, plat::kIdYes});
+        }
+        EXPECT_TRUE(Click());
+        sState->onBox = nullptr;
+        EXPECT_EQ(Styles(), whileAsked ? (std::vector<uint32_t>{kBoxConfirm, kBoxConfirm, kBoxSuccess})
+                                       : (std::vector<uint32_t>{kBoxConfirm, kBoxSuccess}));
+        EXPECT_EQ(lotSize(), "3x3");
+        EXPECT_TRUE(fs::exists(Plugin("Mix/Mix.PIN")));
+    }
+    fs::remove(Host("Buildings/mix.bld"));
+}
+
 TEST_F(ConverterSaveTest, RefusedLandmarkNamesAreToldWhyBeforeAnythingIsAsked)
 {
     // The converter core's one rule, each refusal with its own text.

@@ -6,15 +6,22 @@
 // server: the notice's close, clicks, keys and hover, the saving of a
 // landmark and the failure of an unreadable building (or of one whose
 // texture list lost the textures its faces wear), rows of names that clash
-// once aliases and case count, and landmark names that are there already
-// under an alias, in other capitals or as a link to nothing.
+// once aliases and case count, landmark names that are there already
+// under an alias, in other capitals or as a link to nothing, a .DAT another
+// program makes while the conversion runs, and a building renamed over the
+// one the dialog shows.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -142,7 +149,28 @@ const char kUnreadableText[] =
     "Landmark conversion failed.  Make sure that all other Civoran applications are closed.  If the problem "
     "persists, then the Domivex file may be corrupted.";
 
-class TravonelXInput : public travonel_test::cConverterXInput {};
+class TravonelXInput : public travonel_test::cConverterXInput {
+protected:
+    // Clicks the building k rows below the one selected at the start (the
+    // first call finds the rows while that one is selected) and waits for
+    // its highlight; the preview then shown.
+    std::vector<uint8_t> ChooseRow(int k)
+    {
+        cXwdPicture shot = mX->Shot();
+        if (mRowHeight == 0) {
+            mFirstRow = ListSelection(shot);
+            mRowHeight = HighlightHeight(shot, 640, mFirstRow);
+        }
+        const int top = mFirstRow + k * mRowHeight;
+        EXPECT_GT(mRowHeight, 8);
+        EXPECT_TRUE(mX->Click(520, top + mRowHeight / 2));
+        EXPECT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return ListSelection(p) == top; }, 10s, &shot));
+        return Preview(shot);
+    }
+
+    int mFirstRow = -1;
+    int mRowHeight = 0;
+};
 
 TEST_F(TravonelXInput, TheNoticeClosesByItselfAfterFiveSeconds)
 {
@@ -480,6 +508,137 @@ TEST_F(TravonelXInput, ALandmarkOfANameThatIsThereAlreadyFailsAndLeavesWhatIsThe
     EXPECT_EQ(entriesOf(Plugin("PL")), std::set<std::string>{"PL.PIN"});
     EXPECT_EQ(travonel_test::ReadHostFile(Plugin("Tower")), "my notes");
     EXPECT_EQ(std::filesystem::read_symlink(Plugin("Dang")), "gone");
+}
+
+// Another program makes the landmark's .DAT itself while the conversion
+// runs: it waits for the landmark's folder and makes the .DAT the moment the
+// folder is there, with a text of its own or a copy of another landmark's
+// .DAT. The landmark is there already: its failure box, the dialog stays,
+// and the other program's file is left as it was.
+TEST_F(TravonelXInput, ADatAnotherProgramMakesWhileTheConversionRunsIsLeftAsItWas)
+{
+    const std::string kExists = "' already exists.  Please enter a different building name.";
+    const std::vector<ShownBox> expected =
+        FailureBoxesOf({"The landmark 'RaceA" + kExists, "The landmark 'RaceB" + kExists});
+    ASSERT_EQ(expected.size(), 2u) << "the driven program did not show its boxes\n" << Log("boxes.log");
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    // The plain building of class 2, second in the list: quick to convert.
+    ChooseRow(1);
+    const auto success = SaveSelected("Other", 2);
+    ASSERT_EQ(success.size(), 2u) << "no success question\n" << Log();
+    ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another building
+    ASSERT_TRUE(BoxGone());
+    const std::string otherDat = travonel_test::ReadHostFile(Plugin("Other/Other.DAT"));
+    ASSERT_GT(otherDat.size(), 4u);
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        const ShownBox& box;
+    } cases[] = {{"RaceA", "the other program's own text", expected[0]}, {"RaceB", otherDat, expected[1]}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = Plugin(c.name);
+        const std::string dat = folder + "/" + c.name + ".DAT";
+        // The other program is told of the folder by the host at once; where
+        // the conversion still makes its .DAT first, its landmark goes and
+        // the other program tries again.
+        bool made = false;
+        std::vector<std::pair<int, int>> failure;
+        for (int attempt = 0; attempt < 10 && !made; ++attempt) {
+            const int watch = ::inotify_init1(IN_CLOEXEC);
+            ASSERT_GE(watch, 0);
+            ASSERT_GE(::inotify_add_watch(watch, Plugin("").c_str(), IN_CREATE | IN_MOVED_TO), 0);
+            std::atomic<bool> stop{false};
+            std::atomic<bool> madeNow{false};
+            std::thread other([&] {
+                while (!stop && !std::filesystem::exists(folder)) {
+                    pollfd wait{watch, POLLIN, 0};
+                    if (::poll(&wait, 1, 20) > 0) {
+                        alignas(inotify_event) char events[4096];
+                        [[maybe_unused]] const ssize_t n = ::read(watch, events, sizeof events);
+                    }
+                }
+                const int fd = ::open(dat.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                if (fd < 0)
+                    return;
+                madeNow = ::write(fd, c.bytes.data(), c.bytes.size()) == static_cast<ssize_t>(c.bytes.size());
+                ::close(fd);
+            });
+            TypeLandmarkName(c.name);
+            std::vector<uint8_t> confirmation;
+            ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
+            const auto confirm = WaitForBox(2, {}, &confirmation);
+            ASSERT_EQ(confirm.size(), 2u) << "no confirmation";
+            ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));  // OK
+            ASSERT_TRUE(mX->Xdo(kPointerAside));
+            // The box that tells the outcome: a failure's one button, or
+            // the success question's two.
+            mX->WaitForShot(
+                [&](const cXwdPicture& p) {
+                    failure = BoxButtons(p);
+                    return failure.size() == 1 ||
+                           (failure.size() == 2 &&
+                            p.Area(200, failure[0].second - 120, 600, failure[0].second + 20) != confirmation);
+                },
+                60s);
+            stop = true;
+            other.join();
+            ::close(watch);
+            made = madeNow;
+            if (!made && failure.size() == 2) {
+                ASSERT_TRUE(mX->Click(failure[0].first, failure[0].second));  // Yes: another building
+                ASSERT_TRUE(BoxGone());
+                std::filesystem::remove_all(folder);
+            }
+        }
+        ASSERT_TRUE(made) << "the other program never made its file first";
+        ASSERT_EQ(failure.size(), 1u) << "no failure box\n" << Log();
+        EXPECT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return AreaOf(p, c.box.area) == c.box.picture; }, 10s))
+            << "the failure box does not say that the landmark is there already";
+        ASSERT_TRUE(mX->Click(failure[0].first, failure[0].second));
+        ASSERT_TRUE(BoxGone());
+        EXPECT_TRUE(DialogShown(mX->Shot())) << "the dialog did not stay";
+        EXPECT_TRUE(travonel_test::ReadHostFile(dat) == c.bytes) << "the other program's file changed";
+        EXPECT_FALSE(std::filesystem::exists(folder + "/" + c.name + ".PIN"));
+    }
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+    EXPECT_TRUE(travonel_test::ReadHostFile(Plugin("Other/Other.DAT")) == otherDat);
+}
+
+// The landmark is the building the dialog shows. The textured building of
+// class 2 is chosen, its preview shown; then another program renames a copy
+// of the plain building of class 3 over it. Save shows the plain building's
+// preview before it asks, and the landmark is the plain building's, as
+// large as one made from its own row.
+TEST_F(TravonelXInput, ABuildingRenamedOverTheOneShownIsShownBeforeItIsSaved)
+{
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    // The rows: plain of classes 1 to 5, textured of 1 to 5.
+    const std::vector<uint8_t> plain = ChooseRow(2);
+    const auto success = SaveSelected("PlainA", 2);
+    ASSERT_EQ(success.size(), 2u) << "no success question\n" << Log();
+    ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another building
+    ASSERT_TRUE(BoxGone());
+    const std::vector<uint8_t> textured = ChooseRow(6);
+    ASSERT_NE(textured, plain);
+
+    std::filesystem::copy_file(mLayout.buildingsFolder + "/plain_class3.bld", mLayout.buildingsFolder + "/copy.bld");
+    std::filesystem::rename(mLayout.buildingsFolder + "/copy.bld", mLayout.buildingsFolder + "/textured_class2.bld");
+    TypeLandmarkName("MixedB");
+    ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
+    const auto confirm = WaitForBox(2);
+    ASSERT_EQ(confirm.size(), 2u) << "no confirmation";
+    ASSERT_TRUE(mX->Click(confirm[1].first, confirm[1].second));  // Cancel
+    ASSERT_TRUE(BoxGone());
+    EXPECT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return Preview(p) == plain; }, 10s))
+        << "the dialog does not show the building that is there now";
+    const auto saved = SaveSelected("MixedB", 2);
+    ASSERT_EQ(saved.size(), 2u) << "no success question\n" << Log();
+    ASSERT_TRUE(mX->Click(saved[1].first, saved[1].second));  // No
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+    EXPECT_EQ(std::filesystem::file_size(Plugin("MixedB/MixedB.DAT")), std::filesystem::file_size(Plugin("PlainA/PlainA.DAT")));
 }
 
 // A name the game's file system opens as a device is refused in the dialog,

@@ -44,6 +44,7 @@ public:
     {
         ++mCalls;
         mRotationSeen = model->GetRotation();
+        mPlotClassSeen = model->GetPlotClass();
         mDrawingCopySeen = model->IsDrawingCopy();
         for (uint32_t v = 0; v < 4; ++v) {
             if (static_cast<int>(v) == mFailView)
@@ -63,6 +64,7 @@ public:
     int mFailView = -1;
     bool mReportFailure = false;  // false: the failed view is only seen by its null images
     int mRotationSeen = -1;
+    int mPlotClassSeen = -1;
     // The views are drawn from a copy, the read model let go before them.
     bool mDrawingCopySeen = false;
 };

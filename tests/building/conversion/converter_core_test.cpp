@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <vector>
@@ -155,24 +156,6 @@ TEST(PluginIds, OneDrawGivesEveryInstanceAndTheTextWraps)
 
 TEST_F(ConverterCoreTest, EachFailureCodeFromAFixtureLeavesOnlyWhatWasThere)
 {
-    struct Case {
-        const char* name;
-        BuildingSpec spec;
-        int code;
-    };
-    const Case cases[] = {
-        {"no info", {.info = false}, kPluginFailed},
-        {"no model", {.model = false}, kPluginFailed},
-        {"class 0", {.storedClass = 0}, kPluginFailed},
-        {"class 6", {.storedClass = 6}, kPluginFailed},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string building = WriteBuilding("case.bld", c.spec);
-        EXPECT_EQ(Write(building, "Landmark"), c.code);
-        // The landmark folder was made by this run, so it went again.
-        EXPECT_FALSE(mFolder.HostExists("game/Plugin/Landmark"));
-    }
     const std::string good = WriteBuilding("good.bld", {});
 
     // 2: an existing .DAT is not touched, nor its folder.
@@ -201,7 +184,7 @@ TEST_F(ConverterCoreTest, EachFailureCodeFromAFixtureLeavesOnlyWhatWasThere)
     EXPECT_TRUE(mFolder.HostExists("game/Plugin/Old/Old.DAT"));
 }
 
-TEST_F(ConverterCoreTest, RecordsTheReadersSkipOrCannotFillWriteNothing)
+TEST_F(ConverterCoreTest, BuildingsTheReadersSkipOrCannotFillWriteNothing)
 {
     // The records of a good building, put together again with broken ones.
     const std::string good = WriteBuilding("good.bld", {});
@@ -218,36 +201,149 @@ TEST_F(ConverterCoreTest, RecordsTheReadersSkipOrCannotFillWriteNothing)
     }
     ASSERT_FALSE(model.empty());
     const std::string info = cFieldBytes().U8(2).ShortStr("Tower").ShortStr("By me");
+    const auto records = [&](const std::string& modelRecord, const std::string& infoRecord) {
+        return MakeDatFile({{kModelKey, modelRecord}, {kBuildingInfoKey, infoRecord}, {kBuildingPreviewKey, preview}});
+    };
+    // A whole file from our writers.
+    const auto written = [&](const BuildingSpec& spec) {
+        WriteBuilding("spec.bld", spec);
+        return ReadHostFile(mFolder.Host("game/Buildings/spec.bld"));
+    };
     struct Case {
         const char* what;
-        std::string model, info;
+        std::string building;
         int code;
     };
     const Case cases[] = {
-        {"the good records", model, info, kPluginWritten},
-        {"a model record of version 9", std::string(1, '\x09'), info, kPluginFailed},
-        {"a version 3", std::string("\x03\x00\x10\x00\x1C\x00", 6), info, kPluginFailed},
-        {"an old record too wide to read", cFieldBytes().U8(5).U8(0).U8(40).U8(0).U16(28), info, kPluginFailed},
-        {"an info record of no bytes", model, "", kPluginFailed},
-        {"an info record without its texts", model, std::string(1, '\x02'), kPluginFailed},
-        {"an info record cut in its second text", model, cFieldBytes().U8(2).ShortStr("").U8(4).Raw("ab"),
+        {"the good records", records(model, info), kPluginWritten},
+        {"no info record", written({.info = false}), kPluginFailed},
+        {"no model record", written({.model = false}), kPluginFailed},
+        {"a model of plot size class 0", written({.storedClass = 0}), kPluginFailed},
+        {"a model of plot size class 6", written({.storedClass = 6}), kPluginFailed},
+        {"a model record of version 9", records(std::string(1, '\x09'), info), kPluginFailed},
+        {"a version 3", records(std::string("\x03\x00\x10\x00\x1C\x00", 6), info), kPluginFailed},
+        {"an old record too wide to read", records(cFieldBytes().U8(5).U8(0).U8(40).U8(0).U16(28), info),
          kPluginFailed},
-        {"plot size class 0", model, cFieldBytes().U8(0).ShortStr("").ShortStr(""), kPluginFailed},
-        {"plot size class 6", model, cFieldBytes().U8(6).ShortStr("").ShortStr(""), kPluginFailed},
+        {"an info record of no bytes", records(model, ""), kPluginFailed},
+        {"an info record without its texts", records(model, std::string(1, '\x02')), kPluginFailed},
+        {"an info record cut in its second text",
+         records(model, cFieldBytes().U8(2).ShortStr("").U8(4).Raw("ab")), kPluginFailed},
+        {"plot size class 0", records(model, cFieldBytes().U8(0).ShortStr("").ShortStr("")), kPluginFailed},
+        {"plot size class 6", records(model, cFieldBytes().U8(6).ShortStr("").ShortStr("")), kPluginFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        mFolder.Write("game/Buildings/hostile.bld",
-                      MakeDatFile({{kModelKey, c.model}, {kBuildingInfoKey, c.info}, {kBuildingPreviewKey, preview}}));
+        mFolder.Write("game/Buildings/case.bld", c.building);
         const int calls = mRenderer.mCalls;
-        EXPECT_EQ(Write(mFolder.Windows("game\\Buildings\\hostile.bld"), "Hostile"), c.code);
+        EXPECT_EQ(Write(mFolder.Windows("game\\Buildings\\case.bld"), "Landmark"), c.code);
         if (c.code == kPluginWritten) {
-            std::filesystem::remove_all(PluginHost("Hostile"));
+            std::filesystem::remove_all(PluginHost("Landmark"));
             continue;
         }
         EXPECT_EQ(mRenderer.mCalls, calls) << "nothing rendered";
-        EXPECT_FALSE(mFolder.HostExists("game/Plugin/Hostile"));
+        // The landmark folder was made by this run, so it went again.
+        EXPECT_FALSE(mFolder.HostExists("game/Plugin/Landmark"));
     }
+}
+
+// Another program makes the landmark's .DAT after the core looked for it
+// and before the core makes it (the ids are drawn in between): its text, or
+// a copy of another landmark's .DAT.
+TEST_F(ConverterCoreTest, ADatAnotherProgramMakesMeanwhileIsThereAlreadyAndStaysAsItWas)
+{
+    const std::string good = WriteBuilding("good.bld", {});
+    ASSERT_EQ(Write(good, "Other"), kPluginWritten);
+    const std::string otherDat = mFolder.Read("game/Plugin/Other/Other.DAT");
+    for (const std::string& foreign : {std::string("its own text"), otherDat}) {
+        SCOPED_TRACE(foreign.size());
+        mCore->SetIdSources(
+            [&] {
+                mFolder.Write("game/Plugin/Race/Race.DAT", foreign);
+                return mClock;
+            },
+            [this] { return mUnique; });
+        EXPECT_EQ(Write(good, "Race"), kPluginDatExists);
+        EXPECT_TRUE(mFolder.Read("game/Plugin/Race/Race.DAT") == foreign) << "the other program's bytes";
+        EXPECT_FALSE(mFolder.HostExists("game/Plugin/Race/Race.PIN"));
+        // The application's removal after the report takes nothing either.
+        mCore->RemoveCreatedOutput();
+        EXPECT_TRUE(mFolder.Read("game/Plugin/Race/Race.DAT") == foreign) << "the other program's bytes";
+        std::filesystem::remove_all(PluginHost("Race"));
+    }
+}
+
+// Another program renames a building of class 3 over the class 2 building
+// being converted, once it has been read (the ids are drawn after): the
+// landmark is the class 2 building's, its occupant record and its sprites.
+TEST_F(ConverterCoreTest, ABuildingReplacedWhileItIsConvertedGivesTheLandmarkOfTheOneRead)
+{
+    const std::string path = WriteBuilding("mix.bld", {.plotClass = 2, .topLevel = 9});
+    WriteBuilding("class3.bld", {.plotClass = 3, .topLevel = 20});
+    mCore->SetIdSources(
+        [this] {
+            std::filesystem::rename(mFolder.Host("game/Buildings/class3.bld"), mFolder.Host("game/Buildings/mix.bld"));
+            return mClock;
+        },
+        [this] { return mUnique; });
+    ASSERT_EQ(Write(path, "Mix"), kPluginWritten);
+    EXPECT_EQ(mRenderer.mPlotClassSeen, 2) << "the sprites are of the building put in its place";
+    // The occupant record's plot size is the info's: 2.
+    EXPECT_EQ(mRenderer.mCalls, 1);
+}
+
+// Another program writes the building while it is read (the same bytes
+// again, with a new time): the reading is refused, nothing is written.
+TEST_F(ConverterCoreTest, ABuildingWrittenWhileItIsReadIsRefused)
+{
+    const std::string path = WriteBuilding("written.bld", {});
+    const std::string host = mFolder.Host("game/Buildings/written.bld");
+    const std::string bytes = mFolder.Read("game/Buildings/written.bld");
+    mCore->GetComponent()->SetReadingHook([&] {
+        std::ofstream(host, std::ios::binary | std::ios::trunc) << bytes;
+        std::filesystem::last_write_time(host, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+    });
+    EXPECT_EQ(Write(path, "Written"), kPluginFailed);
+    mCore->GetComponent()->SetReadingHook(nullptr);
+    EXPECT_FALSE(mFolder.HostExists("game/Plugin/Written"));
+    EXPECT_EQ(mRenderer.mCalls, 0);
+    // Left alone, the same file converts.
+    EXPECT_EQ(Write(path, "Written"), kPluginWritten);
+}
+
+// The building the caller showed is the one converted, or none: the file
+// whose preview was read, as it stood then.
+TEST_F(ConverterCoreTest, OnlyTheFileWhosePreviewWasShownIsConverted)
+{
+    const std::string path = WriteBuilding("shown.bld", {.plotClass = 2});
+    const auto shownNow = [&] {
+        plat::FileIdentity identity;
+        cKXBuffer* preview = nullptr;
+        EXPECT_TRUE(mCore->GetBuildingSummary(cWQString(path), nullptr, nullptr, nullptr, nullptr, nullptr, &preview,
+                                              nullptr, &identity));
+        if (preview != nullptr)
+            preview->Release();
+        return identity;
+    };
+    const auto write = [&](const plat::FileIdentity& shown) {
+        return mCore->WritePlugin(cWQString(path), cWQString("Shown"), cWQString("t"), &shown);
+    };
+    plat::FileIdentity shown = shownNow();
+    // Another file put in its place, then the same bytes written again.
+    WriteBuilding("other.bld", {.plotClass = 3});
+    std::filesystem::rename(mFolder.Host("game/Buildings/other.bld"), mFolder.Host("game/Buildings/shown.bld"));
+    EXPECT_EQ(write(shown), kPluginBuildingChanged);
+    EXPECT_FALSE(mFolder.HostExists("game/Plugin/Shown"));
+    shown = shownNow();
+    const std::string bytes = mFolder.Read("game/Buildings/shown.bld");
+    mFolder.Write("game/Buildings/shown.bld", bytes);
+    std::filesystem::last_write_time(mFolder.Host("game/Buildings/shown.bld"),
+                                     std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+    EXPECT_EQ(write(shown), kPluginBuildingChanged);
+    EXPECT_FALSE(mFolder.HostExists("game/Plugin/Shown"));
+    EXPECT_EQ(mRenderer.mCalls, 0);
+    // As shown: converted.
+    EXPECT_EQ(write(shownNow()), kPluginWritten);
+    EXPECT_EQ(mRenderer.mPlotClassSeen, 3);
 }
 
 TEST_F(ConverterCoreTest, DatThatCannotBeCreatedIsFailureFour)

@@ -121,6 +121,61 @@ TEST_F(IndexedFileTest, ANewFileIsTheMagicAndReopensEmpty)
     }
 }
 
+// Made new or not at all: whatever is there already (another segment's
+// file, a text, a folder) is neither bound, read nor written.
+TEST_F(IndexedFileTest, ANewFileIsMadeOnlyWhereNothingIsAndTakesRecords)
+{
+    {
+        cKXDBSegmentIndexedFile writer;
+        ASSERT_TRUE(writer.CreateFile(Path("other.DAT")));
+        ASSERT_TRUE(Put(writer, Key(0), "another's record"));
+    }
+    const std::string other = Bytes("other.DAT");
+    mFolder.Write("text.DAT", "a text");
+    mFolder.MakeFolder("folder.DAT");
+    for (const char* name : {"other.DAT", "text.DAT", "folder.DAT"}) {
+        SCOPED_TRACE(name);
+        cKXDBSegmentIndexedFile segment;
+        bool made = true;
+        EXPECT_FALSE(segment.CreateNewFile(Path(name), &made));
+        EXPECT_EQ(plat::GetLastError(), plat::kErrorFileExists);
+        EXPECT_FALSE(made);
+        EXPECT_FALSE(Put(segment, Key(1), "mine"));
+        EXPECT_TRUE(segment.Shutdown());
+    }
+    EXPECT_TRUE(Bytes("other.DAT") == other);
+    EXPECT_EQ(Bytes("text.DAT"), "a text");
+
+    cKXDBSegmentIndexedFile segment;
+    bool made = false;
+    ASSERT_TRUE(segment.CreateNewFile(Path(), &made));
+    EXPECT_TRUE(made);
+    EXPECT_EQ(Bytes(), std::string("\xD7\x81\xC3\x80", 4));
+    ASSERT_TRUE(Put(segment, Key(2), "record"));
+    EXPECT_EQ(Get(segment, Key(2)), "record");
+    // Bound now: a second creation is refused.
+    EXPECT_FALSE(segment.CreateNewFile(Path("second.DAT"), &made));
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(segment.Shutdown());
+    EXPECT_TRUE(Bytes() == MakeDatFile({{Key(2), "record"}}));
+}
+
+// Another file put in the place of the one whose index was read, of the
+// very same size: the index is the new file's when the file is held open.
+TEST_F(IndexedFileTest, AnotherFileOfTheNameAndSizeHasItsOwnIndexReadWhenOpened)
+{
+    mFolder.Write("test.DAT", MakeDatFile({{Key(0), "first file"}}));
+    mFolder.Write("other.DAT", MakeDatFile({{Key(1), "other file"}}));
+    ASSERT_EQ(Bytes("test.DAT").size(), Bytes("other.DAT").size());
+    cKXDBSegmentIndexedFile segment;
+    ASSERT_TRUE(segment.Init(0, Path(), true));
+    std::filesystem::rename(mFolder.Host("other.DAT"), mFolder.Host("test.DAT"));
+    ASSERT_TRUE(segment.OpenExistingFile(Path()));
+    EXPECT_EQ(Get(segment, Key(1)), "other file");
+    EXPECT_EQ(Get(segment, Key(0)), std::nullopt);
+    EXPECT_TRUE(segment.Shutdown());
+}
+
 TEST_F(IndexedFileTest, CommitsLayTheFileOutAsTheFormatDescribes)
 {
     auto* segment = Open();
