@@ -469,14 +469,26 @@ TEST_F(ConverterCoreTest, RefusedNamesChangeNothingOnDisk)
     EXPECT_TRUE(IsValidLandmarkName(cWQString("\xC5\xBB\xC3\xB3\xC5\x82w")));
 }
 
+// A name in a code page and the check's answer for it.
+struct NameCase {
+    uint32_t codePage;
+    std::string name;
+    eLandmarkNameFault fault;
+};
+
+template <size_t N>
+void ExpectNameFaults(const NameCase (&cases)[N])
+{
+    for (const NameCase& c : cases) {
+        const cWQString name(c.name.data(), static_cast<uint32_t>(c.name.size()));
+        EXPECT_EQ(CheckLandmarkName(name, c.codePage), c.fault) << c.codePage << " '" << c.name << "'";
+    }
+}
+
 TEST(LandmarkNameTest, NamesAreCheckedByCharactersOfTheCodePage)
 {
     using F = eLandmarkNameFault;
-    const struct {
-        uint32_t codePage;
-        std::string name;
-        F fault;
-    } cases[] = {
+    const NameCase cases[] = {
         // Two-byte characters whose second byte equals "[", "\", "]" or "|".
         {932, "\x83\x5E\x83\x8F\x81\x5B", F::kNone},          // タワー
         {932, "\x83\x5C\x83\x74\x83\x67", F::kNone},          // ソフト
@@ -525,10 +537,7 @@ TEST(LandmarkNameTest, NamesAreCheckedByCharactersOfTheCodePage)
         {932, "\x83\x5E\xA0", F::kNoCharacter},
         {1252, "Caf\x81", F::kNoCharacter},
     };
-    for (const auto& c : cases) {
-        const cWQString name(c.name.data(), static_cast<uint32_t>(c.name.size()));
-        EXPECT_EQ(CheckLandmarkName(name, c.codePage), c.fault) << c.codePage << " '" << c.name << "'";
-    }
+    ExpectNameFaults(cases);
     // Without a page given, the game's: the process code page.
     const cWQString tower("\x83\x5E\x83\x8F\x81\x5B");
     EXPECT_EQ(CheckLandmarkName(tower), F::kOtherCharacter);
@@ -543,11 +552,7 @@ TEST(LandmarkNameTest, NamesAreCheckedByCharactersOfTheCodePage)
 TEST(LandmarkNameTest, ACharacterTheTextFieldsDoNotShowIsRefused)
 {
     using F = eLandmarkNameFault;
-    const struct {
-        uint32_t codePage;
-        std::string name;
-        F fault;
-    } cases[] = {
+    const NameCase cases[] = {
         // Two-byte characters of the page whose lead byte the fonts do not
         // start one with: drawn as two other glyphs.
         {949, "\x8C\x63", F::kUnshownCharacter},               // 똠
@@ -577,10 +582,7 @@ TEST(LandmarkNameTest, ACharacterTheTextFieldsDoNotShowIsRefused)
         {1255, "\xE9\xF8\xE5\xF9\xEC\xE9\xED", F::kNone},
         {1252, "Caf\xE9", F::kNone},
     };
-    for (const auto& c : cases) {
-        const cWQString name(c.name.data(), static_cast<uint32_t>(c.name.size()));
-        EXPECT_EQ(CheckLandmarkName(name, c.codePage), c.fault) << c.codePage << " '" << c.name << "'";
-    }
+    ExpectNameFaults(cases);
     // The game's page, when none is given.
     cScopedCodePage hebrew(1255);
     EXPECT_EQ(CheckLandmarkName(cWQString("A\xFE" "B")), F::kUnshownCharacter);
@@ -590,11 +592,7 @@ TEST(LandmarkNameTest, ACharacterTheTextFieldsDoNotShowIsRefused)
 TEST(LandmarkNameTest, DeviceNamesAreRefusedInEveryCaseAndPage)
 {
     using F = eLandmarkNameFault;
-    const struct {
-        uint32_t codePage;
-        std::string name;
-        F fault;
-    } cases[] = {
+    const NameCase cases[] = {
         // Each device, in any letter case, alone or before an extension.
         {1252, "CON", F::kDeviceName},
         {1252, "con", F::kDeviceName},
@@ -664,10 +662,7 @@ TEST(LandmarkNameTest, DeviceNamesAreRefusedInEveryCaseAndPage)
         {1252, "CON ", F::kEdge},
         {1252, "CON:", F::kRefusedCharacter},
     };
-    for (const auto& c : cases) {
-        const cWQString name(c.name.data(), static_cast<uint32_t>(c.name.size()));
-        EXPECT_EQ(CheckLandmarkName(name, c.codePage), c.fault) << c.codePage << " '" << c.name << "'";
-    }
+    ExpectNameFaults(cases);
 }
 
 TEST_F(ConverterCoreTest, ADeviceNameWritesNothing)
