@@ -58,7 +58,7 @@ const FontRow kFonts[] = {
     // fonts (leads 0xA1 to 0xFC, trails 0xA1 to 0xFE).
     {17, "font16gh.fon", 16, "天坛北京饭店", 990},
     {18, "font16b5.fon", 16, "許願塔功德林", 990},
-    {19, "font20th.fon", 20, "วัดอรุณเจดีย์", 1000},
+    {19, "font20th.fon", 15, "วัดอรุณเจดีย์", 1000},
     {20, "font12k.fon", 12, "남산타워경복궁똠", 990},
     {20, "font16k.fon", 16, "남산타워경복궁똠", 990},
 };
@@ -343,6 +343,36 @@ TEST_P(SampleLanguageFont, UnderscoreShowsBetweenItsLetters)
                 EXPECT_LT(y, height) << "the underscore lies below the line";
             }
     EXPECT_GE(underscore, 3) << "no underscore between n and c";
+}
+
+// Underscores one after another join into one line: no column between
+// the letters beside them is blank on the underscore's row.
+TEST_P(SampleLanguageFont, UnderscoresJoin)
+{
+    cFontTestDisplay display;
+    mFont->SetColor(0xFFFF);
+    const char text[] = "n__c";
+    const int32_t height = mFont->GetCharHeight(0);
+    const int32_t w = mFont->GetTextWidth(text, 4) + 2;
+    cBufferPtr target = MakeTarget(uint32_t(w), uint32_t(height), 0);
+    ASSERT_TRUE(mFont->DrawText(target.get(), 0, 0, text, 4));
+    const std::vector<uint32_t> pixels = ReadPixels(target.get());
+    const auto inked = [&](int32_t x, int32_t y) { return pixels[size_t(y) * size_t(w) + size_t(x)] != 0; };
+    // Advances by differences: a Thai text's width leaves out its last
+    // column.
+    const int32_t underscore = mFont->GetTextWidth("__", 2) - mFont->GetTextWidth("_", 1);
+    const int32_t from = mFont->GetTextWidth("n_", 2) - mFont->GetTextWidth("_", 1), to = from + 2 * underscore;
+    // The underscore's row: the lowest with ink between n and c.
+    int32_t row = -1;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = from; x < to; ++x)
+            if (inked(x, y))
+                row = y;
+    ASSERT_GE(row, 0) << "no underscore";
+    std::string line;
+    for (int32_t x = from; x < to; ++x)
+        line += inked(x, row) ? '#' : '.';
+    EXPECT_EQ(line, std::string(size_t(to - from), '#')) << "a gap between the underscores";
 }
 
 // The script's characters keep their whole ink inside the cell and leave

@@ -20,9 +20,11 @@ struct BitmapFontPlan {
     uint32_t language;
     SampleBitmapFont font;
 };
+// The Thai font's line is the 15 rows inside the dialog's text fields,
+// which a field grows to hold.
 const BitmapFontPlan kBitmapFonts[] = {
     {15, {"font12j.fon", 12}}, {15, {"font16j.fon", 16}}, {17, {"font16gh.fon", 16}}, {18, {"font16b5.fon", 16}},
-    {19, {"font20th.fon", 20}}, {20, {"font12k.fon", 12}}, {20, {"font16k.fon", 16}},
+    {19, {"font20th.fon", 15}}, {20, {"font12k.fon", 12}}, {20, {"font16k.fon", 16}},
 };
 
 // --- Glyph pictures ----------------------------------------------------------------------
@@ -365,7 +367,8 @@ std::vector<uint8_t> DoubleByteFont(const SampleLanguage& language, const plat::
 // Each Thai glyph is drawn as wide as the width table says (+ 1) and the
 // marks at the table's attachment columns; the shapes come from the face
 // at the largest em whose highest mark and lowest tail fit the line, the
-// Latin letters at a smaller one, as the table's narrow widths ask.
+// Latin letters at the two-byte fonts' em (smaller on a short line),
+// narrowed where the table's widths ask.
 constexpr uint32_t kHighest = 0x0E49;  // mai tho
 const std::vector<uint32_t> kLowest = {0x0E0E, 0x0E0F, 0x0E38, 0x0E39, 0x0E24};
 
@@ -396,7 +399,7 @@ std::vector<uint8_t> ThaiFont(const SampleLanguage& language, const std::string&
             thai = std::move(face);
         }
     }
-    std::unique_ptr<plat::CodePointFace> latin = plat::CodePointFace::Open(path, index, cell / 2 + 1);
+    std::unique_ptr<plat::CodePointFace> latin = plat::CodePointFace::Open(path, index, std::min(cell - 4, kLatinEm));
     if (thai == nullptr || latin == nullptr) {
         *error = std::string("the face \"") + language.face + "\" does not fit a Thai line of " +
                  std::to_string(cell) + " pixels";
@@ -430,6 +433,10 @@ std::vector<uint8_t> ThaiFont(const SampleLanguage& language, const std::string&
             // table's letters did.
             if (DrawWithin(face, c, room, g, true))
                 Lay(g, 0, baseline, singles, b);
+        } else if (c == '_') {
+            // Across the whole width, so that several join.
+            if (DrawWithin(face, c, columns, g, true))
+                Lay(g, 0, BaselineWithin(g, baseline, cell), singles, b);
         } else if (g.ink.Width() <= room || DrawWithin(face, c, room, g)) {
             // In the middle of the table's width: narrow letters are
             // spaced as evenly as wide ones.
