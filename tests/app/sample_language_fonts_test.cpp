@@ -199,12 +199,23 @@ TEST_P(SampleLanguageFont, NamesAndAsciiHaveInk)
     EXPECT_FALSE(Inked(' ', false));
 }
 
-// The characters of the code page that a font of the format can show:
-// those its glyph index reaches (in Thai those the width table gives room),
-// but the user-defined ones (Unicode's private use area), spaces and the
-// delete code.
+// The columns and rows of the glyph's ink: left, top, right, bottom
+// (exclusive); all 0 for none.
+std::array<int32_t, 4> InkBox(const cKXBitmapFont& font, const uint8_t* glyph, bool doubleByte, int32_t width,
+                              int32_t height)
+{
+    std::array<int32_t, 4> box{width, height, 0, 0};
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if (font.GlyphPixel(glyph, doubleByte, x, y)) {
+                box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1), std::max(box[3], y + 1)};
+            }
+    return box[2] == 0 ? std::array<int32_t, 4>{} : box;
+}
+
 // A kind picture too wide for its glyph is drawn smaller, not squeezed: the
-// folder stays wider than it is tall, as in the other fonts.
+// folder stays wider than it is tall, as in the other fonts, at least two
+// thirds as tall as the capitals, with an open body: no speck.
 TEST_P(SampleLanguageFont, TheFolderPictureKeepsItsShape)
 {
     constexpr uint8_t kFolderCode = 6;
@@ -224,8 +235,25 @@ TEST_P(SampleLanguageFont, TheFolderPictureKeepsItsShape)
     ASSERT_GE(right, left) << "no folder drawn";
     EXPECT_GE(right - left, bottom - top) << "the folder is squeezed into " << right - left + 1 << " by "
                                           << bottom - top + 1 << " pixels";
+    const std::array<int32_t, 4> capital =
+        InkBox(*mFont, mFont->GlyphPointer('H', false), false, int32_t(Trailer(3)), height);
+    EXPECT_GE(3 * (bottom - top + 1), 2 * (capital[3] - capital[1]))
+        << "the folder is " << bottom - top + 1 << " rows tall beside capitals of " << capital[3] - capital[1];
+    // A row of the body inked at both its ends and blank between them.
+    bool open = false;
+    for (int32_t y = top; y <= bottom && !open; ++y) {
+        bool inside = mFont->GlyphPixel(glyph, false, left, y) && mFont->GlyphPixel(glyph, false, right, y);
+        for (int32_t x = left + 1; x < right && inside; ++x)
+            inside = !mFont->GlyphPixel(glyph, false, x, y);
+        open = inside && right - left >= 2;
+    }
+    EXPECT_TRUE(open) << "the folder's body is a blot";
 }
 
+// The characters of the code page that a font of the format can show:
+// those its glyph index reaches (in Thai those the width table gives room),
+// but the user-defined ones (Unicode's private use area), spaces and the
+// delete code.
 TEST_P(SampleLanguageFont, CoversItsCodePage)
 {
     const uint32_t page = mLanguage->codePage;
@@ -267,20 +295,6 @@ TEST_P(SampleLanguageFont, CoversItsCodePage)
     ASSERT_GT(characters, 0);
     EXPECT_GE(int64_t(inked) * 1000, int64_t(characters) * GetParam().coverage)
         << inked << " of " << characters << " characters have ink; blank: " << blank;
-}
-
-// The columns and rows of the glyph's ink: left, top, right, bottom
-// (exclusive); all 0 for none.
-std::array<int32_t, 4> InkBox(const cKXBitmapFont& font, const uint8_t* glyph, bool doubleByte, int32_t width,
-                              int32_t height)
-{
-    std::array<int32_t, 4> box{width, height, 0, 0};
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            if (font.GlyphPixel(glyph, doubleByte, x, y)) {
-                box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1), std::max(box[3], y + 1)};
-            }
-    return box[2] == 0 ? std::array<int32_t, 4>{} : box;
 }
 
 // Latin letters and digits as these scripts' fonts have them: one advance

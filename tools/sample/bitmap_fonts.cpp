@@ -174,7 +174,9 @@ void LayCaret(GlyphStore& singles, int32_t width)
 // The list items' kind codes: each picture standing on the baseline, as
 // tall as the capitals where its glyph has the room, else smaller, down to
 // three pixels, and only then narrowed by leaving columns out (its first
-// and last kept); shaded parts stay clear.
+// and last kept); shaded parts stay clear. A folder too wide for its glyph
+// is drawn across the whole glyph instead (the items put a blank after the
+// code), as tall as it is wide, so that it still reads as a folder.
 void LayKindPictures(GlyphStore& singles, int32_t capital, int32_t baseline,
                      const std::function<int32_t(uint8_t code)>& columns)
 {
@@ -183,15 +185,17 @@ void LayKindPictures(GlyphStore& singles, int32_t capital, int32_t baseline,
         const int32_t room = columns(k.code) - 1;
         if (room < 1)
             continue;
+        const bool folder = k.code == sample::kKindFolderCode;
         sample::KindDots picture = k;
-        for (int32_t s = capital; s >= lowest; --s) {
-            for (sample::KindDots& p : sample::KindPictureDots(s))
-                if (p.code == k.code)
-                    picture = std::move(p);
-            if (picture.width <= room)
-                break;
+        if (folder && picture.width > room) {
+            picture = sample::FolderDots(std::min(capital, room + 1), room + 1);
+        } else {
+            for (int32_t s = capital; s >= lowest && picture.width > room; --s)
+                for (sample::KindDots& p : sample::KindPictureDots(s))
+                    if (p.code == k.code)
+                        picture = std::move(p);
         }
-        const int32_t width = std::min(picture.width, room);
+        const int32_t width = std::min(picture.width, folder ? room + 1 : room);
         const int32_t top = baseline - picture.height;
         for (int32_t y = 0; y < picture.height; ++y)
             for (int32_t x = 0; x < width; ++x) {

@@ -49,10 +49,11 @@ struct GlyphPicture {
 // Each picture is s rows tall (the font's capitals and one row more) and
 // as wide as it needs.
 
-// A folder: a tab at the top left over a shaded body.
-GlyphPicture FolderPicture(int32_t s)
+// A folder: a tab at the top left over a shaded body; wider than tall
+// unless a narrower width is given.
+GlyphPicture FolderPicture(int32_t s, int32_t width = 0)
 {
-    GlyphPicture p(s + s / 3, s);
+    GlyphPicture p(width > 0 ? width : s + s / 3, s);
     const int32_t tab = std::max(2, s / 4);
     const int32_t tabWidth = p.width * 2 / 5;
     p.Fill(1, 1, tabWidth, tab, kShadeIndex);
@@ -157,7 +158,7 @@ struct KindPicture {
 std::vector<KindPicture> KindPictures(int32_t s)
 {
     std::vector<KindPicture> pictures;
-    pictures.push_back({6, FolderPicture(s)});
+    pictures.push_back({kKindFolderCode, FolderPicture(s)});
     pictures.push_back({12, ParentPicture(s)});
     pictures.push_back({14, DrivePicture(s, DriveLook::kFixed)});
     pictures.push_back({15, DrivePicture(s, DriveLook::kRemovable)});
@@ -231,14 +232,28 @@ void AddKindPictures(IndexSheet& sheet)
     sheet = std::move(grown);
 }
 
+namespace {
+
+KindDots Dots(uint8_t code, GlyphPicture& picture)
+{
+    for (uint8_t& v : picture.index)
+        v = v == kInkIndex ? 1 : v == kShadeIndex ? 2 : 0;
+    return {code, picture.width, picture.height, std::move(picture.index)};
+}
+
+}  // namespace
+
+KindDots FolderDots(int32_t s, int32_t width)
+{
+    GlyphPicture folder = FolderPicture(s, width);
+    return Dots(kKindFolderCode, folder);
+}
+
 std::vector<KindDots> KindPictureDots(int32_t s)
 {
     std::vector<KindDots> out;
-    for (KindPicture& k : KindPictures(s)) {
-        for (uint8_t& v : k.picture.index)
-            v = v == kInkIndex ? 1 : v == kShadeIndex ? 2 : 0;
-        out.push_back({k.code, k.picture.width, k.picture.height, std::move(k.picture.index)});
-    }
+    for (KindPicture& k : KindPictures(s))
+        out.push_back(Dots(k.code, k.picture));
     return out;
 }
 
