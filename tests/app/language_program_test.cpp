@@ -501,6 +501,7 @@ const ScriptRow kScriptRows[] = {
     {"Russian", 13, "москва", nullptr},
     {"Polish", 16, "żółć łódź", "zolc lodz"},
     {"Hebrew", 12, "ירושלים", nullptr},
+    {"PointedHebrew", 12, "שָׁמוֹר", "שמור"},
 };
 
 // The name field's font, style font 15.

@@ -13,7 +13,12 @@
 #include <vector>
 
 #include "foundation/files/byte_order.h"
+#include "foundation/files/path.h"
+#include "foundation/text/string_object.h"
+#include "graphics/text/scalable_font.h"
+#include "platform/fs/file_system.h"
 #include "platform/glyphs/glyphs.h"
+#include "tests/graphics/font_support.h"
 #include "tests/support/temp_folder.h"
 #include "tools/sample/fonts.h"
 #include "tools/sample/game_files.h"
@@ -324,6 +329,58 @@ TEST_F(SampleFonts, EachMarkStandsApartFromItsLetter)
         }
     }
     EXPECT_GT(letters, 100);
+}
+
+// A pointed Hebrew name draws its points: the text is as wide as its
+// letters alone, and its picture has ink above and below theirs that the
+// unpointed text lacks (shin dot and holam above, qamats below).
+TEST_F(SampleFonts, HebrewPointsAreDrawn)
+{
+    const std::string game = mFolder.Host("game");
+    std::string error;
+    ASSERT_TRUE(WriteSampleLanguage(game, mFolder.Host("buildings"), 12, &error)) << error;
+    const std::string pointed = "\xF9\xC8\xD1\xEE\xE5\xC9\xF8";  // שָׁמוֹר in code page 1255
+    const std::string plain = "\xF9\xEE\xE5\xF8";             // שמור
+    travonel_test::cFontTestDisplay display;
+    for (const auto& [english, unused] : mSheets) {
+        const std::string path = game + "/Res/Text/Hebrew" + english.substr(english.rfind('/'));
+        SCOPED_TRACE(path);
+        cKXScalableFont* font = new cKXScalableFont(cWQString(plat::HostToWindowsPath(path)), true);
+        font->AddRef();
+        ASSERT_TRUE(font->Init());
+        font->SetColor(0xFFFF);
+        const uint32_t length = uint32_t(pointed.size());
+        const int32_t w = font->GetTextWidth(plain.data(), uint32_t(plain.size()));
+        EXPECT_EQ(font->GetTextWidth(pointed.data(), length), w) << "the points take room of their own";
+        const int32_t h = font->GetCharHeight(0);
+        const auto picture = [&](const std::string& text) {
+            travonel_test::cBufferPtr target = travonel_test::MakeTarget(uint32_t(w + 16), uint32_t(h), 0);
+            EXPECT_TRUE(font->DrawText(target.get(), 0, 0, text.data(), uint32_t(text.size())));
+            return travonel_test::ReadPixels(target.get());
+        };
+        const std::vector<uint32_t> with = picture(pointed), without = picture(plain);
+        // The letters' rows, and the points' ink above and below them.
+        int32_t top = h, bottom = -1;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w + 16; ++x)
+                if (without[size_t(y) * size_t(w + 16) + size_t(x)] != 0) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_LE(top, bottom) << "the letters have no ink";
+        int32_t above = 0, below = 0;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w + 16; ++x) {
+                const size_t at = size_t(y) * size_t(w + 16) + size_t(x);
+                if (with[at] != 0 && without[at] == 0) {
+                    above += y < top;
+                    below += y > bottom;
+                }
+            }
+        EXPECT_GT(above, 0) << "no point above the letters";
+        EXPECT_GT(below, 0) << "no point below the letters";
+        font->Release();
+    }
 }
 
 }  // namespace

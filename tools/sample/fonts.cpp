@@ -9,6 +9,7 @@
 #include "tools/sample/drawing.h"
 #include "tools/sample/files.h"
 #include "tools/sample/game_files.h"
+#include "tools/sample/hebrew_points.h"
 #include "tools/sample/kind_pictures.h"
 #include "tools/sample/letter_marks.h"
 #include "tools/sample/string_tables.h"
@@ -54,7 +55,7 @@ bool CheckFace(const char* face, bool bold, std::string* error)
 // colour-table indices (0 the key, 1 the ink), so the program can recolour
 // them; the control characters are left blank but for the kind codes, which
 // get their pictures; the accented letters of the code page it is drawn in
-// get their marks set apart.
+// get their marks set apart, the Hebrew points their pictures.
 bool WriteSheetFont(const fs::path& path, const FontPlan& plan, uint32_t codePage, std::string* error)
 {
     cKXScalableFont* font = new cKXScalableFont(plan.face, plan.height, plan.bold ? kKXFontBold : 0, 0);
@@ -86,8 +87,12 @@ bool WriteSheetFont(const fs::path& path, const FontPlan& plan, uint32_t codePag
                 for (int32_t x = g.left; x < g.right; ++x)
                     indices[size_t(y) * size_t(w) + size_t(x)] = 0;
         }
+        plat::GlyphFaceFile face;
         if (ok) {
             SetMarksApart(indexed, codePage);
+            if (plat::FindFaceFile(plan.face == kSerifFaceIndex ? kSampleSerifFace : kSampleSansFace,
+                                   plan.bold ? plat::kGlyphWeightBold : plat::kGlyphWeightNormal, false, face))
+                AddHebrewPoints(indexed, face.path, face.index, codePage);
             AddKindPictures(indexed);
         }
         if (ok) {

@@ -173,8 +173,8 @@ std::vector<KindPicture> KindPictures(int32_t s)
 // after the code keeps the name clear of it.
 constexpr int32_t kPictureBearing = 1;
 
-// The capital H gives the rows the pictures stand on: its first inked row
-// and the row below its last, relative to the glyph's top.
+}  // namespace
+
 void CapitalRows(const IndexSheet& sheet, int32_t* top, int32_t* baseline)
 {
     const cKXGlyphRecord& g = sheet.glyphs['H'];
@@ -194,8 +194,6 @@ void CapitalRows(const IndexSheet& sheet, int32_t* top, int32_t* baseline)
     }
 }
 
-}  // namespace
-
 void AddKindPictures(IndexSheet& sheet)
 {
     const int32_t line = sheet.glyphs[0].bottom - sheet.glyphs[0].top;
@@ -208,28 +206,33 @@ void AddKindPictures(IndexSheet& sheet)
     int32_t needed = 0;
     for (const KindPicture& k : pictures)
         needed += k.picture.width + 2 * kPictureBearing;
-    const int32_t width = std::max(sheet.width, needed);
-    const int32_t rowTop = sheet.height;
-    IndexSheet grown;
-    grown.width = width;
-    grown.height = sheet.height + line;
-    grown.index.assign(size_t(grown.width) * size_t(grown.height), 0);
-    for (int32_t y = 0; y < sheet.height; ++y)
-        std::copy_n(sheet.index.begin() + ptrdiff_t(y) * sheet.width, sheet.width,
-                    grown.index.begin() + ptrdiff_t(y) * grown.width);
-    grown.glyphs = sheet.glyphs;
-
+    const int32_t rowTop = AddSheetRow(sheet, needed);
     int32_t x = 0;
     for (const KindPicture& k : pictures) {
         const int32_t cell = k.picture.width + 2 * kPictureBearing;
         for (int32_t py = 0; py < k.picture.height; ++py)
             for (int32_t px = 0; px < k.picture.width; ++px)
-                grown.index[size_t(rowTop + top + py) * size_t(width) + size_t(x + kPictureBearing + px)] =
+                sheet.index[size_t(rowTop + top + py) * size_t(sheet.width) + size_t(x + kPictureBearing + px)] =
                     k.picture.index[size_t(py) * size_t(k.picture.width) + size_t(px)];
-        grown.glyphs[k.code] = {x, rowTop, x + cell, rowTop + line, cell};
+        sheet.glyphs[k.code] = {x, rowTop, x + cell, rowTop + line, cell};
         x += cell;
     }
+}
+
+int32_t AddSheetRow(IndexSheet& sheet, int32_t width)
+{
+    const int32_t line = sheet.glyphs[0].bottom - sheet.glyphs[0].top;
+    IndexSheet grown;
+    grown.width = std::max(sheet.width, width);
+    grown.height = sheet.height + line;
+    grown.index.assign(size_t(grown.width) * size_t(grown.height), 0);
+    for (int32_t y = 0; y < sheet.height; ++y)
+        std::copy_n(sheet.index.begin() + ptrdiff_t(y) * sheet.width, sheet.width,
+                    grown.index.begin() + ptrdiff_t(y) * grown.width);
+    grown.glyphs = std::move(sheet.glyphs);
+    const int32_t rowTop = sheet.height;
     sheet = std::move(grown);
+    return rowTop;
 }
 
 namespace {
