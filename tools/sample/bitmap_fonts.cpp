@@ -20,8 +20,8 @@ struct BitmapFontPlan {
     uint32_t language;
     SampleBitmapFont font;
 };
-// The Thai font's line is the 15 rows inside the dialog's text fields,
-// which a field grows to hold.
+// A text field grows to hold its font's line: the Thai font's line is the
+// 15 rows inside the dialog's text fields.
 const BitmapFontPlan kBitmapFonts[] = {
     {15, {"font12j.fon", 12}}, {15, {"font16j.fon", 16}}, {17, {"font16gh.fon", 16}}, {18, {"font16b5.fon", 16}},
     {19, {"font20th.fon", 15}}, {20, {"font12k.fon", 12}}, {20, {"font16k.fon", 16}},

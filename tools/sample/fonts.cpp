@@ -87,9 +87,9 @@ bool WriteSheetFont(const fs::path& path, const FontPlan& plan, uint32_t codePag
                 for (int32_t x = g.left; x < g.right; ++x)
                     indices[size_t(y) * size_t(w) + size_t(x)] = 0;
         }
-        plat::GlyphFaceFile face;
         if (ok) {
             SetMarksApart(indexed, codePage);
+            plat::GlyphFaceFile face;
             if (plat::FindFaceFile(plan.face == kSerifFaceIndex ? kSampleSerifFace : kSampleSansFace,
                                    plan.bold ? plat::kGlyphWeightBold : plat::kGlyphWeightNormal, false, face))
                 AddHebrewPoints(indexed, face.path, face.index, codePage);
