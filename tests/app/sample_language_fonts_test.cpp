@@ -431,6 +431,48 @@ TEST_P(SampleThaiFont, LettersAndMarksHaveInk)
     }
 }
 
+// Drawn as a line of the font, a consonant's marks stand apart from it
+// and from each other by a blank row: an above vowel, a tone mark on the
+// consonant alone (drawn lower) and a tone mark over an above vowel.
+TEST_P(SampleThaiFont, MarksStandApartFromTheirConsonant)
+{
+    cFontTestDisplay display;
+    mFont->SetColor(0xFFFF);
+    const int32_t height = mFont->GetCharHeight(0) + 5;
+    // The rows of the text's ink, inked or not, top down.
+    const auto inkRows = [&](const std::string& utf8) {
+        const std::string text = InPage(utf8);
+        const int32_t w = mFont->GetTextWidth(text.data(), uint32_t(text.size())) + 8;
+        cBufferPtr target = MakeTarget(uint32_t(w), uint32_t(height), 0);
+        EXPECT_TRUE(mFont->DrawText(target.get(), 0, 0, text.data(), uint32_t(text.size())));
+        const std::vector<uint32_t> pixels = ReadPixels(target.get());
+        std::string rows;
+        for (int32_t y = 0; y < height; ++y) {
+            bool any = false;
+            for (int32_t x = 0; x < w; ++x)
+                any = any || pixels[size_t(y) * size_t(w) + size_t(x)] != 0;
+            rows += any ? '#' : '.';
+        }
+        return rows;
+    };
+    const std::string consonant = inkRows("ก");
+    const size_t top = consonant.find('#');
+    ASSERT_NE(top, std::string::npos);
+    for (const char* text : {"ก่", "ก้", "ก๊", "ก๋", "ก์", "กิ", "กี", "กั", "กึ", "กื", "กิ่", "กี้", "กั๊", "กึ๋"}) {
+        SCOPED_TRACE(text);
+        const std::string rows = inkRows(text);
+        EXPECT_EQ(rows.substr(top), consonant.substr(top)) << "a mark reaches the consonant's rows";
+        // Runs of inked rows above the consonant: one per mark, each parted
+        // from the next and from the consonant by a blank row.
+        const std::string above = rows.substr(0, top);
+        int32_t runs = 0;
+        for (size_t y = 0; y < above.size(); ++y)
+            runs += above[y] == '#' && (y == 0 || above[y - 1] == '.');
+        EXPECT_EQ(runs, int32_t(InPage(text).size()) - 1) << rows;
+        EXPECT_EQ(above.back(), '.') << "the mark touches the consonant: " << rows;
+    }
+}
+
 std::string FontName(const testing::TestParamInfo<FontRow>& info)
 {
     const std::string name = info.param.file;

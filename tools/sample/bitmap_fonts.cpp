@@ -381,6 +381,53 @@ int32_t ThaiColumns(uint8_t code)
     return KXThaiWidth(code) + 1;
 }
 
+// The rows a Thai line keeps for each kind of character, top down: a tone
+// mark over an above vowel, a blank row, the above vowels and marks (where
+// a tone mark on a consonant alone comes down to, as the cluster draws it
+// three rows lower), a blank row, the consonants on the baseline, and the
+// below vowels and tails under them down to the glyph's last row but one
+// (the cluster sets every glyph a row down).
+struct ThaiRows {
+    int32_t baseline = 0;
+    int32_t aboveBottom = 0;  // the lowest row of an above vowel or mark
+    int32_t toneBottom = 0;   // the lowest row of a tone mark
+};
+constexpr int32_t kToneDrop = 3;
+constexpr uint32_t kKoKai = 0x0E01;
+
+// False when the face's tone marks do not fit above those rows.
+bool FitThaiRows(const plat::CodePointFace& face, int32_t cell, ThaiRows& rows)
+{
+    plat::CodePointGlyph g;
+    if (!face.Draw(kKoKai, g))
+        return false;
+    const int32_t consonant = g.ink.Height();
+    int32_t below = 0, tone = 0;
+    for (uint32_t c : kLowest)
+        if (face.Draw(c, g))
+            below = std::max(below, g.ink.Height() - g.top);
+    for (uint32_t c = 0x0E48; c <= 0x0E4C; ++c)
+        if (face.Draw(c, g))
+            tone = std::max(tone, g.ink.Height());
+    rows.baseline = cell - 1 - below;
+    rows.aboveBottom = rows.baseline - consonant - 2;
+    rows.toneBottom = rows.aboveBottom - kToneDrop;
+    return rows.toneBottom + 1 >= tone;
+}
+
+// The baseline that sets the glyph of a Thai mark in its rows.
+int32_t ThaiMarkBaseline(uint8_t code, const plat::CodePointGlyph& g, const ThaiRows& rows)
+{
+    const auto bottomAt = [&](int32_t row) { return row + g.top - g.ink.Height() + 1; };
+    switch (KXThaiClass(code)) {
+    case kKXThaiBelowVowel:
+    case kKXThaiPhinthu: return rows.baseline + g.top;  // its top row under the consonant
+    case kKXThaiToneMark:
+    case kKXThaiThanthakhat: return bottomAt(rows.toneBottom);
+    default: return bottomAt(rows.aboveBottom);
+    }
+}
+
 std::vector<uint8_t> ThaiFont(const SampleLanguage& language, const std::string& path, int32_t index, int32_t cell,
                               std::string* error)
 {
@@ -409,6 +456,12 @@ std::vector<uint8_t> ThaiFont(const SampleLanguage& language, const std::string&
                  std::to_string(cell) + " pixels";
         return {};
     }
+    // Where the face's marks fit the line's rows, each kind in its own,
+    // else every glyph where the face puts it.
+    ThaiRows rows;
+    const bool ownRows = FitThaiRows(*thai, cell, rows);
+    if (ownRows)
+        baseline = rows.baseline;
     int32_t widest = 1;
     for (uint32_t b = 0; b < 0x100; ++b)
         widest = std::max(widest, ThaiColumns(uint8_t(b)));
@@ -426,7 +479,8 @@ std::vector<uint8_t> ThaiFont(const SampleLanguage& language, const std::string&
             // over the base's.
             const int32_t attach = std::clamp(KXThaiAttachment(uint8_t(b)), 0, columns - 1);
             if (DrawWithin(face, c, attach + 1, g))
-                Lay(g, std::max(0, attach + 1 - g.ink.Width()), baseline, singles, b);
+                Lay(g, std::max(0, attach + 1 - g.ink.Width()),
+                    ownRows ? ThaiMarkBaseline(uint8_t(b), g, rows) : baseline, singles, b);
             continue;
         }
         const int32_t room = std::max(1, columns - 1);
