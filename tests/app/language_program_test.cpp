@@ -91,8 +91,7 @@ std::string ExistsText(const std::string& name)
     return "The landmark '" + name + "' already exists.  Please enter a different building name.";
 }
 
-// The name field: it grows to hold a line of the font (the Thai line is
-// taller than the field's 19 pixels), up to the description's field.
+// The name field, and the description's field below it.
 constexpr int kFieldLeft = 282, kFieldTop = 413, kFieldRight = 462, kFieldBottom = 437;
 
 // The ink of a text as a font file draws it, cut to its inked box.
@@ -295,13 +294,17 @@ TEST_P(LanguageXInput, TheDialogListsTypesSavesAndRefusesInTheScript)
     };
     for (const auto& t : texts)
         EXPECT_GE(InkIn(shot, t.left, t.top, t.right, t.bottom), 20) << "no ink in the " << t.what;
-    // Every row of the list below the parent folder's shows a name.
+    // Every row of the list below the parent folder's shows a name, up to
+    // the last building (a short line leaves rows below it).
     const int first = ListSelection(shot);
     const int height = HighlightHeight(shot, 640, first);
     ASSERT_GE(first, kListTop);
     ASSERT_GT(height, 8);
+    int buildings = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(mLayout.buildingsFolder))
+        buildings += entry.path().extension() == ".bld";
     int rows = 0;
-    for (int y = first; y + height <= kListBottom; y += height, ++rows)
+    for (int y = first; y + height <= kListBottom && rows < buildings; y += height, ++rows)
         EXPECT_GE(InkIn(shot, kListLeft + 20, y, kListRight - 20, y + height), 20) << "no ink in the row at " << y;
     EXPECT_GE(rows, 8);
 
@@ -377,7 +380,7 @@ TEST_P(LanguageXInput, TheDialogListsTypesSavesAndRefusesInTheScript)
 // The base texts, English in every sample, fit their controls as the
 // English ones do: the footer labels (300 pixels wide) hold their whole
 // line, the save button's words stay right of its arrow, and a building's
-// name shows its underscore.
+// name shows its underscore; the fields fit their frames.
 TEST_P(LanguageXInput, TheBaseTextsFitTheirControls)
 {
     ASSERT_TRUE(StartWithoutNotice()) << Log();
@@ -396,6 +399,20 @@ TEST_P(LanguageXInput, TheBaseTextsFitTheirControls)
         EXPECT_TRUE(FindInk(shot, ink, f.left, f.top, f.right, f.bottom))
             << "\"" << f.text << "\" does not fit its control\n"
             << Picture(ink, shot, f.left, f.top, f.right, f.bottom);
+    }
+    // The three text fields stay inside their frames: no row of a field's
+    // white on the frame's bottom edge or below it.
+    const struct {
+        const char* field;
+        int left, top, width, height;  // the frame, in the dialog
+    } frames[] = {{"file name", 358, 300, 214, 19}, {"landmark name", 184, 337, 180, 19}, {"description", 184, 361, 180, 20}};
+    for (const auto& f : frames) {
+        const int left = 98 + f.left, bottom = 76 + f.top + f.height;
+        int white = 0;
+        for (int y = bottom - 1; y < bottom + 2; ++y)
+            for (int x = left + 2; x < left + f.width - 2; ++x)
+                white += shot.At(x, y) == cRgb{255, 255, 255};
+        EXPECT_EQ(white, 0) << "the " << f.field << " field runs over its frame's bottom edge";
     }
     // Below "plain" of "plain_class3", in the columns up to "class3", the
     // underscore's ink.
@@ -585,6 +602,7 @@ const ScriptRow kScriptRows[] = {
     {"Russian", 13, "москва", nullptr, nullptr, nullptr},
     {"Polish", 16, "żółć łódź", "zolc lodz", nullptr, nullptr},
     {"Hebrew", 12, "ירושלים", nullptr, "\u200FA\u200EB\u200FC", "ABC"},
+    {"PointedHebrew", 12, "שָׁמוֹר", "שמור", nullptr, nullptr},
 };
 
 // The name field's font, style font 15.

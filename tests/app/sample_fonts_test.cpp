@@ -13,10 +13,17 @@
 #include <vector>
 
 #include "foundation/files/byte_order.h"
+#include "foundation/files/path.h"
+#include "foundation/text/string_object.h"
+#include "graphics/text/scalable_font.h"
+#include "platform/fs/file_system.h"
+#include "platform/glyphs/glyphs.h"
+#include "tests/graphics/font_support.h"
 #include "tests/support/temp_folder.h"
 #include "tools/sample/fonts.h"
 #include "tools/sample/game_files.h"
 #include "tools/sample/languages.h"
+#include "tools/sample/letter_marks.h"
 
 namespace {
 
@@ -229,6 +236,150 @@ TEST_F(SampleFonts, EachLanguagesSheetsDrawItsScript)
                 EXPECT_EQ(sheet.index, english.index);
             }
         }
+    }
+}
+
+// The marks of the accented letters stand apart from their letters, by a
+// blank row above or below the letter's body (the rows of its base
+// letter's lowest run of ink: the dotless i under the mark of í), so that
+// û is no 0 and ü no tall u, where the line has the rows for it (above the
+// glyph's first row, below all but its last, which stays blank). A caron
+// beside its letter (ď, ť, ľ, Ľ) and a mark grown from the letter are the
+// face's.
+TEST_F(SampleFonts, EachMarkStandsApartFromItsLetter)
+{
+    struct Page {
+        uint32_t language;
+        const char* folder;
+        uint32_t codePage;
+    };
+    const Page pages[] = {{1, "English", 1252}, {16, "Polish", 1250}, {13, "Russian", 1251}};
+    const std::string game = mFolder.Host("game");
+    int letters = 0;
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.folder);
+        std::string error;
+        ASSERT_TRUE(WriteSampleLanguage(game, mFolder.Host("buildings"), page.language, &error)) << error;
+        for (const auto& [english, unused] : mSheets) {
+            const std::string path = game + "/Res/Text/" + page.folder + english.substr(english.rfind('/'));
+            SCOPED_TRACE(path);
+            Sheet sheet;
+            std::string why;
+            ASSERT_TRUE(ReadSheet(path, sheet, why)) << why;
+            const auto inked = [&](uint8_t c, int32_t x, int32_t y) {
+                const Glyph& g = sheet.glyphs[c];
+                return x < g.right - g.left && y < g.bottom - g.top && sheet.At(g.left + x, g.top + y) != 0;
+            };
+            const auto blankRow = [&](uint8_t c, int32_t y) {
+                const Glyph& g = sheet.glyphs[c];
+                for (int32_t x = 0; x < g.right - g.left; ++x)
+                    if (inked(c, x, y))
+                        return false;
+                return true;
+            };
+            for (uint32_t code = 0x80; code < 0x100; ++code) {
+                const sample::MarkedLetter* letter =
+                    sample::FindMarkedLetter(plat::GlyphCodeToUnicode(uint8_t(code), page.codePage));
+                if (letter == nullptr)
+                    continue;
+                uint32_t base = 0x20;
+                while (base < 0x100 && plat::GlyphCodeToUnicode(uint8_t(base), page.codePage) != letter->base)
+                    ++base;
+                ASSERT_LT(base, 0x100u) << "no base letter for byte " << code;
+                const bool beside = letter->mark == 0x030C && std::string("dtlL").find(char(letter->base)) != std::string::npos;
+                if (beside)
+                    continue;
+                ++letters;
+                const uint8_t c = uint8_t(code);
+                const int32_t height = sheet.glyphs[c].bottom - sheet.glyphs[c].top;
+                int32_t bottom = height - 1;
+                while (bottom >= 0 && blankRow(uint8_t(base), bottom))
+                    --bottom;
+                ASSERT_GE(bottom, 0);
+                int32_t top = bottom;
+                while (top > 0 && !blankRow(uint8_t(base), top - 1))
+                    --top;
+                std::string picture;
+                for (int32_t y = 0; y < height; ++y) {
+                    for (int32_t x = 0; x < sheet.glyphs[c].right - sheet.glyphs[c].left; ++x)
+                        picture += inked(c, x, y) ? '#' : '.';
+                    picture += y == top - 1 || y == bottom + 1 ? " <\n" : "\n";
+                }
+                SCOPED_TRACE(testing::Message() << "byte " << code << "\n" << picture);
+                int32_t lowest = height - 1;
+                while (lowest > 0 && blankRow(c, lowest))
+                    --lowest;
+                if (letter->mark == 0x0327 || letter->mark == 0x0328) {
+                    EXPECT_GT(lowest, bottom) << "no mark below the letter";
+                    // Touching only where the line has no row left for it.
+                    if (!blankRow(c, bottom + 1)) {
+                        EXPECT_EQ(lowest, height - 2) << "the mark below touches its letter";
+                    }
+                } else {
+                    bool mark = false;
+                    for (int32_t y = 0; y + 1 < top; ++y)
+                        mark = mark || !blankRow(c, y);
+                    EXPECT_TRUE(mark) << "no mark above the letter";
+                    // Touching only where it starts on the glyph's first row.
+                    if (top > 0 && !blankRow(c, top - 1)) {
+                        EXPECT_TRUE(!blankRow(c, 0)) << "the mark above touches its letter";
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(letters, 100);
+}
+
+// A pointed Hebrew name draws its points: the text is as wide as its
+// letters alone, and its picture has ink above and below theirs that the
+// unpointed text lacks (shin dot and holam above, qamats below).
+TEST_F(SampleFonts, HebrewPointsAreDrawn)
+{
+    const std::string game = mFolder.Host("game");
+    std::string error;
+    ASSERT_TRUE(WriteSampleLanguage(game, mFolder.Host("buildings"), 12, &error)) << error;
+    const std::string pointed = "\xF9\xC8\xD1\xEE\xE5\xC9\xF8";  // שָׁמוֹר in code page 1255
+    const std::string plain = "\xF9\xEE\xE5\xF8";             // שמור
+    travonel_test::cFontTestDisplay display;
+    for (const auto& [english, unused] : mSheets) {
+        const std::string path = game + "/Res/Text/Hebrew" + english.substr(english.rfind('/'));
+        SCOPED_TRACE(path);
+        cKXScalableFont* font = new cKXScalableFont(cWQString(plat::HostToWindowsPath(path)), true);
+        font->AddRef();
+        ASSERT_TRUE(font->Init());
+        font->SetColor(0xFFFF);
+        const uint32_t length = uint32_t(pointed.size());
+        const int32_t w = font->GetTextWidth(plain.data(), uint32_t(plain.size()));
+        EXPECT_EQ(font->GetTextWidth(pointed.data(), length), w) << "the points take room of their own";
+        const int32_t h = font->GetCharHeight(0);
+        const auto picture = [&](const std::string& text) {
+            travonel_test::cBufferPtr target = travonel_test::MakeTarget(uint32_t(w + 16), uint32_t(h), 0);
+            EXPECT_TRUE(font->DrawText(target.get(), 0, 0, text.data(), uint32_t(text.size())));
+            return travonel_test::ReadPixels(target.get());
+        };
+        const std::vector<uint32_t> with = picture(pointed), without = picture(plain);
+        // The letters' rows, and the points' ink above and below them.
+        int32_t top = h, bottom = -1;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w + 16; ++x)
+                if (without[size_t(y) * size_t(w + 16) + size_t(x)] != 0) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_LE(top, bottom) << "the letters have no ink";
+        int32_t above = 0, below = 0;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w + 16; ++x) {
+                const size_t at = size_t(y) * size_t(w + 16) + size_t(x);
+                if (with[at] != 0 && without[at] == 0) {
+                    above += y < top;
+                    below += y > bottom;
+                }
+            }
+        EXPECT_GT(above, 0) << "no point above the letters";
+        EXPECT_GT(below, 0) << "no point below the letters";
+        font->Release();
     }
 }
 

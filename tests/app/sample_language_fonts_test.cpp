@@ -58,7 +58,7 @@ const FontRow kFonts[] = {
     // fonts (leads 0xA1 to 0xFC, trails 0xA1 to 0xFE).
     {17, "font16gh.fon", 16, "天坛北京饭店", 990},
     {18, "font16b5.fon", 16, "許願塔功德林", 990},
-    {19, "font20th.fon", 20, "วัดอรุณเจดีย์", 1000},
+    {19, "font20th.fon", 15, "วัดอรุณเจดีย์", 1000},
     {20, "font12k.fon", 12, "남산타워경복궁똠", 990},
     {20, "font16k.fon", 16, "남산타워경복궁똠", 990},
 };
@@ -199,12 +199,23 @@ TEST_P(SampleLanguageFont, NamesAndAsciiHaveInk)
     EXPECT_FALSE(Inked(' ', false));
 }
 
-// The characters of the code page that a font of the format can show:
-// those its glyph index reaches (in Thai those the width table gives room),
-// but the user-defined ones (Unicode's private use area), spaces and the
-// delete code.
+// The columns and rows of the glyph's ink: left, top, right, bottom
+// (exclusive); all 0 for none.
+std::array<int32_t, 4> InkBox(const cKXBitmapFont& font, const uint8_t* glyph, bool doubleByte, int32_t width,
+                              int32_t height)
+{
+    std::array<int32_t, 4> box{width, height, 0, 0};
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if (font.GlyphPixel(glyph, doubleByte, x, y)) {
+                box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1), std::max(box[3], y + 1)};
+            }
+    return box[2] == 0 ? std::array<int32_t, 4>{} : box;
+}
+
 // A kind picture too wide for its glyph is drawn smaller, not squeezed: the
-// folder stays wider than it is tall, as in the other fonts.
+// folder stays wider than it is tall, as in the other fonts, at least two
+// thirds as tall as the capitals, with an open body: no speck.
 TEST_P(SampleLanguageFont, TheFolderPictureKeepsItsShape)
 {
     constexpr uint8_t kFolderCode = 6;
@@ -224,8 +235,25 @@ TEST_P(SampleLanguageFont, TheFolderPictureKeepsItsShape)
     ASSERT_GE(right, left) << "no folder drawn";
     EXPECT_GE(right - left, bottom - top) << "the folder is squeezed into " << right - left + 1 << " by "
                                           << bottom - top + 1 << " pixels";
+    const std::array<int32_t, 4> capital =
+        InkBox(*mFont, mFont->GlyphPointer('H', false), false, int32_t(Trailer(3)), height);
+    EXPECT_GE(3 * (bottom - top + 1), 2 * (capital[3] - capital[1]))
+        << "the folder is " << bottom - top + 1 << " rows tall beside capitals of " << capital[3] - capital[1];
+    // A row of the body inked at both its ends and blank between them.
+    bool open = false;
+    for (int32_t y = top; y <= bottom && !open; ++y) {
+        bool inside = mFont->GlyphPixel(glyph, false, left, y) && mFont->GlyphPixel(glyph, false, right, y);
+        for (int32_t x = left + 1; x < right && inside; ++x)
+            inside = !mFont->GlyphPixel(glyph, false, x, y);
+        open = inside && right - left >= 2;
+    }
+    EXPECT_TRUE(open) << "the folder's body is a blot";
 }
 
+// The characters of the code page that a font of the format can show:
+// those its glyph index reaches (in Thai those the width table gives room),
+// but the user-defined ones (Unicode's private use area), spaces and the
+// delete code.
 TEST_P(SampleLanguageFont, CoversItsCodePage)
 {
     const uint32_t page = mLanguage->codePage;
@@ -267,20 +295,6 @@ TEST_P(SampleLanguageFont, CoversItsCodePage)
     ASSERT_GT(characters, 0);
     EXPECT_GE(int64_t(inked) * 1000, int64_t(characters) * GetParam().coverage)
         << inked << " of " << characters << " characters have ink; blank: " << blank;
-}
-
-// The columns and rows of the glyph's ink: left, top, right, bottom
-// (exclusive); all 0 for none.
-std::array<int32_t, 4> InkBox(const cKXBitmapFont& font, const uint8_t* glyph, bool doubleByte, int32_t width,
-                              int32_t height)
-{
-    std::array<int32_t, 4> box{width, height, 0, 0};
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            if (font.GlyphPixel(glyph, doubleByte, x, y)) {
-                box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1), std::max(box[3], y + 1)};
-            }
-    return box[2] == 0 ? std::array<int32_t, 4>{} : box;
 }
 
 // Latin letters and digits as these scripts' fonts have them: one advance
@@ -345,6 +359,36 @@ TEST_P(SampleLanguageFont, UnderscoreShowsBetweenItsLetters)
     EXPECT_GE(underscore, 3) << "no underscore between n and c";
 }
 
+// Underscores one after another join into one line: no column between
+// the letters beside them is blank on the underscore's row.
+TEST_P(SampleLanguageFont, UnderscoresJoin)
+{
+    cFontTestDisplay display;
+    mFont->SetColor(0xFFFF);
+    const char text[] = "n__c";
+    const int32_t height = mFont->GetCharHeight(0);
+    const int32_t w = mFont->GetTextWidth(text, 4) + 2;
+    cBufferPtr target = MakeTarget(uint32_t(w), uint32_t(height), 0);
+    ASSERT_TRUE(mFont->DrawText(target.get(), 0, 0, text, 4));
+    const std::vector<uint32_t> pixels = ReadPixels(target.get());
+    const auto inked = [&](int32_t x, int32_t y) { return pixels[size_t(y) * size_t(w) + size_t(x)] != 0; };
+    // Advances by differences: a Thai text's width leaves out its last
+    // column.
+    const int32_t underscore = mFont->GetTextWidth("__", 2) - mFont->GetTextWidth("_", 1);
+    const int32_t from = mFont->GetTextWidth("n_", 2) - mFont->GetTextWidth("_", 1), to = from + 2 * underscore;
+    // The underscore's row: the lowest with ink between n and c.
+    int32_t row = -1;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = from; x < to; ++x)
+            if (inked(x, y))
+                row = y;
+    ASSERT_GE(row, 0) << "no underscore";
+    std::string line;
+    for (int32_t x = from; x < to; ++x)
+        line += inked(x, row) ? '#' : '.';
+    EXPECT_EQ(line, std::string(size_t(to - from), '#')) << "a gap between the underscores";
+}
+
 // The script's characters keep their whole ink inside the cell and leave
 // its last row blank, between one line and the next (the tallest of the
 // names' characters reach it where the em is not fitted to them).
@@ -384,6 +428,48 @@ TEST_P(SampleThaiFont, LettersAndMarksHaveInk)
                         last = x;
             EXPECT_LE(last, std::max(0, KXThaiAttachment(uint8_t(b)))) << utf8;
         }
+    }
+}
+
+// Drawn as a line of the font, a consonant's marks stand apart from it
+// and from each other by a blank row: an above vowel, a tone mark on the
+// consonant alone (drawn lower) and a tone mark over an above vowel.
+TEST_P(SampleThaiFont, MarksStandApartFromTheirConsonant)
+{
+    cFontTestDisplay display;
+    mFont->SetColor(0xFFFF);
+    const int32_t height = mFont->GetCharHeight(0) + 5;
+    // The rows of the text's ink, inked or not, top down.
+    const auto inkRows = [&](const std::string& utf8) {
+        const std::string text = InPage(utf8);
+        const int32_t w = mFont->GetTextWidth(text.data(), uint32_t(text.size())) + 8;
+        cBufferPtr target = MakeTarget(uint32_t(w), uint32_t(height), 0);
+        EXPECT_TRUE(mFont->DrawText(target.get(), 0, 0, text.data(), uint32_t(text.size())));
+        const std::vector<uint32_t> pixels = ReadPixels(target.get());
+        std::string rows;
+        for (int32_t y = 0; y < height; ++y) {
+            bool any = false;
+            for (int32_t x = 0; x < w; ++x)
+                any = any || pixels[size_t(y) * size_t(w) + size_t(x)] != 0;
+            rows += any ? '#' : '.';
+        }
+        return rows;
+    };
+    const std::string consonant = inkRows("ก");
+    const size_t top = consonant.find('#');
+    ASSERT_NE(top, std::string::npos);
+    for (const char* text : {"ก่", "ก้", "ก๊", "ก๋", "ก์", "กิ", "กี", "กั", "กึ", "กื", "กิ่", "กี้", "กั๊", "กึ๋"}) {
+        SCOPED_TRACE(text);
+        const std::string rows = inkRows(text);
+        EXPECT_EQ(rows.substr(top), consonant.substr(top)) << "a mark reaches the consonant's rows";
+        // Runs of inked rows above the consonant: one per mark, each parted
+        // from the next and from the consonant by a blank row.
+        const std::string above = rows.substr(0, top);
+        int32_t runs = 0;
+        for (size_t y = 0; y < above.size(); ++y)
+            runs += above[y] == '#' && (y == 0 || above[y - 1] == '.');
+        EXPECT_EQ(runs, int32_t(InPage(text).size()) - 1) << rows;
+        EXPECT_EQ(above.back(), '.') << "the mark touches the consonant: " << rows;
     }
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
+#include "platform/glyphs/freetype_shared.h"
 #include "platform/glyphs/glyphs.h"
+#include "platform/glyphs/mono_render.h"
 #include "tests/support/scoped_code_page.h"
 
 namespace {
@@ -354,4 +357,52 @@ TEST(GlyphFonts, MarksOfLettersShowAtEverySize)
                 EXPECT_GE(above.runs, l.dots) << "the marks run together or are lost";
             }
         }
+}
+
+namespace {
+
+// The installed face of the family at the em; null when it is missing.
+FT_Face OpenFace(const char* family, int32_t emPixels)
+{
+    plat::GlyphFaceFile file;
+    FT_Face face = nullptr;
+    if (!plat::FindFaceFile(family, plat::kGlyphWeightNormal, false, file) ||
+        FT_New_Face(plat::FreeTypeLibrary(), file.path.c_str(), file.index, &face) != 0)
+        return nullptr;
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(emPixels));
+    return face;
+}
+
+}  // namespace
+
+// A letter's holes are no marks: a letter that loses no contour keeps the
+// plain one-bit picture, with its counters open, pixel for pixel.
+TEST(GlyphFonts, HolesOfLettersStayOpen)
+{
+    FT_Face face = OpenFace("Liberation Sans", 12);
+    ASSERT_NE(face, nullptr);
+    plat::MonoGlyphPicture kept;
+    plat::MonoRenderScratch scratch;
+    for (int32_t em : {9, 10, 11, 12}) {
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
+        for (char c : std::string("ODQ0689")) {
+            SCOPED_TRACE(testing::Message() << c << " at " << em << " px");
+            ASSERT_EQ(FT_Load_Char(face, static_cast<FT_ULong>(c), plat::kFreeTypeLoadFlags), 0);
+            ASSERT_TRUE(plat::RenderMonoKeepingMarks(plat::FreeTypeLibrary(), face->glyph, kept, scratch));
+            ASSERT_EQ(FT_Load_Char(face, static_cast<FT_ULong>(c), plat::kFreeTypeLoadFlags), 0);
+            ASSERT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO), 0);
+            const FT_Bitmap& plain = face->glyph->bitmap;
+            ASSERT_EQ(kept.left, face->glyph->bitmap_left);
+            ASSERT_EQ(kept.top, face->glyph->bitmap_top);
+            ASSERT_EQ(kept.width, static_cast<int32_t>(plain.width));
+            ASSERT_EQ(kept.rows, static_cast<int32_t>(plain.rows));
+            for (int32_t r = 0; r < kept.rows; ++r)
+                for (int32_t x = 0; x < kept.width; ++x) {
+                    const bool want = (plain.buffer[r * plain.pitch + x / 8] >> (7 - x % 8)) & 1;
+                    const bool got = (kept.bits[size_t(r) * kept.stride + size_t(x) / 8] >> (7 - x % 8)) & 1;
+                    EXPECT_EQ(got, want) << "column " << x << " row " << r;
+                }
+        }
+    }
+    FT_Done_Face(face);
 }

@@ -20,9 +20,11 @@ struct BitmapFontPlan {
     uint32_t language;
     SampleBitmapFont font;
 };
+// A text field grows to hold its font's line: the Thai font's line is the
+// 15 rows inside the dialog's text fields.
 const BitmapFontPlan kBitmapFonts[] = {
     {15, {"font12j.fon", 12}}, {15, {"font16j.fon", 16}}, {17, {"font16gh.fon", 16}}, {18, {"font16b5.fon", 16}},
-    {19, {"font20th.fon", 20}}, {20, {"font12k.fon", 12}}, {20, {"font16k.fon", 16}},
+    {19, {"font20th.fon", 15}}, {20, {"font12k.fon", 12}}, {20, {"font16k.fon", 16}},
 };
 
 // --- Glyph pictures ----------------------------------------------------------------------
@@ -172,7 +174,9 @@ void LayCaret(GlyphStore& singles, int32_t width)
 // The list items' kind codes: each picture standing on the baseline, as
 // tall as the capitals where its glyph has the room, else smaller, down to
 // three pixels, and only then narrowed by leaving columns out (its first
-// and last kept); shaded parts stay clear.
+// and last kept); shaded parts stay clear. A folder too wide for its glyph
+// is drawn across the whole glyph instead (the items put a blank after the
+// code), as tall as it is wide, so that it still reads as a folder.
 void LayKindPictures(GlyphStore& singles, int32_t capital, int32_t baseline,
                      const std::function<int32_t(uint8_t code)>& columns)
 {
@@ -181,15 +185,17 @@ void LayKindPictures(GlyphStore& singles, int32_t capital, int32_t baseline,
         const int32_t room = columns(k.code) - 1;
         if (room < 1)
             continue;
+        const bool folder = k.code == sample::kKindFolderCode;
         sample::KindDots picture = k;
-        for (int32_t s = capital; s >= lowest; --s) {
-            for (sample::KindDots& p : sample::KindPictureDots(s))
-                if (p.code == k.code)
-                    picture = std::move(p);
-            if (picture.width <= room)
-                break;
+        if (folder && picture.width > room) {
+            picture = sample::FolderDots(std::min(capital, room + 1), room + 1);
+        } else {
+            for (int32_t s = capital; s >= lowest && picture.width > room; --s)
+                for (sample::KindDots& p : sample::KindPictureDots(s))
+                    if (p.code == k.code)
+                        picture = std::move(p);
         }
-        const int32_t width = std::min(picture.width, room);
+        const int32_t width = std::min(picture.width, folder ? room + 1 : room);
         const int32_t top = baseline - picture.height;
         for (int32_t y = 0; y < picture.height; ++y)
             for (int32_t x = 0; x < width; ++x) {
@@ -365,13 +371,61 @@ std::vector<uint8_t> DoubleByteFont(const SampleLanguage& language, const plat::
 // Each Thai glyph is drawn as wide as the width table says (+ 1) and the
 // marks at the table's attachment columns; the shapes come from the face
 // at the largest em whose highest mark and lowest tail fit the line, the
-// Latin letters at a smaller one, as the table's narrow widths ask.
+// Latin letters at the two-byte fonts' em (smaller on a short line),
+// narrowed where the table's widths ask.
 constexpr uint32_t kHighest = 0x0E49;  // mai tho
 const std::vector<uint32_t> kLowest = {0x0E0E, 0x0E0F, 0x0E38, 0x0E39, 0x0E24};
 
 int32_t ThaiColumns(uint8_t code)
 {
     return KXThaiWidth(code) + 1;
+}
+
+// The rows a Thai line keeps for each kind of character, top down: a tone
+// mark over an above vowel, a blank row, the above vowels and marks (where
+// a tone mark on a consonant alone comes down to, as the cluster draws it
+// three rows lower), a blank row, the consonants on the baseline, and the
+// below vowels and tails under them down to the glyph's last row but one
+// (the cluster sets every glyph a row down).
+struct ThaiRows {
+    int32_t baseline = 0;
+    int32_t aboveBottom = 0;  // the lowest row of an above vowel or mark
+    int32_t toneBottom = 0;   // the lowest row of a tone mark
+};
+constexpr int32_t kToneDrop = 3;
+constexpr uint32_t kKoKai = 0x0E01;
+
+// False when the face's tone marks do not fit above those rows.
+bool FitThaiRows(const plat::CodePointFace& face, int32_t cell, ThaiRows& rows)
+{
+    plat::CodePointGlyph g;
+    if (!face.Draw(kKoKai, g))
+        return false;
+    const int32_t consonant = g.ink.Height();
+    int32_t below = 0, tone = 0;
+    for (uint32_t c : kLowest)
+        if (face.Draw(c, g))
+            below = std::max(below, g.ink.Height() - g.top);
+    for (uint32_t c = 0x0E48; c <= 0x0E4C; ++c)
+        if (face.Draw(c, g))
+            tone = std::max(tone, g.ink.Height());
+    rows.baseline = cell - 1 - below;
+    rows.aboveBottom = rows.baseline - consonant - 2;
+    rows.toneBottom = rows.aboveBottom - kToneDrop;
+    return rows.toneBottom + 1 >= tone;
+}
+
+// The baseline that sets the glyph of a Thai mark in its rows.
+int32_t ThaiMarkBaseline(uint8_t code, const plat::CodePointGlyph& g, const ThaiRows& rows)
+{
+    const auto bottomAt = [&](int32_t row) { return row + g.top - g.ink.Height() + 1; };
+    switch (KXThaiClass(code)) {
+    case kKXThaiBelowVowel:
+    case kKXThaiPhinthu: return rows.baseline + g.top;  // its top row under the consonant
+    case kKXThaiToneMark:
+    case kKXThaiThanthakhat: return bottomAt(rows.toneBottom);
+    default: return bottomAt(rows.aboveBottom);
+    }
 }
 
 std::vector<uint8_t> ThaiFont(const SampleLanguage& language, const std::string& path, int32_t index, int32_t cell,
@@ -396,12 +450,18 @@ std::vector<uint8_t> ThaiFont(const SampleLanguage& language, const std::string&
             thai = std::move(face);
         }
     }
-    std::unique_ptr<plat::CodePointFace> latin = plat::CodePointFace::Open(path, index, cell / 2 + 1);
+    std::unique_ptr<plat::CodePointFace> latin = plat::CodePointFace::Open(path, index, std::min(cell - 4, kLatinEm));
     if (thai == nullptr || latin == nullptr) {
         *error = std::string("the face \"") + language.face + "\" does not fit a Thai line of " +
                  std::to_string(cell) + " pixels";
         return {};
     }
+    // Where the face's marks fit the line's rows, each kind in its own,
+    // else every glyph where the face puts it.
+    ThaiRows rows;
+    const bool ownRows = FitThaiRows(*thai, cell, rows);
+    if (ownRows)
+        baseline = rows.baseline;
     int32_t widest = 1;
     for (uint32_t b = 0; b < 0x100; ++b)
         widest = std::max(widest, ThaiColumns(uint8_t(b)));
@@ -419,7 +479,8 @@ std::vector<uint8_t> ThaiFont(const SampleLanguage& language, const std::string&
             // over the base's.
             const int32_t attach = std::clamp(KXThaiAttachment(uint8_t(b)), 0, columns - 1);
             if (DrawWithin(face, c, attach + 1, g))
-                Lay(g, std::max(0, attach + 1 - g.ink.Width()), baseline, singles, b);
+                Lay(g, std::max(0, attach + 1 - g.ink.Width()),
+                    ownRows ? ThaiMarkBaseline(uint8_t(b), g, rows) : baseline, singles, b);
             continue;
         }
         const int32_t room = std::max(1, columns - 1);
@@ -430,6 +491,10 @@ std::vector<uint8_t> ThaiFont(const SampleLanguage& language, const std::string&
             // table's letters did.
             if (DrawWithin(face, c, room, g, true))
                 Lay(g, 0, baseline, singles, b);
+        } else if (c == '_') {
+            // Across the whole width, so that several join.
+            if (DrawWithin(face, c, columns, g, true))
+                Lay(g, 0, BaselineWithin(g, baseline, cell), singles, b);
         } else if (g.ink.Width() <= room || DrawWithin(face, c, room, g)) {
             // In the middle of the table's width: narrow letters are
             // spaced as evenly as wide ones.

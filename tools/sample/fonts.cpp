@@ -9,7 +9,9 @@
 #include "tools/sample/drawing.h"
 #include "tools/sample/files.h"
 #include "tools/sample/game_files.h"
+#include "tools/sample/hebrew_points.h"
 #include "tools/sample/kind_pictures.h"
+#include "tools/sample/letter_marks.h"
 #include "tools/sample/string_tables.h"
 
 namespace sample {
@@ -52,8 +54,9 @@ bool CheckFace(const char* face, bool bold, std::string* error)
 // The sheet file of a font rasterised by the font code: its glyphs become
 // colour-table indices (0 the key, 1 the ink), so the program can recolour
 // them; the control characters are left blank but for the kind codes, which
-// get their pictures.
-bool WriteSheetFont(const fs::path& path, const FontPlan& plan, std::string* error)
+// get their pictures; the accented letters of the code page it is drawn in
+// get their marks set apart, the Hebrew points their pictures.
+bool WriteSheetFont(const fs::path& path, const FontPlan& plan, uint32_t codePage, std::string* error)
 {
     cKXScalableFont* font = new cKXScalableFont(plan.face, plan.height, plan.bold ? kKXFontBold : 0, 0);
     font->AddRef();
@@ -84,8 +87,14 @@ bool WriteSheetFont(const fs::path& path, const FontPlan& plan, std::string* err
                 for (int32_t x = g.left; x < g.right; ++x)
                     indices[size_t(y) * size_t(w) + size_t(x)] = 0;
         }
-        if (ok)
+        if (ok) {
+            SetMarksApart(indexed, codePage);
+            plat::GlyphFaceFile face;
+            if (plat::FindFaceFile(plan.face == kSerifFaceIndex ? kSampleSerifFace : kSampleSansFace,
+                                   plan.bold ? plat::kGlyphWeightBold : plat::kGlyphWeightNormal, false, face))
+                AddHebrewPoints(indexed, face.path, face.index, codePage);
             AddKindPictures(indexed);
+        }
         if (ok) {
             PutLE32(out, 0);
             PutLE32(out, uint32_t(indexed.width));
@@ -136,7 +145,7 @@ bool WriteSheetFonts(const fs::path& folder, uint32_t codePage, int* written, st
     plat::SetProcessCodePage(codePage);
     bool ok = true;
     for (const FontPlan& plan : kFonts) {
-        ok = WriteSheetFont(folder / plan.file, plan, error);
+        ok = WriteSheetFont(folder / plan.file, plan, codePage, error);
         if (!ok)
             break;
         if (written != nullptr)

@@ -49,10 +49,11 @@ struct GlyphPicture {
 // Each picture is s rows tall (the font's capitals and one row more) and
 // as wide as it needs.
 
-// A folder: a tab at the top left over a shaded body.
-GlyphPicture FolderPicture(int32_t s)
+// A folder: a tab at the top left over a shaded body; wider than tall
+// unless a narrower width is given.
+GlyphPicture FolderPicture(int32_t s, int32_t width = 0)
 {
-    GlyphPicture p(s + s / 3, s);
+    GlyphPicture p(width > 0 ? width : s + s / 3, s);
     const int32_t tab = std::max(2, s / 4);
     const int32_t tabWidth = p.width * 2 / 5;
     p.Fill(1, 1, tabWidth, tab, kShadeIndex);
@@ -157,7 +158,7 @@ struct KindPicture {
 std::vector<KindPicture> KindPictures(int32_t s)
 {
     std::vector<KindPicture> pictures;
-    pictures.push_back({6, FolderPicture(s)});
+    pictures.push_back({kKindFolderCode, FolderPicture(s)});
     pictures.push_back({12, ParentPicture(s)});
     pictures.push_back({14, DrivePicture(s, DriveLook::kFixed)});
     pictures.push_back({15, DrivePicture(s, DriveLook::kRemovable)});
@@ -172,8 +173,8 @@ std::vector<KindPicture> KindPictures(int32_t s)
 // after the code keeps the name clear of it.
 constexpr int32_t kPictureBearing = 1;
 
-// The capital H gives the rows the pictures stand on: its first inked row
-// and the row below its last, relative to the glyph's top.
+}  // namespace
+
 void CapitalRows(const IndexSheet& sheet, int32_t* top, int32_t* baseline)
 {
     const cKXGlyphRecord& g = sheet.glyphs['H'];
@@ -193,8 +194,6 @@ void CapitalRows(const IndexSheet& sheet, int32_t* top, int32_t* baseline)
     }
 }
 
-}  // namespace
-
 void AddKindPictures(IndexSheet& sheet)
 {
     const int32_t line = sheet.glyphs[0].bottom - sheet.glyphs[0].top;
@@ -207,38 +206,57 @@ void AddKindPictures(IndexSheet& sheet)
     int32_t needed = 0;
     for (const KindPicture& k : pictures)
         needed += k.picture.width + 2 * kPictureBearing;
-    const int32_t width = std::max(sheet.width, needed);
-    const int32_t rowTop = sheet.height;
-    IndexSheet grown;
-    grown.width = width;
-    grown.height = sheet.height + line;
-    grown.index.assign(size_t(grown.width) * size_t(grown.height), 0);
-    for (int32_t y = 0; y < sheet.height; ++y)
-        std::copy_n(sheet.index.begin() + ptrdiff_t(y) * sheet.width, sheet.width,
-                    grown.index.begin() + ptrdiff_t(y) * grown.width);
-    grown.glyphs = sheet.glyphs;
-
+    const int32_t rowTop = AddSheetRow(sheet, needed);
     int32_t x = 0;
     for (const KindPicture& k : pictures) {
         const int32_t cell = k.picture.width + 2 * kPictureBearing;
         for (int32_t py = 0; py < k.picture.height; ++py)
             for (int32_t px = 0; px < k.picture.width; ++px)
-                grown.index[size_t(rowTop + top + py) * size_t(width) + size_t(x + kPictureBearing + px)] =
+                sheet.index[size_t(rowTop + top + py) * size_t(sheet.width) + size_t(x + kPictureBearing + px)] =
                     k.picture.index[size_t(py) * size_t(k.picture.width) + size_t(px)];
-        grown.glyphs[k.code] = {x, rowTop, x + cell, rowTop + line, cell};
+        sheet.glyphs[k.code] = {x, rowTop, x + cell, rowTop + line, cell};
         x += cell;
     }
+}
+
+int32_t AddSheetRow(IndexSheet& sheet, int32_t width)
+{
+    const int32_t line = sheet.glyphs[0].bottom - sheet.glyphs[0].top;
+    IndexSheet grown;
+    grown.width = std::max(sheet.width, width);
+    grown.height = sheet.height + line;
+    grown.index.assign(size_t(grown.width) * size_t(grown.height), 0);
+    for (int32_t y = 0; y < sheet.height; ++y)
+        std::copy_n(sheet.index.begin() + ptrdiff_t(y) * sheet.width, sheet.width,
+                    grown.index.begin() + ptrdiff_t(y) * grown.width);
+    grown.glyphs = std::move(sheet.glyphs);
+    const int32_t rowTop = sheet.height;
     sheet = std::move(grown);
+    return rowTop;
+}
+
+namespace {
+
+KindDots Dots(uint8_t code, GlyphPicture& picture)
+{
+    for (uint8_t& v : picture.index)
+        v = v == kInkIndex ? 1 : v == kShadeIndex ? 2 : 0;
+    return {code, picture.width, picture.height, std::move(picture.index)};
+}
+
+}  // namespace
+
+KindDots FolderDots(int32_t s, int32_t width)
+{
+    GlyphPicture folder = FolderPicture(s, width);
+    return Dots(kKindFolderCode, folder);
 }
 
 std::vector<KindDots> KindPictureDots(int32_t s)
 {
     std::vector<KindDots> out;
-    for (KindPicture& k : KindPictures(s)) {
-        for (uint8_t& v : k.picture.index)
-            v = v == kInkIndex ? 1 : v == kShadeIndex ? 2 : 0;
-        out.push_back({k.code, k.picture.width, k.picture.height, std::move(k.picture.index)});
-    }
+    for (KindPicture& k : KindPictures(s))
+        out.push_back(Dots(k.code, k.picture));
     return out;
 }
 

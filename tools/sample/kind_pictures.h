@@ -24,10 +24,19 @@ struct IndexSheet {
     uint8_t At(int32_t x, int32_t y) const { return index[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
+// The rows of the capital H: its first inked row and the row below its
+// last (the baseline), from the glyph's top; a fifth and four fifths of
+// the line for a font without one.
+void CapitalRows(const IndexSheet& sheet, int32_t* top, int32_t* baseline);
+
 // Adds a row below the sheet's glyphs and draws the kind pictures into it,
 // sized to the font's capitals; their glyph records point there, one line
 // tall like every other glyph.
 void AddKindPictures(IndexSheet& sheet);
+
+// Adds a blank row of the sheet's line height below its glyphs, the sheet
+// at least as wide as given; the row's top.
+int32_t AddSheetRow(IndexSheet& sheet, int32_t width);
 
 // The pictures s rows tall as dots, for fonts of one-bit glyphs (the
 // languages' bitmap fonts): 0 clear, 1 ink, 2 the ink's light shade, top
@@ -39,5 +48,9 @@ struct KindDots {
     std::vector<uint8_t> pixels;
 };
 std::vector<KindDots> KindPictureDots(int32_t s);
+// The folder's kind code, and the folder s rows tall at a width of its
+// own, for a cell too narrow for its usual shape.
+inline constexpr uint8_t kKindFolderCode = 6;
+KindDots FolderDots(int32_t s, int32_t width);
 
 }  // namespace sample
