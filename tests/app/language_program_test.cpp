@@ -209,6 +209,24 @@ int InkIn(const cXwdPicture& p, int left, int top, int right, int bottom)
     return (right - left) * (bottom - top) - most;
 }
 
+// Whether the name field comes to show the ink within 15 s; alone: with
+// nothing after it but the caret. Prints the field beside the ink when not.
+bool FieldComesToShow(cXSession& x, const TextInk& ink, bool alone)
+{
+    cXwdPicture last;
+    const bool shown = x.WaitForShot(
+        [&](const cXwdPicture& p) {
+            int left = 0, top = 0;
+            if (!FindInk(p, ink, kFieldLeft, kFieldTop, kFieldRight, kFieldBottom, &left, &top))
+                return false;
+            return !alone || InkIn(p, left + ink.width + 4, top, kFieldRight - 2, top + ink.height) == 0;
+        },
+        15s, &last);
+    if (!shown)
+        std::printf("%s", Picture(ink, last, kFieldLeft + 2, kFieldTop + 1, kFieldRight - 2, kFieldBottom).c_str());
+    return shown;
+}
+
 class LanguageXInput : public cConverterXInput, public testing::WithParamInterface<LanguageRow> {
 protected:
     uint32_t LanguageOfSample() const override { return GetParam().language; }
@@ -231,21 +249,7 @@ protected:
     }
     // Whether the field shows the ink; alone: with nothing after it but
     // the caret.
-    bool FieldShows(const TextInk& ink, bool alone = false)
-    {
-        cXwdPicture last;
-        const bool shown = mX->WaitForShot(
-            [&](const cXwdPicture& p) {
-                int x = 0, y = 0;
-                if (!FindInk(p, ink, kFieldLeft, kFieldTop, kFieldRight, kFieldBottom, &x, &y))
-                    return false;
-                return !alone || InkIn(p, x + ink.width + 4, y, kFieldRight - 2, y + ink.height) == 0;
-            },
-            15s, &last);
-        if (!shown)
-            std::printf("%s", Picture(ink, last, kFieldLeft + 2, kFieldTop + 1, kFieldLeft + 90, kFieldBottom).c_str());
-        return shown;
-    }
+    bool FieldShows(const TextInk& ink, bool alone = false) { return FieldComesToShow(*mX, ink, alone); }
     // Save, and the box of that many buttons that follows it, closed again
     // by its last button (Cancel of a confirmation).
     void ExpectRefusedWith(const ShownBox& box, size_t count, const char* what)
@@ -641,12 +645,7 @@ TEST_P(ScriptXInput, TheFieldShowsTheTypedNameInTheScript)
     ASSERT_TRUE(StartWithoutNotice()) << Log();
     // A blank after the name keeps the caret off its last letter.
     TypeLandmarkName(std::string(row.landmark) + " ");
-    cXwdPicture last;
-    const bool shown = mX->WaitForShot(
-        [&](const cXwdPicture& p) { return FindInk(p, own, kFieldLeft, kFieldTop, kFieldRight, kFieldBottom); }, 15s,
-        &last);
-    EXPECT_TRUE(shown) << "the field does not show the name typed in its script\n"
-                       << Picture(own, last, kFieldLeft + 2, kFieldTop + 1, kFieldRight - 2, kFieldBottom);
+    EXPECT_TRUE(FieldComesToShow(*mX, own, false)) << "the field does not show the name typed in its script";
     ASSERT_TRUE(mX->Xdo("key Escape"));
     EXPECT_EQ(ExitStatus(), 0) << Log();
 }
@@ -664,12 +663,7 @@ TEST_P(ScriptXInput, TheFieldTakesNoFormatMark)
     ASSERT_GT(shown.width, 0);
     ASSERT_TRUE(StartWithoutNotice()) << Log();
     TypeLandmarkName(row.unshown);
-    cXwdPicture last;
-    EXPECT_TRUE(mX->WaitForShot(
-        [&](const cXwdPicture& p) { return FindInk(p, shown, kFieldLeft, kFieldTop, kFieldRight, kFieldBottom); },
-        15s, &last))
-        << "the field does not show '" << row.shown << "'\n"
-        << Picture(shown, last, kFieldLeft + 2, kFieldTop + 1, kFieldRight - 2, kFieldBottom);
+    EXPECT_TRUE(FieldComesToShow(*mX, shown, false)) << "the field does not show '" << row.shown << "'";
     SaveAnsweringYes();
     if (HasFatalFailure())
         return;
