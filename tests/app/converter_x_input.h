@@ -297,16 +297,7 @@ protected:
     // success question, and the dialog left for another building.
     void SaveAnsweringYes(const ShownBox* expected = nullptr)
     {
-        ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
-        std::vector<uint8_t> confirmation;
-        const auto confirm = WaitForBox(2, {}, &confirmation);
-        ASSERT_EQ(confirm.size(), 2u) << "no confirmation";
-        if (expected != nullptr) {
-            EXPECT_TRUE(ShowsBox(*expected)) << "the confirmation does not name the landmark as typed";
-        }
-        ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));  // OK
-        ASSERT_TRUE(mX->Xdo(kPointerAside));
-        const auto success = WaitForBox(2, confirmation, nullptr, 90s);
+        const auto success = SaveTheNameShown(2, expected);
         ASSERT_EQ(success.size(), 2u) << "no success question";
         ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another one
         ASSERT_TRUE(BoxGone());
@@ -325,7 +316,6 @@ protected:
     {
         return mX->WaitForShot([](const cXwdPicture& p) { return BoxButtons(p).empty(); }, 15s);
     }
-    // What the program printed, for failure messages.
     // Saves the building selected now under the landmark name through the
     // dialog: the name typed (then the keys named by their X key names, for
     // letters beyond ASCII), Save clicked, the confirmation's OK. The
@@ -338,17 +328,24 @@ protected:
             return {};
         return SaveTheNameShown(buttons);
     }
-    // The same for the name the field holds now.
-    std::vector<std::pair<int, int>> SaveTheNameShown(size_t buttons)
+    // The same for the name the field holds now; expected (when given) is
+    // the confirmation as it must show.
+    std::vector<std::pair<int, int>> SaveTheNameShown(size_t buttons, const ShownBox* expected = nullptr)
     {
         std::vector<uint8_t> confirmation;
         if (!mX->Click(kSaveX, kSaveY))
             return {};
         const auto confirm = WaitForBox(2, {}, &confirmation);
-        if (confirm.size() != 2 || !mX->Click(confirm[0].first, confirm[0].second) || !mX->Xdo(kPointerAside))
+        if (confirm.size() != 2)
             return {};
-        return WaitForBox(buttons, confirmation, nullptr, 60s);
+        if (expected != nullptr) {
+            EXPECT_TRUE(ShowsBox(*expected)) << "the confirmation does not name the landmark as typed";
+        }
+        if (!mX->Click(confirm[0].first, confirm[0].second) || !mX->Xdo(kPointerAside))  // OK
+            return {};
+        return WaitForBox(buttons, confirmation, nullptr, 90s);
     }
+    // What the program printed, for failure messages.
     std::string Log(const char* file = "program.log") const
     {
         std::ifstream in(mFolder.Host(file));
