@@ -1,3 +1,7 @@
+// File names between the program and the host: a name spelled in the code
+// page or on the host, and the alias of a host name the page cannot spell,
+// made of its characters, a hash of its bytes and a clash number.
+
 #include "platform/fs/host_names.h"
 
 #include <cstdio>

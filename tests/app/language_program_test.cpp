@@ -355,12 +355,7 @@ TEST_P(LanguageXInput, TheDialogListsTypesSavesAndRefusesInTheScript)
     // The same name again finds the landmark under its host spelling.
     TypeLandmarkName(row.landmark);
     EXPECT_TRUE(FieldShows(FieldInk(row.landmark), true));
-    ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
-    const auto again = WaitForBox(2);
-    ASSERT_EQ(again.size(), 2u) << "no confirmation";
-    ASSERT_TRUE(mX->Click(again[0].first, again[0].second));  // OK
-    ASSERT_TRUE(mX->Xdo(kPointerAside));
-    const auto exists = WaitForBox(1);
+    const auto exists = SaveTheNameShown(1);
     ASSERT_EQ(exists.size(), 1u) << "no box for the landmark saved already";
     EXPECT_TRUE(ShowsBox(failures[1])) << "the box is not the one of a landmark saved already";
     ASSERT_TRUE(mX->Click(exists[0].first, exists[0].second));
