@@ -590,6 +590,7 @@ struct ScriptRow {
     const char* unmarked;  // the name's letters without their marks; null for none
     const char* unshown;   // a name typed with format marks, drawn as nothing; null for none
     const char* shown;     // that name as the field shows it
+    const char* lookalike = nullptr;  // another name, its marks others, the field must not show alike
 };
 
 // A letter beyond ASCII that xdotool types has its keysym alone on a spare
@@ -602,6 +603,10 @@ const ScriptRow kScriptRows[] = {
     {"Polish", 16, "żółć łódź", "zolc lodz", nullptr, nullptr},
     {"Hebrew", 12, "ירושלים", nullptr, "\u200FA\u200EB\u200FC", "ABC"},
     {"PointedHebrew", 12, "שָׁמוֹר", "שמור", nullptr, nullptr},
+    // Points that a face draws a pixel each at the field's size: patah and
+    // qamats, hiriq and meteg, the hatafs of patah and qamats.
+    {"HebrewPatah", 12, "גַבִי", nullptr, nullptr, nullptr, "גָבֽי"},
+    {"HebrewHatafPatah", 12, "אֲנִי", nullptr, nullptr, nullptr, "אֳנֽי"},
 };
 
 // The name field's font, style font 15.
@@ -635,6 +640,13 @@ TEST_P(ScriptXInput, TheFieldShowsTheTypedNameInTheScript)
         ASSERT_TRUE(plat::Utf8ToCodePageIn(page, row.unmarked, &plain));
         const TextInk bare = InkOfText(Sheet(language->name), plain);
         EXPECT_TRUE(own.bits != bare.bits || own.height != bare.height) << "the marks of the letters are lost";
+    }
+    if (row.lookalike != nullptr) {
+        std::string other;
+        ASSERT_TRUE(plat::Utf8ToCodePageIn(page, row.lookalike, &other));
+        const TextInk alike = InkOfText(Sheet(language->name), other);
+        EXPECT_TRUE(own.bits != alike.bits || own.width != alike.width || own.height != alike.height)
+            << "'" << row.landmark << "' shows as '" << row.lookalike << "'";
     }
 
     ASSERT_TRUE(StartWithoutNotice()) << Log();

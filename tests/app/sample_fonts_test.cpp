@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "tests/support/temp_folder.h"
 #include "tools/sample/fonts.h"
 #include "tools/sample/game_files.h"
+#include "tools/sample/hebrew_points.h"
 #include "tools/sample/languages.h"
 #include "tools/sample/letter_marks.h"
 
@@ -379,6 +381,42 @@ TEST_F(SampleFonts, HebrewPointsAreDrawn)
             }
         EXPECT_GT(above, 0) << "no point above the letters";
         EXPECT_GT(below, 0) << "no point below the letters";
+        font->Release();
+    }
+}
+
+// Each point of code page 1255 under or over a letter looks unlike every
+// other: a name with patah is not shown as one with qamats, nor hiriq as
+// meteg.
+TEST_F(SampleFonts, HebrewPointsAreToldApart)
+{
+    const std::string game = mFolder.Host("game");
+    std::string error;
+    ASSERT_TRUE(WriteSampleLanguage(game, mFolder.Host("buildings"), 12, &error)) << error;
+    std::vector<uint8_t> points;
+    for (uint32_t code = 0xC0; code < 0x100; ++code)
+        if (sample::IsHebrewPoint(plat::GlyphCodeToUnicode(uint8_t(code), 1255)))
+            points.push_back(uint8_t(code));
+    ASSERT_GE(points.size(), 16u);
+    travonel_test::cFontTestDisplay display;
+    for (const auto& [english, unused] : mSheets) {
+        const std::string path = game + "/Res/Text/Hebrew" + english.substr(english.rfind('/'));
+        SCOPED_TRACE(path);
+        cKXScalableFont* font = new cKXScalableFont(cWQString(plat::HostToWindowsPath(path)), true);
+        font->AddRef();
+        ASSERT_TRUE(font->Init());
+        font->SetColor(0xFFFF);
+        const int32_t h = font->GetCharHeight(0);
+        const int32_t w = 3 * font->GetTextWidth("\xE1", 1) + 8;
+        // A point between two bets: over the second one.
+        std::map<std::vector<uint32_t>, uint8_t> seen;
+        for (const uint8_t point : points) {
+            const char text[] = {'\xE1', char(point), '\xE1'};
+            travonel_test::cBufferPtr target = travonel_test::MakeTarget(uint32_t(w), uint32_t(h), 0);
+            EXPECT_TRUE(font->DrawText(target.get(), 0, 0, text, 3));
+            const auto [at, fresh] = seen.emplace(travonel_test::ReadPixels(target.get()), point);
+            EXPECT_TRUE(fresh) << "byte " << int(point) << " is drawn as byte " << int(at->second);
+        }
         font->Release();
     }
 }

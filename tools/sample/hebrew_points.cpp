@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,59 @@ namespace {
 
 constexpr uint32_t kHebrewCodePage = 1255;
 constexpr uint32_t kShinDot = 0x05C1, kSinDot = 0x05C2;
+
+// The points as a bitmap font draws them at the size of these lines: the
+// face's own pictures come out a pixel or two each there, patah as qamats
+// and hiriq as meteg. Rows top first; below the letter, or above it at the
+// row the face gives; set in the middle of the letter, or at its left or
+// right end.
+struct PointPicture {
+    uint32_t codePoint;
+    bool below;
+    int32_t align;  // -1 left, 0 middle, 1 right
+    const char* rows[2];
+};
+constexpr PointPicture kPointPictures[] = {
+    {0x05B0, true, 0, {".#.", ".#."}},        // sheva
+    {0x05B1, true, 0, {"#.#.#", ".#..#"}},    // hataf segol
+    {0x05B2, true, 0, {"###.#", "....#"}},    // hataf patah
+    {0x05B3, true, 0, {"###.#", ".#..#"}},    // hataf qamats
+    {0x05B4, true, 0, {".#.", "..."}},        // hiriq
+    {0x05B5, true, 0, {"#.#", "..."}},        // tsere
+    {0x05B6, true, 0, {"#.#", ".#."}},        // segol
+    {0x05B7, true, 0, {"###", "..."}},        // patah
+    {0x05B8, true, 0, {"###", ".#."}},        // qamats
+    {0x05BB, true, 0, {"#..", ".#."}},        // qubuts
+    {0x05BD, true, -1, {"#", "#"}},           // meteg
+    {0x05B9, false, 0, {"#", nullptr}},       // holam
+    {0x05BF, false, 0, {"###", nullptr}},     // rafe
+    {kShinDot, false, 1, {"#", nullptr}},
+    {kSinDot, false, -1, {"#", nullptr}},
+};
+
+const PointPicture* FindPointPicture(uint32_t c)
+{
+    for (const PointPicture& p : kPointPictures)
+        if (p.codePoint == c)
+            return &p;
+    return nullptr;
+}
+
+// The picture's ink; its top row in the face's terms (rows above the
+// baseline): right under the letter, or where the face sets the point.
+plat::CodePointGlyph DrawPointPicture(const PointPicture& picture, int32_t faceTop)
+{
+    const int32_t rows = picture.rows[1] != nullptr ? 2 : 1;
+    const int32_t width = int32_t(std::strlen(picture.rows[0]));
+    plat::CodePointGlyph glyph;
+    glyph.top = picture.below ? 0 : faceTop;
+    glyph.ink = plat::GlyphCell(width, rows);
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < width; ++c)
+            if (picture.rows[r][c] == '#')
+                glyph.ink.Ink(c, r);
+    return glyph;
+}
 
 // The face at the em whose capital H is as tall as the sheet's: the em
 // the font code drew the sheet at, in whole pixels.
@@ -76,8 +130,11 @@ void AddHebrewPoints(IndexSheet& sheet, const std::string& facePath, int32_t fac
         const uint32_t c = plat::GlyphCodeToUnicode(uint8_t(code), codePage);
         const cKXGlyphRecord& g = sheet.glyphs[code];
         Point p{uint8_t(code), {}};
-        if (IsHebrewPoint(c) && g.right == g.left && face->Draw(c, p.glyph) && p.glyph.ink.Width() > 0)
-            points.push_back(std::move(p));
+        if (!IsHebrewPoint(c) || g.right != g.left || !face->Draw(c, p.glyph) || p.glyph.ink.Width() == 0)
+            continue;
+        if (const PointPicture* picture = FindPointPicture(c))
+            p.glyph = DrawPointPicture(*picture, p.glyph.top);
+        points.push_back(std::move(p));
     }
     if (points.empty())
         return;
@@ -87,7 +144,9 @@ void AddHebrewPoints(IndexSheet& sheet, const std::string& facePath, int32_t fac
         const plat::GlyphCell& ink = p.glyph.ink;
         const int32_t room = std::max(0, cell - 1 - ink.Width());
         const uint32_t c = plat::GlyphCodeToUnicode(p.code, codePage);
-        const int32_t left = x + (c == kShinDot ? room : c == kSinDot ? 1 : (room + 1) / 2);
+        const PointPicture* picture = FindPointPicture(c);
+        const int32_t align = picture != nullptr ? picture->align : 0;
+        const int32_t left = x + (align > 0 ? room : align < 0 ? 0 : (room + 1) / 2);
         // Its rows inside the line, whose last row stays blank.
         const int32_t top = std::clamp(baseline - p.glyph.top, 0, std::max(0, line - 1 - ink.Height()));
         for (int32_t r = 0; r < ink.Height() && top + r < line - 1; ++r)

@@ -2,8 +2,10 @@
 // The Hebrew points of the sample's sheet fonts in code page 1255 (the
 // vowel points, dagesh, meteg, rafe and the shin and sin dots, 0xC0 to
 // 0xD2): the face gives them no advance, so the font code leaves their
-// glyphs blank. Each gets the face's picture of it in a row of the sheet
-// of its own, still with no advance, as the game's own fonts have them:
+// glyphs blank. Each gets a picture in a row of the sheet of its own (the
+// vowel points, meteg, rafe, holam and the dots drawn pixel by pixel, so
+// that each looks unlike the others at the line's size; dagesh as the
+// face draws it), still with no advance, as the game's own fonts have them:
 // drawn over the letter that follows it, as the game's texts stand in the
 // order they are shown, the point first.
 
