@@ -152,6 +152,27 @@ public:
             return false;
         out->clear();
         iconv(mDescriptor, nullptr, nullptr, nullptr, nullptr);
+        // The host's converters of these pages join a letter and the marks
+        // after it into one precomposed character (vav and holam into
+        // U+FB4B); Windows reads each byte as a character of its own, and so
+        // must the host names made from them.
+        if (mToUtf8 && (page == 1255 || page == 1258)) {
+            std::string one;
+            for (char c : in) {
+                if (!ConvertAll(std::string_view(&c, 1), &one))
+                    return false;
+                out->append(one);
+            }
+            return true;
+        }
+        return ConvertAll(in, out);
+    }
+
+private:
+    // The whole text, and the converter's state flushed after it.
+    bool ConvertAll(std::string_view in, std::string* out)
+    {
+        out->clear();
         char* inPtr = const_cast<char*>(in.data());
         size_t inLeft = in.size();
         char buffer[256];
@@ -173,7 +194,6 @@ public:
         return true;
     }
 
-private:
     bool Open(uint32_t page)
     {
         if (mDescriptor != kClosed && page == mPage)

@@ -59,7 +59,9 @@ std::string Utf8ToCodePage(const std::string& utf8);
 
 // Exact conversions between the process code page and UTF-8. False, with
 // out left undefined, when a byte or sequence has no character on the
-// other side (a malformed sequence among them).
+// other side (a malformed sequence among them). Each character of the page
+// is one of UTF-8, as Windows reads it: a letter and the marks after it
+// stay apart (1255's vav and holam are not joined into U+FB4B).
 bool CodePageToUtf8Exact(std::string_view text, std::string* utf8);
 bool Utf8ToCodePageExact(std::string_view utf8, std::string* text);
 // The same between a code page given and UTF-8, whatever the process code

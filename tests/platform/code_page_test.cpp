@@ -72,4 +72,31 @@ TEST(CharLength, ALeadBytePairsOnlyWithATrailByte)
     }
 }
 
+// Each byte of a single-byte page is a character of its own, as Windows
+// reads it: a letter and the marks after it are not joined into one
+// precomposed character, so a pointed Hebrew name keeps the host name the
+// game's file system gives it, both ways.
+TEST(CodePageToUtf8, EachByteOfASingleBytePageIsACharacterOfItsOwn)
+{
+    const struct {
+        uint32_t codePage;
+        std::string text;
+        std::string utf8;
+    } cases[] = {
+        {1255, "\xE5\xC9", "\xD7\x95\xD6\xB9"},                              // vav, holam
+        {1255, "\xF9\xD1\xC8", "\xD7\xA9\xD7\x81\xD6\xB8"},               // shin, shin dot, qamats
+        {1255, "\xE1\xCC" "A", "\xD7\x91\xD6\xBC" "A"},                      // bet, dagesh
+        {1258, "a\xEC", "a\xCC\x81"},                                         // a, acute
+        {1252, "Caf\xE9", "Caf\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        std::string utf8;
+        ASSERT_TRUE(plat::CodePageToUtf8In(c.codePage, c.text, &utf8)) << c.codePage;
+        EXPECT_EQ(utf8, c.utf8) << c.codePage;
+        std::string back;
+        ASSERT_TRUE(plat::Utf8ToCodePageIn(c.codePage, utf8, &back)) << c.codePage;
+        EXPECT_EQ(back, c.text) << c.codePage;
+    }
+}
+
 }  // namespace

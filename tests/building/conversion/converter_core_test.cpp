@@ -725,6 +725,19 @@ TEST_F(ConverterCoreTest, ATwoByteNameBecomesAPlugin)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders[0]), std::filesystem::directory_iterator()), 2);
 }
 
+// The host names of a pointed Hebrew landmark hold each point after its
+// letter, as the game's file system names them: vav and holam stay two
+// characters, not the one precomposed U+FB4B.
+TEST_F(ConverterCoreTest, APointedHebrewNameKeepsItsPointsApartInItsHostNames)
+{
+    const std::string good = WriteBuilding("good.bld", {});
+    cScopedCodePage hebrew(1255);
+    ASSERT_EQ(Write(good, "\xF9\xC8\xEC\xE5\xC9\xED"), kPluginWritten);  // shin qamats lamed vav holam mem
+    const std::string host = "\xD7\xA9\xD6\xB8\xD7\x9C\xD7\x95\xD6\xB9\xD7\x9D";
+    EXPECT_TRUE(mFolder.HostExists("game/Plugin/" + host + "/" + host + ".DAT"));
+    EXPECT_TRUE(mFolder.HostExists("game/Plugin/" + host + "/" + host + ".PIN"));
+}
+
 TEST_F(ConverterCoreTest, RegistrationCodeNeverReachesThePlugin)
 {
     mFolder.Write("registry.ini", "[HKEY_LOCAL_MACHINE\\Software\\Ostrelle\\Quarn\\Civoran]\nqrgc = REG_SZ:CODE-1234-SECRET\n");
