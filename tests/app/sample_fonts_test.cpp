@@ -333,6 +333,21 @@ TEST_F(SampleFonts, EachMarkStandsApartFromItsLetter)
     EXPECT_GT(letters, 100);
 }
 
+// The Hebrew sample's sheet that stands at the English sheet's name, loaded
+// and inked white; null when it does not load.
+cKXScalableFont* OpenHebrewSheet(const std::string& game, const std::string& english)
+{
+    const std::string path = game + "/Res/Text/Hebrew" + english.substr(english.rfind('/'));
+    cKXScalableFont* font = new cKXScalableFont(cWQString(plat::HostToWindowsPath(path)), true);
+    font->AddRef();
+    if (!font->Init()) {
+        font->Release();
+        return nullptr;
+    }
+    font->SetColor(0xFFFF);
+    return font;
+}
+
 // A pointed Hebrew name draws its points: the text is as wide as its
 // letters alone, and its picture has ink above and below theirs that the
 // unpointed text lacks (shin dot and holam above, qamats below).
@@ -345,12 +360,9 @@ TEST_F(SampleFonts, HebrewPointsAreDrawn)
     const std::string plain = "\xF9\xEE\xE5\xF8";             // שמור
     travonel_test::cFontTestDisplay display;
     for (const auto& [english, unused] : mSheets) {
-        const std::string path = game + "/Res/Text/Hebrew" + english.substr(english.rfind('/'));
-        SCOPED_TRACE(path);
-        cKXScalableFont* font = new cKXScalableFont(cWQString(plat::HostToWindowsPath(path)), true);
-        font->AddRef();
-        ASSERT_TRUE(font->Init());
-        font->SetColor(0xFFFF);
+        SCOPED_TRACE(english);
+        cKXScalableFont* font = OpenHebrewSheet(game, english);
+        ASSERT_NE(font, nullptr);
         const uint32_t length = uint32_t(pointed.size());
         const int32_t w = font->GetTextWidth(plain.data(), uint32_t(plain.size()));
         EXPECT_EQ(font->GetTextWidth(pointed.data(), length), w) << "the points take room of their own";
@@ -400,12 +412,9 @@ TEST_F(SampleFonts, HebrewPointsAreToldApart)
     ASSERT_GE(points.size(), 16u);
     travonel_test::cFontTestDisplay display;
     for (const auto& [english, unused] : mSheets) {
-        const std::string path = game + "/Res/Text/Hebrew" + english.substr(english.rfind('/'));
-        SCOPED_TRACE(path);
-        cKXScalableFont* font = new cKXScalableFont(cWQString(plat::HostToWindowsPath(path)), true);
-        font->AddRef();
-        ASSERT_TRUE(font->Init());
-        font->SetColor(0xFFFF);
+        SCOPED_TRACE(english);
+        cKXScalableFont* font = OpenHebrewSheet(game, english);
+        ASSERT_NE(font, nullptr);
         const int32_t h = font->GetCharHeight(0);
         const int32_t w = 3 * font->GetTextWidth("\xE1", 1) + 8;
         // A point between two bets: over the second one.
