@@ -15,6 +15,7 @@
 #include "foundation/com/com_director.h"
 #include "foundation/com/com_library.h"
 #include "foundation/files/directory.h"
+#include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/runtime/random.h"
 #include "foundation/com/service_accessors.h"
@@ -359,8 +360,14 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
         // the info record whole and the model that is measured and drawn.
         cBlockModel* read = nullptr;
         plat::FileIdentity identity;
-        if (!mComponent->ReadBuildingOnce(buildingPath.CStr(), job.info, &read, &identity))
+        if (!mComponent->ReadBuildingOnce(buildingPath.CStr(), job.info, &read, &identity)) {
+            // Written or replaced while it was read: no longer the building
+            // the caller showed, which it shows again rather than fail.
+            plat::FileIdentity now;
+            if (shown != nullptr && (!WQGetFileIdentity(buildingPath, &now) || !(now == *shown)))
+                return kPluginBuildingChanged;
             return kPluginFailed;
+        }
         model = cKXCounted<cBlockModel>::Adopt(read);
         // Not the building the caller showed: another file of the name, or
         // one written since.

@@ -146,7 +146,8 @@ public:
     int WritePlugin(const cWQStringInterface& path, const cWQStringInterface& name, const cWQStringInterface& text);
     // The same for the building the caller shows: shown is the identity of
     // the file its preview was read from. Another file, or one written
-    // since, is kPluginBuildingChanged, with nothing written.
+    // since or while it is read, is kPluginBuildingChanged, with nothing
+    // written.
     int WritePlugin(const cWQStringInterface& path, const cWQStringInterface& name, const cWQStringInterface& text,
                     const plat::FileIdentity* shown);
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "building/conversion/conversion_component.h"
 #include "building/model/block_model.h"
 #include "building/files/building_file.h"
 #include "building/files/building_info.h"
@@ -174,9 +175,10 @@ TEST_F(ConverterSaveTest, SuccessAnsweredYesKeepsTheDialogAndNoEndsIt)
 }
 
 // The landmark is the building whose preview and lot size the dialog
-// shows: a file name typed to pick another building, or another file put in
-// the place of the one shown (also while the confirmation is up), is shown
-// first and the confirmation asked again.
+// shows: a file name typed to pick another building, another file put in
+// the place of the one shown (also while the confirmation is up), or the
+// file written over while the conversion reads it, is shown first and the
+// confirmation asked again.
 TEST_F(ConverterSaveTest, ABuildingOtherThanTheOneShownIsShownAndAskedForFirst)
 {
     const auto lotSize = [&] { return Child(kLotSizeTextID)->GetCaption().Std(); };
@@ -197,9 +199,10 @@ TEST_F(ConverterSaveTest, ABuildingOtherThanTheOneShownIsShownAndAskedForFirst)
     EXPECT_EQ(mController->GetPreviewPath().Std(), mController->GetBuildingPath().Std());
 
     // Another file renamed over the one shown, before Save and while the
-    // confirmation is up.
-    for (const bool whileAsked : {false, true}) {
-        SCOPED_TRACE(whileAsked);
+    // confirmation is up; the file written over while it is read.
+    enum class eWhen { kBeforeSave, kWhileAsked, kWhileRead };
+    for (const eWhen when : {eWhen::kBeforeSave, eWhen::kWhileAsked, eWhen::kWhileRead}) {
+        SCOPED_TRACE(static_cast<int>(when));
         fs::remove_all(Plugin(""));
         Boxes().clear();
         fs::copy_file(Host("Buildings/textured_class2.bld"), Host("Buildings/mix.bld"), fs::copy_options::overwrite_existing);
@@ -207,11 +210,20 @@ TEST_F(ConverterSaveTest, ABuildingOtherThanTheOneShownIsShownAndAskedForFirst)
         ASSERT_EQ(lotSize(), "2x2");
         fs::copy_file(Host("Buildings/plain_class3.bld"), Host("Buildings/mix3.bld"), fs::copy_options::overwrite_existing);
         const auto replace = [&] { fs::rename(Host("Buildings/mix3.bld"), Host("Buildings/mix.bld")); };
-        if (whileAsked) {
+        cConversionComponent* component = GetConverterCore().GetComponent();
+        if (when == eWhen::kWhileAsked) {
             sState->onBox = [&](const plat::MessageBoxRequest& box) {
                 if (box.style == kBoxConfirm && Boxes().size() == 1)
                     replace();
             };
+            Answer({plat::kIdOk, plat::kIdOk, plat::kIdYes});
+        } else if (when == eWhen::kWhileRead) {
+            // The same file's bytes made plain_class3's, once.
+            component->SetReadingHook([&] {
+                component->SetReadingHook(nullptr);
+                std::ifstream in(Host("Buildings/mix3.bld"), std::ios::binary);
+                std::ofstream(Host("Buildings/mix.bld"), std::ios::binary | std::ios::trunc) << in.rdbuf();
+            });
             Answer({plat::kIdOk, plat::kIdOk, plat::kIdYes});
         } else {
             replace();
@@ -219,8 +231,9 @@ TEST_F(ConverterSaveTest, ABuildingOtherThanTheOneShownIsShownAndAskedForFirst)
         }
         EXPECT_TRUE(Click());
         sState->onBox = nullptr;
-        EXPECT_EQ(Styles(), whileAsked ? (std::vector<uint32_t>{kBoxConfirm, kBoxConfirm, kBoxSuccess})
-                                       : (std::vector<uint32_t>{kBoxConfirm, kBoxSuccess}));
+        component->SetReadingHook(nullptr);
+        EXPECT_EQ(Styles(), when != eWhen::kBeforeSave ? (std::vector<uint32_t>{kBoxConfirm, kBoxConfirm, kBoxSuccess})
+                                                       : (std::vector<uint32_t>{kBoxConfirm, kBoxSuccess}));
         EXPECT_EQ(lotSize(), "3x3");
         EXPECT_TRUE(fs::exists(Plugin("Mix/Mix.PIN")));
     }

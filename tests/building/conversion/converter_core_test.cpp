@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "building/conversion/registry_string.h"
+#include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "tests/building/building_fixture.h"
 #include "tests/building/converter_core_support.h"
@@ -292,7 +293,8 @@ TEST_F(ConverterCoreTest, ABuildingReplacedWhileItIsConvertedGivesTheLandmarkOfT
 }
 
 // Another program writes the building while it is read (the same bytes
-// again, with a new time): the reading is refused, nothing is written.
+// again, with a new time): the reading is refused, nothing is written; a
+// caller that showed the building is told it changed, to show it again.
 TEST_F(ConverterCoreTest, ABuildingWrittenWhileItIsReadIsRefused)
 {
     const std::string path = WriteBuilding("written.bld", {});
@@ -303,6 +305,10 @@ TEST_F(ConverterCoreTest, ABuildingWrittenWhileItIsReadIsRefused)
         std::filesystem::last_write_time(host, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
     });
     EXPECT_EQ(Write(path, "Written"), kPluginFailed);
+    plat::FileIdentity shown;
+    ASSERT_TRUE(WQGetFileIdentity(cWQString(path), &shown));
+    EXPECT_EQ(mCore->WritePlugin(cWQString(path), cWQString("Written"), cWQString("t"), &shown),
+              kPluginBuildingChanged);
     mCore->GetComponent()->SetReadingHook(nullptr);
     EXPECT_FALSE(mFolder.HostExists("game/Plugin/Written"));
     EXPECT_EQ(mRenderer.mCalls, 0);
