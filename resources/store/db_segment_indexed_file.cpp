@@ -325,9 +325,7 @@ bool cKXDBSegmentIndexedFile::CreateNewFile(const cWQStringInterface& path, bool
     mBound = true;
     mFileWritable = true;
     mSlotVerified = false;
-    uint8_t magic[4];
-    KXStoreLE32(magic, kKXIndexedFileMagic);
-    if (!WriteAt(0, magic, 4)) {
+    if (!WriteMagic()) {
         mFile.Close();
         mFileWritable = false;
         mBound = false;
@@ -338,6 +336,13 @@ bool cKXDBSegmentIndexedFile::CreateNewFile(const cWQStringInterface& path, bool
 }
 
 // ---- The file ----
+
+bool cKXDBSegmentIndexedFile::WriteMagic()
+{
+    uint8_t magic[4];
+    KXStoreLE32(magic, kKXIndexedFileMagic);
+    return WriteAt(0, magic, 4);
+}
 
 bool cKXDBSegmentIndexedFile::OpenHandle(bool write)
 {
@@ -361,9 +366,7 @@ bool cKXDBSegmentIndexedFile::OpenFile(bool write)
             }
             mFileWritable = true;
             mSlotVerified = false;
-            uint8_t magic[4];
-            KXStoreLE32(magic, kKXIndexedFileMagic);
-            if (!WriteAt(0, magic, 4))
+            if (!WriteMagic())
                 return false;
         }
         ++mOpenCount;
@@ -385,13 +388,9 @@ bool cKXDBSegmentIndexedFile::OpenFile(bool write)
         }
         mIndexUnknown = false;
     }
-    if (write) {
-        uint8_t magic[4];
-        KXStoreLE32(magic, kKXIndexedFileMagic);
-        if (!WriteAt(0, magic, 4)) {
-            mFile.Close();
-            return false;
-        }
+    if (write && !WriteMagic()) {
+        mFile.Close();
+        return false;
     }
     ++mOpenCount;
     return true;

@@ -152,6 +152,8 @@ private:
     cKXDBRecordStream* FindHandedOut(cKXInterface* record);
     void EndRecord(cKXDBRecordStream* record);
     bool WriteAt(uint32_t offset, const void* bytes, uint32_t size);
+    // The file's magic at its start.
+    bool WriteMagic();
     bool ReadAt(uint32_t offset, void* bytes, uint32_t size);
     bool NextSlotIsFree(uint32_t fileSize);
     bool GrowIndexArea(uint32_t* fileSize);
