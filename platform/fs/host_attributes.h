@@ -1,5 +1,6 @@
 #pragma once
-// The Windows attributes of a host entry (platform/fs internal).
+// The Windows attributes and the identity of a host entry (platform/fs
+// internal).
 
 #include <sys/stat.h>
 
@@ -34,6 +35,19 @@ inline uint32_t AttributesOf(const std::string& host, const struct stat& target,
     if (attributes == 0)
         attributes = kAttributeNormal;
     return attributes;
+}
+
+// Nanoseconds since 1970 (or since the clock's start) of a host time.
+inline int64_t HostNanoseconds(const timespec& t)
+{
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Which entry stat describes and how it stands.
+inline FileIdentity IdentityOf(const struct stat& st)
+{
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
+            HostNanoseconds(st.st_mtim), HostNanoseconds(st.st_ctim)};
 }
 
 }  // namespace plat

@@ -19,6 +19,7 @@
 
 #include "platform/fs/file_errors.h"
 #include "platform/fs/file_system_testing.h"
+#include "platform/fs/host_attributes.h"
 #include "platform/fs/host_names.h"
 #include "platform/fs/path_text.h"
 #include "platform/locale/code_page.h"
@@ -137,27 +138,16 @@ ListedMatch Match(const std::vector<HostEntry>& entries, std::string_view name, 
 
 // What a folder's listing rests on: a change of its entries moves its
 // modification and change times, and often its size.
-struct FolderStamp {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    int64_t modified = 0;  // nanoseconds since 1970
-    int64_t changed = 0;
-
-    bool operator==(const FolderStamp&) const = default;
-};
-
-int64_t StampNanoseconds(const timespec& t)
-{
-    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
+// A folder's stamp: its identity (device, inode, size, modification and
+// change times).
+using FolderStamp = FileIdentity;
 
 bool ReadFolderStamp(const std::string& folder, FolderStamp* stamp)
 {
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0)
         return false;
-    *stamp = {st.st_dev, st.st_ino, st.st_size, StampNanoseconds(st.st_mtim), StampNanoseconds(st.st_ctim)};
+    *stamp = IdentityOf(st);
     return true;
 }
 
@@ -165,7 +155,7 @@ int64_t HostClockNanoseconds(clockid_t clock)
 {
     timespec now{};
     ::clock_gettime(clock, &now);
-    return StampNanoseconds(now);
+    return HostNanoseconds(now);
 }
 
 int64_t HostWallClock()
@@ -297,7 +287,7 @@ private:
         // change now could keep its stamp, is read again at the next lookup.
         FolderStamp after;
         listing.trusted = stamped && ReadFolderStamp(folder, &after) && after == listing.stamp &&
-                          (readAt - std::max(listing.stamp.modified, listing.stamp.changed) >= kTrustMargin ||
+                          (readAt - std::max(listing.stamp.writeTime, listing.stamp.changeTime) >= kTrustMargin ||
                            steadyAt - listing.stampSeen >= kTrustMargin);
         if (mListings.size() >= kCapacity)
             mListings.clear();

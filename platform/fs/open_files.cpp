@@ -294,13 +294,11 @@ bool SetEndOfFile(FileHandle file)
 
 bool GetFileSize(FileHandle file, uint64_t* size)
 {
-    if (!UsableHandle(file, 0))
+    FileIdentity identity;
+    if (!GetFileIdentity(file, &identity))
         return false;
-    struct stat st;
-    if (::fstat(file->fd, &st) != 0)
-        return FailErrno();
     if (size != nullptr)
-        *size = static_cast<uint64_t>(st.st_size);
+        *size = identity.size;
     return true;
 }
 
@@ -311,11 +309,8 @@ bool GetFileIdentity(FileHandle file, FileIdentity* identity)
     struct stat st;
     if (::fstat(file->fd, &st) != 0)
         return FailErrno();
-    if (identity != nullptr) {
-        const auto ns = [](const struct timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
-        *identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                     static_cast<uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
-    }
+    if (identity != nullptr)
+        *identity = IdentityOf(st);
     return true;
 }
 
