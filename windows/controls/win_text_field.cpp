@@ -352,7 +352,7 @@ void cKXWinTextField::SetText(const cWQStringInterface* text)
         }
     }
     mPrefixValid = false;
-    mLeadTypedAt = kKXTextFieldNoLimit;
+    mTypedLead = {};
     if (!mNotifying) {
         mNotifying = true;
         NotifyOwner(kKXWinNotifyTextChanged);
@@ -511,7 +511,7 @@ bool cKXWinTextField::OnChar(uint32_t code)
     const uint8_t c = static_cast<uint8_t>(code & 0xFF);
     if (!mEditable)
         return false;
-    const uint32_t leadTypedAt = std::exchange(mLeadTypedAt, kKXTextFieldNoLimit);
+    cTypedLead typedLead = std::exchange(mTypedLead, {});
     if (std::exchange(mDropTrail, false) && plat::IsTrailByte(c))
         return false;
     if (c < 0x20) {
@@ -522,15 +522,19 @@ bool cKXWinTextField::OnChar(uint32_t code)
     const uint32_t hi = CharEndAt(std::min<uint32_t>(std::max(mAnchor, mEnd), static_cast<uint32_t>(mText.size())));
     bool lead = false;
     const uint32_t position = mAnchor != mEnd ? lo : mCaret;
-    const bool typedLeadBefore = leadTypedAt != kKXTextFieldNoLimit && leadTypedAt + 1 == position;
     if (!TakesTyped(c, position, &lead)) {
         PlaySound(kSoundControlChar);
         mDropTrail = lead;
-        // A character refused by its second byte goes whole: its first,
-        // typed just before, is taken out again.
-        if (typedLeadBefore && TrailOfLeadBefore(c, position) && Delete(position, 1)) {
-            mCaret = mAnchor = mEnd = position - 1;
-            ScrollToCaret();
+        // A character refused by its second byte changes nothing: its
+        // first, typed just before, gives back what it replaced, the
+        // selection with both its ends.
+        if (typedLead.at != kKXTextFieldNoLimit && typedLead.at + 1 == position && TrailOfLeadBefore(c, position)) {
+            mText = std::move(typedLead.text);
+            TextChanged();
+            mCaret = typedLead.caret;
+            mAnchor = typedLead.anchor;
+            mEnd = typedLead.end;
+            mFirstVisible = typedLead.firstVisible;
             Invalidate();
         }
         return false;
@@ -544,12 +548,17 @@ bool cKXWinTextField::OnChar(uint32_t code)
             return false;
         }
     }
+    cTypedLead before;
+    if (lead)
+        before = {kKXTextFieldNoLimit, mText, mCaret, mAnchor, mEnd, mFirstVisible};
     if (mAnchor != mEnd)
         OnKeyDown(kKeyBackspace, 0);
     if (!Insert(c, mCaret))
         return false;
-    if (lead)
-        mLeadTypedAt = mCaret;
+    if (lead) {
+        before.at = mCaret;
+        mTypedLead = std::move(before);
+    }
     mCaret += 1;
     mAnchor = mEnd = mCaret;
     ScrollToCaret();
@@ -562,7 +571,7 @@ bool cKXWinTextField::OnKeyDown(uint32_t key, uint32_t modifiers)
     // A key pressed ends the text typed with a refused lead byte, and the
     // character a lead byte typed began.
     mDropTrail = false;
-    mLeadTypedAt = kKXTextFieldNoLimit;
+    mTypedLead = {};
     const uint32_t length = static_cast<uint32_t>(mText.size());
     const bool shift = ShiftHeld(modifiers);
     switch (key) {
@@ -667,7 +676,7 @@ bool cKXWinTextField::OnLeftButtonDown(int32_t x, int32_t y, uint32_t buttons)
     }
     if (!SetCapture())
         return true;
-    mLeadTypedAt = kKXTextFieldNoLimit;
+    mTypedLead = {};
     const uint32_t index = CharIndexFromX(x);
     if ((buttons & kKXWinBtnShift) == 0) {
         SetCaretPos(index);

@@ -214,9 +214,18 @@ private:
     bool mInitDone = false;
     // A lead byte refused: its trail byte, typed with it, is dropped too.
     bool mDropTrail = false;
-    // Where the lead byte typed last went in, until the next byte or key;
-    // kKXTextFieldNoLimit for none.
-    uint32_t mLeadTypedAt = kKXTextFieldNoLimit;
+    // The lead byte typed last, until the next byte or key: where it went
+    // in (kKXTextFieldNoLimit for none), and the text, ends and view from
+    // before it, given back when its trail byte refuses the character.
+    struct cTypedLead {
+        uint32_t at = kKXTextFieldNoLimit;
+        std::string text;
+        uint32_t caret = 0;
+        uint32_t anchor = 0;
+        uint32_t end = 0;
+        uint32_t firstVisible = 0;
+    };
+    cTypedLead mTypedLead;
     // Single-byte widths: the font's advances and the text's running sums.
     cKXGlyphAdvances mAdvances;
     cKXTextPrefix mPrefix;

@@ -519,6 +519,59 @@ TEST_F(cTextField, EditsKeepTheCodePagesCharactersWholeOrRefuseThem)
     }
 }
 
+// A pair whose lead byte the fonts take but whose glyph they lack, typed
+// over a selection or at the caret: refused by its trail byte, it leaves
+// the text, both ends of the selection and the view as they were, as a
+// character refused by its lead byte does; a letter typed next replaces
+// the selection still standing.
+TEST_F(cTextField, ARefusedPairChangesNothingTheSelectionIncluded)
+{
+    struct Case {
+        const char* what;
+        uint32_t language;
+        uint32_t codePage;
+        std::string set;
+        const char* steps;  // as Apply reads them, before the pair
+        const char* pair;
+        std::string then;  // left once "Z" is typed after the pair
+    };
+    const std::string letters(30, 'a');
+    const Case cases[] = {
+        {"936, a letter selected", 17, 936, "abc", "select=1,1", "\xDF\x5C", "aZc"},
+        {"936, characters selected", 17, 936, "\xB1\xB1x\xB1\xB1", "select=0,3", "\xDF\x5C", "Z\xB1\xB1"},
+        {"936, the caret alone", 17, 936, "ab", "caret=1", "\xDF\x5C", "aZb"},
+        {"949, the whole text selected", 20, 949, "abc", "select=0,3", "\xB0\x41", "Z"},
+        {"949, selected right to left", 20, 949, "abcd", "End Shift+Left Shift+Left", "\xB0\x41", "abZ"},
+        {"949, a character selected", 20, 949, "a\xB0\xA1" "b", "select=1,2", "\xB0\x41", "aZb"},
+        {"950 lead byte FA", 18, 950, "abc", "select=1,2", "\xFA\x40", "aZ"},
+        {"950 lead byte FE", 18, 950, "abc", "select=0,1", "\xFE\xA1", "Zbc"},
+        {"936, the view scrolled", 17, 936, letters, "End Shift+Left Shift+Left", "\xDF\x5C",
+         std::string(28, 'a') + "Z"},
+    };
+    cKXWinTextField* f = MakeField();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cScopedCodePage page(c.codePage);
+        f->SetLanguage(c.language);
+        ASSERT_TRUE(KXStartsShownChar(static_cast<uint8_t>(c.pair[0]), c.codePage)) << "refused by its lead byte";
+        ASSERT_FALSE(KXIsShownChar(c.pair, c.codePage)) << "a pair the field takes";
+        f->SetTextChars(c.set.c_str());
+        Apply(f, c.steps);
+        const uint32_t caret = f->GetCaret(), anchor = f->GetAnchor(), end = f->GetSelectionEnd(),
+                       first = f->GetFirstVisible();
+        TakeSounds();
+        Type(f, c.pair);
+        EXPECT_EQ(f->Text(), c.set);
+        EXPECT_EQ(f->GetCaret(), caret);
+        EXPECT_EQ(f->GetAnchor(), anchor);
+        EXPECT_EQ(f->GetSelectionEnd(), end);
+        EXPECT_EQ(f->GetFirstVisible(), first);
+        EXPECT_EQ(TakeSounds(), (std::vector<uint32_t>{0x70}));
+        Type(f, "Z");
+        EXPECT_EQ(f->Text(), c.then);
+    }
+}
+
 TEST_F(cTextField, TheMouseAndShiftArrowsPutEachEndBetweenCharacters)
 {
     cKXWinTextField* f = MakeField(true, 20);
