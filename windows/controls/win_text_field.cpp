@@ -556,10 +556,15 @@ bool cKXWinTextField::OnChar(uint32_t code)
     if (!Insert(c, mCaret))
         return false;
     if (lead) {
+        // The caret goes on to the byte its trail byte takes.
         before.at = mCaret;
         mTypedLead = std::move(before);
+        mCaret += 1;
+    } else {
+        // On to the next caret stop: a Thai letter typed before a mark
+        // takes the mark after it.
+        mCaret = CaretStopFrom(mCaret + 1);
     }
-    mCaret += 1;
     mAnchor = mEnd = mCaret;
     ScrollToCaret();
     Invalidate();

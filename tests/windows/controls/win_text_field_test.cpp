@@ -670,6 +670,15 @@ TEST_F(cTextField, ThaiEditsKeepWhatTheyDoNotTouch)
         {"้ก", "Home Right", "้ก", 1, 1, 1},
         {"้ก", "Home Delete", "ก", 0, 0, 0},
         {"a้b", "Home Right", "a้b", 2, 2, 2},
+        // A letter typed before a mark that starts the text takes it: the
+        // caret goes on past both.
+        {"้", "Home type=ก", "ก้", 2, 2, 2},
+        {"้", "Home type=ก Delete", "ก้", 2, 2, 2},
+        {"้", "Home type=ก BackSpace", "ก", 1, 1, 1},
+        {"้", "Home type=กข", "ก้ข", 3, 3, 3},
+        {"ิ้ข", "Home type=ก", "กิ้ข", 3, 3, 3},
+        {"้", "Home type=ิ", "ิ้", 2, 2, 2},
+        {"้ข", "Home type=a", "a้ข", 2, 2, 2},
     };
     cKXWinTextField* f = MakeField(true, 19);
     for (const Case& c : cases) {
