@@ -12,8 +12,9 @@
 // character typed where the field has room for one byte is left out, a
 // character the field's font draws as nothing is refused as it is typed,
 // a building's row that sets a name the font draws as other glyphs is
-// refused by the name check, and Thai edits leave the letters and marks
-// beside them as they were. The languages of single-byte scripts show a
+// refused by the name check, a character refused by its second byte typed
+// over a selection leaves the selection, and Thai edits leave the letters
+// and marks beside them as they were. The languages of single-byte scripts show a
 // typed name in their letters and refuse format marks as typed.
 #include <gtest/gtest.h>
 
@@ -50,6 +51,8 @@ struct LanguageRow {
     const char* unshown;    // a name typed with characters the field's font does not draw as themselves; null for none
     const char* shown;      // that name as the field shows it
     const char* otherGlyphs;  // a building's name the field's font draws as other glyphs; null for none
+    // A character the field refuses by its second byte; null for none.
+    const char* refusedPair = nullptr;
 };
 
 // The Japanese and traditional Chinese names hold characters whose second
@@ -65,11 +68,11 @@ const LanguageRow kRows[] = {
     {"Japanese", 15, "font16j.fon", "font12j.fon", "東京ソラマチ", "東京?ソラマチ", "京", "京", nullptr, nullptr, nullptr,
      nullptr},
     {"SimplifiedChinese", 17, "font16gh.fon", "font16gh.fon", "北京饭店", "北京|饭店", "們", "京", "們", "A運B", "AB",
-     "們"},
+     "們", "運"},
     {"TraditionalChinese", 18, "font16b5.fon", "font16b5.fon", "功德林", "功德*林", "林", "林", nullptr, nullptr, nullptr,
      nullptr},
     {"Thai", 19, "font20th.fon", "font20th.fon", "เจดีย์", "เจดีย์<", nullptr, "ก", nullptr, "A–B…C‘x’€", "ABCx", nullptr},
-    {"Korean", 20, "font16k.fon", "font12k.fon", "경복궁", "경복:궁", "똠", "궁", "똠", "A캚B", "AB", "똠"},
+    {"Korean", 20, "font16k.fon", "font12k.fon", "경복궁", "경복:궁", "똠", "궁", "똠", "A캚B", "AB", "똠", "캚"},
 };
 
 // The refused-name box: the failure text (empty) and conversion error 8
@@ -487,26 +490,54 @@ TEST_P(LanguageXInput, TheFieldTakesOnlyCharactersItsFontDrawsAsThemselves)
     EXPECT_EQ(ExitStatus(), 0) << Log();
 }
 
+// A character refused by its second byte, typed over a selection, leaves
+// the selected letters in the field, and they are the landmark saved.
+TEST_P(LanguageXInput, ACharacterRefusedOverASelectionLeavesIt)
+{
+    const LanguageRow& row = GetParam();
+    if (row.refusedPair == nullptr)
+        GTEST_SKIP() << "the field refuses no character by its second byte";
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    TypeLandmarkName("ABC");
+    ASSERT_TRUE(mX->Xdo("key shift+Left shift+Left"));
+    ASSERT_TRUE(mX->Xdo(std::string("type '") + row.refusedPair + "'"));
+    ASSERT_TRUE(mX->Xdo("key End"));
+    EXPECT_TRUE(FieldShows(FieldInk("ABC"), true)) << "the selected letters are lost";
+    SaveAnsweringYes();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(Landmarks(), std::vector<std::string>{"ABC"}) << "the folder written is not the name shown";
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+}
+
 // The Thai row alone.
 class ThaiXInput : public LanguageXInput {};
 
 // Thai edits keep what they do not touch: Left and Right step over a
 // letter with its mark, BackSpace takes the mark before the caret and
 // nothing after it, Delete the letter at the caret with its mark and
-// nothing before it; the field shows the name left and Save writes it.
+// nothing before it, and a letter typed before a mark leaves the caret
+// after the mark; the field shows the name left and Save writes it.
 TEST_P(ThaiXInput, ThaiEditsKeepWhatTheyDoNotTouch)
 {
     ASSERT_TRUE(StartWithoutNotice()) << Log();
     const struct {
         const char* typed;
         const char* keys;  // pressed after it; End last puts the caret after the name
+        const char* then;  // typed after the keys
         const char* name;  // shown and saved
-    } cases[] = {{"ก้ข", "Left BackSpace End", "กข"}, {"ก้ข", "Home Right Delete End", "ก้"}};
+    } cases[] = {{"ก้ข", "Left BackSpace End", "", "กข"},
+                 {"ก้ข", "Home Right Delete End", "", "ก้"},
+                 {"้", "Home", "คข", "ค้ข"}};
     std::vector<std::string> saved;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.typed) + " " + c.keys);
+        SCOPED_TRACE(std::string(c.typed) + " " + c.keys + " " + c.then);
         TypeLandmarkName(c.typed);
         ASSERT_TRUE(mX->Xdo(std::string("key ") + c.keys));
+        if (*c.then != 0) {
+            ASSERT_TRUE(mX->Xdo(std::string("type '") + c.then + "'"));
+        }
         EXPECT_TRUE(FieldShows(FieldInk(c.name), true)) << "the field does not show '" << c.name << "'";
         SaveAnsweringYes();
         if (HasFatalFailure())
