@@ -634,10 +634,12 @@ const ScriptRow kScriptRows[] = {
     {"Polish", 16, "żółć łódź", "zolc lodz", nullptr, nullptr},
     {"Hebrew", 12, "ירושלים", nullptr, "\u200FA\u200EB\u200FC", "ABC"},
     {"PointedHebrew", 12, "שָׁמוֹר", "שמור", nullptr, nullptr},
-    // Points that a face draws a pixel each at the field's size: patah and
+    // Points that a face draws a pixel each at the field's size, a pair a
+    // row, the name and the other alike but for the one point: patah and
     // qamats, hiriq and meteg, the hatafs of patah and qamats.
-    {"HebrewPatah", 12, "גַבִי", nullptr, nullptr, nullptr, "גָבֽי"},
-    {"HebrewHatafPatah", 12, "אֲנִי", nullptr, nullptr, nullptr, "אֳנֽי"},
+    {"HebrewPatah", 12, "גַבי", nullptr, nullptr, nullptr, "גָבי"},
+    {"HebrewHiriq", 12, "גבִי", nullptr, nullptr, nullptr, "גבֽי"},
+    {"HebrewHatafPatah", 12, "אֲני", nullptr, nullptr, nullptr, "אֳני"},
 };
 
 // The name field's font, style font 15.
