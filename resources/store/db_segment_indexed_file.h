@@ -130,6 +130,16 @@ public:
     // Which file the segment holds open and how it stands; false when it
     // holds none.
     bool GetOpenFileIdentity(plat::FileIdentity* identity) { return mFile.GetIdentity(identity); }
+    // While the file is held open for reading: the file the index in use is
+    // of, as it stood when that index was read (a write since makes
+    // GetOpenFileIdentity answer another). False when it is not known.
+    bool GetIndexIdentity(plat::FileIdentity* identity)
+    {
+        if (!mFile.IsOpen() || !mKnownFileValid || identity == nullptr)
+            return false;
+        *identity = mKnownFile;
+        return true;
+    }
 
     // A handed-out record destroyed without a close or abort (a caller
     // released it): ended as an abort.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "building/conversion/conversion_component.h"
+#include "building/conversion/conversion_component_testing.h"
 #include "building/model/block_model.h"
 #include "building/files/building_file.h"
 #include "building/files/building_info.h"
@@ -219,8 +220,8 @@ TEST_F(ConverterSaveTest, ABuildingOtherThanTheOneShownIsShownAndAskedForFirst)
             Answer({plat::kIdOk, plat::kIdOk, plat::kIdYes});
         } else if (when == eWhen::kWhileRead) {
             // The same file's bytes made plain_class3's, once.
-            component->SetReadingHook([&] {
-                component->SetReadingHook(nullptr);
+            SetReadingHook(component, [&] {
+                SetReadingHook(component, nullptr);
                 std::ifstream in(Host("Buildings/mix3.bld"), std::ios::binary);
                 std::ofstream(Host("Buildings/mix.bld"), std::ios::binary | std::ios::trunc) << in.rdbuf();
             });
@@ -231,7 +232,7 @@ TEST_F(ConverterSaveTest, ABuildingOtherThanTheOneShownIsShownAndAskedForFirst)
         }
         EXPECT_TRUE(Click());
         sState->onBox = nullptr;
-        component->SetReadingHook(nullptr);
+        SetReadingHook(component, nullptr);
         EXPECT_EQ(Styles(), when != eWhen::kBeforeSave ? (std::vector<uint32_t>{kBoxConfirm, kBoxConfirm, kBoxSuccess})
                                                        : (std::vector<uint32_t>{kBoxConfirm, kBoxSuccess}));
         EXPECT_EQ(lotSize(), "3x3");

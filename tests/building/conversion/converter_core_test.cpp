@@ -14,6 +14,7 @@
 #include <iterator>
 #include <vector>
 
+#include "building/conversion/conversion_component_testing.h"
 #include "building/conversion/registry_string.h"
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
@@ -300,7 +301,7 @@ TEST_F(ConverterCoreTest, ABuildingWrittenWhileItIsReadIsRefused)
     const std::string path = WriteBuilding("written.bld", {});
     const std::string host = mFolder.Host("game/Buildings/written.bld");
     const std::string bytes = mFolder.Read("game/Buildings/written.bld");
-    mCore->GetComponent()->SetReadingHook([&] {
+    SetReadingHook(mCore->GetComponent(), [&] {
         std::ofstream(host, std::ios::binary | std::ios::trunc) << bytes;
         std::filesystem::last_write_time(host, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
     });
@@ -309,7 +310,7 @@ TEST_F(ConverterCoreTest, ABuildingWrittenWhileItIsReadIsRefused)
     ASSERT_TRUE(WQGetFileIdentity(cWQString(path), &shown));
     EXPECT_EQ(mCore->WritePlugin(cWQString(path), cWQString("Written"), cWQString("t"), &shown),
               kPluginBuildingChanged);
-    mCore->GetComponent()->SetReadingHook(nullptr);
+    SetReadingHook(mCore->GetComponent(), nullptr);
     EXPECT_FALSE(mFolder.HostExists("game/Plugin/Written"));
     EXPECT_EQ(mRenderer.mCalls, 0);
     // Left alone, the same file converts.
