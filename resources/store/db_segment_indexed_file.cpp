@@ -440,7 +440,11 @@ bool cKXDBSegmentIndexedFile::OpenFile(bool write)
 bool cKXDBSegmentIndexedFile::CloseFile()
 {
     if (mOpenCount > 0 && --mOpenCount == 0) {
-        mKnownFileValid = mFile.GetIdentity(&mKnownFile);
+        // Written here, the file is as this segment left it. Only read, it is
+        // still the one the index is of only when nobody wrote it meanwhile,
+        // which the next open tells.
+        if (mFileWritable)
+            mKnownFileValid = mFile.GetIdentity(&mKnownFile);
         mFile.Close();
         mFileWritable = false;
     }

@@ -194,9 +194,10 @@ private:
     // The file existed but could not be read at Init: its index is read at
     // the first open, before anything is written to it.
     bool mIndexUnknown = false;
-    // The file the index was read from or last written to, as it stood when
-    // this segment last let go of it; another file, or one another program
-    // wrote meanwhile, has its index read again at the next open.
+    // The file the index was read from, as it stood when the read began, or
+    // last written to, as it stood when this segment let go of it; another
+    // file, or one another program wrote meanwhile, has its index read again
+    // at the next open.
     plat::FileIdentity mKnownFile{};
     bool mKnownFileValid = false;
     bool mFileWritable = false;
