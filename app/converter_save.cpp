@@ -120,9 +120,16 @@ bool cConverterController::SaveAsLandmark(cKXWin* window)
     // happens while the confirmation is up or the conversion starts.
     for (;;) {
         if (ShowsAnotherBuilding()) {
+            const cWQString chosen(mBuildingPath);
             ShowBuildingPreview(window);
-            // One that no longer reads has its details cleared.
-            if (mPreviewPath.Length() == 0 || ShowsAnotherBuilding())
+            // One that no longer reads (cut short, removed, another kind of
+            // entry in its place) has its details cleared and is told, as its
+            // conversion would be; nothing is written.
+            if (mPreviewPath.Length() == 0 || !(mPreviewPath == chosen)) {
+                ShowFailureReport(kPluginFailed);
+                return true;
+            }
+            if (ShowsAnotherBuilding())
                 return true;
         }
         if (ShowMessage(FormatText(ProgramText(kStrSaveConfirm), mLandmarkName.View()),

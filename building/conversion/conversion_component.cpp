@@ -1,10 +1,13 @@
 #include "building/conversion/conversion_component.h"
 
 #include <array>
+#include <functional>
+#include <mutex>
 #include <new>
 #include <utility>
 
 #include "building/conversion/batch_conversion.h"
+#include "building/conversion/conversion_component_testing.h"
 #include "building/model/block_model.h"
 #include "building/construct_view/construct_view.h"
 #include "building/files/building_file.h"
@@ -108,6 +111,33 @@ cWQString DataFolder()
 
 ConstructMainWindowFactory gMainWindowFactory = nullptr;
 
+// The one reading hook and the component it is for.
+struct ReadingHookState {
+    std::mutex lock;
+    const cConversionComponent* component = nullptr;
+    std::function<void()> hook;
+};
+
+ReadingHookState& ReadingHooks()
+{
+    static ReadingHookState state;
+    return state;
+}
+
+// A copy is run: the hook may remove itself.
+void RunReadingHook(const cConversionComponent* component)
+{
+    ReadingHookState& state = ReadingHooks();
+    std::function<void()> run;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (state.component == component)
+            run = state.hook;
+    }
+    if (run)
+        run();
+}
+
 }  // namespace
 
 cConstructMainWindowBase::~cConstructMainWindowBase()
@@ -138,6 +168,7 @@ cConversionComponent::~cConversionComponent()
     cConversionComponent::Shutdown();
     if (mImageFile != nullptr)
         mImageFile->Release();
+    SetReadingHook(this, nullptr);
 }
 
 bool cConversionComponent::QueryInterface(KXIID iid, void** out)
@@ -362,17 +393,18 @@ bool cConversionComponent::ReadBuildingOnce(const char* path, cBuildingInfo& inf
     *out = nullptr;
     EnsureConfig();
     // Every record from the one file held open; the index too is that
-    // file's (it is read again when another file was opened).
+    // file's (it is read again when another file was opened). The file as
+    // it stood when that index was read is the one every record must be
+    // of: a write while the index was read leaves it of two states.
     cOpenBuildingFile file(mDisplay, mImageLibrary);
     plat::FileIdentity before;
-    if (!file.Open(path) || !file->GetOpenFileIdentity(&before))
+    if (!file.Open(path) || !file->GetIndexIdentity(&before))
         return false;
     cBlockModel* model = nullptr;
     bool read = file->ReadWholeInfo(kBuildingInfoKey, &info) && file->ReadModel(kModelKey, &model) && model != nullptr;
     if (read)
         FinishLoadedModel(file.Get(), model);
-    if (mReadingHook)
-        mReadingHook();
+    RunReadingHook(this);
     // Written meanwhile: its records may be of two states of the file.
     plat::FileIdentity after;
     read = read && file->GetOpenFileIdentity(&after) && after == before;
@@ -489,9 +521,9 @@ bool cConversionComponent::ReadBuildingSummaryOf(const char* path, cKXBuffer** p
     cOpenBuildingFile file(mDisplay, nullptr);
     if (!file.Open(path))
         return false;
-    // Taken first: a file written while it is read is another by the time
-    // it is converted.
-    if (identity != nullptr && !file->GetOpenFileIdentity(identity))
+    // The file as its index was read: one written while it is read is
+    // another by the time it is converted.
+    if (identity != nullptr && !file->GetIndexIdentity(identity))
         *identity = {};
     file->ReadInfo(kBuildingInfoKey, &info);
     cKXBuffer* picture = nullptr;
@@ -560,4 +592,15 @@ bool cConversionComponent::LoadBuildingSet(const cWQStringInterface&)
 {
     EnsureConfig();
     return false;
+}
+
+void SetReadingHook(cConversionComponent* component, std::function<void()> hook)
+{
+    ReadingHookState& state = ReadingHooks();
+    std::lock_guard<std::mutex> guard(state.lock);
+    // Removing another component's hook leaves it.
+    if (hook == nullptr && state.component != component)
+        return;
+    state.component = hook != nullptr ? component : nullptr;
+    state.hook = std::move(hook);
 }

@@ -10,9 +10,7 @@
 // face (kKXIIDSystem) and the counted base (id 1).
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <utility>
 
 #include "building/files/building_info.h"
 #include "foundation/runtime/random.h"
@@ -151,9 +149,6 @@ public:
     // read or the file was written while it was read. identity (may be
     // null): the file read, as it stood.
     bool ReadBuildingOnce(const char* path, cBuildingInfo& info, cBlockModel** out, plat::FileIdentity* identity);
-    // Runs inside ReadBuildingOnce once the records are read, before the
-    // file is looked at again: where another program may write it (tests).
-    void SetReadingHook(std::function<void()> hook) { mReadingHook = std::move(hook); }
     // ReadBuildingSummary, and the identity of the file read (all zero when
     // it cannot be told).
     bool ReadBuildingSummaryOf(const char* path, cKXBuffer** preview, cBuildingInfo& info,
@@ -193,5 +188,4 @@ private:
     bool mKeepTextures = false;
     cKXDisplaySystem* mDisplay;  // not counted
     std::unique_ptr<cSideCanvases> mSideCanvases;
-    std::function<void()> mReadingHook;
 };

@@ -71,8 +71,9 @@ public:
     // The model record (versions 4 to 8) into a new model with one
     // reference, wired to the file's image library; false, *out null, when
     // the record is missing, cut short before its texture list (a list cut
-    // short leaves the rest of its slots empty) or breaks the block pool's
-    // invariants. Needs the image library.
+    // short leaves the rest of its slots empty), has a grid of side 0 and
+    // height 0 (no block pool) or breaks the block pool's invariants. Needs
+    // the image library.
     virtual bool ReadModel(const cKXResKey& key, cBlockModel** out);
     // Version 8, then the custom-texture records of the textures in use;
     // false when the model record cannot be written.

@@ -176,7 +176,10 @@ bool cBuildingFile::ReadModel(const cKXResKey& key, cBlockModel** out)
     if (readAll) {
         const uint32_t side = v >= 7 ? std::min<uint32_t>(h.side, kV8GridLimit) : h.side;
         const uint32_t height = v == 7 ? h.height + 1u : h.height;
-        if (!model->Resize(side, height))
+        // A side and height of 0 size nothing: the model is left without a
+        // block pool, so a record of that grid holds no building, whatever
+        // its count says, in every version.
+        if (!model->Resize(side, height) || !model->IsAllocated())
             return fail();
         model->SetRotation(h.rotation);
         model->SetPlotClass(v <= 5 ? static_cast<uint8_t>(side / 8) : h.plotClass);

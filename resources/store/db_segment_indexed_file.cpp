@@ -1,8 +1,10 @@
 #include "resources/store/db_segment_indexed_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "foundation/text/locale_mgr.h"
 #include "foundation/files/path.h"
 #include "platform/fs/file_system.h"
+#include "resources/store/db_segment_indexed_file_testing.h"
 #include "resources/store/lock_guard.h"
 
 namespace {
@@ -61,7 +64,42 @@ bool CopyRange(cWQFile& source, cWQFile& target, uint32_t from, uint32_t to, std
     return true;
 }
 
+struct IndexReadingHook {
+    std::mutex lock;
+    std::function<void()> hook;
+    std::atomic<bool> set{false};
+};
+
+IndexReadingHook& ReadingHook()
+{
+    static IndexReadingHook hook;
+    return hook;
+}
+
+// A copy is run: the hook may remove itself.
+void RunIndexReadingHook()
+{
+    IndexReadingHook& hook = ReadingHook();
+    if (!hook.set.load(std::memory_order_acquire))
+        return;
+    std::function<void()> run;
+    {
+        std::lock_guard<std::mutex> guard(hook.lock);
+        run = hook.hook;
+    }
+    if (run)
+        run();
+}
+
 }  // namespace
+
+void KXSetIndexReadingHook(std::function<void()> hook)
+{
+    IndexReadingHook& state = ReadingHook();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.set.store(static_cast<bool>(hook), std::memory_order_release);
+    state.hook = std::move(hook);
+}
 
 cKXDBSegmentIndexedFile::cKXDBSegmentIndexedFile() : mEmbeddedRecord(this, cKXResKey{})
 {
@@ -199,12 +237,15 @@ bool cKXDBSegmentIndexedFile::LoadIndex()
     mIndex.clear();
     mSlotCount = 0;
     mLowestData = UINT32_MAX;
+    // Noted before anything is read: a write from here on makes the file
+    // another than the one the index is known to be of.
+    mKnownFileValid = mFile.GetIdentity(&mKnownFile);
     if (mFile.SeekToBegin() != 0)
         return false;
     const uint32_t size = mFile.GetSize();
     if (size == 0xFFFFFFFF)
         return false;
-    mKnownFileValid = mFile.GetIdentity(&mKnownFile);
+    RunIndexReadingHook();
     if (size == 0)
         return true;
     uint8_t magic[4];
@@ -399,7 +440,11 @@ bool cKXDBSegmentIndexedFile::OpenFile(bool write)
 bool cKXDBSegmentIndexedFile::CloseFile()
 {
     if (mOpenCount > 0 && --mOpenCount == 0) {
-        mKnownFileValid = mFile.GetIdentity(&mKnownFile);
+        // Written here, the file is as this segment left it. Only read, it is
+        // still the one the index is of only when nobody wrote it meanwhile,
+        // which the next open tells.
+        if (mFileWritable)
+            mKnownFileValid = mFile.GetIdentity(&mKnownFile);
         mFile.Close();
         mFileWritable = false;
     }

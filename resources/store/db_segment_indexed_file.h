@@ -130,6 +130,16 @@ public:
     // Which file the segment holds open and how it stands; false when it
     // holds none.
     bool GetOpenFileIdentity(plat::FileIdentity* identity) { return mFile.GetIdentity(identity); }
+    // While the file is held open for reading: the file the index in use is
+    // of, as it stood when that index was read (a write since makes
+    // GetOpenFileIdentity answer another). False when it is not known.
+    bool GetIndexIdentity(plat::FileIdentity* identity)
+    {
+        if (!mFile.IsOpen() || !mKnownFileValid || identity == nullptr)
+            return false;
+        *identity = mKnownFile;
+        return true;
+    }
 
     // A handed-out record destroyed without a close or abort (a caller
     // released it): ended as an abort.
@@ -184,9 +194,10 @@ private:
     // The file existed but could not be read at Init: its index is read at
     // the first open, before anything is written to it.
     bool mIndexUnknown = false;
-    // The file the index was read from or last written to, as it stood when
-    // this segment last let go of it; another file, or one another program
-    // wrote meanwhile, has its index read again at the next open.
+    // The file the index was read from, as it stood when the read began, or
+    // last written to, as it stood when this segment let go of it; another
+    // file, or one another program wrote meanwhile, has its index read again
+    // at the next open.
     plat::FileIdentity mKnownFile{};
     bool mKnownFileValid = false;
     bool mFileWritable = false;

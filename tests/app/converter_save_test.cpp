@@ -16,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "building/conversion/conversion_component.h"
+#include "building/conversion/conversion_component_testing.h"
 #include "building/model/block_model.h"
 #include "building/files/building_file.h"
 #include "building/files/building_info.h"
@@ -219,8 +222,8 @@ TEST_F(ConverterSaveTest, ABuildingOtherThanTheOneShownIsShownAndAskedForFirst)
             Answer({plat::kIdOk, plat::kIdOk, plat::kIdYes});
         } else if (when == eWhen::kWhileRead) {
             // The same file's bytes made plain_class3's, once.
-            component->SetReadingHook([&] {
-                component->SetReadingHook(nullptr);
+            SetReadingHook(component, [&] {
+                SetReadingHook(component, nullptr);
                 std::ifstream in(Host("Buildings/mix3.bld"), std::ios::binary);
                 std::ofstream(Host("Buildings/mix.bld"), std::ios::binary | std::ios::trunc) << in.rdbuf();
             });
@@ -231,13 +234,78 @@ TEST_F(ConverterSaveTest, ABuildingOtherThanTheOneShownIsShownAndAskedForFirst)
         }
         EXPECT_TRUE(Click());
         sState->onBox = nullptr;
-        component->SetReadingHook(nullptr);
+        SetReadingHook(component, nullptr);
         EXPECT_EQ(Styles(), when != eWhen::kBeforeSave ? (std::vector<uint32_t>{kBoxConfirm, kBoxConfirm, kBoxSuccess})
                                                        : (std::vector<uint32_t>{kBoxConfirm, kBoxSuccess}));
         EXPECT_EQ(lotSize(), "3x3");
         EXPECT_TRUE(fs::exists(Plugin("Mix/Mix.PIN")));
     }
     fs::remove(Host("Buildings/mix.bld"));
+}
+
+// A building that was shown and then no longer reads, before Save or while
+// the confirmation is up: its details are cleared and the failure box of a
+// building that cannot be read is shown, as its conversion would show it;
+// nothing is written.
+TEST_F(ConverterSaveTest, AShownBuildingThatNoLongerReadsIsToldAtSave)
+{
+    const std::string host = Host("Buildings/gone.bld");
+    const std::string unreadable =
+        "Landmark conversion failed.  Make sure that all other Civoran applications are closed.  If the problem "
+        "persists, then the Domivex file may be corrupted.";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } kChanges[] = {
+        {"cut short", [&] { fs::resize_file(host, 100); }},
+        {"removed", [&] { fs::remove(host); }},
+        {"a folder in its place",
+         [&] {
+             fs::remove(host);
+             fs::create_directory(host);
+         }},
+        {"a FIFO in its place",
+         [&] {
+             fs::remove(host);
+             EXPECT_EQ(::mkfifo(host.c_str(), 0600), 0);
+         }},
+    };
+    enum class eWhen { kBeforeSave, kWhileAsked };
+    for (const auto& change : kChanges) {
+        for (const eWhen when : {eWhen::kBeforeSave, eWhen::kWhileAsked}) {
+            SCOPED_TRACE(std::string(change.what) + (when == eWhen::kBeforeSave ? ", before Save" : ", while asked"));
+            fs::remove_all(Plugin(""));
+            fs::remove_all(host);
+            fs::copy_file(Host("Buildings/plain_class1.bld"), host);
+            ASSERT_TRUE(mController->LoadFolderEntries(mDialog));
+            Boxes().clear();
+            Choose("gone", "Gone");
+            if (when == eWhen::kWhileAsked) {
+                sState->onBox = [&](const plat::MessageBoxRequest& box) {
+                    if (box.style == kBoxConfirm)
+                        change.change();
+                };
+                Answer({plat::kIdOk, plat::kIdOk});
+            } else {
+                change.change();
+                Answer({plat::kIdOk});
+            }
+            EXPECT_TRUE(Click());
+            sState->onBox = nullptr;
+            EXPECT_EQ(Styles(), when == eWhen::kBeforeSave ? (std::vector<uint32_t>{kBoxFailure})
+                                                           : (std::vector<uint32_t>{kBoxConfirm, kBoxFailure}));
+            if (!Boxes().empty()) {
+                EXPECT_EQ(Boxes().back().caption, kFailureCaption);
+                EXPECT_EQ(Boxes().back().text, unreadable);
+            }
+            EXPECT_EQ(Child(kLotSizeTextID)->GetCaption().Std(), "N/A");
+            EXPECT_FALSE(SaveEnabled());
+            EXPECT_FALSE(fs::exists(Plugin("Gone")));
+            EXPECT_TRUE(mDialog->IsVisible());
+        }
+    }
+    fs::remove_all(host);
+    ASSERT_TRUE(mController->LoadFolderEntries(mDialog));
 }
 
 TEST_F(ConverterSaveTest, RefusedLandmarkNamesAreToldWhyBeforeAnythingIsAsked)

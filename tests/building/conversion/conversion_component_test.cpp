@@ -1,14 +1,19 @@
 // The conversion component: loading a building copies its info into the
 // model (the first two texts crossing over), makes a registration code and
 // a building id where the file has none, and saving writes them afresh;
-// the summary, the current path and the three faces.
+// the summary, the current path and the three faces; a building written
+// while its index is read.
 #include "building/conversion/conversion_component.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "building/model/image_library.h"
 #include "building/conversion/registry_string.h"
+#include "foundation/files/file.h"
 #include "foundation/files/path.h"
+#include "resources/store/db_segment_indexed_file_testing.h"
 #include "tests/building/converter_core_support.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/table_slots.h"
@@ -137,6 +142,72 @@ TEST_F(ConversionComponentTest, SummaryAndInfoAnswers)
     EXPECT_FALSE(mComponent->LoadBuilding(WriteBuilding("nm.bld", {.model = false}).c_str(), &none));
     EXPECT_EQ(none, nullptr);
     EXPECT_FALSE(mComponent->SaveBuilding(nullptr, noInfo.c_str()));
+}
+
+// Another program writes the building in place (a few bytes appended) at
+// the first reads of its index: at the opening's first read, or at that one
+// and at the read again that the change makes. The reading holds only
+// when every record is of the file as it stood when the index in use was
+// read; the summary tells that file.
+TEST_F(ConversionComponentTest, ABuildingWrittenWhileItsIndexIsReadIsRefused)
+{
+    const std::string path = WriteBuilding("a.bld", {.plotClass = 2});
+    const std::string host = mFolder.Host("game/Buildings/a.bld");
+    // The part library's files are read before the building's.
+    mComponent->EnsureConfig();
+    const struct {
+        const char* what;
+        int writes;  // at the first index reads
+        bool reads;
+    } kCases[] = {
+        {"written at the first read: read again as it then stands", 1, true},
+        {"written again at the read again", 2, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        int seen = 0;
+        KXSetIndexReadingHook([&] {
+            if (seen++ < c.writes)
+                std::ofstream(host, std::ios::binary | std::ios::app) << "written";
+        });
+        cBuildingInfo info;
+        cBlockModel* model = reinterpret_cast<cBlockModel*>(0x1);
+        plat::FileIdentity identity;
+        const bool read = mComponent->ReadBuildingOnce(path.c_str(), info, &model, &identity);
+        KXSetIndexReadingHook(nullptr);
+        EXPECT_GE(seen, c.writes);
+        EXPECT_EQ(read, c.reads);
+        plat::FileIdentity now;
+        ASSERT_TRUE(WQGetFileIdentity(cWQString(path), &now));
+        if (read) {
+            ASSERT_NE(model, nullptr);
+            EXPECT_EQ(info.LotSize(), 2u);
+            EXPECT_TRUE(identity == now);
+            model->Release();
+        } else {
+            EXPECT_EQ(model, nullptr);
+        }
+
+        // The summary's file is the one its index was read from.
+        seen = 0;
+        KXSetIndexReadingHook([&] {
+            if (seen++ < c.writes)
+                std::ofstream(host, std::ios::binary | std::ios::app) << "written";
+        });
+        cKXBuffer* preview = nullptr;
+        plat::FileIdentity shown;
+        const bool summary = mComponent->ReadBuildingSummaryOf(path.c_str(), &preview, info, &shown);
+        KXSetIndexReadingHook(nullptr);
+        ASSERT_TRUE(summary);
+        preview->Release();
+        ASSERT_TRUE(WQGetFileIdentity(cWQString(path), &now));
+        EXPECT_EQ(shown == now, c.reads);
+    }
+    // Left alone, it reads.
+    cBuildingInfo info;
+    cBlockModel* model = nullptr;
+    ASSERT_TRUE(mComponent->ReadBuildingOnce(path.c_str(), info, &model, nullptr));
+    model->Release();
 }
 
 TEST_F(ConversionComponentTest, CurrentPathFollowsTheFileAndShowModel)

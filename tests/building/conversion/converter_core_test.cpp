@@ -14,6 +14,7 @@
 #include <iterator>
 #include <vector>
 
+#include "building/conversion/conversion_component_testing.h"
 #include "building/conversion/registry_string.h"
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
@@ -210,6 +211,31 @@ TEST_F(ConverterCoreTest, BuildingsTheReadersSkipOrCannotFillWriteNothing)
         WriteBuilding("spec.bld", spec);
         return ReadHostFile(mFolder.Host("game/Buildings/spec.bld"));
     };
+    // A model record of side 0 and height 0 that counts blocks: there is
+    // no grid to hold them.
+    const auto gridless = [](uint8_t version, uint32_t count) -> std::string {
+        cFieldBytes header;
+        header.U8(version).U8(0).U8(0);
+        if (version >= 6)
+            header.U8(0);
+        header.U8(0xEA).U16(0).U16(0xEAEA).U32(count);
+        for (int i = 0; i < 5; ++i)
+            header.U32(0xEAEAEAEA);
+        cFieldBytes old;
+        old.U32(1).U8(0).U8(0).U16(1).U32(0x3F).Raw(std::string(60, '\x55')).U16(0).U16(0);
+        cFieldBytes block;
+        block.U32(0).U32(0x3F).Raw(std::string(24, '\0'));
+        std::string data;
+        for (uint32_t i = 0; i < count; ++i)
+            data += version <= 5 ? std::string(old) : std::string(block);
+        if (version == 4)
+            return header.Raw(data);
+        if (version == 5)
+            return header.U32(static_cast<uint32_t>(CompressorBlock(data).size())).Raw(CompressorBlock(data));
+        header.U32(0xEAEAEAEA).U32(static_cast<uint32_t>(CompressorBlock(data).size())).Raw(CompressorBlock(data));
+        return header.U32(0xEAEAEAEA).U32(0).U32(0xEAEAEAEA);
+    };
+    ASSERT_EQ(gridless(4, 1).size(), 108u);
     struct Case {
         const char* what;
         std::string building;
@@ -217,6 +243,11 @@ TEST_F(ConverterCoreTest, BuildingsTheReadersSkipOrCannotFillWriteNothing)
     };
     const Case cases[] = {
         {"the good records", records(model, info), kPluginWritten},
+        {"a version-4 record of side 0 and height 0 with a block", records(gridless(4, 1), info), kPluginFailed},
+        {"a version-4 record of side 0 and height 0 with blocks", records(gridless(4, 3), info), kPluginFailed},
+        {"a version-5 record of side 0 and height 0 with a block", records(gridless(5, 1), info), kPluginFailed},
+        {"a version-6 record of side 0 and height 0 with a block", records(gridless(6, 1), info), kPluginFailed},
+        {"a version-8 record of side 0 and height 0 with a block", records(gridless(8, 1), info), kPluginFailed},
         {"no info record", written({.info = false}), kPluginFailed},
         {"no model record", written({.model = false}), kPluginFailed},
         {"a model of plot size class 0", written({.storedClass = 0}), kPluginFailed},
@@ -244,6 +275,15 @@ TEST_F(ConverterCoreTest, BuildingsTheReadersSkipOrCannotFillWriteNothing)
         EXPECT_EQ(mRenderer.mCalls, calls) << "nothing rendered";
         // The landmark folder was made by this run, so it went again.
         EXPECT_FALSE(mFolder.HostExists("game/Plugin/Landmark"));
+    }
+    // The editor's reading refuses a gridless record as well.
+    for (const uint8_t version : {4, 5, 6, 8}) {
+        mFolder.Write("game/Buildings/case.bld", records(gridless(version, 1), info));
+        cBlockModel* loaded = reinterpret_cast<cBlockModel*>(0x1);
+        EXPECT_FALSE(mCore->GetComponent()->LoadBuilding(mFolder.Windows("game\\Buildings\\case.bld").c_str(),
+                                                         &loaded))
+            << int{version};
+        EXPECT_EQ(loaded, nullptr) << int{version};
     }
 }
 
@@ -300,7 +340,7 @@ TEST_F(ConverterCoreTest, ABuildingWrittenWhileItIsReadIsRefused)
     const std::string path = WriteBuilding("written.bld", {});
     const std::string host = mFolder.Host("game/Buildings/written.bld");
     const std::string bytes = mFolder.Read("game/Buildings/written.bld");
-    mCore->GetComponent()->SetReadingHook([&] {
+    SetReadingHook(mCore->GetComponent(), [&] {
         std::ofstream(host, std::ios::binary | std::ios::trunc) << bytes;
         std::filesystem::last_write_time(host, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
     });
@@ -309,7 +349,7 @@ TEST_F(ConverterCoreTest, ABuildingWrittenWhileItIsReadIsRefused)
     ASSERT_TRUE(WQGetFileIdentity(cWQString(path), &shown));
     EXPECT_EQ(mCore->WritePlugin(cWQString(path), cWQString("Written"), cWQString("t"), &shown),
               kPluginBuildingChanged);
-    mCore->GetComponent()->SetReadingHook(nullptr);
+    SetReadingHook(mCore->GetComponent(), nullptr);
     EXPECT_FALSE(mFolder.HostExists("game/Plugin/Written"));
     EXPECT_EQ(mRenderer.mCalls, 0);
     // Left alone, the same file converts.

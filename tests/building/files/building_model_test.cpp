@@ -304,6 +304,49 @@ TEST_F(BuildingModelTest, BrokenRecordsAreRefused)
     model->Release();
 }
 
+// A grid of side 0 and height 0 sizes no block pool: such a record is no
+// building in any version, whatever blocks it counts, whole or cut short.
+// (Version 7 stores its height one less: 0 is a height of 1.)
+TEST_F(BuildingModelTest, ARecordWithoutAGridIsRefused)
+{
+    struct Case {
+        uint8_t version;
+        size_t blocks;
+        uint16_t height = 0;
+        uint8_t side = 0;
+    };
+    const Case kCases[] = {
+        {4, 1}, {4, 3}, {4, 0}, {5, 1}, {5, 3}, {5, 0}, {6, 1}, {6, 3}, {6, 0},
+        {7, 1}, {7, 3}, {7, 0}, {8, 1}, {8, 3}, {8, 0},
+        // One of the two sizes alone is refused by the sizing.
+        {4, 1, 10, 0}, {5, 1, 0, 2}, {8, 1, 10, 0}, {8, 1, 0, 2},
+    };
+    for (const Case& c : kCases) {
+        ModelFixture f;
+        f.version = c.version;
+        f.side = c.side;
+        f.height = c.height;
+        f.heads.assign(size_t{c.side} * c.side, 0);
+        const bool old = c.version <= 5;
+        f.blocks.clear();
+        for (size_t i = 0; i < c.blocks; ++i)
+            f.blocks.push_back(old ? OldBlock(1, 0, static_cast<uint16_t>(i), 0x3F, 0)
+                                   : Block(PackBlockWord(1, 0, 0, 0)));
+        const std::string bytes = f.Bytes();
+        SCOPED_TRACE("version " + std::to_string(c.version) + ", " + std::to_string(c.blocks) + " blocks, side " +
+                     std::to_string(c.side) + ", height " + std::to_string(c.height));
+        if (c.version == 4 && c.blocks == 1 && c.side == 0 && c.height == 0)
+            EXPECT_EQ(bytes.size(), 108u);  // the record as another program left it
+        for (size_t cut = bytes.size();; cut = cut > 7 ? cut - 7 : 0) {
+            cBlockModel* model = reinterpret_cast<cBlockModel*>(1);
+            EXPECT_FALSE(Read(bytes.substr(0, cut), &model)) << "cut at " << cut;
+            EXPECT_EQ(model, nullptr) << "cut at " << cut;
+            if (cut == 0)
+                break;
+        }
+    }
+}
+
 TEST_F(BuildingModelTest, ATextureListCutShortKeepsTheModel)
 {
     struct Case {

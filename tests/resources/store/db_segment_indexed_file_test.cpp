@@ -8,13 +8,16 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/com/dir_manager.h"
+#include "foundation/files/file.h"
 #include "foundation/text/locale_mgr.h"
 #include "resources/store/db_segment_indexed_file.h"
+#include "resources/store/db_segment_indexed_file_testing.h"
 #include "tests/resources/dat_fixture.h"
 #include "tests/support/framework_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -170,6 +173,57 @@ TEST_F(IndexedFileTest, AnotherFileOfTheNameAndSizeHasItsOwnIndexReadWhenOpened)
     cKXDBSegmentIndexedFile segment;
     ASSERT_TRUE(segment.Init(0, Path(), true));
     std::filesystem::rename(mFolder.Host("other.DAT"), mFolder.Host("test.DAT"));
+    ASSERT_TRUE(segment.OpenExistingFile(Path()));
+    EXPECT_EQ(Get(segment, Key(1)), "other file");
+    EXPECT_EQ(Get(segment, Key(0)), std::nullopt);
+    EXPECT_TRUE(segment.Shutdown());
+}
+
+// The index is of the file as it stood when the index was read: a write in
+// place while the index is read, or while the file is held open for
+// reading, makes the file another, whose index is read again at the next
+// open.
+TEST_F(IndexedFileTest, TheIndexIsOfTheFileAsItStoodWhenItWasRead)
+{
+    const std::string first = MakeDatFile({{Key(0), "first file"}});
+    const std::string other = MakeDatFile({{Key(1), "other file"}});
+    // In place, with bytes after the records so that every write has a
+    // size of its own.
+    int writes = 0;
+    const auto write = [&](const std::string& bytes) {
+        std::ofstream(mFolder.Host("test.DAT"), std::ios::binary | std::ios::trunc)
+            << bytes << std::string(static_cast<size_t>(++writes), 'x');
+    };
+    write(first);
+    {
+        cKXDBSegmentIndexedFile segment;
+        ASSERT_TRUE(segment.Init(0, Path(), true));
+        // Written before the open, whose read of the index is written over.
+        write(other);
+        plat::FileIdentity read;
+        ASSERT_TRUE(WQGetFileIdentity(Path(), &read));
+        KXSetIndexReadingHook([&] {
+            KXSetIndexReadingHook(nullptr);
+            write(other);
+        });
+        ASSERT_TRUE(segment.OpenExistingFile(Path()));
+        KXSetIndexReadingHook(nullptr);
+        plat::FileIdentity index, open;
+        ASSERT_TRUE(segment.GetIndexIdentity(&index));
+        ASSERT_TRUE(segment.GetOpenFileIdentity(&open));
+        EXPECT_TRUE(index == read);
+        EXPECT_FALSE(index == open);
+        EXPECT_EQ(Get(segment, Key(1)), "other file");
+        EXPECT_TRUE(segment.Shutdown());
+        EXPECT_FALSE(segment.GetIndexIdentity(&index)) << "no file held";
+    }
+    // Written while held open for reading.
+    write(first);
+    cKXDBSegmentIndexedFile segment;
+    ASSERT_TRUE(segment.OpenExistingFile(Path()));
+    EXPECT_EQ(Get(segment, Key(0)), "first file");
+    write(other);
+    EXPECT_TRUE(segment.CloseFile());
     ASSERT_TRUE(segment.OpenExistingFile(Path()));
     EXPECT_EQ(Get(segment, Key(1)), "other file");
     EXPECT_EQ(Get(segment, Key(0)), std::nullopt);
