@@ -208,6 +208,7 @@ cWQString cConverterController::ShowConversionError(uint32_t code)
     case kPluginFailed:
         return FormatText(text, plat::DisplayPath(mBuildingPath.View()));
     case kPluginDatExists:
+    case kPluginFilesChanged:
         return FormatText(text, mLandmarkName.View());
     case kPluginStringsFailed:
         return FormatText(text, plat::DisplayPath(base + ".DAT"));
