@@ -116,7 +116,9 @@ public:
 void FillSpriteTable(ViewSpriteResult* views, SpriteSetTable* table);
 
 // What one WritePlugin made on disk: removing it after a failure touches
-// nothing that was there before and nothing outside the Plugin folder.
+// only the files and the folder it made, known by what they are (through
+// the folder it holds), never what was there before or what another
+// program put under their names.
 struct PluginOutputRecord {
     cWQString pluginFolder;        // gameFolder + "Plugin"
     cWQString folder;              // the landmark folder, when this run made it
@@ -173,8 +175,9 @@ public:
     bool WritePinFile(cWQString path, const ConversionJob& job);
 
     // Removes what the last WritePlugin created (files, then its folder when
-    // this run made it and it is empty) and forgets it; the application's
-    // clean-up after a failure. True when nothing recorded is left.
+    // this run made it and it is empty), each only while its name is still
+    // the entry made, and forgets it; the application's clean-up after a
+    // failure. True when nothing recorded is left.
     bool RemoveCreatedOutput();
     const PluginOutputRecord& GetOutputRecord() const { return mOutput; }
 
