@@ -1,6 +1,7 @@
-// Folders held open: made or found once, then every file made, looked at
-// and removed relative to the open folder, each file known by its device
-// and inode rather than by the name it was made under.
+// Folders held open: made (under a name of their own, held, then renamed
+// to theirs) or found once, then every file made, looked at and removed
+// relative to the open folder, each file known by its device and inode
+// rather than by the name it was made under.
 
 #include "platform/fs/held_folders.h"
 
@@ -9,13 +10,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/fs/file_errors.h"
+#include "platform/fs/file_system_testing.h"
 #include "platform/fs/host_names.h"
 #include "platform/fs/listing_cache.h"
 #include "platform/fs/path_resolution.h"
@@ -48,6 +52,8 @@ struct HeldFolderObject {
 };
 
 namespace {
+
+HeldFolderNamedHook gNamedHook = nullptr;
 
 bool SameEntry(const struct stat& st, dev_t dev, ino_t ino)
 {
@@ -116,6 +122,49 @@ HeldFolderObject* Hold(int fd, const std::string& host)
     return folder;
 }
 
+// A folder made in parent under a name of its own, held, and renamed to
+// name (never over an entry): its descriptor; -1 with the error set, or -2
+// when the file system has no rename that leaves an entry alone.
+int MakeAndHoldBeside(int parent, const std::string& name)
+{
+    static std::atomic<uint32_t> counter{0};
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        char own[64];
+        std::snprintf(own, sizeof own, ".travonel-%ld-%u.new", static_cast<long>(::getpid()), counter++);
+        if (::mkdirat(parent, own, 0777) != 0) {
+            if (errno == EEXIST)
+                continue;
+            FailChange();
+            return -1;
+        }
+        const int fd = ::openat(parent, own, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;  // taken from its own name: left to whoever took it
+        struct stat st;
+        if (::fstat(fd, &st) != 0) {
+            FailErrno();
+            ::close(fd);
+            return -1;
+        }
+        if (::renameat2(parent, own, parent, name.c_str(), RENAME_NOREPLACE) == 0)
+            return fd;
+        const int e = errno;
+        // Not given its name: the folder made goes again, if it is still
+        // the one under its own name.
+        struct stat now;
+        if (::fstatat(parent, own, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameEntry(now, st.st_dev, st.st_ino))
+            ::unlinkat(parent, own, AT_REMOVEDIR);
+        ::close(fd);
+        if (e == EINVAL || e == ENOSYS || e == ENOTSUP)
+            return -2;
+        errno = e;
+        FailChange();
+        return -1;
+    }
+    Fail(kErrorAccessDenied);
+    return -1;
+}
+
 const MadeFile* FindMade(const HeldFolderObject* folder, const std::string& host)
 {
     for (const MadeFile& file : folder->files)
@@ -125,6 +174,11 @@ const MadeFile* FindMade(const HeldFolderObject* folder, const std::string& host
 }
 
 }  // namespace
+
+void SetHeldFolderNamedHook(HeldFolderNamedHook hook)
+{
+    gNamedHook = hook;
+}
 
 HeldFolder CreateHeldFolder(const char* path, bool* made)
 {
@@ -153,19 +207,33 @@ HeldFolder CreateHeldFolder(const char* path, bool* made)
         }
         return nullptr;
     }
-    if (::mkdirat(parent, name.c_str(), 0777) != 0) {
-        FailChange();
-        ::close(parent);
-        return nullptr;
+    // Made under a name of its own and held there, then given its name by
+    // a rename that never replaces an entry: from the first moment it
+    // stands under the name, the folder there is the one held.
+    int fd = MakeAndHoldBeside(parent, name);
+    if (fd == -2) {
+        // The file system renames no folder so: made under its name and
+        // held at once, a link put there meanwhile refused.
+        if (::mkdirat(parent, name.c_str(), 0777) != 0) {
+            FailChange();
+            ::close(parent);
+            return nullptr;
+        }
+        if (made != nullptr)
+            *made = true;
+        if (gNamedHook != nullptr)
+            gNamedHook(host);
+        fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            Fail(kErrorAccessDenied);
+    } else if (fd >= 0) {
+        if (made != nullptr)
+            *made = true;
+        if (gNamedHook != nullptr)
+            gNamedHook(host);
     }
     ForgetListing(parentHost);
-    if (made != nullptr)
-        *made = true;
-    // Held at once, and only as a folder of its own: a link put in its
-    // place meanwhile is not followed.
-    const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        Fail(kErrorAccessDenied);
         ::close(parent);
         return nullptr;
     }

@@ -19,10 +19,13 @@ struct HeldFolderObject;
 using HeldFolder = HeldFolderObject*;
 inline constexpr HeldFolder kNoHeldFolder = nullptr;
 
-// Makes the folder new and holds it, without following a link: an entry of
-// the name that is there already gives kErrorAlreadyExists and is not held;
-// a link put in the new folder's place before it is held is refused
-// (kErrorAccessDenied). Refusals of the host count as changes it refused
+// Makes the folder new and holds it: made under a name of its own beside
+// the name, held, and then given the name by a rename that never replaces
+// an entry, so whatever stands under the name later is told from it. An
+// entry of the name that is there already gives kErrorAlreadyExists and is
+// not held. (Where the file system has no such rename, it is made under its
+// name and held at once, a link put in its place meanwhile refused with
+// kErrorAccessDenied.) Refusals of the host count as changes it refused
 // (GetHostRefusal). *made (may be null) tells whether a folder was made,
 // also one that another program took from its name before it was held.
 HeldFolder CreateHeldFolder(const char* path, bool* made = nullptr);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/file_system_testing.h"
 #include "tests/support/scoped_code_page.h"
 #include "tests/support/temp_folder.h"
 
@@ -80,6 +81,48 @@ TEST_F(HeldFolderTest, AFolderIsMadeNewOrNotAtAll)
     EXPECT_EQ(CreateHeldFolder(mTemp.Windows("None\\Made").c_str(), &made), kNoHeldFolder);
     EXPECT_EQ(GetLastError(), kErrorPathNotFound);
     EXPECT_FALSE(made);
+}
+
+// Another program woken the moment the folder stands under its name moves
+// it away and puts a folder of its own, or a link, in its place: that is
+// never taken for the folder made, nothing goes into it, nothing of it is
+// removed.
+TEST_F(HeldFolderTest, WhatAnotherProgramPutsInTheNameTheMomentItIsMadeIsNeverHeld)
+{
+    static std::string tReplacement;
+    static bool tLink = false;
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link" : "a folder");
+        fs::remove_all(mTemp.Host("Plugin"));
+        fs::remove_all(mTemp.Host("theirs"));
+        mTemp.MakeFolder("Plugin");
+        mTemp.MakeFolder("theirs");
+        tReplacement = mTemp.Host("theirs");
+        tLink = link;
+        SetHeldFolderNamedHook([](const std::string& host) {
+            fs::rename(host, host + ".moved");
+            if (tLink)
+                fs::create_directory_symlink(tReplacement, host);
+            else
+                fs::create_directory(host);
+        });
+        const std::string path = mTemp.Windows("Plugin\\Made");
+        HeldFolder held = CreateHeldFolder(path.c_str());
+        SetHeldFolderNamedHook(nullptr);
+        if (held != kNoHeldFolder) {
+            EXPECT_FALSE(IsHeldFolderAt(held, path.c_str())) << "their entry held as the folder made";
+            FileHandle file = CreateFileInHeldFolder(held, "A.DAT", kAccessWrite, 0, 0);
+            if (file != kInvalidFileHandle)
+                CloseHandle(file);
+            EXPECT_TRUE(DeleteMadeFile(held, "A.DAT"));
+            EXPECT_FALSE(RemoveMadeFolder(held));
+            ReleaseHeldFolder(held);
+        }
+        EXPECT_TRUE(fs::is_empty(mTemp.Host("theirs")));
+        EXPECT_EQ(fs::is_symlink(mTemp.Host("Plugin/Made")), link);
+        EXPECT_TRUE(fs::is_directory(mTemp.Host("Plugin/Made"))) << "their entry removed";
+        EXPECT_TRUE(fs::is_empty(mTemp.Host("Plugin/Made")));
+    }
 }
 
 // The folder's name moved (and a link to a folder elsewhere put in its
