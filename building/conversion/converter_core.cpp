@@ -80,13 +80,13 @@ bool IsNameTaken(const cWQString& folder)
 
 }  // namespace
 
-// The table entry of zoom z (0 the 1/16 image) and view v is z x 4 + v; a
-// view result holds 1/2, 1/4, 1/8, 1/16.
 void SetConversionStepHook(ConversionStepHook hook)
 {
     StepHook() = std::move(hook);
 }
 
+// The table entry of zoom z (0 the 1/16 image) and view v is z x 4 + v; a
+// view result holds 1/2, 1/4, 1/8, 1/16.
 void FillSpriteTable(ViewSpriteResult* views, SpriteSetTable* table)
 {
     for (uint32_t view = 0; view < 4; ++view) {
