@@ -158,8 +158,8 @@ bool cConverterController::SaveAsLandmark(cKXWin* window)
         reason.AppendCString(plat::Utf8ToCodePage(plat::HostErrorText(refusal) + ".").c_str());
     }
     ShowFailureText(reason);
-    // Only what this conversion made goes, and only below the Plugin
-    // folder: an older landmark of the name keeps its files.
+    // Only what this conversion made goes, known by what it is: an older
+    // landmark of the name, or files another program put there, stay.
     if (result != kPluginDatExists)
         core.RemoveCreatedOutput();
     return result != kPluginDatNotCreated;
@@ -215,6 +215,7 @@ cWQString cConverterController::ShowConversionError(uint32_t code)
     case kPluginFailed:
         return FormatText(text, plat::DisplayPath(mBuildingPath.View()));
     case kPluginDatExists:
+    case kPluginFilesChanged:
         return FormatText(text, mLandmarkName.View());
     case kPluginStringsFailed:
         return FormatText(text, plat::DisplayPath(base + ".DAT"));

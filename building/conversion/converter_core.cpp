@@ -8,6 +8,7 @@
 #include "building/files/building_info.h"
 #include "building/conversion/code_page_chars.h"
 #include "building/conversion/conversion_component.h"
+#include "building/conversion/converter_core_testing.h"
 #include "building/model/image_library.h"
 #include "building/files/plugin_records.h"
 #include "building/render/render_context.h"
@@ -37,9 +38,16 @@ uint32_t FrameworkUniqueID()
     return id;
 }
 
-bool StartsWith(const cWQString& text, const cWQString& prefix)
+ConversionStepHook& StepHook()
 {
-    return text.Std().compare(0, prefix.Std().size(), prefix.Std()) == 0;
+    static ConversionStepHook hook;
+    return hook;
+}
+
+void StepReached(eConversionStep step, const cWQString& landmark)
+{
+    if (StepHook())
+        StepHook()(step, landmark.View());
 }
 
 // The plot size classes the game knows, each with its canvas.
@@ -71,6 +79,11 @@ bool IsNameTaken(const cWQString& folder)
 }
 
 }  // namespace
+
+void SetConversionStepHook(ConversionStepHook hook)
+{
+    StepHook() = std::move(hook);
+}
 
 // The table entry of zoom z (0 the 1/16 image) and view v is z x 4 + v; a
 // view result holds 1/2, 1/4, 1/8, 1/16.
@@ -195,6 +208,7 @@ cConverterCore::~cConverterCore()
 {
     // Released by Shutdown; a core destroyed without it leaves them to the
     // end of the process, as the component's own objects are.
+    ForgetOutput();
 }
 
 bool cConverterCore::Init()
@@ -275,40 +289,52 @@ bool cConverterCore::AssignPluginIds(ConversionJob& job)
     return true;
 }
 
-bool cConverterCore::MakeLandmarkFolder(const cWQString& folder)
+bool cConverterCore::MakeLandmarkFolder(const cWQString& folder, bool* taken)
 {
-    if (IsFolderEntry(folder))
+    *taken = false;
+    // One that is there is the user's own layout, a link too: used as it
+    // is, held from here on.
+    if (IsFolderEntry(folder)) {
+        mOutput.held = plat::HoldFolder(folder.CStr());
         return true;
-    if (!plat::CreateDirectory(folder.CStr()))
+    }
+    bool made = false;
+    mOutput.held = plat::CreateHeldFolder(folder.CStr(), &made);
+    if (mOutput.held == plat::kNoHeldFolder) {
+        *taken = made;
         return false;
+    }
     mOutput.folder = folder;
     return true;
 }
 
-void cConverterCore::RecordCreatedFile(const cWQString& path)
+void cConverterCore::RecordCreatedFile(const cWQString& path, std::string_view name)
 {
     mOutput.files.push_back(path);
+    mOutput.fileNames.emplace_back(name);
+}
+
+void cConverterCore::ForgetOutput()
+{
+    plat::ReleaseHeldFolder(mOutput.held);
+    mOutput = PluginOutputRecord();
 }
 
 bool cConverterCore::RemoveCreatedOutput()
 {
-    // Only what lies below the Plugin folder: the name check keeps every
-    // recorded path there, and this keeps a slip from reaching further.
-    const cWQString limit(mOutput.pluginFolder.Std() + "\\");
+    // Through the folder this run holds, each file only while its name
+    // still is the file made there: whatever another program put under a
+    // name, or wherever it moved the folder, stays.
     bool allGone = true;
-    for (const cWQString& file : mOutput.files) {
-        if (!StartsWith(file, limit) || !WQFileExists(file))
-            continue;
-        if (!WQDeleteFile(file))
+    for (const std::string& name : mOutput.fileNames) {
+        if (!plat::DeleteMadeFile(mOutput.held, name))
             allGone = false;
     }
-    mOutput.files.clear();
-    if (mOutput.folder.Length() != 0 && StartsWith(mOutput.folder, limit) && WQDirectoryExists(mOutput.folder)) {
-        // Left when something else arrived in it meanwhile.
-        if (!plat::RemoveDirectory(mOutput.folder.CStr()))
-            allGone = false;
-    }
-    mOutput.folder = cWQString();
+    // The folder made here, while it is still under its name: left when
+    // something else arrived in it meanwhile.
+    if (mOutput.folder.Length() != 0 && !plat::RemoveMadeFolder(mOutput.held))
+        allGone = false;
+    ForgetOutput();
     return allGone;
 }
 
@@ -321,7 +347,7 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
 int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringInterface& name,
                                 const cWQStringInterface& text, const plat::FileIdentity* shown)
 {
-    mOutput = PluginOutputRecord();
+    ForgetOutput();
     mHostRefusal = 0;
     plat::ClearHostRefusal();
     // Its memory is not held beside the warm-up's.
@@ -335,6 +361,9 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
     const cWQString folder(mOutput.pluginFolder.Std() + "\\" + landmark.Std());
     mOutputBase = cWQString(folder.Std() + "\\" + landmark.Std());
     const cWQString datPath(mOutputBase.Std() + ".DAT");
+    const cWQString pinPath(mOutputBase.Std() + ".PIN");
+    const std::string datName = landmark.Std() + ".DAT";
+    const std::string pinName = landmark.Std() + ".PIN";
     // A Plugin folder made here stays: it belongs to the installation. Its
     // listing shows the names in it as they are now.
     if (!WQDirectoryExists(mOutput.pluginFolder))
@@ -343,8 +372,14 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
         return kPluginDatExists;
     // A folder that cannot be made fails where the .DAT cannot be created
     // in it, with the host's first refusal, the folder's.
-    if (!MakeLandmarkFolder(folder) && IsNameTaken(folder))
-        return kPluginDatExists;
+    bool taken = false;
+    if (!MakeLandmarkFolder(folder, &taken)) {
+        if (taken)
+            return kPluginFilesChanged;
+        if (IsNameTaken(folder))
+            return kPluginDatExists;
+    }
+    StepReached(eConversionStep::kFolderHeld, landmark);
     if (PluginEntryExists(datPath)) {
         RemoveCreatedOutput();
         return kPluginDatExists;
@@ -390,19 +425,30 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
         cSpriteSegmentFile* file = new cSpriteSegmentFile(mDisplay);
         cKXDBFileSegment* fileFace = file;
         fileFace->AddRef();
-        // Made new: a .DAT another program put there since the check above
-        // is its own, and is neither written nor removed.
+        StepReached(eConversionStep::kDatChecked, landmark);
+        // The folder this run holds must still be the landmark's: one moved
+        // away, or replaced by a link, gets nothing more.
+        if (mOutput.held != plat::kNoHeldFolder && !plat::IsHeldFolderAt(mOutput.held, folder.CStr())) {
+            fileFace->Shutdown();
+            fileFace->Release();
+            return kPluginFilesChanged;
+        }
+        // Made new in that folder: a .DAT another program put there since
+        // the check above is its own, and is neither written nor removed.
         bool made = false;
-        const bool created = file->CreateNewFile(datPath, &made);
-        const bool appeared = !made && plat::GetLastError() == plat::kErrorFileExists;
+        const bool created = mOutput.held != plat::kNoHeldFolder &&
+                             file->CreateNewFileIn(mOutput.held, datPath, datName, &made);
+        const bool appeared =
+            mOutput.held != plat::kNoHeldFolder && !made && plat::GetLastError() == plat::kErrorFileExists;
         if (made)
-            RecordCreatedFile(datPath);
+            RecordCreatedFile(datPath, datName);
         cKXDBSegment* segment = nullptr;
         if (!created || !KXQuery(static_cast<cKXDBSegment*>(file), kKXIIDDBSegment, &segment)) {
             fileFace->Shutdown();
             fileFace->Release();
             return appeared ? kPluginDatExists : kPluginDatNotCreated;
         }
+        StepReached(eConversionStep::kDatMade, landmark);
         int code = kPluginWritten;
         if (!WriteOccupantRecord(job, segment))
             code = kPluginFailed;
@@ -415,8 +461,25 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
         fileFace->Release();
         if (code != kPluginWritten)
             return code;
-        if (!WritePinFile(cWQString(mOutputBase.Std() + ".PIN"), job))
+        // The key file names the .DAT: only while the landmark's .DAT is
+        // still the one written.
+        if (!plat::PathReachesMadeFile(mOutput.held, datName, datPath.CStr()))
+            return kPluginFilesChanged;
+        if (PluginEntryExists(pinPath))
             return kPluginPinExists;
+        StepReached(eConversionStep::kPinChecked, landmark);
+        if (!::WritePinFile(mOutput.held, pinName, job)) {
+            if (plat::HeldFolderMadeFile(mOutput.held, pinName))
+                RecordCreatedFile(pinPath, pinName);
+            return kPluginPinExists;
+        }
+        RecordCreatedFile(pinPath, pinName);
+        StepReached(eConversionStep::kFilesWritten, landmark);
+        // Whole and ours under the landmark's names, as the game finds
+        // them now: else another program changed them meanwhile.
+        if (!plat::PathReachesMadeFile(mOutput.held, datName, datPath.CStr()) ||
+            !plat::PathReachesMadeFile(mOutput.held, pinName, pinPath.CStr()))
+            return kPluginFilesChanged;
         return kPluginWritten;
     }();
     if (result != kPluginWritten) {
@@ -424,7 +487,7 @@ int cConverterCore::WritePlugin(const cWQStringInterface& path, const cWQStringI
         mHostRefusal = plat::GetHostRefusal();
         RemoveCreatedOutput();
     } else {
-        mOutput = PluginOutputRecord();
+        ForgetOutput();
     }
     return result;
 }
@@ -468,10 +531,7 @@ bool cConverterCore::WriteSprites(ConversionJob& job, cKXCounted<cBlockModel> re
 
 bool cConverterCore::WritePinFile(cWQString path, const ConversionJob& job)
 {
-    if (!::WritePinFile(path, job))
-        return false;
-    RecordCreatedFile(path);
-    return true;
+    return ::WritePinFile(path, job);
 }
 
 cConverterCore& GetConverterCore()

@@ -18,11 +18,19 @@
 //   4 the .DAT or the landmark's folder cannot be created
 //   5 the landmark's .PIN exists already
 //   9 the building is not the file the caller showed (nothing touched)
-// The .DAT and the .PIN are made new: what is there is never written.
-// After any failure the core removes what this run created, and only that.
+//  10 another program changed the landmark's files while they were
+//     written: the .DAT or the .PIN under the landmark's name is not the
+//     file this run wrote, or the landmark's folder this run made is no
+//     longer where its name is (what that program put there is kept)
+// The .DAT and the .PIN are made new, in the landmark's folder as this run
+// holds it: what is there is never written. Success is reported only when
+// the landmark's names still reach the two files this run wrote. After any
+// failure the core removes what this run created, known by what it is,
+// never by a name another program may have taken meanwhile.
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +38,7 @@
 #include "foundation/com/interface.h"
 #include "foundation/text/string_object.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/held_folders.h"
 
 class cBlockModel;
 class cBuildingInfo;
@@ -52,6 +61,7 @@ inline constexpr int kPluginPinExists = 5;
 // Not the building the caller showed (WritePlugin with a shown file): it
 // shows the building again and asks once more. No text of its own.
 inline constexpr int kPluginBuildingChanged = 9;
+inline constexpr int kPluginFilesChanged = 10;
 
 // Longest landmark name, in bytes.
 inline constexpr uint32_t kLandmarkNameMaxBytes = 64;
@@ -106,11 +116,17 @@ public:
 void FillSpriteTable(ViewSpriteResult* views, SpriteSetTable* table);
 
 // What one WritePlugin made on disk: removing it after a failure touches
-// nothing that was there before and nothing outside the Plugin folder.
+// only the files and the folder it made, known by what they are (through
+// the folder it holds), never what was there before or what another
+// program put under their names.
 struct PluginOutputRecord {
-    cWQString pluginFolder;        // gameFolder + "Plugin", the limit of removal
+    cWQString pluginFolder;        // gameFolder + "Plugin"
     cWQString folder;              // the landmark folder, when this run made it
     std::vector<cWQString> files;  // files this run created
+    // The landmark folder as this run holds it (made or found), and the
+    // names of the files it made there.
+    plat::HeldFolder held = plat::kNoHeldFolder;
+    std::vector<std::string> fileNames;
 };
 
 class cConverterCore {
@@ -159,8 +175,9 @@ public:
     bool WritePinFile(cWQString path, const ConversionJob& job);
 
     // Removes what the last WritePlugin created (files, then its folder when
-    // this run made it and it is empty) and forgets it; the application's
-    // clean-up after a failure. True when nothing recorded is left.
+    // this run made it and it is empty), each only while its name is still
+    // the entry made, and forgets it; the application's clean-up after a
+    // failure. True when nothing recorded is left.
     bool RemoveCreatedOutput();
     const PluginOutputRecord& GetOutputRecord() const { return mOutput; }
 
@@ -179,8 +196,13 @@ public:
     void SetSpriteRenderer(cPluginSpriteRenderer* renderer) { mRenderer = renderer; }
 
 private:
-    bool MakeLandmarkFolder(const cWQString& folder);
-    void RecordCreatedFile(const cWQString& path);
+    // Makes the landmark's folder or finds it, and holds it. False when it
+    // cannot be made; *taken, when the folder made was taken from its name
+    // before it was held.
+    bool MakeLandmarkFolder(const cWQString& folder, bool* taken);
+    void RecordCreatedFile(const cWQString& path, std::string_view name);
+    // Lets go of the held folder and forgets the record.
+    void ForgetOutput();
 
     bool mReady = false;
     cWQString mOutputBase;

@@ -7,6 +7,7 @@
 #include "foundation/files/directory.h"
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
+#include "platform/locale/code_page.h"
 #include "resources/store/db_record.h"
 #include "resources/store/db_segment.h"
 #include "resources/kinds/token_resource.h"
@@ -94,6 +95,26 @@ bool WritePinFile(const cWQString& path, const ConversionJob& job)
 {
     if (PluginEntryExists(path))
         return false;
+    // The name after the last separator, by the page's characters.
+    const std::string_view text = path.View();
+    size_t nameStart = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = plat::CharLength(text.data(), i, text.size());
+        if (n == 1 && WQIsPathSeparator(text[i]))
+            nameStart = i + 1;
+        i += n;
+    }
+    const cWQString folderPath(nameStart == 0 ? std::string(".") : std::string(text.substr(0, nameStart)));
+    plat::HeldFolder folder = plat::HoldFolder(folderPath.CStr());
+    if (folder == plat::kNoHeldFolder)
+        return false;
+    const bool ok = WritePinFile(folder, text.substr(nameStart), job);
+    plat::ReleaseHeldFolder(folder);
+    return ok;
+}
+
+bool WritePinFile(plat::HeldFolder folder, std::string_view fileName, const ConversionJob& job)
+{
     const char* name = job.name.CStr();
     cWQString segmentValue;
     segmentValue.Sprintf("0x80C381D7;%%PluginDirectory%%%s\\%s.DAT", name, name);
@@ -123,15 +144,16 @@ bool WritePinFile(const cWQString& path, const ConversionJob& job)
 
     // Made here, and written through the one handle that made it: a file
     // another program puts there meanwhile is never opened.
-    cWQFile file(path);
-    if (!file.Open(kWQFileWrite, kWQFileCreateNew, 0))
+    cWQFile file;
+    if (!file.OpenNewIn(folder, fileName, kWQFileWrite, 0))
         return false;
     const bool ok = file.Write(text.data(), static_cast<uint32_t>(text.size()));
     file.Close();
     // The file did not exist before: a partial one would pass for a
-    // finished plug-in.
+    // finished plug-in. What another program put under the name meanwhile
+    // stays.
     if (!ok)
-        WQDeleteFile(path);
+        plat::DeleteMadeFile(folder, fileName);
     return ok;
 }
 

@@ -6,9 +6,11 @@
 // WritePinFile are these.
 
 #include <cstdint>
+#include <string_view>
 
 #include "building/conversion/conversion_job.h"
 #include "foundation/text/string_object.h"
+#include "platform/fs/held_folders.h"
 #include "resources/store/res_key.h"
 
 class cKXDBSegment;
@@ -35,6 +37,10 @@ bool WriteStringRecords(const ConversionJob& job, cKXDBSegment* segment);
 // The key file of eleven CR LF lines. False, the file untouched, when it
 // exists already; false, and no file left behind, when any write fails.
 bool WritePinFile(const cWQString& path, const ConversionJob& job);
+// The same under the name in a held folder: made new through the folder
+// (never an entry that is there), and after a failed write only the file
+// made here is removed, never one another program has put under the name.
+bool WritePinFile(plat::HeldFolder folder, std::string_view name, const ConversionJob& job);
 
 // Whether an entry of the path's name is there: a file or a folder, or a
 // link, also one whose target is missing. What is there is not this run's.

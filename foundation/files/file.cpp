@@ -25,6 +25,30 @@ uint32_t cWQFile::Release()
     return --mRefCount;
 }
 
+namespace {
+
+uint32_t SystemAccess(uint32_t access)
+{
+    uint32_t systemAccess = 0;
+    if (access & kWQFileRead)
+        systemAccess |= plat::kAccessRead;
+    if (access & kWQFileWrite)
+        systemAccess |= plat::kAccessWrite;
+    return systemAccess;
+}
+
+uint32_t SystemShare(uint32_t sharing)
+{
+    uint32_t systemShare = 0;
+    if (sharing & kWQFileShareRead)
+        systemShare |= plat::kShareRead;
+    if (sharing & kWQFileShareWrite)
+        systemShare |= plat::kShareWrite;
+    return systemShare;
+}
+
+}  // namespace
+
 bool cWQFile::Open(uint32_t access, uint32_t creation, uint32_t sharing)
 {
     if (mOpen)
@@ -33,16 +57,8 @@ bool cWQFile::Open(uint32_t access, uint32_t creation, uint32_t sharing)
                                                  plat::kOpenAlways, plat::kTruncateExisting};
     if (creation > kWQFileTruncateExisting)
         return false;
-    uint32_t systemAccess = 0;
-    if (access & kWQFileRead)
-        systemAccess |= plat::kAccessRead;
-    if (access & kWQFileWrite)
-        systemAccess |= plat::kAccessWrite;
-    uint32_t systemShare = 0;
-    if (sharing & kWQFileShareRead)
-        systemShare |= plat::kShareRead;
-    if (sharing & kWQFileShareWrite)
-        systemShare |= plat::kShareWrite;
+    const uint32_t systemAccess = SystemAccess(access);
+    const uint32_t systemShare = SystemShare(sharing);
 
     char target[kWQMaxPath + 1];
     const char* openPath = mPath.CStr();
@@ -51,6 +67,19 @@ bool cWQFile::Open(uint32_t access, uint32_t creation, uint32_t sharing)
 
     plat::FileHandle handle =
         plat::CreateFile(openPath, systemAccess, systemShare, kDispositions[creation], plat::kAttributeNormal);
+    if (handle == plat::kInvalidFileHandle)
+        return false;
+    mHandle = handle;
+    mOpen = true;
+    return true;
+}
+
+bool cWQFile::OpenNewIn(plat::HeldFolder folder, std::string_view name, uint32_t access, uint32_t sharing)
+{
+    if (mOpen)
+        return true;
+    plat::FileHandle handle = plat::CreateFileInHeldFolder(folder, name, SystemAccess(access), SystemShare(sharing),
+                                                           plat::kAttributeNormal);
     if (handle == plat::kInvalidFileHandle)
         return false;
     mHandle = handle;

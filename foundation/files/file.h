@@ -7,6 +7,7 @@
 #include "foundation/com/interface.h"
 #include "foundation/text/string_object.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/held_folders.h"
 
 inline constexpr KXIID kWQIIDFile{0xE0203645};  // cWQFile*
 
@@ -90,6 +91,9 @@ public:
     // Which file the open handle holds and how it stands; false when not
     // open.
     bool GetIdentity(plat::FileIdentity* identity);
+    // Opens a file made new under the name in a held folder (never one that
+    // is there), the path staying the one set. Already open: true at once.
+    bool OpenNewIn(plat::HeldFolder folder, std::string_view name, uint32_t access, uint32_t sharing);
 
 private:
     cWQString mPath;

@@ -20,7 +20,8 @@
 //
 // Where it is done, in platform/fs: the calls on open files (open_files),
 // on whole files and folders (entry_calls), folder listings (find_files),
-// drives, the current folder and temporary names (drive_calls); under
+// drives, the current folder and temporary names (drive_calls), folders
+// held open and the files made through them (held_folders.h); under
 // them, path text to host paths (path_resolution, path_text), bound paths
 // (path_bindings), the kept folder listings with their aliases
 // (listing_cache), the share table (share_table) and the error code

@@ -3,6 +3,7 @@
 // rest of the tree goes by platform/fs/file_system.h alone.
 
 #include <cstdint>
+#include <string>
 
 namespace plat {
 
@@ -16,5 +17,11 @@ uint64_t GetAliasFormCount();
 // steady clock. Null gives back the host's own.
 using ListingClock = int64_t (*)();
 void SetListingClocks(ListingClock wall, ListingClock steady);
+
+// Called by CreateHeldFolder the moment the folder it makes stands under
+// its name, with that host path, as another program woken by it would act;
+// null: none.
+using HeldFolderNamedHook = void (*)(const std::string& hostPath);
+void SetHeldFolderNamedHook(HeldFolderNamedHook hook);
 
 }  // namespace plat

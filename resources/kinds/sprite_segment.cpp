@@ -61,6 +61,13 @@ bool cORBDBSegmentSprite::CreateNewFile(const cWQStringInterface& path, bool* ma
     return cKXDBSegmentIndexedFile::CreateNewFile(path, made);
 }
 
+bool cORBDBSegmentSprite::CreateNewFileIn(plat::HeldFolder folder, const cWQStringInterface& path,
+                                          std::string_view name, bool* made)
+{
+    TakeDisplayFormat();
+    return cKXDBSegmentIndexedFile::CreateNewFileIn(folder, path, name, made);
+}
+
 bool cORBDBSegmentSprite::Shutdown() { return cKXDBSegmentIndexedFile::Shutdown(); }
 
 bool cORBDBSegmentSprite::ReadRecord(const cKXResKey* key, uint32_t* size)

@@ -123,6 +123,8 @@ public:
     // Takes the display's key colour and format, then the indexed file's
     // CreateNewFile: a file made here or none.
     bool CreateNewFile(const cWQStringInterface& path, bool* made);
+    // The same for the file of that name in a held folder.
+    bool CreateNewFileIn(plat::HeldFolder folder, const cWQStringInterface& path, std::string_view name, bool* made);
     bool Shutdown() override;
     bool ReadImage(cKXBuffer* destination, const cKXResKey* key) override;
     bool AcquireBuffer(cKXBuffer** out, const cKXResKey* key) override;

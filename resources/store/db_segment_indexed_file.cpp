@@ -344,6 +344,20 @@ bool cKXDBSegmentIndexedFile::CreateFile(const cWQStringInterface& path)
 
 bool cKXDBSegmentIndexedFile::CreateNewFile(const cWQStringInterface& path, bool* made)
 {
+    return CreateNew(path, made,
+                     [this] { return mFile.Open(kWQFileRead | kWQFileWrite, kWQFileCreateNew, kWQFileShareRead); });
+}
+
+bool cKXDBSegmentIndexedFile::CreateNewFileIn(plat::HeldFolder folder, const cWQStringInterface& path,
+                                              std::string_view name, bool* made)
+{
+    return CreateNew(path, made,
+                     [&] { return mFile.OpenNewIn(folder, name, kWQFileRead | kWQFileWrite, kWQFileShareRead); });
+}
+
+template <class OpenNew>
+bool cKXDBSegmentIndexedFile::CreateNew(const cWQStringInterface& path, bool* made, OpenNew&& openNew)
+{
     if (made != nullptr)
         *made = false;
     if (mBound)
@@ -359,7 +373,7 @@ bool cKXDBSegmentIndexedFile::CreateNewFile(const cWQStringInterface& path, bool
     mKnownFileValid = false;
     // Made here or not at all: a file another program put there meanwhile
     // is not this segment's.
-    if (!mFile.Open(kWQFileRead | kWQFileWrite, kWQFileCreateNew, kWQFileShareRead))
+    if (!openNew())
         return false;
     if (made != nullptr)
         *made = true;

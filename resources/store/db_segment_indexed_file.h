@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -127,6 +128,10 @@ public:
     // written) or when the file cannot be made or its magic not written;
     // *made tells whether a file was made (also one left without its magic).
     bool CreateNewFile(const cWQStringInterface& path, bool* made);
+    // The same for the file of that name in a held folder, made through the
+    // folder wherever its name has moved; path is the file's path text,
+    // the one the segment is bound to.
+    bool CreateNewFileIn(plat::HeldFolder folder, const cWQStringInterface& path, std::string_view name, bool* made);
     // Which file the segment holds open and how it stands; false when it
     // holds none.
     bool GetOpenFileIdentity(plat::FileIdentity* identity) { return mFile.GetIdentity(identity); }
@@ -157,6 +162,9 @@ private:
     // Reads the index from the open file (which stays open).
     bool LoadIndex();
     bool OpenHandle(bool write);
+    // CreateNewFile's steps around the one open, which makes the file.
+    template <class OpenNew>
+    bool CreateNew(const cWQStringInterface& path, bool* made, OpenNew&& openNew);
     // The stream behind a record pointer this segment handed out; null for
     // anything else.
     cKXDBRecordStream* FindHandedOut(cKXInterface* record);

@@ -764,6 +764,8 @@ TEST_F(ConverterSaveTest, EveryCodeHasItsTextAndGameTextsAreNeverFormats)
         {7, "Civoran not found!  You must have Civoran installed in order to convert buildings to landmarks."},
         {8, "Building names cannot contain any of the following characters:  <>\":|?*\\/"},
         {9, ""},
+        {10, "Landmark conversion failed.  Another program changed the files of the landmark '100%s%d%%' while they "
+             "were being written.  Its files were left as they are."},
         {0, ""},
     };
     for (const Case& c : cases)

@@ -151,10 +151,11 @@ protected:
         mStarted = Clock::now();
 #ifdef TRAVONEL_PROGRAM
         std::vector<std::string> argv = mWrapper;
-        argv.push_back(TRAVONEL_PROGRAM);
+        argv.push_back(mProgramFile.empty() ? std::string(TRAVONEL_PROGRAM) : mProgramFile);
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        mProgram = mX->Start(argv, {"TRAVONEL_WINDOWED=1", "TRAVONEL_REGISTRY=" + mLayout.registryFile},
-                             mFolder.Host("program.log"));
+        std::vector<std::string> environment{"TRAVONEL_WINDOWED=1", "TRAVONEL_REGISTRY=" + mLayout.registryFile};
+        environment.insert(environment.end(), mEnvironment.begin(), mEnvironment.end());
+        mProgram = mX->Start(argv, environment, mFolder.Host("program.log"));
 #endif
         if (mProgram <= 0)
             return false;
@@ -365,6 +366,10 @@ protected:
     SampleLayout mLayout;
     // Words before the program's: a command that starts it.
     std::vector<std::string> mWrapper;
+    // Another build of the program to start (empty: the program itself),
+    // and more of its environment.
+    std::string mProgramFile;
+    std::vector<std::string> mEnvironment;
     std::unique_ptr<cXSession> mX;
     pid_t mProgram = -1;
     Clock::time_point mStarted;

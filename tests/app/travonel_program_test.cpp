@@ -8,20 +8,17 @@
 // texture list lost the textures its faces wear), rows of names that clash
 // once aliases and case count, landmark names that are there already
 // under an alias, in other capitals or as a link to nothing, a .DAT another
-// program makes while the conversion runs, and a building renamed over the
-// one the dialog shows.
+// program makes while the conversion runs and the landmark's files and
+// folder another program changes meanwhile (each driven from a step the
+// program gives), and a building renamed over the one the dialog shows.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -30,10 +27,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/text/string_object.h"
@@ -151,6 +148,49 @@ const char kUnreadableText[] =
 
 class TravonelXInput : public travonel_test::cConverterXInput {
 protected:
+    // The program in which another program acts at the steps of a
+    // conversion, each step's script (AtStep) run where the program
+    // reaches it; false when it was not built.
+    bool UseStepScripts()
+    {
+#ifdef TRAVONEL_STEP_HOOKS
+        mProgramFile = TRAVONEL_STEP_HOOKS;
+        std::filesystem::create_directories(mFolder.Host("steps"));
+        mEnvironment.push_back("TRAVONEL_STEP_SCRIPTS=" + mFolder.Host("steps"));
+        return true;
+#else
+        return false;
+#endif
+    }
+    // What the other program does when the conversion of that landmark
+    // reaches the step (folder-held, dat-checked, dat-made, pin-checked,
+    // files-written).
+    void AtStep(const std::string& step, const std::string& landmark, const std::string& script) const
+    {
+        std::ofstream(mFolder.Host("steps/" + step + "-" + landmark)) << script << "\n";
+    }
+    // Saves the selected building under the name: the buttons of the box
+    // that tells the outcome, a failure's one or the success question's two.
+    std::vector<std::pair<int, int>> SaveForOutcome(const std::string& name)
+    {
+        TypeLandmarkName(name);
+        std::vector<uint8_t> confirmation;
+        if (!mX->Click(kSaveX, kSaveY))
+            return {};
+        const auto confirm = WaitForBox(2, {}, &confirmation);
+        if (confirm.size() != 2 || !mX->Click(confirm[0].first, confirm[0].second) || !mX->Xdo(kPointerAside))
+            return {};
+        std::vector<std::pair<int, int>> outcome;
+        mX->WaitForShot(
+            [&](const cXwdPicture& p) {
+                outcome = BoxButtons(p);
+                return outcome.size() == 1 ||
+                       (outcome.size() == 2 &&
+                        p.Area(200, outcome[0].second - 120, 600, outcome[0].second + 20) != confirmation);
+            },
+            90s);
+        return outcome;
+    }
     // Clicks the building k rows below the one selected at the start (the
     // first call finds the rows while that one is selected) and waits for
     // its highlight; the preview then shown.
@@ -511,16 +551,17 @@ TEST_F(TravonelXInput, ALandmarkOfANameThatIsThereAlreadyFailsAndLeavesWhatIsThe
 }
 
 // Another program makes the landmark's .DAT itself while the conversion
-// runs: it waits for the landmark's folder and makes the .DAT the moment the
-// folder is there, with a text of its own or a copy of another landmark's
-// .DAT. The landmark is there already: its failure box, the dialog stays,
-// and the other program's file is left as it was.
+// runs, between the conversion's look for it and its making (a step the
+// program gives): a text of its own, or a copy of another landmark's .DAT.
+// The landmark is there already: its failure box, the dialog stays, and the
+// other program's file is left as it was.
 TEST_F(TravonelXInput, ADatAnotherProgramMakesWhileTheConversionRunsIsLeftAsItWas)
 {
     const std::string kExists = "' already exists.  Please enter a different building name.";
     const std::vector<ShownBox> expected =
         FailureBoxesOf({"The landmark 'RaceA" + kExists, "The landmark 'RaceB" + kExists});
     ASSERT_EQ(expected.size(), 2u) << "the driven program did not show its boxes\n" << Log("boxes.log");
+    ASSERT_TRUE(UseStepScripts());
     ASSERT_TRUE(StartWithoutNotice()) << Log();
     // The plain building of class 2, second in the list: quick to convert.
     ChooseRow(1);
@@ -540,62 +581,12 @@ TEST_F(TravonelXInput, ADatAnotherProgramMakesWhileTheConversionRunsIsLeftAsItWa
         SCOPED_TRACE(c.name);
         const std::string folder = Plugin(c.name);
         const std::string dat = folder + "/" + c.name + ".DAT";
-        // The other program is told of the folder by the host at once; where
-        // the conversion still makes its .DAT first, its landmark goes and
-        // the other program tries again.
-        bool made = false;
-        std::vector<std::pair<int, int>> failure;
-        for (int attempt = 0; attempt < 10 && !made; ++attempt) {
-            const int watch = ::inotify_init1(IN_CLOEXEC);
-            ASSERT_GE(watch, 0);
-            ASSERT_GE(::inotify_add_watch(watch, Plugin("").c_str(), IN_CREATE | IN_MOVED_TO), 0);
-            std::atomic<bool> stop{false};
-            std::atomic<bool> madeNow{false};
-            std::thread other([&] {
-                while (!stop && !std::filesystem::exists(folder)) {
-                    pollfd wait{watch, POLLIN, 0};
-                    if (::poll(&wait, 1, 20) > 0) {
-                        alignas(inotify_event) char events[4096];
-                        [[maybe_unused]] const ssize_t n = ::read(watch, events, sizeof events);
-                    }
-                }
-                const int fd = ::open(dat.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-                if (fd < 0)
-                    return;
-                madeNow = ::write(fd, c.bytes.data(), c.bytes.size()) == static_cast<ssize_t>(c.bytes.size());
-                ::close(fd);
-            });
-            TypeLandmarkName(c.name);
-            std::vector<uint8_t> confirmation;
-            ASSERT_TRUE(mX->Click(kSaveX, kSaveY));
-            const auto confirm = WaitForBox(2, {}, &confirmation);
-            ASSERT_EQ(confirm.size(), 2u) << "no confirmation";
-            ASSERT_TRUE(mX->Click(confirm[0].first, confirm[0].second));  // OK
-            ASSERT_TRUE(mX->Xdo(kPointerAside));
-            // The box that tells the outcome: a failure's one button, or
-            // the success question's two.
-            mX->WaitForShot(
-                [&](const cXwdPicture& p) {
-                    failure = BoxButtons(p);
-                    return failure.size() == 1 ||
-                           (failure.size() == 2 &&
-                            p.Area(200, failure[0].second - 120, 600, failure[0].second + 20) != confirmation);
-                },
-                60s);
-            stop = true;
-            other.join();
-            ::close(watch);
-            made = madeNow;
-            if (!made && failure.size() == 2) {
-                ASSERT_TRUE(mX->Click(failure[0].first, failure[0].second));  // Yes: another building
-                ASSERT_TRUE(BoxGone());
-                std::filesystem::remove_all(folder);
-            }
-        }
-        ASSERT_TRUE(made) << "the other program never made its file first";
+        const std::string bytes = mFolder.Host(std::string("bytes-") + c.name);
+        std::ofstream(bytes, std::ios::binary) << c.bytes;
+        AtStep("dat-checked", c.name, "cat '" + bytes + "' > '" + dat + "'");
+        const auto failure = SaveForOutcome(c.name);
         ASSERT_EQ(failure.size(), 1u) << "no failure box\n" << Log();
-        EXPECT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return AreaOf(p, c.box.area) == c.box.picture; }, 10s))
-            << "the failure box does not say that the landmark is there already";
+        EXPECT_TRUE(ShowsBox(c.box)) << "the failure box does not say that the landmark is there already";
         ASSERT_TRUE(mX->Click(failure[0].first, failure[0].second));
         ASSERT_TRUE(BoxGone());
         EXPECT_TRUE(DialogShown(mX->Shot())) << "the dialog did not stay";
@@ -604,6 +595,79 @@ TEST_F(TravonelXInput, ADatAnotherProgramMakesWhileTheConversionRunsIsLeftAsItWa
     }
     ASSERT_TRUE(mX->Xdo("key Escape"));
     EXPECT_EQ(ExitStatus(), 0) << Log();
+    EXPECT_TRUE(travonel_test::ReadHostFile(Plugin("Other/Other.DAT")) == otherDat);
+}
+
+// Another program acts on the landmark's files while they are written: a
+// sync tool restores its own pair the moment our .DAT is there (each file
+// written beside and renamed over), a copy of another landmark's .DAT is
+// renamed over ours once both are written, the folder the program made is
+// moved away and a link to a folder elsewhere put in its place. Each time
+// the failure box says that another program changed the landmark's files,
+// the dialog stays, what that program put there is as it put it, and
+// nothing of ours is left or written through the link.
+TEST_F(TravonelXInput, FilesAnotherProgramChangesWhileTheyAreWrittenAreNeverReportedAsOurs)
+{
+    const auto changedText = [](const std::string& name) {
+        return "Landmark conversion failed.  Another program changed the files of the landmark '" + name +
+               "' while they were being written.  Its files were left as they are.";
+    };
+    const std::vector<ShownBox> expected =
+        FailureBoxesOf({changedText("RaceC"), changedText("RaceD"), changedText("RaceE")});
+    ASSERT_EQ(expected.size(), 3u) << "the driven program did not show its boxes\n" << Log("boxes.log");
+    ASSERT_TRUE(UseStepScripts());
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    ChooseRow(1);
+    const auto success = SaveSelected("Other", 2);
+    ASSERT_EQ(success.size(), 2u) << "no success question\n" << Log();
+    ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another building
+    ASSERT_TRUE(BoxGone());
+    const std::string otherDat = travonel_test::ReadHostFile(Plugin("Other/Other.DAT"));
+    ASSERT_GT(otherDat.size(), 4u);
+    const std::string elsewhere = mFolder.Host("elsewhere");
+    const std::string moved = mFolder.Host("moved");
+    std::filesystem::create_directories(elsewhere);
+    std::ofstream(mFolder.Host("their.DAT"), std::ios::binary) << "their own .DAT";
+    std::ofstream(mFolder.Host("their.PIN"), std::ios::binary) << "their own key file";
+    // Written beside, then renamed over.
+    const auto restore = [&](const std::string& from, const std::string& to) {
+        return "cp '" + from + "' '" + to + ".part' && mv '" + to + ".part' '" + to + "'\n";
+    };
+    const struct {
+        const char* name;
+        const char* step;
+        std::string script;
+        std::map<std::string, std::string> left;  // in the landmark's folder, as the other program put them
+        const ShownBox& box;
+    } cases[] = {
+        {"RaceC", "dat-made",
+         restore(mFolder.Host("their.DAT"), Plugin("RaceC/RaceC.DAT")) +
+             restore(mFolder.Host("their.PIN"), Plugin("RaceC/RaceC.PIN")),
+         {{"RaceC.DAT", "their own .DAT"}, {"RaceC.PIN", "their own key file"}}, expected[0]},
+        {"RaceD", "files-written", restore(Plugin("Other/Other.DAT"), Plugin("RaceD/RaceD.DAT")),
+         {{"RaceD.DAT", otherDat}}, expected[1]},
+        {"RaceE", "folder-held",
+         "mv '" + Plugin("RaceE") + "' '" + moved + "' && ln -s '" + elsewhere + "' '" + Plugin("RaceE") + "'\n", {},
+         expected[2]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AtStep(c.step, c.name, c.script);
+        const auto failure = SaveForOutcome(c.name);
+        ASSERT_EQ(failure.size(), 1u) << "no failure box\n" << Log();
+        EXPECT_TRUE(ShowsBox(c.box)) << "the failure box does not say that another program changed the files";
+        ASSERT_TRUE(mX->Click(failure[0].first, failure[0].second));
+        ASSERT_TRUE(BoxGone());
+        EXPECT_TRUE(DialogShown(mX->Shot())) << "the dialog did not stay";
+        std::map<std::string, std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(Plugin(c.name)))
+            left[entry.path().filename().string()] = travonel_test::ReadHostFile(entry.path().string());
+        EXPECT_TRUE(left == c.left) << "not only the other program's files, as it put them";
+    }
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+    EXPECT_TRUE(std::filesystem::is_empty(moved)) << "ours left in the folder moved away";
+    EXPECT_TRUE(std::filesystem::is_symlink(Plugin("RaceE")));
     EXPECT_TRUE(travonel_test::ReadHostFile(Plugin("Other/Other.DAT")) == otherDat);
 }
 

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "building/conversion/conversion_component_testing.h"
+#include "building/conversion/converter_core_testing.h"
 #include "building/conversion/registry_string.h"
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
@@ -311,6 +313,168 @@ TEST_F(ConverterCoreTest, ADatAnotherProgramMakesMeanwhileIsThereAlreadyAndStays
         EXPECT_TRUE(mFolder.Read("game/Plugin/Race/Race.DAT") == foreign) << "the other program's bytes";
         std::filesystem::remove_all(PluginHost("Race"));
     }
+}
+
+// Another program acting on the landmark's files from a step of the
+// conversion, as a sync tool restoring a landmark pair does (a file of its
+// own renamed over ours) or a script replacing a folder: the step and what
+// it does, the code, and what must stand afterwards. Its files stay byte
+// for byte, success is never reported, and nothing of ours is left.
+class ConverterCoreStepTest : public ConverterCoreTest {
+protected:
+    void TearDown() override
+    {
+        SetConversionStepHook(nullptr);
+        ConverterCoreTest::TearDown();
+    }
+    // Bytes put under a host path through a file of their own and a rename,
+    // as such a tool does.
+    void RenameIn(const std::string& host, const std::string& bytes) const
+    {
+        const std::string temporary = mFolder.Host("game/restored.tmp");
+        std::ofstream(temporary, std::ios::binary) << bytes;
+        std::filesystem::rename(temporary, host);
+    }
+    // The host entries of a folder, sorted.
+    static std::vector<std::string> Entries(const std::string& host)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(host))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(ConverterCoreStepTest, FilesAnotherProgramPutsUnderTheLandmarksNamesStayAndAreNeverReportedAsOurs)
+{
+    const std::string good = WriteBuilding("good.bld", {});
+    ASSERT_EQ(Write(good, "Other"), kPluginWritten);
+    const std::string otherDat = mFolder.Read("game/Plugin/Other/Other.DAT");
+    const std::string theirPin = "their own key file";
+    const std::string theirDat = "their own .DAT";
+    using S = eConversionStep;
+    struct Case {
+        const char* what;
+        S step;
+        std::string dat;  // what they rename over the .DAT (nothing when empty)
+        std::string pin;  // what they put under the .PIN's name
+        int code;
+    };
+    const Case cases[] = {
+        {"a pair restored the moment our .DAT is there", S::kDatMade, theirDat, theirPin, kPluginFilesChanged},
+        {"another landmark's .DAT the moment ours is there", S::kDatMade, otherDat, "", kPluginFilesChanged},
+        {"another landmark's .DAT once both files are written", S::kFilesWritten, otherDat, "", kPluginFilesChanged},
+        {"a pair restored once both files are written", S::kFilesWritten, theirDat, theirPin, kPluginFilesChanged},
+        {"a .PIN of its own once ours is written", S::kFilesWritten, "", theirPin, kPluginFilesChanged},
+        // Made between the .PIN's check and its making: never written.
+        {"a .PIN made after the check", S::kPinChecked, "", theirPin, kPluginPinExists},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(PluginHost("Race"));
+        SetConversionStepHook([&](S step, std::string_view landmark) {
+            if (step != c.step || landmark != "Race")
+                return;
+            if (!c.dat.empty())
+                RenameIn(PluginHost("Race/Race.DAT"), c.dat);
+            if (!c.pin.empty())
+                RenameIn(PluginHost("Race/Race.PIN"), c.pin);
+        });
+        EXPECT_EQ(Write(good, "Race"), c.code);
+        std::vector<std::string> left;
+        if (!c.dat.empty())
+            left.push_back("Race.DAT");
+        if (!c.pin.empty())
+            left.push_back("Race.PIN");
+        // The application's removal after the report takes nothing either.
+        mCore->RemoveCreatedOutput();
+        ASSERT_TRUE(std::filesystem::is_directory(PluginHost("Race")));
+        EXPECT_EQ(Entries(PluginHost("Race")), left) << "only their files, none of ours";
+        if (!c.dat.empty()) {
+            EXPECT_TRUE(mFolder.Read("game/Plugin/Race/Race.DAT") == c.dat) << "their .DAT changed";
+        }
+        if (!c.pin.empty()) {
+            EXPECT_EQ(mFolder.Read("game/Plugin/Race/Race.PIN"), c.pin);
+        }
+    }
+    EXPECT_TRUE(mFolder.Read("game/Plugin/Other/Other.DAT") == otherDat);
+}
+
+// The landmark's folder this run made, or the Plugin folder, moved while
+// the conversion runs: nothing is written through the name's new entry,
+// nothing of ours is left in the moved folder, and success is not told.
+TEST_F(ConverterCoreStepTest, AFolderMovedWhileTheConversionRunsGetsNothingAndKeepsNothingOfOurs)
+{
+    const std::string good = WriteBuilding("good.bld", {});
+    const std::string outside = mFolder.Host("outside");
+    using S = eConversionStep;
+    struct Case {
+        const char* what;
+        S step;
+        bool plugin;  // the Plugin folder moved, else the landmark's folder and a link put in its place
+        std::string movedTo;
+    };
+    const Case cases[] = {
+        {"the folder made, moved at once", S::kFolderHeld, false, "game/Plugin/Race.moved"},
+        {"the folder moved out of Plugin at once", S::kFolderHeld, false, "elsewhere"},
+        {"the folder moved once the .DAT is made", S::kDatMade, false, "game/Plugin/Race.moved"},
+        {"the folder moved once both files are written", S::kFilesWritten, false, "elsewhere"},
+        {"Plugin moved once the .DAT is made", S::kDatMade, true, "game/Plugin.old"},
+        {"Plugin moved once both files are written", S::kFilesWritten, true, "game/Plugin.old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(mFolder.Host("game/Plugin"));
+        std::filesystem::remove_all(mFolder.Host(c.movedTo));
+        std::filesystem::remove_all(outside);
+        std::filesystem::create_directories(outside);
+        mFolder.MakeFolder("game/Plugin");
+        SetConversionStepHook([&](S step, std::string_view) {
+            if (step != c.step)
+                return;
+            if (c.plugin) {
+                std::filesystem::rename(mFolder.Host("game/Plugin"), mFolder.Host(c.movedTo));
+                return;
+            }
+            std::filesystem::rename(PluginHost("Race"), mFolder.Host(c.movedTo));
+            std::filesystem::create_directory_symlink(outside, PluginHost("Race"));
+        });
+        EXPECT_EQ(Write(good, "Race"), kPluginFilesChanged);
+        mCore->RemoveCreatedOutput();
+        EXPECT_TRUE(std::filesystem::is_empty(outside)) << "written through the link";
+        if (c.plugin) {
+            EXPECT_TRUE(Entries(mFolder.Host(c.movedTo)).empty()) << "ours left in the moved Plugin folder";
+            EXPECT_FALSE(std::filesystem::exists(mFolder.Host("game/Plugin")));
+        } else {
+            EXPECT_TRUE(Entries(mFolder.Host(c.movedTo)).empty()) << "ours left in the moved folder";
+            EXPECT_TRUE(std::filesystem::is_symlink(PluginHost("Race")));
+        }
+    }
+}
+
+// A landmark folder that was there is the user's own layout, a link to a
+// folder elsewhere too: the files go where it leads, as always.
+TEST_F(ConverterCoreStepTest, ALandmarkFolderThatWasThereIsUsedAsItIsALinkToo)
+{
+    const std::string good = WriteBuilding("good.bld", {});
+    mFolder.MakeFolder("game/Plugin");
+    mFolder.MakeFolder("mine");
+    std::filesystem::create_directory_symlink(mFolder.Host("mine"), PluginHost("Mine"));
+    mFolder.MakeFolder("game/Plugin/Plain");
+    ASSERT_EQ(Write(good, "Mine"), kPluginWritten);
+    EXPECT_EQ(Entries(mFolder.Host("mine")), (std::vector<std::string>{"Mine.DAT", "Mine.PIN"}));
+    ASSERT_EQ(Write(good, "Plain"), kPluginWritten);
+    EXPECT_EQ(Entries(PluginHost("Plain")), (std::vector<std::string>{"Plain.DAT", "Plain.PIN"}));
+    // A failure removes our files from it and leaves the folder.
+    SetConversionStepHook([&](eConversionStep step, std::string_view) {
+        if (step == eConversionStep::kFilesWritten)
+            RenameIn(PluginHost("Again/Again.PIN"), "theirs");
+    });
+    mFolder.MakeFolder("game/Plugin/Again");
+    EXPECT_EQ(Write(good, "Again"), kPluginFilesChanged);
+    EXPECT_EQ(Entries(PluginHost("Again")), std::vector<std::string>{"Again.PIN"});
+    EXPECT_EQ(mFolder.Read("game/Plugin/Again/Again.PIN"), "theirs");
 }
 
 // Another program renames a building of class 3 over the class 2 building

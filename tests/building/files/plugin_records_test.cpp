@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "building/files/plugin_records.h"
@@ -217,6 +218,34 @@ TEST_F(PluginRecordsTest, AKeyFileCutShortIsAFailureAndIsRemoved)
     EXPECT_FALSE(WQFileExists(path));
     // Once there is room again the file is written whole.
     EXPECT_TRUE(WritePinFile(path, job));
+}
+
+// In a held folder the key file is made new through the folder, wherever
+// its name has moved: never over an entry that is there (a link to
+// nothing, the name in other capitals), and cut short it goes again.
+TEST_F(PluginRecordsTest, TheKeyFileInAHeldFolderIsMadeThereAndNeverOverAnEntryThatIsThere)
+{
+    ConversionJob job = SampleJob();
+    job.groupID = 31;
+    plat::HeldFolder folder = plat::CreateHeldFolder(mFolder.Windows("Tower").c_str());
+    ASSERT_NE(folder, plat::kNoHeldFolder);
+    std::filesystem::create_symlink("gone.PIN", mFolder.Host("Tower/Linked.PIN"));
+    mFolder.Write("Tower/lower.pin", "their key file");
+    EXPECT_FALSE(WritePinFile(folder, "Linked.PIN", job));
+    EXPECT_FALSE(WritePinFile(folder, "LOWER.PIN", job));
+    EXPECT_EQ(mFolder.Read("Tower/lower.pin"), "their key file");
+    EXPECT_EQ(std::filesystem::read_symlink(mFolder.Host("Tower/Linked.PIN")), "gone.PIN");
+    std::filesystem::rename(mFolder.Host("Tower"), mFolder.Host("Moved"));
+    {
+        cFileSizeLimit limit(30);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_FALSE(WritePinFile(folder, "Tower.PIN", job));
+    }
+    EXPECT_FALSE(mFolder.HostExists("Moved/Tower.PIN"));
+    ASSERT_TRUE(WritePinFile(folder, "Tower.PIN", job));
+    EXPECT_EQ(mFolder.Read("Moved/Tower.PIN"), kTowerPin);
+    EXPECT_TRUE(plat::IsMadeFileIn(folder, "Tower.PIN"));
+    plat::ReleaseHeldFolder(folder);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "foundation/com/dir_manager.h"
 #include "foundation/files/file.h"
 #include "foundation/text/locale_mgr.h"
+#include "platform/fs/held_folders.h"
 #include "resources/store/db_segment_indexed_file.h"
 #include "resources/store/db_segment_indexed_file_testing.h"
 #include "tests/resources/dat_fixture.h"
@@ -161,6 +162,34 @@ TEST_F(IndexedFileTest, ANewFileIsMadeOnlyWhereNothingIsAndTakesRecords)
     EXPECT_FALSE(made);
     EXPECT_TRUE(segment.Shutdown());
     EXPECT_TRUE(Bytes() == MakeDatFile({{Key(2), "record"}}));
+}
+
+// The same in a held folder: made there new, whatever becomes of the
+// folder's name, and never over an entry that is there.
+TEST_F(IndexedFileTest, ANewFileInAHeldFolderIsMadeThereAndOnlyWhereNothingIs)
+{
+    plat::HeldFolder folder = plat::CreateHeldFolder(mFolder.Windows("Made").c_str());
+    ASSERT_NE(folder, plat::kNoHeldFolder);
+    mFolder.Write("Made/text.DAT", "a text");
+    {
+        cKXDBSegmentIndexedFile segment;
+        bool made = true;
+        EXPECT_FALSE(segment.CreateNewFileIn(folder, Path("Made\\TEXT.dat"), "TEXT.dat", &made));
+        EXPECT_EQ(plat::GetLastError(), plat::kErrorFileExists);
+        EXPECT_FALSE(made);
+        EXPECT_TRUE(segment.Shutdown());
+    }
+    EXPECT_EQ(Bytes("Made/text.DAT"), "a text");
+    std::filesystem::rename(mFolder.Host("Made"), mFolder.Host("Moved"));
+    cKXDBSegmentIndexedFile segment;
+    bool made = false;
+    ASSERT_TRUE(segment.CreateNewFileIn(folder, Path("Made\\new.DAT"), "new.DAT", &made));
+    EXPECT_TRUE(made);
+    ASSERT_TRUE(Put(segment, Key(3), "record"));
+    EXPECT_TRUE(segment.Shutdown());
+    EXPECT_TRUE(Bytes("Moved/new.DAT") == MakeDatFile({{Key(3), "record"}}));
+    EXPECT_TRUE(plat::IsMadeFileIn(folder, "new.DAT"));
+    plat::ReleaseHeldFolder(folder);
 }
 
 // Another file put in the place of the one whose index was read, of the

@@ -1,0 +1,421 @@
+// Folders held open: made (under a name of their own, held, then renamed
+// to theirs) or found once, then every file made, looked at and removed
+// relative to the open folder, each file known by its device and inode
+// rather than by the name it was made under.
+
+#include "platform/fs/held_folders.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/fs/file_errors.h"
+#include "platform/fs/file_system_testing.h"
+#include "platform/fs/host_names.h"
+#include "platform/fs/listing_cache.h"
+#include "platform/fs/path_resolution.h"
+#include "platform/fs/path_text.h"
+#include "platform/fs/share_table.h"
+#include "platform/locale/code_page.h"
+
+namespace plat {
+
+// A file a held folder made: its name (host spelling), what it is, and a
+// descriptor that keeps its inode from being given to another file while
+// the folder remembers it.
+struct MadeFile {
+    std::string host;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    int pin = -1;
+};
+
+struct HeldFolderObject {
+    int fd = -1;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    // The host path it was held at, for the kept listings.
+    std::string host;
+    // Made here: the folder it was made in, held too, and its name there.
+    int parent = -1;
+    std::string name;
+    std::vector<MadeFile> files;
+};
+
+namespace {
+
+HeldFolderNamedHook gNamedHook = nullptr;
+
+bool SameEntry(const struct stat& st, dev_t dev, ino_t ino)
+{
+    return st.st_dev == dev && st.st_ino == ino;
+}
+
+// The host spelling of one name of a folder; false (kErrorInvalidName) for
+// a name that is no single component or that the page has no host
+// spelling for.
+bool HostNameOf(std::string_view name, std::string* host)
+{
+    const std::vector<std::string> parts = SplitComponents(name);
+    if (parts.size() != 1 || parts[0].size() != name.size() || name == "." || name == "..")
+        return Fail(kErrorInvalidName);
+    for (size_t i = 0; i < name.size();) {
+        const size_t n = CharLength(name.data(), i, name.size());
+        if (n == 1 && IsInvalidNameByte(static_cast<uint8_t>(name[i])))
+            return Fail(kErrorInvalidName);
+        i += n;
+    }
+    if (!ProgramNameToHostName(name, host))
+        return Fail(kErrorInvalidName);
+    return true;
+}
+
+// Whether an entry of the folder answers the name in another case, as a
+// path call would find it.
+bool AnswersInAnotherCase(int fd, std::string_view name)
+{
+    const int listing = ::dup(fd);
+    if (listing < 0)
+        return false;
+    DIR* dir = ::fdopendir(listing);
+    if (dir == nullptr) {
+        ::close(listing);
+        return false;
+    }
+    ::rewinddir(dir);
+    const std::string folded = FoldName(name);
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        if (FoldName(HostNameToProgramName(entry->d_name)) == folded) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+HeldFolderObject* Hold(int fd, const std::string& host)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        Fail(kErrorDirectory);
+        return nullptr;
+    }
+    auto* folder = new HeldFolderObject;
+    folder->fd = fd;
+    folder->dev = st.st_dev;
+    folder->ino = st.st_ino;
+    folder->host = host;
+    return folder;
+}
+
+// A folder made in parent under a name of its own, held, and renamed to
+// name (never over an entry): its descriptor; -1 with the error set, or -2
+// when the file system has no rename that leaves an entry alone.
+int MakeAndHoldBeside(int parent, const std::string& name)
+{
+    static std::atomic<uint32_t> counter{0};
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        char own[64];
+        std::snprintf(own, sizeof own, ".travonel-%ld-%u.new", static_cast<long>(::getpid()), counter++);
+        if (::mkdirat(parent, own, 0777) != 0) {
+            if (errno == EEXIST)
+                continue;
+            FailChange();
+            return -1;
+        }
+        const int fd = ::openat(parent, own, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;  // taken from its own name: left to whoever took it
+        struct stat st;
+        if (::fstat(fd, &st) != 0) {
+            FailErrno();
+            ::close(fd);
+            return -1;
+        }
+        if (::renameat2(parent, own, parent, name.c_str(), RENAME_NOREPLACE) == 0)
+            return fd;
+        const int e = errno;
+        // Not given its name: the folder made goes again, if it is still
+        // the one under its own name.
+        struct stat now;
+        if (::fstatat(parent, own, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameEntry(now, st.st_dev, st.st_ino))
+            ::unlinkat(parent, own, AT_REMOVEDIR);
+        ::close(fd);
+        if (e == EINVAL || e == ENOSYS || e == ENOTSUP)
+            return -2;
+        errno = e;
+        FailChange();
+        return -1;
+    }
+    Fail(kErrorAccessDenied);
+    return -1;
+}
+
+const MadeFile* FindMade(const HeldFolderObject* folder, const std::string& host)
+{
+    for (const MadeFile& file : folder->files)
+        if (file.host == host)
+            return &file;
+    return nullptr;
+}
+
+}  // namespace
+
+void SetHeldFolderNamedHook(HeldFolderNamedHook hook)
+{
+    gNamedHook = hook;
+}
+
+HeldFolder CreateHeldFolder(const char* path, bool* made)
+{
+    if (made != nullptr)
+        *made = false;
+    std::string host;
+    if (path == nullptr)
+        return nullptr;
+    if (!MapPath(path, &host)) {
+        FailUnmappedChange();
+        return nullptr;
+    }
+    if (host == "/") {
+        Fail(kErrorAccessDenied);
+        return nullptr;
+    }
+    const std::string parentHost = HostParent(host);
+    const std::string name = HostName(host);
+    const int parent = ::open(parentHost.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0) {
+        if (errno == ENOENT) {
+            NoteRefusal(ENOENT);
+            Fail(kErrorPathNotFound);
+        } else {
+            FailChange();
+        }
+        return nullptr;
+    }
+    // Made under a name of its own and held there, then given its name by
+    // a rename that never replaces an entry: from the first moment it
+    // stands under the name, the folder there is the one held.
+    int fd = MakeAndHoldBeside(parent, name);
+    if (fd == -2) {
+        // The file system renames no folder so: made under its name and
+        // held at once, a link put there meanwhile refused.
+        if (::mkdirat(parent, name.c_str(), 0777) != 0) {
+            FailChange();
+            ::close(parent);
+            return nullptr;
+        }
+        if (made != nullptr)
+            *made = true;
+        if (gNamedHook != nullptr)
+            gNamedHook(host);
+        fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            Fail(kErrorAccessDenied);
+    } else if (fd >= 0) {
+        if (made != nullptr)
+            *made = true;
+        if (gNamedHook != nullptr)
+            gNamedHook(host);
+    }
+    ForgetListing(parentHost);
+    if (fd < 0) {
+        ::close(parent);
+        return nullptr;
+    }
+    HeldFolderObject* folder = Hold(fd, host);
+    if (folder == nullptr) {
+        ::close(parent);
+        return nullptr;
+    }
+    folder->parent = parent;
+    folder->name = name;
+    return folder;
+}
+
+HeldFolder HoldFolder(const char* path)
+{
+    std::string host;
+    if (path == nullptr || !MapPath(path, &host))
+        return nullptr;
+    const int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            FailMissing(host);
+        else
+            FailErrno();
+        return nullptr;
+    }
+    return Hold(fd, host);
+}
+
+void ReleaseHeldFolder(HeldFolder folder)
+{
+    if (folder == nullptr)
+        return;
+    for (const MadeFile& file : folder->files)
+        ::close(file.pin);
+    ::close(folder->fd);
+    if (folder->parent >= 0)
+        ::close(folder->parent);
+    delete folder;
+}
+
+bool IsHeldFolderAt(HeldFolder folder, const char* path)
+{
+    if (folder == nullptr)
+        return Fail(kErrorInvalidHandle);
+    std::string host;
+    struct stat st;
+    if (!StatPath(path, &host, &st, false))
+        return false;
+    return SameEntry(st, folder->dev, folder->ino);
+}
+
+FileHandle CreateFileInHeldFolder(HeldFolder folder, std::string_view name, uint32_t access, uint32_t share,
+                                  uint32_t attributes)
+{
+    if (folder == nullptr) {
+        Fail(kErrorInvalidHandle);
+        return kInvalidFileHandle;
+    }
+    std::string host;
+    if (!HostNameOf(name, &host))
+        return kInvalidFileHandle;
+    int flags = O_CLOEXEC | O_NOCTTY | O_CREAT | O_EXCL | O_NOFOLLOW;
+    if (access & kAccessWrite)
+        flags |= (access & kAccessRead) ? O_RDWR : O_WRONLY;
+    else
+        flags |= O_RDONLY;
+    const mode_t mode = (attributes & kAttributeReadOnly) ? 0444 : 0666;
+
+    std::lock_guard<std::mutex> lock(ShareMutex());
+    // The name as the path calls find it: an entry that answers it in
+    // another case is the entry of the name.
+    if (AnswersInAnotherCase(folder->fd, name)) {
+        Fail(kErrorFileExists);
+        return kInvalidFileHandle;
+    }
+    const int fd = ::openat(folder->fd, host.c_str(), flags, mode);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            Fail(kErrorFileExists);
+        else
+            FailChange();
+        return kInvalidFileHandle;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        FailErrno();
+        ::close(fd);
+        return kInvalidFileHandle;
+    }
+    const int pin = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (pin < 0) {
+        FailErrno();
+        ::unlinkat(folder->fd, host.c_str(), 0);
+        ::close(fd);
+        return kInvalidFileHandle;
+    }
+    ForgetListing(folder->host);
+    // A name made again (after its removal) is the newest file.
+    for (auto it = folder->files.begin(); it != folder->files.end(); ++it) {
+        if (it->host == host) {
+            ::close(it->pin);
+            folder->files.erase(it);
+            break;
+        }
+    }
+    folder->files.push_back({host, st.st_dev, st.st_ino, pin});
+    FileObject* file = new FileObject;
+    file->fd = fd;
+    file->access = access & kAccessMask;
+    file->share = share;
+    file->dev = st.st_dev;
+    file->ino = st.st_ino;
+    OpenFiles().push_back(file);
+    SetLastError(kErrorSuccess);
+    return file;
+}
+
+bool HeldFolderMadeFile(HeldFolder folder, std::string_view name)
+{
+    std::string host;
+    return folder != nullptr && HostNameOf(name, &host) && FindMade(folder, host) != nullptr;
+}
+
+bool IsMadeFileIn(HeldFolder folder, std::string_view name)
+{
+    std::string host;
+    if (folder == nullptr || !HostNameOf(name, &host))
+        return false;
+    const MadeFile* made = FindMade(folder, host);
+    struct stat st;
+    return made != nullptr && ::fstatat(folder->fd, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           SameEntry(st, made->dev, made->ino);
+}
+
+bool PathReachesMadeFile(HeldFolder folder, std::string_view name, const char* path)
+{
+    std::string host;
+    if (folder == nullptr || !HostNameOf(name, &host))
+        return false;
+    const MadeFile* made = FindMade(folder, host);
+    std::string hostPath;
+    struct stat st;
+    return made != nullptr && StatPath(path, &hostPath, &st, true) && SameEntry(st, made->dev, made->ino);
+}
+
+bool DeleteMadeFile(HeldFolder folder, std::string_view name)
+{
+    std::string host;
+    if (folder == nullptr || !HostNameOf(name, &host))
+        return false;
+    const MadeFile* made = FindMade(folder, host);
+    if (made == nullptr)
+        return true;
+    std::lock_guard<std::mutex> lock(ShareMutex());
+    struct stat st;
+    if (::fstatat(folder->fd, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !SameEntry(st, made->dev, made->ino))
+        return true;  // another entry under the name, or none: not ours to remove
+    if (HeldWithoutDeleteSharing(st.st_dev, st.st_ino))
+        return Fail(kErrorSharingViolation);
+    if (::unlinkat(folder->fd, host.c_str(), 0) != 0)
+        return FailErrno();
+    ForgetListing(folder->host);
+    return true;
+}
+
+bool RemoveMadeFolder(HeldFolder folder)
+{
+    if (folder == nullptr || folder->parent < 0)
+        return Fail(kErrorInvalidHandle);
+    struct stat st;
+    if (::fstatat(folder->parent, folder->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !SameEntry(st, folder->dev, folder->ino))
+        return Fail(kErrorAccessDenied);  // moved away: its name is another's now
+    if (::unlinkat(folder->parent, folder->name.c_str(), AT_REMOVEDIR) != 0) {
+        if (errno == ENOTEMPTY || errno == EEXIST)
+            return Fail(kErrorDirNotEmpty);
+        return FailErrno();
+    }
+    ForgetListing(folder->host);
+    ForgetParentOf(folder->host);
+    return true;
+}
+
+}  // namespace plat
