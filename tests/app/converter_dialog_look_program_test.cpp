@@ -3,7 +3,8 @@
 // the building list and the location box lead their items with the
 // pictures of their kinds (the parent folder, folders, drives, buildings),
 // and the dialog's background holds its children on whole panels: no panel
-// edge runs across the preview frame, a label, a field or a button.
+// edge runs across the preview frame, a label, a field or a button; in the
+// languages of bitmap fonts too.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -47,9 +48,10 @@ bool NoticeShown(const cXwdPicture& p)
 {
     return p.Near(205, 395, kNoticeFill) && p.Near(590, 205, kNoticeFill) && p.Near(400, 205, kNoticeFill);
 }
+// The list's white beside its last row's text (left of a scroll bar).
 bool DialogShown(const cXwdPicture& p)
 {
-    return p.Near(40, 76, {0x30, 0x37, 0x7F}) && p.Near(660, 360, kWhite);
+    return p.Near(40, 76, {0x30, 0x37, 0x7F}) && p.Near(640, 360, kWhite);
 }
 
 // The first row of the list's highlight band, or -1; and its height.
@@ -219,11 +221,14 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         std::string error;
-        ASSERT_TRUE(WriteSampleLayout(mFolder.Host("sample"), &mLayout, &error)) << error;
+        ASSERT_TRUE(WriteSampleLayout(mFolder.Host("sample"), &mLayout, &error, Language())) << error;
         // A folder among the buildings, with one of its own inside.
         std::filesystem::create_directories(mLayout.buildingsFolder + "/Towers/Old");
 #endif
     }
+
+    // The game's language of the sample installation.
+    virtual uint32_t Language() const { return 1; }
 
     // Starts the program and closes the start-up notice with a press on it;
     // the pointer then waits beside the dialog.
@@ -392,5 +397,58 @@ TEST_F(ConverterDialogLook, TheChildrenLieOnWholePanels)
     ASSERT_TRUE(mX->Xdo("key Escape"));
     EXPECT_EQ(ExitStatus(), 0) << Log();
 }
+
+// The same dialog in the languages whose fonts are bitmap fonts, beside
+// English.
+class ConverterDialogLookIn : public ConverterDialogLook, public testing::WithParamInterface<uint32_t> {
+protected:
+    uint32_t Language() const override { return GetParam(); }
+};
+
+// The file-name label (its right edge at 348, top 300) lies whole on the
+// clear face, with two pixels of it round its letters: no edge of the
+// preview's well runs across it.
+TEST_P(ConverterDialogLookIn, TheFileNameLabelLiesOnTheClearFace)
+{
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    const cXwdPicture shot = mX->Shot();
+    auto at = [&](int x, int y) { return shot.At(kDialogX + x, kDialogY + y); };
+    // Between the label and the list's panel.
+    const cRgb face = at(349, 310);
+    constexpr int kLeft = 200, kRight = 349, kTop = 297, kBottom = 323;
+    cRgb ink = face;
+    for (int y = 300; y < 320 && ink == face; ++y)
+        for (int x = 320; x < 348 && ink == face; ++x)
+            ink = at(x, y);
+    ASSERT_FALSE(ink == face) << "no label";
+    int left = kRight, right = kLeft, labelTop = kBottom, labelBottom = kTop;
+    for (int y = kTop; y < kBottom; ++y)
+        for (int x = kLeft; x < kRight; ++x)
+            if (at(x, y) == ink) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                labelTop = std::min(labelTop, y);
+                labelBottom = std::max(labelBottom, y + 1);
+            }
+    ASSERT_LT(left, right);
+    std::string odd;
+    for (int y = labelTop - 2; y < labelBottom + 2 && odd.empty(); ++y)
+        for (int x = left - 2; x < std::min(right + 2, kRight) && odd.empty(); ++x) {
+            const cRgb c = at(x, y);
+            if (!(c == face) && !(c == ink))
+                odd = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(c.r) + "," +
+                      std::to_string(c.g) + "," + std::to_string(c.b);
+        }
+    EXPECT_EQ(odd, "") << "the label from x " << left << " to " << right << " does not lie on the clear face";
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+}
+
+std::string LanguageName(const testing::TestParamInfo<uint32_t>& info)
+{
+    return "Language" + std::to_string(info.param);
+}
+INSTANTIATE_TEST_SUITE_P(Languages, ConverterDialogLookIn, testing::Values(1u, 15u, 17u, 18u, 19u, 20u),
+                         LanguageName);
 
 }  // namespace
