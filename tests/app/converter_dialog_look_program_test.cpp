@@ -3,8 +3,9 @@
 // the building list and the location box lead their items with the
 // pictures of their kinds (the parent folder, folders, drives, buildings),
 // and the dialog's background holds its children on whole panels: no panel
-// edge runs across the preview frame, a label, a field or a button; in the
-// languages of bitmap fonts too.
+// edge runs across the preview frame, a label, a field or a button. In the
+// languages of bitmap fonts too, where the location box's folder reads as
+// one.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -113,6 +114,28 @@ Ink FirstInk(const cXwdPicture& p, int left, int top, int right, int bottom, cRg
         for (int x = x0; x < x1; ++x)
             ink.bits.push_back(inked(x, y));
     return ink;
+}
+// The ink of the last character drawn in an area, found from its right.
+Ink LastInk(const cXwdPicture& p, int left, int top, int right, int bottom, cRgb background)
+{
+    auto column = [&](int x) {
+        for (int y = top; y < bottom; ++y)
+            if (!(p.At(x, y) == background))
+                return true;
+        return false;
+    };
+    int x1 = right;
+    while (x1 > left && !column(x1 - 1))
+        --x1;
+    int x0 = x1;
+    while (x0 > left && column(x0 - 1))
+        --x0;
+    return x0 < x1 ? FirstInk(p, x0, top, x1, bottom, background) : Ink{};
+}
+// The fonts' navy ink, not their light shades or white.
+bool Dark(cRgb c)
+{
+    return int(c.r) + int(c.g) + int(c.b) < 3 * 128;
 }
 // Pixels inked in a but not in b, both laid at their first column and
 // first inked row.
@@ -404,6 +427,68 @@ class ConverterDialogLookIn : public ConverterDialogLook, public testing::WithPa
 protected:
     uint32_t Language() const override { return GetParam(); }
 };
+
+// The location box leads with a folder: at least as wide as it is tall,
+// its tab a low bump on its top left, its body open, standing on the
+// folder name's baseline.
+TEST_P(ConverterDialogLookIn, TheLocationBoxLeadsWithAFolder)
+{
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    const cXwdPicture shot = mX->Shot();
+    const int top = kLocationTop + 1, bottom = kLocationBottom - 1;
+    const Ink folder = FirstInk(shot, kTextLeft, top, kTextRight, bottom, kWhite);
+    const Ink letter = LastInk(shot, kTextLeft, top, 620, bottom, kWhite);
+    ASSERT_FALSE(folder.Empty());
+    ASSERT_FALSE(letter.Empty());
+    ASSERT_GT(letter.left, folder.left);
+    EXPECT_GE(folder.width, folder.height) << "the folder is " << folder.width << " by " << folder.height;
+
+    // Its rows on the screen, dark ink as '#'.
+    int folderTop = bottom;
+    for (int y = top; y < bottom && folderTop == bottom; ++y)
+        for (int x = folder.left; x < folder.left + folder.width; ++x)
+            if (!(shot.At(x, y) == kWhite))
+                folderTop = y;
+    std::vector<std::string> picture;
+    for (int y = folderTop; y < folderTop + folder.height; ++y) {
+        std::string row;
+        for (int x = folder.left; x < folder.left + folder.width; ++x)
+            row += Dark(shot.At(x, y)) ? '#' : '.';
+        picture.push_back(row);
+    }
+    std::string drawn;
+    for (const std::string& row : picture)
+        drawn += row + "\n";
+    const std::string& first = picture.front();
+    const size_t tab = first.find('.');
+    EXPECT_TRUE(first[0] == '#' && tab != std::string::npos && first.find('#', tab) == std::string::npos)
+        << "no tab on the folder's top left:\n" << drawn;
+    // The body's top, the first row inked across: the tab above it no more
+    // than a quarter of the folder's height, a bump and not a letter's
+    // raised stroke.
+    size_t bodyTop = 0;
+    while (bodyTop < picture.size() && picture[bodyTop].find('.') != std::string::npos)
+        ++bodyTop;
+    EXPECT_GT(bodyTop, 0u) << drawn;
+    EXPECT_LE(4 * bodyTop, picture.size()) << "the folder's tab is " << bodyTop << " rows:\n" << drawn;
+    EXPECT_EQ(picture.back(), std::string(size_t(folder.width), '#')) << drawn;
+    bool open = false;
+    for (const std::string& row : picture)
+        open = open || (row.size() > 2 && row.front() == '#' && row.back() == '#' &&
+                        row.find('#', 1) == row.size() - 1);
+    EXPECT_TRUE(open) << "the folder's body is not open:\n" << drawn;
+
+    auto inkBottom = [&](const Ink& ink) {
+        for (int y = bottom - 1; y >= top; --y)
+            for (int x = ink.left; x < ink.left + ink.width; ++x)
+                if (!(shot.At(x, y) == kWhite))
+                    return y + 1;
+        return top;
+    };
+    EXPECT_EQ(inkBottom(folder), inkBottom(letter)) << "the folder does not stand on its name's baseline";
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+}
 
 // The file-name label (its right edge at 348, top 300) lies whole on the
 // clear face, with two pixels of it round its letters: no edge of the

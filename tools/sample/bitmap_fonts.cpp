@@ -176,7 +176,8 @@ void LayCaret(GlyphStore& singles, int32_t width)
 // three pixels, and only then narrowed by leaving columns out (its first
 // and last kept); shaded parts stay clear. A folder too wide for its glyph
 // is drawn across the whole glyph instead (the items put a blank after the
-// code), as tall as it is wide, so that it still reads as a folder.
+// code), in the shape of a narrow folder: as tall as wide, its tab a bump
+// of one row, so that it still reads as a folder and not as a letter.
 void LayKindPictures(GlyphStore& singles, int32_t capital, int32_t baseline,
                      const std::function<int32_t(uint8_t code)>& columns)
 {
@@ -188,7 +189,7 @@ void LayKindPictures(GlyphStore& singles, int32_t capital, int32_t baseline,
         const bool folder = k.code == sample::kKindFolderCode;
         sample::KindDots picture = k;
         if (folder && picture.width > room) {
-            picture = sample::FolderDots(std::min(capital, room + 1), room + 1);
+            picture = sample::NarrowFolderDots(room + 1);
         } else {
             for (int32_t s = capital; s >= lowest && picture.width > room; --s)
                 for (sample::KindDots& p : sample::KindPictureDots(s))

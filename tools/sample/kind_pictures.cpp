@@ -49,11 +49,10 @@ struct GlyphPicture {
 // Each picture is s rows tall (the font's capitals and one row more) and
 // as wide as it needs.
 
-// A folder: a tab at the top left over a shaded body; wider than tall
-// unless a narrower width is given.
-GlyphPicture FolderPicture(int32_t s, int32_t width = 0)
+// A folder: a tab at the top left over a shaded body, wider than tall.
+GlyphPicture FolderPicture(int32_t s)
 {
-    GlyphPicture p(width > 0 ? width : s + s / 3, s);
+    GlyphPicture p(s + s / 3, s);
     const int32_t tab = std::max(2, s / 4);
     const int32_t tabWidth = p.width * 2 / 5;
     p.Fill(1, 1, tabWidth, tab, kShadeIndex);
@@ -246,10 +245,13 @@ KindDots Dots(uint8_t code, GlyphPicture& picture)
 
 }  // namespace
 
-KindDots FolderDots(int32_t s, int32_t width)
+KindDots NarrowFolderDots(int32_t width)
 {
-    GlyphPicture folder = FolderPicture(s, width);
-    return Dots(kKindFolderCode, folder);
+    const int32_t w = std::max(4, width);
+    GlyphPicture p(w, w);
+    p.Fill(0, 0, w / 2, 1, kInkIndex);
+    p.Frame(0, 1, w, w, kInkIndex);
+    return Dots(kKindFolderCode, p);
 }
 
 std::vector<KindDots> KindPictureDots(int32_t s)

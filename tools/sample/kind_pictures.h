@@ -48,9 +48,10 @@ struct KindDots {
     std::vector<uint8_t> pixels;
 };
 std::vector<KindDots> KindPictureDots(int32_t s);
-// The folder's kind code, and the folder s rows tall at a width of its
-// own, for a cell too narrow for its usual shape.
+// The folder's kind code, and the folder for a cell too narrow for its
+// usual shape: as tall as it is wide, its tab a bump of one row on the
+// body's top left, the body a frame.
 inline constexpr uint8_t kKindFolderCode = 6;
-KindDots FolderDots(int32_t s, int32_t width);
+KindDots NarrowFolderDots(int32_t width);
 
 }  // namespace sample
