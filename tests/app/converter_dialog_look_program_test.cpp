@@ -4,8 +4,8 @@
 // pictures of their kinds (the parent folder, folders, drives, buildings),
 // and the dialog's background holds its children on whole panels: no panel
 // edge runs across the preview frame, a label, a field or a button. In the
-// languages of bitmap fonts too, where the location box's folder reads as
-// one.
+// languages of bitmap fonts too: the pictures stand on their rows' text,
+// show on the selection bar, and the location box's folder reads as one.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -131,6 +131,15 @@ Ink LastInk(const cXwdPicture& p, int left, int top, int right, int bottom, cRgb
     while (x0 > left && column(x0 - 1))
         --x0;
     return x0 < x1 ? FirstInk(p, x0, top, x1, bottom, background) : Ink{};
+}
+// The row below the ink's last on white, between top and bottom.
+int InkBottom(const cXwdPicture& p, const Ink& ink, int top, int bottom)
+{
+    for (int y = bottom - 1; y >= top; --y)
+        for (int x = ink.left; x < ink.left + ink.width; ++x)
+            if (!(p.At(x, y) == kWhite))
+                return y + 1;
+    return top;
 }
 // The fonts' navy ink, not their light shades or white.
 bool Dark(cRgb c)
@@ -428,6 +437,42 @@ protected:
     uint32_t Language() const override { return GetParam(); }
 };
 
+// A building row's picture stands on the row's text (its bottom on the
+// bottom of the name's last digit); on the selected row, on the blue bar,
+// it shows white, as the name does.
+TEST_P(ConverterDialogLookIn, TheBuildingsPictureStandsOnItsTextAndShowsOnTheBar)
+{
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    const cXwdPicture shot = mX->Shot();
+    const Rows rows = RowsOf(shot, kFirstBuildingRow);
+    ASSERT_GT(rows.height, 8);
+    ASSERT_GE(rows.top, kListTop);
+
+    const int top = rows.top + kSecondBuildingRow * rows.height, bottom = top + rows.height;
+    const Ink picture = rows.Lead(shot, kSecondBuildingRow);
+    const Ink digit = LastInk(shot, kTextLeft, top, kTextRight, bottom, kWhite);
+    ASSERT_FALSE(picture.Empty());
+    ASSERT_FALSE(digit.Empty());
+    EXPECT_EQ(InkBottom(shot, picture, top, bottom), InkBottom(shot, digit, top, bottom))
+        << "the picture does not stand on the name's baseline";
+
+    const int selected = rows.top + kFirstBuildingRow * rows.height;
+    const Ink onBar = rows.Lead(shot, kFirstBuildingRow, kHighlight);
+    ASSERT_FALSE(onBar.Empty());
+    int white = 0, other = 0;
+    for (int y = selected; y < selected + rows.height; ++y)
+        for (int x = onBar.left; x < onBar.left + onBar.width; ++x) {
+            const cRgb c = shot.At(x, y);
+            if (c == kHighlight)
+                continue;
+            (c == kWhite ? white : other) += 1;
+        }
+    EXPECT_GT(white, other) << "on the selection bar the picture is " << white << " white pixels and " << other
+                            << " others";
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+}
+
 // The location box leads with a folder: at least as wide as it is tall,
 // its tab a low bump on its top left, its body open, standing on the
 // folder name's baseline.
@@ -478,14 +523,8 @@ TEST_P(ConverterDialogLookIn, TheLocationBoxLeadsWithAFolder)
                         row.find('#', 1) == row.size() - 1);
     EXPECT_TRUE(open) << "the folder's body is not open:\n" << drawn;
 
-    auto inkBottom = [&](const Ink& ink) {
-        for (int y = bottom - 1; y >= top; --y)
-            for (int x = ink.left; x < ink.left + ink.width; ++x)
-                if (!(shot.At(x, y) == kWhite))
-                    return y + 1;
-        return top;
-    };
-    EXPECT_EQ(inkBottom(folder), inkBottom(letter)) << "the folder does not stand on its name's baseline";
+    EXPECT_EQ(InkBottom(shot, folder, top, bottom), InkBottom(shot, letter, top, bottom))
+        << "the folder does not stand on its name's baseline";
     ASSERT_TRUE(mX->Xdo("key Escape"));
     EXPECT_EQ(ExitStatus(), 0) << Log();
 }
