@@ -170,11 +170,14 @@ constexpr int kTitleBottom = 50;  // the title text sits at (205, 5), 40 rows ta
 // stay outside.
 constexpr int kFilesLeft = 351, kFilesTop = 57, kFilesRight = 579, kFilesBottom = 327;
 // Behind the preview (117, 95)-(317, 295) and, below it, the lot size at
-// (117, 300); narrower there than above, so that the file-name label (its
-// right edge at 348) lies on the clear face, as does the location label
-// above the well.
+// (117, 300), its text box 40 wide after the caption; narrower there than
+// above, so that the file-name label (its right edge at 348) lies on the
+// clear face, as does the location label above the well: with room for a
+// label of 18 letters of six pixels, as the fonts of the two-byte
+// languages draw the base texts, and still for the lot size's caption and
+// text in those fonts (117 to 215).
 constexpr int kPreviewLeft = 103, kPreviewTop = 84, kPreviewRight = 331, kPreviewStep = 299;
-constexpr int kLotRight = 290, kPreviewBottom = 329;
+constexpr int kLotRight = 232, kPreviewBottom = 329;
 }  // namespace dialog
 
 cPicture DialogBackground()

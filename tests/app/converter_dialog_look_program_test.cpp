@@ -3,7 +3,9 @@
 // the building list and the location box lead their items with the
 // pictures of their kinds (the parent folder, folders, drives, buildings),
 // and the dialog's background holds its children on whole panels: no panel
-// edge runs across the preview frame, a label, a field or a button.
+// edge runs across the preview frame, a label, a field or a button. In the
+// languages of bitmap fonts too: the pictures stand on their rows' text,
+// show on the selection bar, and the location box's folder reads as one.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -47,9 +49,10 @@ bool NoticeShown(const cXwdPicture& p)
 {
     return p.Near(205, 395, kNoticeFill) && p.Near(590, 205, kNoticeFill) && p.Near(400, 205, kNoticeFill);
 }
+// The list's white beside its last row's text (left of a scroll bar).
 bool DialogShown(const cXwdPicture& p)
 {
-    return p.Near(40, 76, {0x30, 0x37, 0x7F}) && p.Near(660, 360, kWhite);
+    return p.Near(40, 76, {0x30, 0x37, 0x7F}) && p.Near(640, 360, kWhite);
 }
 
 // The first row of the list's highlight band, or -1; and its height.
@@ -111,6 +114,37 @@ Ink FirstInk(const cXwdPicture& p, int left, int top, int right, int bottom, cRg
         for (int x = x0; x < x1; ++x)
             ink.bits.push_back(inked(x, y));
     return ink;
+}
+// The ink of the last character drawn in an area, found from its right.
+Ink LastInk(const cXwdPicture& p, int left, int top, int right, int bottom, cRgb background)
+{
+    auto column = [&](int x) {
+        for (int y = top; y < bottom; ++y)
+            if (!(p.At(x, y) == background))
+                return true;
+        return false;
+    };
+    int x1 = right;
+    while (x1 > left && !column(x1 - 1))
+        --x1;
+    int x0 = x1;
+    while (x0 > left && column(x0 - 1))
+        --x0;
+    return x0 < x1 ? FirstInk(p, x0, top, x1, bottom, background) : Ink{};
+}
+// The row below the ink's last on white, between top and bottom.
+int InkBottom(const cXwdPicture& p, const Ink& ink, int top, int bottom)
+{
+    for (int y = bottom - 1; y >= top; --y)
+        for (int x = ink.left; x < ink.left + ink.width; ++x)
+            if (!(p.At(x, y) == kWhite))
+                return y + 1;
+    return top;
+}
+// The fonts' navy ink, not their light shades or white.
+bool Dark(cRgb c)
+{
+    return int(c.r) + int(c.g) + int(c.b) < 3 * 128;
 }
 // Pixels inked in a but not in b, both laid at their first column and
 // first inked row.
@@ -219,11 +253,14 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         std::string error;
-        ASSERT_TRUE(WriteSampleLayout(mFolder.Host("sample"), &mLayout, &error)) << error;
+        ASSERT_TRUE(WriteSampleLayout(mFolder.Host("sample"), &mLayout, &error, Language())) << error;
         // A folder among the buildings, with one of its own inside.
         std::filesystem::create_directories(mLayout.buildingsFolder + "/Towers/Old");
 #endif
     }
+
+    // The game's language of the sample installation.
+    virtual uint32_t Language() const { return 1; }
 
     // Starts the program and closes the start-up notice with a press on it;
     // the pointer then waits beside the dialog.
@@ -392,5 +429,150 @@ TEST_F(ConverterDialogLook, TheChildrenLieOnWholePanels)
     ASSERT_TRUE(mX->Xdo("key Escape"));
     EXPECT_EQ(ExitStatus(), 0) << Log();
 }
+
+// The same dialog in the languages whose fonts are bitmap fonts, beside
+// English.
+class ConverterDialogLookIn : public ConverterDialogLook, public testing::WithParamInterface<uint32_t> {
+protected:
+    uint32_t Language() const override { return GetParam(); }
+};
+
+// A building row's picture stands on the row's text (its bottom on the
+// bottom of the name's last digit); on the selected row, on the blue bar,
+// it shows white, as the name does.
+TEST_P(ConverterDialogLookIn, TheBuildingsPictureStandsOnItsTextAndShowsOnTheBar)
+{
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    const cXwdPicture shot = mX->Shot();
+    const Rows rows = RowsOf(shot, kFirstBuildingRow);
+    ASSERT_GT(rows.height, 8);
+    ASSERT_GE(rows.top, kListTop);
+
+    const int top = rows.top + kSecondBuildingRow * rows.height, bottom = top + rows.height;
+    const Ink picture = rows.Lead(shot, kSecondBuildingRow);
+    const Ink digit = LastInk(shot, kTextLeft, top, kTextRight, bottom, kWhite);
+    ASSERT_FALSE(picture.Empty());
+    ASSERT_FALSE(digit.Empty());
+    EXPECT_EQ(InkBottom(shot, picture, top, bottom), InkBottom(shot, digit, top, bottom))
+        << "the picture does not stand on the name's baseline";
+
+    const int selected = rows.top + kFirstBuildingRow * rows.height;
+    const Ink onBar = rows.Lead(shot, kFirstBuildingRow, kHighlight);
+    ASSERT_FALSE(onBar.Empty());
+    int white = 0, other = 0;
+    for (int y = selected; y < selected + rows.height; ++y)
+        for (int x = onBar.left; x < onBar.left + onBar.width; ++x) {
+            const cRgb c = shot.At(x, y);
+            if (c == kHighlight)
+                continue;
+            (c == kWhite ? white : other) += 1;
+        }
+    EXPECT_GT(white, other) << "on the selection bar the picture is " << white << " white pixels and " << other
+                            << " others";
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+}
+
+// The location box leads with a folder: at least as wide as it is tall,
+// its tab a low bump on its top left, its body open, standing on the
+// folder name's baseline.
+TEST_P(ConverterDialogLookIn, TheLocationBoxLeadsWithAFolder)
+{
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    const cXwdPicture shot = mX->Shot();
+    const int top = kLocationTop + 1, bottom = kLocationBottom - 1;
+    const Ink folder = FirstInk(shot, kTextLeft, top, kTextRight, bottom, kWhite);
+    const Ink letter = LastInk(shot, kTextLeft, top, 620, bottom, kWhite);
+    ASSERT_FALSE(folder.Empty());
+    ASSERT_FALSE(letter.Empty());
+    ASSERT_GT(letter.left, folder.left);
+    EXPECT_GE(folder.width, folder.height) << "the folder is " << folder.width << " by " << folder.height;
+
+    // Its rows on the screen, dark ink as '#'.
+    int folderTop = bottom;
+    for (int y = top; y < bottom && folderTop == bottom; ++y)
+        for (int x = folder.left; x < folder.left + folder.width; ++x)
+            if (!(shot.At(x, y) == kWhite))
+                folderTop = y;
+    std::vector<std::string> picture;
+    for (int y = folderTop; y < folderTop + folder.height; ++y) {
+        std::string row;
+        for (int x = folder.left; x < folder.left + folder.width; ++x)
+            row += Dark(shot.At(x, y)) ? '#' : '.';
+        picture.push_back(row);
+    }
+    std::string drawn;
+    for (const std::string& row : picture)
+        drawn += row + "\n";
+    const std::string& first = picture.front();
+    const size_t tab = first.find('.');
+    EXPECT_TRUE(first[0] == '#' && tab != std::string::npos && first.find('#', tab) == std::string::npos)
+        << "no tab on the folder's top left:\n" << drawn;
+    // The body's top, the first row inked across: the tab above it no more
+    // than a quarter of the folder's height, a bump and not a letter's
+    // raised stroke.
+    size_t bodyTop = 0;
+    while (bodyTop < picture.size() && picture[bodyTop].find('.') != std::string::npos)
+        ++bodyTop;
+    EXPECT_GT(bodyTop, 0u) << drawn;
+    EXPECT_LE(4 * bodyTop, picture.size()) << "the folder's tab is " << bodyTop << " rows:\n" << drawn;
+    EXPECT_EQ(picture.back(), std::string(size_t(folder.width), '#')) << drawn;
+    bool open = false;
+    for (const std::string& row : picture)
+        open = open || (row.size() > 2 && row.front() == '#' && row.back() == '#' &&
+                        row.find('#', 1) == row.size() - 1);
+    EXPECT_TRUE(open) << "the folder's body is not open:\n" << drawn;
+
+    EXPECT_EQ(InkBottom(shot, folder, top, bottom), InkBottom(shot, letter, top, bottom))
+        << "the folder does not stand on its name's baseline";
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+}
+
+// The file-name label (its right edge at 348, top 300) lies whole on the
+// clear face, with two pixels of it round its letters: no edge of the
+// preview's well runs across it.
+TEST_P(ConverterDialogLookIn, TheFileNameLabelLiesOnTheClearFace)
+{
+    ASSERT_TRUE(StartWithoutNotice()) << Log();
+    const cXwdPicture shot = mX->Shot();
+    auto at = [&](int x, int y) { return shot.At(kDialogX + x, kDialogY + y); };
+    // Between the label and the list's panel.
+    const cRgb face = at(349, 310);
+    constexpr int kLeft = 200, kRight = 349, kTop = 297, kBottom = 323;
+    cRgb ink = face;
+    for (int y = 300; y < 320 && ink == face; ++y)
+        for (int x = 320; x < 348 && ink == face; ++x)
+            ink = at(x, y);
+    ASSERT_FALSE(ink == face) << "no label";
+    int left = kRight, right = kLeft, labelTop = kBottom, labelBottom = kTop;
+    for (int y = kTop; y < kBottom; ++y)
+        for (int x = kLeft; x < kRight; ++x)
+            if (at(x, y) == ink) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                labelTop = std::min(labelTop, y);
+                labelBottom = std::max(labelBottom, y + 1);
+            }
+    ASSERT_LT(left, right);
+    std::string odd;
+    for (int y = labelTop - 2; y < labelBottom + 2 && odd.empty(); ++y)
+        for (int x = left - 2; x < std::min(right + 2, kRight) && odd.empty(); ++x) {
+            const cRgb c = at(x, y);
+            if (!(c == face) && !(c == ink))
+                odd = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(c.r) + "," +
+                      std::to_string(c.g) + "," + std::to_string(c.b);
+        }
+    EXPECT_EQ(odd, "") << "the label from x " << left << " to " << right << " does not lie on the clear face";
+    ASSERT_TRUE(mX->Xdo("key Escape"));
+    EXPECT_EQ(ExitStatus(), 0) << Log();
+}
+
+std::string LanguageName(const testing::TestParamInfo<uint32_t>& info)
+{
+    return "Language" + std::to_string(info.param);
+}
+INSTANTIATE_TEST_SUITE_P(Languages, ConverterDialogLookIn, testing::Values(1u, 15u, 17u, 18u, 19u, 20u),
+                         LanguageName);
 
 }  // namespace

@@ -214,8 +214,9 @@ std::array<int32_t, 4> InkBox(const cKXBitmapFont& font, const uint8_t* glyph, b
 }
 
 // A kind picture too wide for its glyph is drawn smaller, not squeezed: the
-// folder stays wider than it is tall, as in the other fonts, at least two
-// thirds as tall as the capitals, with an open body: no speck.
+// folder stays at least as wide as it is tall, as in the other fonts, at
+// least two thirds as tall as the capitals, with its tab a low bump on its
+// top left and an open body: no speck, and no letter.
 TEST_P(SampleLanguageFont, TheFolderPictureKeepsItsShape)
 {
     constexpr uint8_t kFolderCode = 6;
@@ -239,6 +240,29 @@ TEST_P(SampleLanguageFont, TheFolderPictureKeepsItsShape)
         InkBox(*mFont, mFont->GlyphPointer('H', false), false, int32_t(Trailer(3)), height);
     EXPECT_GE(3 * (bottom - top + 1), 2 * (capital[3] - capital[1]))
         << "the folder is " << bottom - top + 1 << " rows tall beside capitals of " << capital[3] - capital[1];
+    // The top row: a run of ink from the left that ends before the right.
+    int32_t tabEnd = left;
+    while (tabEnd <= right && mFont->GlyphPixel(glyph, false, tabEnd, top))
+        ++tabEnd;
+    bool afterTab = false;
+    for (int32_t x = tabEnd; x <= right; ++x)
+        afterTab = afterTab || mFont->GlyphPixel(glyph, false, x, top);
+    EXPECT_TRUE(tabEnd > left && tabEnd <= right && !afterTab) << "no tab on the folder's top left";
+    // The body's top: the first row inked across; the tab above it no
+    // more than a quarter of the folder's height, a bump and not a
+    // letter's raised stroke.
+    const auto across = [&](int32_t y) {
+        for (int32_t x = left; x <= right; ++x)
+            if (!mFont->GlyphPixel(glyph, false, x, y))
+                return false;
+        return true;
+    };
+    int32_t bodyTop = top;
+    while (bodyTop <= bottom && !across(bodyTop))
+        ++bodyTop;
+    EXPECT_GT(bodyTop, top) << "no tab over the folder's body";
+    EXPECT_LE(4 * (bodyTop - top), bottom - top + 1) << "the folder's tab is " << bodyTop - top << " rows of "
+                                                       << bottom - top + 1;
     // A row of the body inked at both its ends and blank between them.
     bool open = false;
     for (int32_t y = top; y <= bottom && !open; ++y) {

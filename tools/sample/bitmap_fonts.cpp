@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "foundation/files/byte_order.h"
 #include "graphics/text/bitmap_font.h"
 #include "graphics/text/thai_text.h"
 #include "platform/glyphs/code_point_face.h"
@@ -21,10 +22,12 @@ struct BitmapFontPlan {
     SampleBitmapFont font;
 };
 // A text field grows to hold its font's line: the Thai font's line is the
-// 15 rows inside the dialog's text fields.
+// 15 rows inside the dialog's text fields. The list font is the one the
+// style gives the lists and the location box.
 const BitmapFontPlan kBitmapFonts[] = {
-    {15, {"font12j.fon", 12}}, {15, {"font16j.fon", 16}}, {17, {"font16gh.fon", 16}}, {18, {"font16b5.fon", 16}},
-    {19, {"font20th.fon", 15}}, {20, {"font12k.fon", 12}}, {20, {"font16k.fon", 16}},
+    {15, {"font12j.fon", 12, false}}, {15, {"font16j.fon", 16, true}},  {17, {"font16gh.fon", 16, true}},
+    {18, {"font16b5.fon", 16, true}}, {19, {"font20th.fon", 15, true}}, {20, {"font12k.fon", 12, false}},
+    {20, {"font16k.fon", 16, true}},
 };
 
 // --- Glyph pictures ----------------------------------------------------------------------
@@ -176,7 +179,8 @@ void LayCaret(GlyphStore& singles, int32_t width)
 // three pixels, and only then narrowed by leaving columns out (its first
 // and last kept); shaded parts stay clear. A folder too wide for its glyph
 // is drawn across the whole glyph instead (the items put a blank after the
-// code), as tall as it is wide, so that it still reads as a folder.
+// code), in the shape of a narrow folder: as tall as wide, its tab a bump
+// of one row, so that it still reads as a folder and not as a letter.
 void LayKindPictures(GlyphStore& singles, int32_t capital, int32_t baseline,
                      const std::function<int32_t(uint8_t code)>& columns)
 {
@@ -188,7 +192,7 @@ void LayKindPictures(GlyphStore& singles, int32_t capital, int32_t baseline,
         const bool folder = k.code == sample::kKindFolderCode;
         sample::KindDots picture = k;
         if (folder && picture.width > room) {
-            picture = sample::FolderDots(std::min(capital, room + 1), room + 1);
+            picture = sample::NarrowFolderDots(room + 1);
         } else {
             for (int32_t s = capital; s >= lowest && picture.width > room; --s)
                 for (sample::KindDots& p : sample::KindPictureDots(s))
@@ -556,3 +560,21 @@ std::vector<uint8_t> MakeSampleBitmapFont(uint32_t id, int32_t cell, std::string
     return DoubleByteFont(*language, *face, latin, cell);
 }
 
+int32_t SampleBitmapFontBaseline(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.size() < kKXBitmapFontTrailerSize)
+        return 0;
+    const uint8_t* t = bytes.data() + bytes.size() - kKXBitmapFontTrailerSize;
+    const int32_t width = int32_t(KXLoadLE32(t + 12)), height = int32_t(KXLoadLE32(t + 16));
+    const size_t size = KXLoadLE32(t + 36), stride = size_t(width + 7) / 8;
+    if (width <= 0 || height <= 0 || stride * size_t(height) > size || size * 256 > bytes.size())
+        return 0;
+    const uint8_t* glyph = bytes.data() + size * 'H';
+    int32_t baseline = 0;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if (glyph[size_t(y) * stride + size_t(x) / 8] & (0x80 >> (x % 8)))
+                baseline = y + 1;
+    // A Thai line is drawn in clusters, which set every glyph a row down.
+    return KXLoadLE32(t + 4) == 874 && baseline > 0 ? baseline + 1 : baseline;
+}

@@ -16,6 +16,7 @@
 struct SampleBitmapFont {
     const char* file;
     int32_t cell;  // line height in pixels
+    bool list;     // the font of the lists and the location box
 };
 // The bitmap fonts the style set-up loads for the language (none for a
 // single-byte one).
@@ -25,3 +26,8 @@ std::vector<SampleBitmapFont> SampleBitmapFonts(uint32_t id);
 // bytes, or empty with a message in error (a face not installed names the
 // package that installs it).
 std::vector<uint8_t> MakeSampleBitmapFont(uint32_t id, int32_t cell, std::string* error);
+
+// The baseline of a bitmap font file's Latin letters as a line of it is
+// drawn: the row below the ink of its H, from the top of the line; 0 when
+// it has none.
+int32_t SampleBitmapFontBaseline(const std::vector<uint8_t>& bytes);

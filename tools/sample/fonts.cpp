@@ -1,5 +1,7 @@
 #include "tools/sample/fonts.h"
 
+#include <string_view>
+
 #include "foundation/files/byte_order.h"
 #include "graphics/buffers/buffer.h"
 #include "graphics/text/font_manager.h"
@@ -51,20 +53,18 @@ bool CheckFace(const char* face, bool bold, std::string* error)
     return false;
 }
 
-// The sheet file of a font rasterised by the font code: its glyphs become
-// colour-table indices (0 the key, 1 the ink), so the program can recolour
-// them; the control characters are left blank but for the kind codes, which
-// get their pictures; the accented letters of the code page it is drawn in
-// get their marks set apart, the Hebrew points their pictures.
-bool WriteSheetFont(const fs::path& path, const FontPlan& plan, uint32_t codePage, std::string* error)
+// A font rasterised by the font code as a sheet of colour-table indices (0
+// the key, 1 the ink), so the program can recolour it; the control
+// characters are left blank; the accented letters of the code page it is
+// drawn in get their marks set apart, the Hebrew points their pictures.
+// The kind codes are left to the caller.
+bool CutSheet(const FontPlan& plan, uint32_t codePage, IndexSheet& indexed)
 {
     cKXScalableFont* font = new cKXScalableFont(plan.face, plan.height, plan.bold ? kKXFontBold : 0, 0);
     font->AddRef();
     bool ok = font->Init() && font->GetSheet() != nullptr && font->GetGlyphs() != nullptr;
-    std::vector<uint8_t> out;
     if (ok) {
         cKXBuffer* sheet = font->GetSheet();
-        IndexSheet indexed;
         const int32_t w = indexed.width = int32_t(sheet->GetWidth());
         const int32_t h = indexed.height = int32_t(sheet->GetHeight());
         std::vector<uint8_t>& indices = indexed.index;
@@ -93,37 +93,51 @@ bool WriteSheetFont(const fs::path& path, const FontPlan& plan, uint32_t codePag
             if (plat::FindFaceFile(plan.face == kSerifFaceIndex ? kSampleSerifFace : kSampleSansFace,
                                    plan.bold ? plat::kGlyphWeightBold : plat::kGlyphWeightNormal, false, face))
                 AddHebrewPoints(indexed, face.path, face.index, codePage);
-            AddKindPictures(indexed);
-        }
-        if (ok) {
-            PutLE32(out, 0);
-            PutLE32(out, uint32_t(indexed.width));
-            PutLE32(out, uint32_t(indexed.height));
-            PutLE32(out, kKXGlyphSheetIndexed);
-            out.insert(out.end(), indexed.index.begin(), indexed.index.end());
-            // Entry 0 the key; 1 to 15 the ink fading to the white of 16.
-            PutLE16(out, To565(kMagenta));
-            for (int32_t i = 0; i < 15; ++i)
-                PutLE16(out, To565(Mix(plan.ink, kWhite, i, 16)));
-            for (int32_t i = 16; i < 256; ++i)
-                PutLE16(out, To565(kWhite));
-            for (const cKXGlyphRecord& g : indexed.glyphs) {
-                for (int32_t v : {g.left, g.top, g.right, g.bottom, g.advance})
-                    PutLE32(out, uint32_t(v));
-            }
         }
     }
     font->Release();
-    if (!ok) {
-        *error = "cannot rasterise " + path.filename().string();
-        return false;
+    return ok;
+}
+
+// The sheet file: header, indices, colour table, glyph records.
+bool WriteSheetFile(const fs::path& path, const IndexSheet& indexed, uint32_t ink, std::string* error)
+{
+    std::vector<uint8_t> out;
+    PutLE32(out, 0);
+    PutLE32(out, uint32_t(indexed.width));
+    PutLE32(out, uint32_t(indexed.height));
+    PutLE32(out, kKXGlyphSheetIndexed);
+    out.insert(out.end(), indexed.index.begin(), indexed.index.end());
+    // Entry 0 the key; 1 to 15 the ink fading to the white of 16; the
+    // rest white, the fixed white among them.
+    PutLE16(out, To565(kMagenta));
+    for (int32_t i = 0; i < 15; ++i)
+        PutLE16(out, To565(Mix(ink, kWhite, i, 16)));
+    for (int32_t i = 16; i < 256; ++i)
+        PutLE16(out, To565(kWhite));
+    for (const cKXGlyphRecord& g : indexed.glyphs) {
+        for (int32_t v : {g.left, g.top, g.right, g.bottom, g.advance})
+            PutLE32(out, uint32_t(v));
     }
     return WriteBytes(path, out, error);
 }
 
-}  // namespace
+bool WriteSheetFont(const fs::path& path, const FontPlan& plan, uint32_t codePage, std::string* error)
+{
+    IndexSheet indexed;
+    if (!CutSheet(plan, codePage, indexed)) {
+        *error = "cannot rasterise " + path.filename().string();
+        return false;
+    }
+    AddKindPictures(indexed);
+    return WriteSheetFile(path, indexed, plan.ink, error);
+}
 
-bool WriteSheetFonts(const fs::path& folder, uint32_t codePage, int* written, std::string* error)
+// Runs the work with the sample's faces and the code page set; the faces
+// and the code page are put back as they were after: a running program
+// keeps its own.
+template <class Work>
+bool WithSampleFaces(uint32_t codePage, std::string* error, Work&& work)
 {
     if (!CheckFace(kSampleSansFace, false, error) || !CheckFace(kSampleSansFace, true, error) ||
         !CheckFace(kSampleSerifFace, false, error))
@@ -133,8 +147,6 @@ bool WriteSheetFonts(const fs::path& folder, uint32_t codePage, int* written, st
         *error = "no font manager to rasterise the fonts with";
         return false;
     }
-    // The faces and the code page are put back as they were: a running
-    // program keeps its own.
     cWQString oldSans, oldSerif;
     const bool hadSans = fonts->GetFace(kSansFaceIndex, oldSans);
     const bool hadSerif = fonts->GetFace(kSerifFaceIndex, oldSerif);
@@ -143,18 +155,50 @@ bool WriteSheetFonts(const fs::path& folder, uint32_t codePage, int* written, st
     const uint32_t oldCodePage = plat::GetProcessCodePage();
     // The glyphs are the letters of the page, as the face fonts read it.
     plat::SetProcessCodePage(codePage);
-    bool ok = true;
-    for (const FontPlan& plan : kFonts) {
-        ok = WriteSheetFont(folder / plan.file, plan, codePage, error);
-        if (!ok)
-            break;
-        if (written != nullptr)
-            ++*written;
-    }
+    const bool ok = work();
     plat::SetProcessCodePage(oldCodePage);
     fonts->SetFace(kSansFaceIndex, hadSans ? oldSans : cWQString(""));
     fonts->SetFace(kSerifFaceIndex, hadSerif ? oldSerif : cWQString(""));
     return ok;
+}
+
+}  // namespace
+
+bool WriteSheetFonts(const fs::path& folder, uint32_t codePage, int* written, std::string* error)
+{
+    return WithSampleFaces(codePage, error, [&] {
+        for (const FontPlan& plan : kFonts) {
+            if (!WriteSheetFont(folder / plan.file, plan, codePage, error))
+                return false;
+            if (written != nullptr)
+                ++*written;
+        }
+        return true;
+    });
+}
+
+bool WriteBesideSheetFont(const fs::path& path, int32_t baseline, std::string* error)
+{
+    const FontPlan* plan = nullptr;
+    for (const FontPlan& p : kFonts)
+        if (std::string_view(p.file) == kBesideSheetFont)
+            plan = &p;
+    if (plan == nullptr) {
+        *error = std::string("no sheet font ") + kBesideSheetFont;
+        return false;
+    }
+    return WithSampleFaces(kSampleEnglishCodePage, error, [&] {
+        IndexSheet indexed;
+        if (!CutSheet(*plan, kSampleEnglishCodePage, indexed)) {
+            *error = "cannot rasterise " + path.filename().string();
+            return false;
+        }
+        int32_t capitalTop = 0, ownBaseline = 0;
+        CapitalRows(indexed, &capitalTop, &ownBaseline);
+        LowerLine(indexed, baseline - ownBaseline);
+        AddKindPictures(indexed, KindColours::kOnAnyRow);
+        return WriteSheetFile(path, indexed, plan->ink, error);
+    });
 }
 
 bool WriteFonts(const fs::path& root, SampleGameFileCounts& n, std::string* error)

@@ -31,4 +31,14 @@ bool WriteFonts(const std::filesystem::path& root, SampleGameFileCounts& n, std:
 // font manager; counts the files written.
 bool WriteSheetFonts(const std::filesystem::path& folder, uint32_t codePage, int* written, std::string* error);
 
+// The sheet font that the lists of a language of bitmap fonts draw their
+// items' kind codes and leading blanks with (the style set-up loads it
+// beside the bitmap fonts): the English one's letters and pictures, its
+// line lowered so that its baseline is the row given (the baseline of the
+// list's bitmap font, whose line the list lays its rows out by), its
+// pictures in colours of their own that show on the list's white rows and
+// on its selection bar alike. Needs the font manager.
+inline constexpr char kBesideSheetFont[] = "systemloadsave.fbf";
+bool WriteBesideSheetFont(const std::filesystem::path& path, int32_t baseline, std::string* error);
+
 }  // namespace sample

@@ -49,11 +49,10 @@ struct GlyphPicture {
 // Each picture is s rows tall (the font's capitals and one row more) and
 // as wide as it needs.
 
-// A folder: a tab at the top left over a shaded body; wider than tall
-// unless a narrower width is given.
-GlyphPicture FolderPicture(int32_t s, int32_t width = 0)
+// A folder: a tab at the top left over a shaded body, wider than tall.
+GlyphPicture FolderPicture(int32_t s)
 {
-    GlyphPicture p(width > 0 ? width : s + s / 3, s);
+    GlyphPicture p(s + s / 3, s);
     const int32_t tab = std::max(2, s / 4);
     const int32_t tabWidth = p.width * 2 / 5;
     p.Fill(1, 1, tabWidth, tab, kShadeIndex);
@@ -194,29 +193,105 @@ void CapitalRows(const IndexSheet& sheet, int32_t* top, int32_t* baseline)
     }
 }
 
-void AddKindPictures(IndexSheet& sheet)
+namespace {
+
+// The picture with its shade in the fixed white and a ring of that white
+// round it: a row and a column larger on each side.
+GlyphPicture Ringed(const GlyphPicture& picture)
+{
+    GlyphPicture ringed(picture.width + 2, picture.height + 2);
+    for (int32_t y = 0; y < picture.height; ++y)
+        for (int32_t x = 0; x < picture.width; ++x) {
+            const uint8_t v = picture.index[size_t(y) * size_t(picture.width) + size_t(x)];
+            if (v == 0)
+                continue;
+            for (int32_t dy = 0; dy < 3; ++dy)
+                for (int32_t dx = 0; dx < 3; ++dx)
+                    if (ringed.index[size_t(y + dy) * size_t(ringed.width) + size_t(x + dx)] == 0)
+                        ringed.Put(x + dx, y + dy, kFixedWhiteIndex);
+        }
+    for (int32_t y = 0; y < picture.height; ++y)
+        for (int32_t x = 0; x < picture.width; ++x) {
+            const uint8_t v = picture.index[size_t(y) * size_t(picture.width) + size_t(x)];
+            if (v != 0)
+                ringed.Put(x + 1, y + 1, v == kShadeIndex ? kFixedWhiteIndex : v);
+        }
+    return ringed;
+}
+
+}  // namespace
+
+void AddKindPictures(IndexSheet& sheet, KindColours colours)
 {
     const int32_t line = sheet.glyphs[0].bottom - sheet.glyphs[0].top;
     int32_t capTop = 0, baseline = 0;
     CapitalRows(sheet, &capTop, &baseline);
     const int32_t s = std::max(7, baseline - capTop + 1);
     const int32_t top = std::max(0, baseline - s);
-    const std::vector<KindPicture> pictures = KindPictures(std::min(s, line - top));
+    std::vector<KindPicture> pictures = KindPictures(std::min(s, line - top));
+    // A ringed picture's ring takes the blank columns round it and the
+    // rows above and below it.
+    int32_t bearing = kPictureBearing, rise = 0;
+    if (colours == KindColours::kOnAnyRow) {
+        for (KindPicture& k : pictures)
+            k.picture = Ringed(k.picture);
+        bearing = 0;
+        rise = 1;
+    }
 
     int32_t needed = 0;
     for (const KindPicture& k : pictures)
-        needed += k.picture.width + 2 * kPictureBearing;
+        needed += k.picture.width + 2 * bearing;
     const int32_t rowTop = AddSheetRow(sheet, needed);
     int32_t x = 0;
     for (const KindPicture& k : pictures) {
-        const int32_t cell = k.picture.width + 2 * kPictureBearing;
-        for (int32_t py = 0; py < k.picture.height; ++py)
+        const int32_t cell = k.picture.width + 2 * bearing;
+        for (int32_t py = 0; py < k.picture.height; ++py) {
+            const int32_t y = top - rise + py;
+            if (y < 0 || y >= line)
+                continue;
             for (int32_t px = 0; px < k.picture.width; ++px)
-                sheet.index[size_t(rowTop + top + py) * size_t(sheet.width) + size_t(x + kPictureBearing + px)] =
+                sheet.index[size_t(rowTop + y) * size_t(sheet.width) + size_t(x + bearing + px)] =
                     k.picture.index[size_t(py) * size_t(k.picture.width) + size_t(px)];
+        }
         sheet.glyphs[k.code] = {x, rowTop, x + cell, rowTop + line, cell};
         x += cell;
     }
+}
+
+void LowerLine(IndexSheet& sheet, int32_t rows)
+{
+    if (rows <= 0)
+        return;
+    const int32_t line = sheet.glyphs[0].bottom - sheet.glyphs[0].top;
+    const int32_t tall = line + rows;
+    // The glyphs side by side in rows of the sheet's width.
+    const int32_t width = std::max(sheet.width, 1);
+    std::vector<cKXGlyphRecord> placed(sheet.glyphs.size());
+    int32_t x = 0, top = 0;
+    for (size_t c = 0; c < sheet.glyphs.size(); ++c) {
+        const cKXGlyphRecord& g = sheet.glyphs[c];
+        const int32_t w = std::max(0, g.right - g.left);
+        if (x > 0 && x + w > width) {
+            x = 0;
+            top += tall;
+        }
+        placed[c] = {x, top, x + w, top + tall, g.advance};
+        x += w;
+    }
+    IndexSheet lowered;
+    lowered.width = width;
+    lowered.height = top + tall;
+    lowered.index.assign(size_t(lowered.width) * size_t(lowered.height), 0);
+    for (size_t c = 0; c < sheet.glyphs.size(); ++c) {
+        const cKXGlyphRecord& g = sheet.glyphs[c];
+        for (int32_t y = g.top; y < std::min(g.bottom, g.top + line); ++y)
+            for (int32_t gx = g.left; gx < g.right; ++gx)
+                lowered.index[size_t(placed[c].top + rows + y - g.top) * size_t(lowered.width) +
+                              size_t(placed[c].left + gx - g.left)] = sheet.At(gx, y);
+    }
+    lowered.glyphs = std::move(placed);
+    sheet = std::move(lowered);
 }
 
 int32_t AddSheetRow(IndexSheet& sheet, int32_t width)
@@ -246,10 +321,13 @@ KindDots Dots(uint8_t code, GlyphPicture& picture)
 
 }  // namespace
 
-KindDots FolderDots(int32_t s, int32_t width)
+KindDots NarrowFolderDots(int32_t width)
 {
-    GlyphPicture folder = FolderPicture(s, width);
-    return Dots(kKindFolderCode, folder);
+    const int32_t w = std::max(4, width);
+    GlyphPicture p(w, w);
+    p.Fill(0, 0, w / 2, 1, kInkIndex);
+    p.Frame(0, 1, w, w, kInkIndex);
+    return Dots(kKindFolderCode, p);
 }
 
 std::vector<KindDots> KindPictureDots(int32_t s)

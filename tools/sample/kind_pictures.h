@@ -29,10 +29,24 @@ struct IndexSheet {
 // the line for a font without one.
 void CapitalRows(const IndexSheet& sheet, int32_t* top, int32_t* baseline);
 
+// The colour-table index of a white that no colour given to the font
+// changes (the recolouring fades only the entries up to 16).
+inline constexpr uint8_t kFixedWhiteIndex = 17;
+
+// How the pictures are coloured: in the ink and its light shade, which
+// follow the colour a control gives the font; or for a font drawn in its
+// own colours on light rows and dark bars alike, the shade a white of its
+// own and each picture ringed in that white.
+enum class KindColours { kInk, kOnAnyRow };
+
 // Adds a row below the sheet's glyphs and draws the kind pictures into it,
 // sized to the font's capitals; their glyph records point there, one line
 // tall like every other glyph.
-void AddKindPictures(IndexSheet& sheet);
+void AddKindPictures(IndexSheet& sheet, KindColours colours = KindColours::kInk);
+
+// Moves every glyph down the given rows in a line as many rows taller:
+// each glyph gets a cell of its own in a new sheet, blank above.
+void LowerLine(IndexSheet& sheet, int32_t rows);
 
 // Adds a blank row of the sheet's line height below its glyphs, the sheet
 // at least as wide as given; the row's top.
@@ -48,9 +62,10 @@ struct KindDots {
     std::vector<uint8_t> pixels;
 };
 std::vector<KindDots> KindPictureDots(int32_t s);
-// The folder's kind code, and the folder s rows tall at a width of its
-// own, for a cell too narrow for its usual shape.
+// The folder's kind code, and the folder for a cell too narrow for its
+// usual shape: as tall as it is wide, its tab a bump of one row on the
+// body's top left, the body a frame.
 inline constexpr uint8_t kKindFolderCode = 6;
-KindDots FolderDots(int32_t s, int32_t width);
+KindDots NarrowFolderDots(int32_t width);
 
 }  // namespace sample

@@ -40,8 +40,6 @@ const SampleLanguage kLanguages[] = {
     {20, "Korean", 949, "LexiGulim", "fonts-lexi-gulim", "남산타워"},
 };
 
-// The sheet font the style set-up loads besides them.
-constexpr const char kBesideBitmapFonts[] = "systemloadsave.fbf";
 // The building copied under the language's name.
 constexpr const char kCopiedBuilding[] = "plain_class1.bld";
 
@@ -121,7 +119,7 @@ std::vector<std::string> SampleLanguageFontPaths(uint32_t id)
     }
     for (const SampleBitmapFont& font : SampleBitmapFonts(id))
         out.push_back(LanguageFolder(*language) + font.file);
-    out.push_back(LanguageFolder(*language) + kBesideBitmapFonts);
+    out.push_back(LanguageFolder(*language) + sample::kBesideSheetFont);
     return out;
 }
 
@@ -152,14 +150,20 @@ bool WriteSampleLanguage(const std::string& gameFolder, const std::string& build
         if (!sample::WriteSheetFonts(root / LanguageFolder(*language), sheetPage, &written, error))
             return false;
     } else {
+        int32_t listBaseline = 0;
         for (const SampleBitmapFont& font : SampleBitmapFonts(id)) {
             const std::vector<uint8_t> bytes = MakeSampleBitmapFont(id, font.cell, error);
             if (bytes.empty() || !sample::WriteBytes(root / (LanguageFolder(*language) + font.file), bytes, error))
                 return false;
+            if (font.list)
+                listBaseline = SampleBitmapFontBaseline(bytes);
             ++written;
         }
-        if (!CopyFile(root / sample::kTextFolder / kBesideBitmapFonts,
-                      root / (LanguageFolder(*language) + kBesideBitmapFonts), error))
+        // The lists draw their items' kind codes with it on their font's
+        // line.
+        const sample::cToolFramework framework;
+        if (!sample::WriteBesideSheetFont(root / (LanguageFolder(*language) + sample::kBesideSheetFont),
+                                          listBaseline, error))
             return false;
         ++written;
         if (!CopyFile(fs::path(buildingsFolder) / kCopiedBuilding,
