@@ -25,6 +25,15 @@ const std::vector<SampleBuilding>& SampleBuildingList();
 // measured on beside it. Not in the list.
 const SampleBuilding& DenseSampleBuilding();
 
+class cBlockModel;
+class cImageLibrary;
+
+// The blocks of a building of the list put into a model sized for its
+// plot class, as an editor holds them before the first save (every face
+// marked visible); textures are the library's entries of the sample part
+// library's names.
+void BuildSampleModel(cBlockModel& model, cImageLibrary& library, const SampleBuilding& plan);
+
 // Writes every building below gameFolder/Buildings (host paths). The
 // previews are rendered with a sample installation of their own, written
 // to a temporary folder and removed again; the process's colour settings
