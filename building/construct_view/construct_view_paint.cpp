@@ -241,8 +241,9 @@ void cConstructView::LayoutHandles()
 uint32_t cConstructView::GetBlockEdgeMask(const BlockRecord& block, const GridPos& cell) const
 {
     (void)block;
-    const bool swapped = mModel != nullptr && mModel->GetRotation() == 3;
-    const uint32_t s1 = swapped ? 2 : 1, s2 = swapped ? 1 : 2;
+    // The side toward +x lies on the picture's left whatever the turn, the
+    // side toward +y on its right.
+    constexpr uint32_t s1 = 2, s2 = 1;
     const GridPos& h = mHover.cell;
     const int32_t level = mCursorCell.z;
     uint32_t mask = 0;
