@@ -31,6 +31,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using travonel_test::cRgb;
 using travonel_test::cXSession;
 using travonel_test::cXwdPicture;
 using Clock = std::chrono::steady_clock;
@@ -40,6 +41,12 @@ using Clock = std::chrono::steady_clock;
 constexpr int kViewRight = 598, kViewBottom = 598;
 constexpr int kBlocksTab[2] = {774, 22}, kFileTab[2] = {774, 189};
 constexpr int kSaveAsButton[2] = {733, 262}, kOpenButton[2] = {733, 297};
+// A point of the tab panel's page, away from every dialog: the block
+// palette's list on the block shapes' tab, the page's own colour on the
+// file tab.
+constexpr int kPagePoint[2] = {618, 307};
+constexpr cRgb kPaletteList{0x5F, 0x5F, 0x7F};
+constexpr cRgb kFilePage{197, 194, 255};
 
 std::string Hex(uint32_t id)
 {
@@ -102,20 +109,31 @@ protected:
         std::ifstream in(mFolder.Host("harness.log"));
         return "harness output:\n" + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
-    // Waits until two shots a while apart are alike; the last of them.
+    // Waits until four shots a while apart are alike; the last of them.
     bool Settled(cXwdPicture* shot) const
     {
         cXwdPicture before = mX->Shot();
-        const auto end = Clock::now() + 15s;
+        const auto end = Clock::now() + 20s;
+        int alike = 0;
         while (Clock::now() < end) {
             std::this_thread::sleep_for(300ms);
             *shot = mX->Shot();
-            if (!shot->Empty() && shot->Area(0, 0, shot->Width(), shot->Height()) ==
-                                      before.Area(0, 0, before.Width(), before.Height()))
+            const bool same = !shot->Empty() && shot->Area(0, 0, shot->Width(), shot->Height()) ==
+                                                    before.Area(0, 0, before.Width(), before.Height());
+            alike = same ? alike + 1 : 0;
+            if (alike == 3)
                 return true;
             before = std::move(*shot);
         }
         return false;
+    }
+    // Waits until the tab panel's page shows the colour at its point: no
+    // dialog over it, the tab open.
+    bool PageShows(const cRgb& colour, std::chrono::milliseconds within = 30s) const
+    {
+        return mX->WaitForShot(
+            [&](const cXwdPicture& p) { return p.Near(mHostX + kPagePoint[0], mHostY + kPagePoint[1], colour); },
+            within);
     }
     // The chooser that the click brought up (the nth screen): the name typed
     // into its file name field, then OK.
@@ -127,12 +145,32 @@ protected:
         ASSERT_TRUE(mX->Xdo("mousemove " + Middle(kChooserFileNameFieldID) + " click 1 key End" +
                             " key --repeat 24 --delay 20 BackSpace type --delay 40 " + name));
         std::this_thread::sleep_for(300ms);
-        ASSERT_TRUE(mX->Xdo("mousemove " + Middle(kChooserOKButtonID) + " click 1"));
+        Confirm(kChooserOKButtonID);
+    }
+    // A click on the dialog's button; waits until the dialog has gone (its
+    // title strip, as it was while it was up, is no longer on the screen).
+    void Confirm(uint32_t button)
+    {
+        const std::vector<int> box = Printed()["modal:"];
+        ASSERT_EQ(box.size(), 4u) << Log();
+        const int left = mHostX + box[0], top = mHostY + box[1], right = mHostX + box[2];
+        const std::vector<uint8_t> title = mX->Shot().Area(left, top, right, top + 16);
+        ASSERT_TRUE(mX->Xdo("mousemove " + Middle(button) + " click 1"));
+        EXPECT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return p.Area(left, top, right, top + 16) != title; },
+                                    30s))
+            << "the dialog stays; " << Log();
     }
     // The construct view on the block shapes' tab, the pointer on the tab.
     std::vector<uint8_t> View()
     {
-        EXPECT_TRUE(mX->Xdo("mousemove " + At(kBlocksTab) + " click 1"));
+        // A click on the open tab would close it: only when it is not open.
+        EXPECT_TRUE(mX->Xdo("mousemove " + At(kBlocksTab)));
+        bool open = PageShows(kPaletteList, 3s);
+        for (int tries = 0; tries < 3 && !open; ++tries) {
+            EXPECT_TRUE(mX->Xdo("mousemove " + At(kBlocksTab) + " click 1"));
+            open = PageShows(kPaletteList, 10s);
+        }
+        EXPECT_TRUE(open) << Log();
         cXwdPicture shot;
         EXPECT_TRUE(Settled(&shot));
         return shot.Area(mHostX, mHostY, mHostX + kViewRight, mHostY + kViewBottom);
@@ -152,15 +190,15 @@ protected:
         ASSERT_TRUE(drawn);
 
         ASSERT_TRUE(mX->Xdo("mousemove " + At(kFileTab) + " click 1"));
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(PageShows(kFilePage)) << Log();
         Choose("mousemove " + At(kSaveAsButton) + " click 1", ++shown, name);
         const std::string saved = mFolder.Host("Buildings/" + name + ".bld");
         const auto end = Clock::now() + 15s;
         while (!std::ifstream(saved) && Clock::now() < end)
             std::this_thread::sleep_for(100ms);
         ASSERT_TRUE(std::ifstream(saved).good()) << Log();
+        ASSERT_TRUE(PageShows(kFilePage)) << Log();
         Choose("mousemove " + At(kOpenButton) + " click 1", ++shown, name);
-        std::this_thread::sleep_for(1s);
         const std::vector<uint8_t> again = View();
         ASSERT_EQ(again.size(), opened.size());
         size_t differ = 0;
@@ -178,7 +216,6 @@ protected:
 TEST_F(EditorSaveXInput, ASampleBuildingSavedUnchangedOpensAsItWasDrawn)
 {
     Choose("mousemove " + Middle(kStartOpenButtonID) + " click 1", 2, "plain_class1");
-    std::this_thread::sleep_for(1s);
     ExpectSavedAndOpenedAlike("s0", 2);
 }
 
@@ -189,8 +226,7 @@ TEST_F(EditorSaveXInput, ANewBuildingSavedUnchangedOpensAsItWasDrawn)
     ASSERT_TRUE(mX->Xdo("mousemove " + Middle(kStartNewButtonID) + " click 1"));
     ASSERT_TRUE(WaitShown(2, 15s)) << Log();
     std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(mX->Xdo("mousemove " + Middle(kPresetOKButtonID) + " click 1"));
-    std::this_thread::sleep_for(1s);
+    Confirm(kPresetOKButtonID);
     ExpectSavedAndOpenedAlike("s1", 2);
 }
 
