@@ -826,7 +826,12 @@ void cConstructView::DrawProjectionSection(int32_t which)
                        mHover.faceCode == kCode[which];
     if (!shown)
         return;
-    const uint32_t extra = mModel->GetRotation() == 3 ? 1 : 2;
+    // A slice's block shows the side that faces its projection, whatever
+    // hides that side in the model from outside the slice: the left wall
+    // the side toward +y (right-hand on the picture), the right wall the
+    // side toward +x (left-hand), the floor plan the top.
+    static constexpr uint32_t kFacing[3] = {1, 2, 4};
+    const uint32_t extra = kFacing[which];
     const bool ghostTool = mActiveTool == 3 || mActiveTool == 5 || mActiveTool == 6 || mActiveTool == 7;
     const bool markTool = mActiveTool == 6 || mActiveTool == 7;
     const int32_t x0 = mViewBox.x, y0 = mViewBox.y, z0 = mViewBox.z;

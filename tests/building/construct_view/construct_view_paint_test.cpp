@@ -504,6 +504,67 @@ TEST_F(ConstructPaintTest, TheSliceUnderThePointerFollowsTheCursorAtOnce)
     }
 }
 
+// A projection's section shows each block of its slice by the side that
+// faces the projection (the left wall a block's +y side, the right wall its
+// +x side, the floor plan its top). A neighbour outside the slice hides that
+// side in the model; the projection shows the block all the same.
+TEST_F(ConstructPaintTest, ASectionShowsItsBlocksWhateverStandsOutsideTheSlice)
+{
+    Open({20, 30, 660, 510});
+    mView->SetViewMode(0);
+    const GridBox box = mView->GetViewBox();
+    const int32_t half = 1 << (mView->GetAppliedZoom() - 1);
+    BlockRecord cube;
+    cube.SetKind(BlockRecord::kKindCube);
+    const GridPos low{box.x + 3, box.y + 3, box.z + 1};
+    cube.SetLevel(static_cast<uint32_t>(low.z));
+    ASSERT_TRUE(mModel->PlaceBlock(low, cube));
+    mModel->EndUndoGroup();
+    const cKXPoint left = mView->LeftWallNear({box.x + 7, 0, box.z + 8});
+    const cKXPoint right = mView->RightWallNear({0, box.y + 7, box.z + 8});
+    const cKXPoint floor = mView->FloorNear({box.x + 7, box.y, 0});
+    const struct {
+        const char* what;
+        int32_t layer;        // the projection the pointer rests on, away from the block
+        cKXPoint pointer;
+        GridPos neighbour;    // outside the projection's slice
+    } cases[] = {
+        {"the left wall, a block in front", 2, {left.x - half, left.y - half}, {low.x, low.y + 1, low.z}},
+        {"the right wall, a block beside", 3, {right.x + half, right.y - half}, {low.x + 1, low.y, low.z}},
+        {"the floor plan, a block on top", 4, {floor.x, floor.y + half}, {low.x, low.y, low.z + 1}},
+    };
+    // In every turn of the building: the block placed anew, turned with it.
+    for (uint32_t turn = 0; turn < 4; ++turn) {
+        if (turn != 0) {
+            ASSERT_TRUE(mModel->RemoveBlockAt(low));
+            mModel->Rotate(1);
+            cube.SetLevel(static_cast<uint32_t>(low.z));
+            ASSERT_TRUE(mModel->PlaceBlock(low, cube));
+            mModel->EndUndoGroup();
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", turned " + std::to_string(turn));
+            mView->SetCursorCell(low);
+            ASSERT_TRUE(mView->OnMouseMove(c.pointer.x + 1, c.pointer.y, 0));
+            ASSERT_TRUE(mView->OnMouseMove(c.pointer.x, c.pointer.y, 0));
+            mView->InvalidateLayer(0);
+            RunTicks(2);
+            const std::vector<uint32_t> alone = LayerPixels(c.layer);
+            cube.SetLevel(static_cast<uint32_t>(c.neighbour.z));
+            ASSERT_TRUE(mModel->PlaceBlock(c.neighbour, cube));
+            mModel->EndUndoGroup();
+            mView->InvalidateLayer(0);
+            RunTicks(2);
+            EXPECT_TRUE(LayerPixels(c.layer) == alone) << "the section shows the block otherwise";
+            ASSERT_TRUE(mModel->RemoveBlockAt(c.neighbour));
+            mModel->EndUndoGroup();
+            mView->InvalidateLayer(0);
+            RunTicks(2);
+            EXPECT_TRUE(LayerPixels(c.layer) == alone) << "removing the neighbour left the section otherwise";
+        }
+    }
+}
+
 // A building saved and read again is drawn as it was: the construct mode's
 // picture of the sample buildings, as their files hold them and as an
 // editor holds them before their first save, against the picture of what
