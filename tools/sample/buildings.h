@@ -1,7 +1,8 @@
 #pragma once
 // The sample installation's buildings: one building of each plot size
 // class, plain and textured with the sample part library's pictures, in
-// the game folder's "Buildings" folder. Each building's preview is the
+// the game folder's "Buildings" folder, each stored as the editor saves it
+// (the model prepared as saving prepares it). Each building's preview is the
 // picture the construct view renders from its model with the sample part
 // library's pictures and colour file, as the editor writes it. Everything
 // is the same on every run.
