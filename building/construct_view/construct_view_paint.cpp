@@ -241,8 +241,9 @@ void cConstructView::LayoutHandles()
 uint32_t cConstructView::GetBlockEdgeMask(const BlockRecord& block, const GridPos& cell) const
 {
     (void)block;
-    const bool swapped = mModel != nullptr && mModel->GetRotation() == 3;
-    const uint32_t s1 = swapped ? 2 : 1, s2 = swapped ? 1 : 2;
+    // The side toward +x lies on the picture's left whatever the turn, the
+    // side toward +y on its right.
+    constexpr uint32_t s1 = 2, s2 = 1;
     const GridPos& h = mHover.cell;
     const int32_t level = mCursorCell.z;
     uint32_t mask = 0;
@@ -825,7 +826,12 @@ void cConstructView::DrawProjectionSection(int32_t which)
                        mHover.faceCode == kCode[which];
     if (!shown)
         return;
-    const uint32_t extra = mModel->GetRotation() == 3 ? 1 : 2;
+    // A slice's block shows the side that faces its projection, whatever
+    // hides that side in the model from outside the slice: the left wall
+    // the side toward +y (right-hand on the picture), the right wall the
+    // side toward +x (left-hand), the floor plan the top.
+    static constexpr uint32_t kFacing[3] = {1, 2, 4};
+    const uint32_t extra = kFacing[which];
     const bool ghostTool = mActiveTool == 3 || mActiveTool == 5 || mActiveTool == 6 || mActiveTool == 7;
     const bool markTool = mActiveTool == 6 || mActiveTool == 7;
     const int32_t x0 = mViewBox.x, y0 = mViewBox.y, z0 = mViewBox.z;

@@ -428,15 +428,7 @@ bool cConversionComponent::SaveBuilding(cBlockModel* model, const char* path)
     cOpenBuildingFile file(mDisplay, mImageLibrary);
     if (!file.Create(path))
         return false;
-    // The model's own preparation: a whole base layer, the blocks without
-    // a visible face dropped, the old tile style upgraded; then the live
-    // records packed below the block count, the only ones the writer
-    // stores.
-    model->BuildBaseLayer();
-    model->RemoveHiddenBlocks();
-    model->UpgradeBaseStyle();
-    model->CompactPool();
-    model->RecountTextureUses();
+    model->PrepareForSaving();
     const bool modelWritten = file->WriteModel(kModelKey, model);
     model->ClearModified();
 

@@ -364,6 +364,17 @@ void cBlockModel::RecountTextureUses()
         mTextureTable->SetUseCount(slot, counts[slot]);
 }
 
+void cBlockModel::PrepareForSaving()
+{
+    BuildBaseLayer();
+    // Upgraded first: the faces are then those of the blocks as they are
+    // written, and saving the building again finds nothing to change.
+    UpgradeBaseStyle();
+    RemoveHiddenBlocks();
+    CompactPool();
+    RecountTextureUses();
+}
+
 void cBlockModel::GetTextureTable(cTextureTable** out)
 {
     mTextureTable->AddRef();

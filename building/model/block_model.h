@@ -177,6 +177,11 @@ public:
     void ShiftContents(int32_t dx, int32_t dy, int32_t dz);
     void FixOldBaseLayer();
     void RecountTextureUses();
+    // What saving does to the model before it is written: a whole base
+    // layer, the old tile style upgraded, the blocks without a visible face
+    // dropped, the live records packed below the block count (the only ones
+    // the writer stores) and the texture uses counted.
+    void PrepareForSaving();
     // With one added reference.
     void GetTextureTable(cTextureTable** out);
 

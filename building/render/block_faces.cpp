@@ -96,6 +96,13 @@ uint32_t cBlockRenderer::FaceClass(uint8_t code)
     }
 }
 
+uint32_t cBlockRenderer::FaceClassOnPicture(uint8_t code, uint32_t rotation)
+{
+    // The four sides turn with the block, a quarter turn two eighths.
+    const bool side = (code & 0xF9) == 0x01;
+    return FaceClass(side ? static_cast<uint8_t>((code + 2 * rotation) & 7) : code);
+}
+
 void cBlockRenderer::SetScale(float s)
 {
     for (int i = 0; i < 12; ++i) mCornerOffsets[i] = {s * kBlockCorners[i].x, s * kBlockCorners[i].y};
@@ -408,7 +415,7 @@ void cBlockRenderer::DrawBlockOutline(const cKXPoint& position, const BlockRecor
     for (uint32_t i = 0; i < order.count; ++i) {
         const uint32_t f = order.faces[i];
         const sShapeFace& face = shape.faces[f];
-        if ((block.word1 & (1u << f)) != 0 || (FaceClass(face.code) & classMask) != 0)
+        if ((block.word1 & (1u << f)) != 0 || (FaceClassOnPicture(face.code, rotation) & classMask) != 0)
             DrawShadedOutlined(face, colour, rotation);
     }
 }

@@ -184,7 +184,8 @@ public:
     void DrawBlock(const cKXPoint& position, const BlockRecord& block, bool useColour, uint32_t colour);
     // Only face 0 (the top); full blocks are drawn whole.
     void DrawBlockTop(const cKXPoint& position, const BlockRecord& block, bool useColour, uint32_t colour);
-    // Shaded faces: visible ones and those whose class (FaceClass) is in the mask.
+    // Shaded faces: visible ones and those whose class on the picture
+    // (FaceClassOnPicture) is in the mask.
     void DrawBlockOutline(const cKXPoint& position, const BlockRecord& block, uint32_t classMask);
     // Every listed face in one colour, visible or not.
     void DrawBlockFlat(const cKXPoint& position, const BlockRecord& block, uint32_t colour);
@@ -228,6 +229,9 @@ public:
     static uint32_t DarkenColour(uint32_t colour, uint32_t k);
     // 1 right-hand faces, 2 left-hand faces, 4 tops, else 0.
     static uint32_t FaceClass(uint8_t code);
+    // The class of a face as the block's rotation turns it: a side face is
+    // right-hand or left-hand by where it lies on the picture.
+    static uint32_t FaceClassOnPicture(uint8_t code, uint32_t rotation);
 
     // The world transform the device was made with (identity while clearing).
     const sMatrix4& GetWorldTransform() const { return mWorld; }

@@ -33,9 +33,11 @@ constexpr const char* kWallTextures[] = {"brick00.bmp", "brick02.bmp", "brick04.
 constexpr const char* kRoofTexture = "roof00.bmp";
 constexpr const char* kWindowTexture = "window00.bmp";
 
+}  // namespace
+
 // A hollow block: walls round an inset footprint and a flat roof, every
 // face visible; a textured one puts walls, windows and roof on its faces.
-void BuildModel(cBlockModel& model, cImageLibrary& library, const SampleBuilding& plan)
+void BuildSampleModel(cBlockModel& model, cImageLibrary& library, const SampleBuilding& plan)
 {
     const int32_t side = plan.plotClass * 8;
     const int32_t lo = 2, hi = side - 3;
@@ -70,6 +72,8 @@ void BuildModel(cBlockModel& model, cImageLibrary& library, const SampleBuilding
         }
     }
 }
+
+namespace {
 
 // A display of the program's 5:6:5 layout: the models' previews and the
 // textures take it, so the previews come out the same in every process.
@@ -223,8 +227,11 @@ bool WriteBuilding(const std::string& path, const SampleBuilding& plan, cImageLi
     cBlockModel* model = new cBlockModel(nullptr);
     model->AddRef();
     bool ok = model->Resize(plan.plotClass * 8u, kHeightLimits[plan.plotClass]);
-    if (ok)
-        BuildModel(*model, library, plan);
+    // Stored as the editor saves it: prepared as saving prepares it.
+    if (ok) {
+        BuildSampleModel(*model, library, plan);
+        model->PrepareForSaving();
+    }
     cBuildingFile* file = new cBuildingFile(nullptr);
     file->AddRef();
     file->SetImageLibrary(&library);

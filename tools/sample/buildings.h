@@ -1,7 +1,8 @@
 #pragma once
 // The sample installation's buildings: one building of each plot size
 // class, plain and textured with the sample part library's pictures, in
-// the game folder's "Buildings" folder. Each building's preview is the
+// the game folder's "Buildings" folder, each stored as the editor saves it
+// (the model prepared as saving prepares it). Each building's preview is the
 // picture the construct view renders from its model with the sample part
 // library's pictures and colour file, as the editor writes it. Everything
 // is the same on every run.
@@ -24,6 +25,15 @@ const std::vector<SampleBuilding>& SampleBuildingList();
 // blocks than the list's largest (7,596): what the conversion's memory is
 // measured on beside it. Not in the list.
 const SampleBuilding& DenseSampleBuilding();
+
+class cBlockModel;
+class cImageLibrary;
+
+// The blocks of a building of the list put into a model sized for its
+// plot class, as an editor holds them before the first save (every face
+// marked visible); textures are the library's entries of the sample part
+// library's names.
+void BuildSampleModel(cBlockModel& model, cImageLibrary& library, const SampleBuilding& plan);
 
 // Writes every building below gameFolder/Buildings (host paths). The
 // previews are rendered with a sample installation of their own, written

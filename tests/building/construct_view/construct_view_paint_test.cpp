@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -11,6 +13,10 @@
 #include "building/render/block_renderer.h"
 #include "building/render/colour_settings.h"
 #include "building/construct_view/construct_view.h"
+#include "building/files/building_file.h"
+#include "building/model/image_library.h"
+#include "tests/support/temp_folder.h"
+#include "tools/sample/buildings.h"
 #include "tests/windows/win_display_fixture.h"
 
 namespace travonel_test {
@@ -495,6 +501,195 @@ TEST_F(ConstructPaintTest, TheSliceUnderThePointerFollowsTheCursorAtOnce)
         mView->InvalidateLayer(0);
         RunTicks(2);
         EXPECT_TRUE(LayerPixels(c.layer) == after) << "a full repaint draws the projection otherwise";
+    }
+}
+
+// A projection's section shows each block of its slice by the side that
+// faces the projection (the left wall a block's +y side, the right wall its
+// +x side, the floor plan its top). A neighbour outside the slice hides that
+// side in the model; the projection shows the block all the same.
+TEST_F(ConstructPaintTest, ASectionShowsItsBlocksWhateverStandsOutsideTheSlice)
+{
+    Open({20, 30, 660, 510});
+    mView->SetViewMode(0);
+    const GridBox box = mView->GetViewBox();
+    const int32_t half = 1 << (mView->GetAppliedZoom() - 1);
+    BlockRecord cube;
+    cube.SetKind(BlockRecord::kKindCube);
+    const GridPos low{box.x + 3, box.y + 3, box.z + 1};
+    cube.SetLevel(static_cast<uint32_t>(low.z));
+    ASSERT_TRUE(mModel->PlaceBlock(low, cube));
+    mModel->EndUndoGroup();
+    const cKXPoint left = mView->LeftWallNear({box.x + 7, 0, box.z + 8});
+    const cKXPoint right = mView->RightWallNear({0, box.y + 7, box.z + 8});
+    const cKXPoint floor = mView->FloorNear({box.x + 7, box.y, 0});
+    const struct {
+        const char* what;
+        int32_t layer;        // the projection the pointer rests on, away from the block
+        cKXPoint pointer;
+        GridPos neighbour;    // outside the projection's slice
+    } cases[] = {
+        {"the left wall, a block in front", 2, {left.x - half, left.y - half}, {low.x, low.y + 1, low.z}},
+        {"the right wall, a block beside", 3, {right.x + half, right.y - half}, {low.x + 1, low.y, low.z}},
+        {"the floor plan, a block on top", 4, {floor.x, floor.y + half}, {low.x, low.y, low.z + 1}},
+    };
+    // In every turn of the building: the block placed anew, turned with it.
+    for (uint32_t turn = 0; turn < 4; ++turn) {
+        if (turn != 0) {
+            ASSERT_TRUE(mModel->RemoveBlockAt(low));
+            mModel->Rotate(1);
+            cube.SetLevel(static_cast<uint32_t>(low.z));
+            ASSERT_TRUE(mModel->PlaceBlock(low, cube));
+            mModel->EndUndoGroup();
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", turned " + std::to_string(turn));
+            mView->SetCursorCell(low);
+            ASSERT_TRUE(mView->OnMouseMove(c.pointer.x + 1, c.pointer.y, 0));
+            ASSERT_TRUE(mView->OnMouseMove(c.pointer.x, c.pointer.y, 0));
+            mView->InvalidateLayer(0);
+            RunTicks(2);
+            const std::vector<uint32_t> alone = LayerPixels(c.layer);
+            cube.SetLevel(static_cast<uint32_t>(c.neighbour.z));
+            ASSERT_TRUE(mModel->PlaceBlock(c.neighbour, cube));
+            mModel->EndUndoGroup();
+            mView->InvalidateLayer(0);
+            RunTicks(2);
+            EXPECT_TRUE(LayerPixels(c.layer) == alone) << "the section shows the block otherwise";
+            ASSERT_TRUE(mModel->RemoveBlockAt(c.neighbour));
+            mModel->EndUndoGroup();
+            mView->InvalidateLayer(0);
+            RunTicks(2);
+            EXPECT_TRUE(LayerPixels(c.layer) == alone) << "removing the neighbour left the section otherwise";
+        }
+    }
+}
+
+// A building saved and read again is drawn as it was: the construct mode's
+// picture of the sample buildings, as their files hold them and as an
+// editor holds them before their first save, against the picture of what
+// saving writes and reading gives back.
+class ConstructRoundTripTest : public ConstructPaintTest {
+protected:
+    void SetUp() override
+    {
+        ConstructPaintTest::SetUp();
+        StartWindows();
+        mSamples = std::make_unique<cTestTempFolder>();
+        std::string error;
+        ASSERT_TRUE(WriteSampleBuildings(mSamples->Host(), &error)) << error;
+        mLibrary = std::make_unique<cImageLibrary>(KXGetDisplaySystem());
+    }
+    void TearDown() override
+    {
+        for (cBlockModel* m : mHeld)
+            EXPECT_EQ(m->Release(), 0u);
+        mLibrary.reset();
+        ConstructPaintTest::TearDown();
+        mSamples.reset();
+    }
+    cBlockModel* Read(const std::string& path)
+    {
+        cBuildingFile* file = new cBuildingFile(nullptr);
+        file->AddRef();
+        file->SetImageLibrary(mLibrary.get());
+        cBlockModel* model = nullptr;
+        EXPECT_TRUE(file->OpenExisting(cWQString(path)));
+        EXPECT_TRUE(file->ReadModel(kKey, &model));
+        file->Close();
+        file->Release();
+        if (model != nullptr)
+            mHeld.push_back(model);
+        return model;
+    }
+    // A sized model of the sample's blocks put in one by one, every face
+    // marked visible.
+    cBlockModel* Made(const SampleBuilding& plan, uint32_t height)
+    {
+        cBlockModel* model = new cBlockModel(KXGetDisplaySystem());
+        model->AddRef();
+        mHeld.push_back(model);
+        EXPECT_TRUE(model->Resize(plan.plotClass * 8u, height));
+        BuildSampleModel(*model, *mLibrary, plan);
+        return model;
+    }
+    // What saving does to the model, written and read again.
+    cBlockModel* SavedAndRead(cBlockModel* model)
+    {
+        model->PrepareForSaving();
+        const std::string path = mSamples->Windows("again.bld");
+        cBuildingFile* file = new cBuildingFile(nullptr);
+        file->AddRef();
+        file->SetImageLibrary(mLibrary.get());
+        EXPECT_TRUE(file->Create(cWQString(path)));
+        EXPECT_TRUE(file->WriteModel(kKey, model));
+        file->Close();
+        file->Release();
+        return Read(path);
+    }
+    // The construct mode's whole picture of a model, in a view of its own.
+    std::vector<uint32_t> Picture(cBlockModel* model)
+    {
+        std::vector<uint32_t> out;
+        cConstructView* view = new cConstructView(mMgr, mMgr->GetKeyboardState());
+        view->AddRef();
+        view->SetClock(TestClock);
+        view->SetAreaRect({0, 0, 800, 600});
+        if (mRoot->AddChild(view) && view->SetModel(model)) {
+            view->SetViewMode(0);
+            view->InvalidateLayer(0);
+            RunTicks(3);
+            cKXBuffer* p = view->GetOwnPicture();
+            if (p != nullptr && p->Lock(kKXLockPixels)) {
+                for (uint32_t y = 0; y < p->GetHeight(); ++y)
+                    for (uint32_t x = 0; x < p->GetWidth(); ++x)
+                        out.push_back(p->GetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y)));
+                p->Unlock(kKXLockPixels);
+            }
+        }
+        mRoot->RemoveChild(view);
+        view->Shutdown();
+        view->Release();
+        return out;
+    }
+
+    static constexpr cKXResKey kKey{kBuildingModelRecordType, kBuildingRecordGroup, kBuildingModelInstance};
+    std::unique_ptr<cTestTempFolder> mSamples;
+    std::unique_ptr<cImageLibrary> mLibrary;
+    std::vector<cBlockModel*> mHeld;
+};
+
+TEST_F(ConstructRoundTripTest, ASavedBuildingReadAgainIsDrawnAsItWas)
+{
+    struct Case {
+        bool made;           // as an editor holds it before the first save, else as its file holds it
+        uint32_t turns;      // quarter turns of the model before it is drawn
+    };
+    static constexpr Case kCases[] = {{false, 0}, {true, 0}, {true, 1}, {true, 2}, {true, 3}};
+    for (const SampleBuilding& plan : SampleBuildingList()) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(plan.file + (c.made ? ", as made before its first save" : ", as its file holds it") +
+                         ", turned " + std::to_string(c.turns));
+            cBlockModel* model = Read(mSamples->Windows("Buildings\\" + plan.file));
+            ASSERT_NE(model, nullptr);
+            if (c.made)
+                model = Made(plan, model->GetHeightLimit());
+            for (uint32_t t = 0; t < c.turns; ++t)
+                model->Rotate(1);
+            const std::vector<uint32_t> before = Picture(model);
+            ASSERT_FALSE(before.empty());
+            ASSERT_TRUE(std::any_of(before.begin(), before.end(), [&](uint32_t v) { return v != before.front(); }))
+                << "nothing drawn";
+            cBlockModel* again = SavedAndRead(model);
+            ASSERT_NE(again, nullptr);
+            ASSERT_EQ(again->GetRotation(), c.turns);
+            const std::vector<uint32_t> after = Picture(again);
+            ASSERT_EQ(after.size(), before.size());
+            size_t differ = 0;
+            for (size_t i = 0; i < before.size(); ++i)
+                differ += before[i] != after[i] ? 1 : 0;
+            EXPECT_EQ(differ, 0u) << "pixels of the picture that saving changed";
+        }
     }
 }
 

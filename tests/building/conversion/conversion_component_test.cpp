@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cstdio>
+#include <string>
 
 #include "building/model/image_library.h"
 #include "building/conversion/registry_string.h"
@@ -17,6 +19,9 @@
 #include "tests/building/converter_core_support.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/table_slots.h"
+#include "tools/sample/buildings.h"
+#include "tools/sample/part_library.h"
+#include "tools/sample/registry.h"
 
 namespace travonel_test {
 namespace {
@@ -345,6 +350,100 @@ TEST_F(ConversionComponentTest, ModelsItLoadsOrShowsTakeItsImageLibrary)
     EXPECT_EQ(made->GetImageLibrary(), library);
     mComponent->ShowModel(nullptr, true);
     made->Release();
+}
+
+// The sample installation in the test's folder: the part library is found
+// below the current folder, the buildings below it too.
+class ConversionComponentSampleTest : public ConversionComponentTest {
+protected:
+    void SetUp() override
+    {
+        ConversionComponentTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(WriteSampleInstallation(mFolder.Host(), &error)) << error;
+        ASSERT_TRUE(WriteSampleBuildings(mFolder.Host(), &error)) << error;
+    }
+    // The blocks column by column (links left out, pool places differ), the
+    // texture each face names, the grid and the settings.
+    static std::string Blocks(cBlockModel* model)
+    {
+        std::string out = std::to_string(model->GetGridSide()) + "x" + std::to_string(model->GetHeightLimit()) + " s";
+        for (uint8_t v : model->Settings())
+            out += " " + std::to_string(v);
+        cTextureTable* table = nullptr;
+        model->GetTextureTable(&table);
+        for (uint32_t x = 0; x < model->GetGridSide(); ++x)
+            for (uint32_t y = 0; y < model->GetGridSide(); ++y) {
+                out += "\n" + std::to_string(x) + "," + std::to_string(y) + ":";
+                for (uint32_t i = model->GetColumnHead(x, y), n = 0; i != 0 && n < 512; i = model->GetRecord(i).Next(), ++n) {
+                    const BlockRecord& b = model->GetRecord(i);
+                    char word[32];
+                    std::snprintf(word, sizeof word, " %08x/%x", b.word0 & ~0x1FFFFu, b.word1);
+                    out += word;
+                    for (const auto& face : b.faces) {
+                        out += "|";
+                        for (int k : {0, 2}) {
+                            const cImageEntry* entry = face[k] != 0 ? table->GetEntry(face[k]) : nullptr;
+                            out += (entry != nullptr ? entry->mName.Std() : std::to_string(face[k])) + "," +
+                                   std::to_string(face[k + 1]) + ";";
+                        }
+                    }
+                }
+            }
+        table->Release();
+        return out;
+    }
+};
+
+TEST_F(ConversionComponentSampleTest, ASampleBuildingSavedUnchangedReadsBackAsItWas)
+{
+    for (const SampleBuilding& plan : SampleBuildingList()) {
+        SCOPED_TRACE(plan.file);
+        cBlockModel* original = Load(mFolder.Windows("Buildings\\" + plan.file));
+        ASSERT_NE(original, nullptr);
+        const std::string read = Blocks(original);
+        const std::string copy = mFolder.Windows("Buildings\\copy.bld");
+        ASSERT_TRUE(mComponent->SaveBuilding(original, copy.c_str()));
+        const std::string saved = Blocks(original);
+        original->Release();
+        cBlockModel* again = Load(copy);
+        ASSERT_NE(again, nullptr);
+        const std::string reread = Blocks(again);
+        again->Release();
+        EXPECT_TRUE(reread == saved) << "the file does not hold what was saved";
+        EXPECT_TRUE(reread == read) << "saving changed the building";
+    }
+}
+
+// A building of the old tile style is upgraded by its first save; saved
+// again, it is the building the first save wrote.
+TEST_F(ConversionComponentSampleTest, AnUpgradedBuildingSavedAgainIsTheSame)
+{
+    cBlockModel* model = new cBlockModel(&mDisplay);
+    model->AddRef();
+    model->Settings()[0] = 1;  // flat base tiles
+    ASSERT_TRUE(model->Resize(16, 64));
+    BlockRecord block;
+    block.Init();
+    for (const GridPos& p : {GridPos{0, 0, 1}, GridPos{5, 5, 1}, GridPos{5, 6, 1}, GridPos{5, 5, 2}, GridPos{15, 9, 1}}) {
+        block.SetKind(p.x == 5 && p.z == 2 ? 9u : BlockRecord::kKindCube);
+        block.SetLevel(static_cast<uint32_t>(p.z));
+        ASSERT_TRUE(model->PlaceBlock(p, block));
+    }
+    const std::string first = mFolder.Windows("Buildings\\first.bld");
+    const std::string second = mFolder.Windows("Buildings\\second.bld");
+    ASSERT_TRUE(mComponent->SaveBuilding(model, first.c_str()));
+    model->Release();
+    cBlockModel* read = Load(first);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Settings()[0], 2);
+    const std::string once = Blocks(read);
+    ASSERT_TRUE(mComponent->SaveBuilding(read, second.c_str()));
+    read->Release();
+    cBlockModel* again = Load(second);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(Blocks(again) == once) << "the second save changed the building";
+    again->Release();
 }
 
 }  // namespace

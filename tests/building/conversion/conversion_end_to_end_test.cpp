@@ -223,15 +223,15 @@ TEST_F(ConversionEndToEnd, SampleSpritesKeepTheirBytes)
 {
     const std::map<std::string, uint64_t> expected = {
         {"plain_class1.bld", 0x110CFA24B504B752ull},
-        {"textured_class1.bld", 0xF5C4BAC170160A7Cull},
+        {"textured_class1.bld", 0xFA3F34FFF3A8790Dull},
         {"plain_class2.bld", 0xA69C78986CA548FFull},
-        {"textured_class2.bld", 0xFC44F5196FAEE89Full},
+        {"textured_class2.bld", 0xCF312A03EEA178B8ull},
         {"plain_class3.bld", 0xB89B686B38FCDEC7ull},
-        {"textured_class3.bld", 0x1CC9A5FF9EBE9F34ull},
+        {"textured_class3.bld", 0xE5031F6B403D4E1Dull},
         {"plain_class4.bld", 0xECDC69600640034Aull},
-        {"textured_class4.bld", 0xBAB4D6783C29C49Dull},
+        {"textured_class4.bld", 0x5122F40B9D422C4Cull},
         {"plain_class5.bld", 0x4088B751E7A92363ull},
-        {"textured_class5.bld", 0x71368757F99E7848ull},
+        {"textured_class5.bld", 0xEB423FC231B079D6ull},
     };
     cConversionComponent* component = mCore->GetComponent();
     component->EnsureConfig();

@@ -173,6 +173,17 @@ TEST(BlockRendererColours, ScaleDarkenAndClass)
         uint32_t cls;
     } classes[] = {{0x01, 1}, {0x03, 1}, {0x05, 2}, {0x07, 2}, {0x10, 4}, {0x38, 4}, {0x02, 0}, {0x09, 0}, {0x30, 0}};
     for (const auto& c : classes) EXPECT_EQ(cBlockRenderer::FaceClass(c.code), c.cls) << int(c.code);
+    // Turned, a cube's side is classed by where it lies on the picture: its
+    // front-left side (corners 7 4 0 3 on the picture) is a left-hand face,
+    // its front-right side (4 5 1 0) a right-hand one, in every turn.
+    const struct {
+        uint8_t code;
+        uint32_t rotation, cls;
+    } turned[] = {{0x07, 0, 2}, {0x01, 0, 1}, {0x05, 1, 2}, {0x07, 1, 1}, {0x03, 2, 2}, {0x05, 2, 1},
+                  {0x01, 3, 2}, {0x03, 3, 1}, {0x10, 3, 4}, {0x38, 2, 4}, {0x09, 1, 0}, {0x30, 1, 0}};
+    for (const auto& c : turned)
+        EXPECT_EQ(cBlockRenderer::FaceClassOnPicture(c.code, c.rotation), c.cls)
+            << int(c.code) << " turned " << c.rotation;
 }
 
 TEST(BlockRendererAtlas, CellsAreSixteenTexelSquaresColumnFirst)

@@ -152,16 +152,16 @@ TEST_F(SamplePreviewTest, PreviewsShowTheBuildingInItsOwnColours)
 TEST_F(SamplePreviewTest, EveryOtherRecordKeepsItsBytes)
 {
     const std::map<std::string, uint64_t> expected = {
-        {"plain_class1.bld", 0xE95450B8F0C8D86Bull},
-        {"textured_class1.bld", 0x6B3D8171AE0022EFull},
-        {"plain_class2.bld", 0xF55612C7142CC2ABull},
-        {"textured_class2.bld", 0x2392F2C24F32EE1Aull},
-        {"plain_class3.bld", 0x7CAA7A0BEE698C8Full},
-        {"textured_class3.bld", 0x8CFC7E9B49F6A295ull},
-        {"plain_class4.bld", 0x26A9C40E24028047ull},
-        {"textured_class4.bld", 0x155C2A1D61BABD9Eull},
-        {"plain_class5.bld", 0xE52EE62710042B13ull},
-        {"textured_class5.bld", 0x8434D6B0300AE377ull},
+        {"plain_class1.bld", 0xFCF913B33A673D5ull},
+        {"textured_class1.bld", 0x32E209B3510F545ull},
+        {"plain_class2.bld", 0x252D94F6C679C0FFull},
+        {"textured_class2.bld", 0xCE57FD8923EA7A5Bull},
+        {"plain_class3.bld", 0x2DFD5CB0CE9D618Dull},
+        {"textured_class3.bld", 0xD1264DEB4F611E80ull},
+        {"plain_class4.bld", 0xDD310452703C4980ull},
+        {"textured_class4.bld", 0xCD3EB31C550D23FCull},
+        {"plain_class5.bld", 0x25097B0D38C48A60ull},
+        {"textured_class5.bld", 0x24262796D97D95A8ull},
     };
     std::ostringstream seen;
     for (const SampleBuilding& plan : SampleBuildingList()) {
