@@ -335,8 +335,9 @@ TEST_F(BuildingModelTest, ARecordWithoutAGridIsRefused)
         const std::string bytes = f.Bytes();
         SCOPED_TRACE("version " + std::to_string(c.version) + ", " + std::to_string(c.blocks) + " blocks, side " +
                      std::to_string(c.side) + ", height " + std::to_string(c.height));
-        if (c.version == 4 && c.blocks == 1 && c.side == 0 && c.height == 0)
+        if (c.version == 4 && c.blocks == 1 && c.side == 0 && c.height == 0) {
             EXPECT_EQ(bytes.size(), 108u);  // the record as another program left it
+        }
         for (size_t cut = bytes.size();; cut = cut > 7 ? cut - 7 : 0) {
             cBlockModel* model = reinterpret_cast<cBlockModel*>(1);
             EXPECT_FALSE(Read(bytes.substr(0, cut), &model)) << "cut at " << cut;
