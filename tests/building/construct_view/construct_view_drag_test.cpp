@@ -12,6 +12,7 @@
 #include "building/model/image_library.h"
 #include "building/model/texture_table.h"
 #include "foundation/runtime/message.h"
+#include "foundation/runtime/message_server.h"
 #include "tests/building/construct_view_support.h"
 #include "windows/core/win.h"
 
@@ -267,6 +268,58 @@ TEST_F(ConstructDragTest, TheRightButtonArmsEraseOrPickUntilRelease)
         EXPECT_EQ(mView->GetActiveTool(), c.tool);
         EXPECT_EQ(mView->GetTool(), c.tool);
     }
+}
+
+// Keeps the edit reports the view sends instead of delivering them.
+class cEditCountingServer : public cKXMessageServer {
+public:
+    bool QueueMessage(const cKXMessage& message, bool) override
+    {
+        edited += message.type == kMsgConstructModelEdited;
+        return true;
+    }
+    int edited = 0;
+};
+
+// A press and release on a floor-plan cell through the window messages:
+// every tool that changes the model there reports the edit once the button
+// is up (the page with the building preview redraws on that report), the
+// model holding the change.
+TEST_F(ConstructDragTest, EveryEditOnTheFloorPlanIsReportedAtRelease)
+{
+    cEditCountingServer server;
+    server.AddRef();
+    mView->SetMessageServer(&server);
+    Construct();
+    const GridPos cell{5, 6, 1};
+    ASSERT_EQ(mModel->FindBlockAt(cell, true, false), 0u);
+    struct Case {
+        int32_t tool;
+        bool left;
+        uint32_t flags;
+        bool blockAfter;
+    };
+    const Case cases[] = {
+        {5, true, kLeft, true},     // a block placed
+        {5, false, kRight, false},  // removed with the right button
+        {6, true, kLeft, true},     // a line of one cell
+        {3, true, kLeft, false},    // the erase tool
+        {7, true, kLeft, true},     // a box of one cell
+        {7, false, kRight, false},  // erased with the right button
+    };
+    const cKXPoint at = FloorPoint(cell.x, cell.y);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tool " << c.tool << " flags " << c.flags);
+        mView->SetTool(c.tool);
+        server.edited = 0;
+        ASSERT_TRUE(Send(c.left ? kKXWinMsgLeftButtonDown : kKXWinMsgRightButtonDown, at.x, at.y, c.flags));
+        ASSERT_EQ(mView->Drag().faceCode, kFaceCodeFloor);
+        EXPECT_EQ(server.edited, 0);
+        Send(c.left ? kKXWinMsgLeftButtonUp : kKXWinMsgRightButtonUp, at.x, at.y, 0);
+        EXPECT_EQ(mModel->FindBlockAt(cell, true, false) != 0, c.blockAfter);
+        EXPECT_EQ(server.edited, 1);
+    }
+    mView->SetMessageServer(nullptr);
 }
 
 TEST_F(ConstructDragTest, TheBrushShowsNoFaceTextureOverAnEmptyCell)
