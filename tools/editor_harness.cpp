@@ -48,7 +48,8 @@
 // program does. It prints the view's camera first (all in the view's
 // picture, whose top left is the view's screen area's): "xwindow: id" (the
 // X window of the program's window),
-// "view: l t r b" (the view's screen area), "corners: lx ly rx ry bx by"
+// "view: l t r b" (the view's screen area), "preview: l t r b" (the tab
+// panel's building preview), "corners: lx ly rx ry bx by"
 // (the three guide projections' corner points), "anchor: x y", "zoom: z",
 // "box: x y z nx ny nz" (the view box), "cell: x y z" (the cursor cell),
 // then "held: 1". With TRAVONEL_WALK_HOLD_TAB=n (1 to 4) the tab panel's
@@ -593,6 +594,9 @@ private:
         cConstructView* view = mMain->GetView();
         std::printf("xwindow: %lu\n", HostWindowID());
         PrintArea("view", view);
+        cTabPanel* tabs = mMain->GetEditorScreen() != nullptr ? mMain->GetEditorScreen()->GetTabPanel() : nullptr;
+        cTabPageHandlerB* page = tabs != nullptr ? tabs->GetHandlerB() : nullptr;
+        PrintArea("preview", page != nullptr ? page->GetPreview() : nullptr);
         const cKXPoint &l = view->GetLeftCorner(), &r = view->GetRightCorner(), &b = view->GetBottomCorner();
         std::printf("corners: %d %d %d %d %d %d\n", l.x, l.y, r.x, r.y, b.x, b.y);
         std::printf("anchor: %d %d\n", view->GetAnchor().x, view->GetAnchor().y);

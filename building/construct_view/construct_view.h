@@ -400,6 +400,7 @@ private:
     GridPos mPressCell;  // where the active drag was pressed, per view
     bool ButtonDown(bool left, int32_t x, int32_t y, uint32_t flags);
     void ApplyToolModifiers(uint32_t flags);
+    void ReleaseOnProjection(const ConstructHoverRecord& record, int32_t phase);
     cKXPoint mLastPointer{0, 0};   // per view: two views never mix their pointers
     cKXPoint mPressPoint{0, 0};
     cKXPoint mReleasePoint{0, 0};

@@ -303,6 +303,21 @@ bool cConstructView::OnRightButtonDown(int32_t x, int32_t y, uint32_t flags)
     return ButtonDown(false, x, y, flags);
 }
 
+// The end of a press on a guide projection in the construct mode. The line
+// and box tools fill or erase what they marked and the pick tool picks;
+// the block and erase tools changed the model on press and drag already,
+// so their release is run without a record, which leaves only the redraw
+// and the edit report.
+void cConstructView::ReleaseOnProjection(const ConstructHoverRecord& record, int32_t phase)
+{
+    if (mActiveTool == 6 || mActiveTool == 7)
+        ApplyTool(record, phase);
+    else if (mActiveTool == 4)
+        ApplyTool(record, 2);
+    else
+        ApplyTool(ConstructHoverRecord{}, 2);
+}
+
 bool cConstructView::OnLeftButtonUp(int32_t x, int32_t y, uint32_t flags)
 {
     LimitPointer(x, y);
@@ -312,9 +327,10 @@ bool cConstructView::OnLeftButtonUp(int32_t x, int32_t y, uint32_t flags)
     const int32_t releasePhase = (flags & kMouseShift) != 0 ? 3 : 2;
     if (mViewMode == 0) {
         if (IsProjection(d)) {
-            if (mActiveTool == 6 || mActiveTool == 7)
-                ApplyTool(mHover, releasePhase);
+            ReleaseOnProjection(mHover, releasePhase);
             InvalidateLayer(0);
+        } else if (d == kFaceCodeModel && mActiveTool == 4) {
+            ApplyTool(mHover, 2);  // the pick tool picks on the model too
         }
     } else if (d == kFaceCodeModel || IsProjection(d)) {
         ApplyTool(mHover, 2);
@@ -333,9 +349,10 @@ bool cConstructView::OnRightButtonUp(int32_t, int32_t, uint32_t flags)
     const uint16_t d = mDrag.faceCode;
     if (mViewMode == 0) {
         if (IsProjection(d)) {
-            if (mActiveTool == 6 || mActiveTool == 7)
-                ApplyTool(mHover, (flags & kMouseShift) != 0 ? 3 : 2);
+            ReleaseOnProjection(mHover, (flags & kMouseShift) != 0 ? 3 : 2);
             InvalidateLayer(0);
+        } else if (d == kFaceCodeModel && mActiveTool == 4) {
+            ApplyTool(mHover, 2);
         }
         if (mActiveTool != mTool && (mActiveTool == 3 || mActiveTool == 4)) {
             SetTool(mTool);

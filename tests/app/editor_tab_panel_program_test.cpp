@@ -404,6 +404,32 @@ TEST_F(EditorTabPanelXInput, AClickOnATabOpensItsPage)
     }
 }
 
+TEST_F(EditorTabPanelXInput, EveryClickOnOpenShowsTheChooser)
+{
+    // The file tab's Open brings the building chooser up over the view at
+    // once, also when the pointer rests on the button from the click
+    // before (no move comes first) and nothing else moves on the screen;
+    // Escape closes it again. The file tab leaves tab 1 open again last.
+    const cBox panel = Box("panel:"), open = Box(0xE4161B0F);
+    ASSERT_FALSE(panel.Empty());
+    ASSERT_FALSE(open.Empty());
+    // Of the view, left of the panel, where the chooser stands.
+    const cBox view{panel.left - 300, panel.top + 150, panel.left - 60, panel.top + 350};
+    ASSERT_TRUE(Follows("a click on the file tab", "mousemove " + Box(kTabButtons[4]).Middle() + " click 1",
+                        [&](const cXwdPicture& p) { return Ink(p, Box(0xE4161B0F).MiddleHalf()) >= 20; }));
+    cXwdPicture bare;
+    ASSERT_TRUE(Settled(&bare));
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("click " + std::to_string(round));
+        EXPECT_TRUE(Follows("a click on Open", "mousemove " + open.Middle() + " click 1",
+                            [&](const cXwdPicture& p) { return Look(p, view) != Look(bare, view); }));
+        EXPECT_TRUE(Follows("Escape", "key Escape",
+                            [&](const cXwdPicture& p) { return Look(p, view) == Look(bare, view); }));
+    }
+    ASSERT_TRUE(Follows("a click on tab 1", "mousemove " + Box(kTabButtons[0]).Middle() + " click 1",
+                        [](const cXwdPicture& p) { return PageShown(p, 0); }));
+}
+
 TEST_F(EditorTabPanelXInput, TheToolRowStandsAboveThePageFramesLowerEdge)
 {
     // The row of a list tab lies in the band below its page's list; the

@@ -148,6 +148,10 @@ protected:
         mCam.x0 = box[0], mCam.y0 = box[1], mCam.z0 = box[2], mCam.nx = box[3], mCam.ny = box[4], mCam.nz = box[5];
         mCursor = n["cell:"];
         ASSERT_EQ(mCursor.size(), 3u);
+        const std::vector<int>& preview = n["preview:"];
+        ASSERT_EQ(preview.size(), 4u);
+        for (size_t i = 0; i < 4; ++i)
+            mPreview[i] = preview[i];
         mView[0] = view[0];
         mView[1] = view[1];
         mView[2] = view[2];
@@ -167,6 +171,11 @@ protected:
     bool SameView(const cXwdPicture& a, const cXwdPicture& b) const
     {
         return a.SameArea(b, mView[0], mView[1], mView[2], mView[3]);
+    }
+    // The tab panel's building preview shows the same.
+    bool SamePreview(const cXwdPicture& a, const cXwdPicture& b) const
+    {
+        return a.SameArea(b, mPreview[0], mPreview[1], mPreview[2], mPreview[3]);
     }
     // Waits until two shots a while apart show the view alike; the last.
     bool Settled(cXwdPicture* shot) const
@@ -196,6 +205,7 @@ protected:
     std::string mWindow;
     std::vector<int> mCursor;
     int mView[4] = {};
+    int mPreview[4] = {};
 };
 
 TEST_F(EditorViewInput, HoverButtonsWheelAndKeysShowOnTheScreen)
@@ -353,6 +363,50 @@ TEST_F(EditorViewInput, HoverButtonsWheelAndKeysShowOnTheScreen)
     EXPECT_TRUE(SameView(after, kept.at("model")));
 }
 
+
+// The building preview of the tab panel follows every edit of the block
+// tool on the floor plan: a block placed with a click, a column of blocks
+// dragged, each removed again with the right button; the preview shows the
+// building as it was once they are gone.
+TEST_F(EditorViewInput, ThePreviewFollowsBlocksPlacedAndRemoved)
+{
+    const Camera& c = mCam;
+    const int lastX = c.x0 + c.nx - 1, lastY = c.y0 + c.ny - 1;
+    const Point cell = c.Floor(lastX - 1, c.y0 + 1);
+    const Point row[3] = {c.Floor(c.x0, lastY), c.Floor(c.x0 + 1, lastY), c.Floor(c.x0 + 2, lastY)};
+    const Point away = c.At(20, 20);
+    cXwdPicture start;
+    ASSERT_TRUE(Settled(&start)) << "the picture does not settle";
+    const auto drag = [&](int button) {
+        const std::string b = std::to_string(button);
+        return Move(row[0]) + "mousedown " + b + " " + Move(row[1]) + Move(row[2]) + "mouseup " + b + " " + Move(away);
+    };
+    struct Step {
+        const char* what;
+        std::string input;
+        bool asAtStart;  // the preview as before any edit, else changed from the step before
+    };
+    const Step steps[] = {
+        {"a block placed with a click", Move(cell) + "click 1 " + Move(away), false},
+        {"the block removed with the right button", Move(cell) + "click 3 " + Move(away), true},
+        {"a row of blocks dragged", drag(1), false},
+        {"the row removed with a right drag", drag(3), true},
+    };
+    cXwdPicture before = start;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(mX->Xdo(step.input));
+        // The preview took the edit: its picture changed, or came back.
+        const auto shows = [&](const cXwdPicture& p) {
+            return step.asAtStart ? SamePreview(p, start) : !SamePreview(p, before);
+        };
+        cXwdPicture now;
+        EXPECT_TRUE(mX->WaitForShot(shows, 10s, &now)) << Log();
+        ASSERT_TRUE(Settled(&now));
+        EXPECT_TRUE(shows(now));
+        before = std::move(now);
+    }
+}
 
 // A picture of the construct view's as the sample installation writes it.
 struct ViewPicture {

@@ -118,6 +118,10 @@ int32_t cKXWinMgr::RunModal(cKXWin* window)
     int32_t result = kKXModalFailed;
     if (mRoot->AddChild(window)) {
         mModal = window;
+        // The window shows at once: run from a tick that followed a frame
+        // with nothing new, the loop's first wait would be the idle one,
+        // which only input ends.
+        plat::WakeMessageLoop();
         result = RunModalLoop(window);
         if (IsWindow(window)) {
             window->SetFlag(kKXWinFlagModal, false);

@@ -12,6 +12,7 @@
 #include "building/model/image_library.h"
 #include "building/model/texture_table.h"
 #include "foundation/runtime/message.h"
+#include "foundation/runtime/message_server.h"
 #include "tests/building/construct_view_support.h"
 #include "windows/core/win.h"
 
@@ -267,6 +268,121 @@ TEST_F(ConstructDragTest, TheRightButtonArmsEraseOrPickUntilRelease)
         EXPECT_EQ(mView->GetActiveTool(), c.tool);
         EXPECT_EQ(mView->GetTool(), c.tool);
     }
+}
+
+// Keeps the edit reports and picks the view sends instead of delivering
+// them.
+class cEditCountingServer : public cKXMessageServer {
+public:
+    bool QueueMessage(const cKXMessage& message, bool) override
+    {
+        edited += message.type == kMsgConstructModelEdited;
+        if (message.type == kMsgConstructPicked)
+            picked.push_back(message);
+        return true;
+    }
+    int edited = 0;
+    std::vector<cKXMessage> picked;
+};
+
+// A press and release on a floor-plan cell through the window messages:
+// every tool that changes the model there reports the edit once the button
+// is up (the page with the building preview redraws on that report), the
+// model holding the change.
+TEST_F(ConstructDragTest, EveryEditOnTheFloorPlanIsReportedAtRelease)
+{
+    cEditCountingServer server;
+    server.AddRef();
+    mView->SetMessageServer(&server);
+    Construct();
+    const GridPos cell{5, 6, 1};
+    ASSERT_EQ(mModel->FindBlockAt(cell, true, false), 0u);
+    struct Case {
+        int32_t tool;
+        bool left;
+        uint32_t flags;
+        bool blockAfter;
+    };
+    const Case cases[] = {
+        {5, true, kLeft, true},     // a block placed
+        {5, false, kRight, false},  // removed with the right button
+        {6, true, kLeft, true},     // a line of one cell
+        {3, true, kLeft, false},    // the erase tool
+        {7, true, kLeft, true},     // a box of one cell
+        {7, false, kRight, false},  // erased with the right button
+    };
+    const cKXPoint at = FloorPoint(cell.x, cell.y);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tool " << c.tool << " flags " << c.flags);
+        mView->SetTool(c.tool);
+        server.edited = 0;
+        ASSERT_TRUE(Send(c.left ? kKXWinMsgLeftButtonDown : kKXWinMsgRightButtonDown, at.x, at.y, c.flags));
+        ASSERT_EQ(mView->Drag().faceCode, kFaceCodeFloor);
+        EXPECT_EQ(server.edited, 0);
+        Send(c.left ? kKXWinMsgLeftButtonUp : kKXWinMsgRightButtonUp, at.x, at.y, 0);
+        EXPECT_EQ(mModel->FindBlockAt(cell, true, false) != 0, c.blockAfter);
+        EXPECT_EQ(server.edited, 1);
+    }
+    mView->SetMessageServer(nullptr);
+}
+
+// The pick tool in the construct mode, by a click on a block of the model
+// and by one on its cell in the floor plan, and the right button's pick
+// with Control: each takes the block's shape and turn for the brush.
+TEST_F(ConstructDragTest, PicksInTheConstructModeTakeTheBlocksShape)
+{
+    cEditCountingServer server;
+    server.AddRef();
+    mView->SetMessageServer(&server);
+    Construct();
+    // Outside the walls, in front: seen in the isometric picture.
+    const GridPos cell{15, 14, 1};
+    ASSERT_EQ(mModel->FindBlockAt(cell, true, false), 0u);
+    BlockRecord wedge;
+    wedge.SetKind(2);
+    wedge.SetRotation(3);
+    wedge.SetLevel(1);
+    ASSERT_TRUE(mModel->PlaceBlock(cell, wedge));
+    mModel->EndUndoGroup();
+    // A point of the isometric picture over the block, near its cell's.
+    const cKXPoint near = mView->GridToScreen(cell);
+    cKXPoint onBlock{-1, -1};
+    for (int32_t y = near.y - 64; y < near.y + 64 && onBlock.x < 0; ++y)
+        for (int32_t x = near.x - 64; x < near.x + 64 && onBlock.x < 0; ++x) {
+            ConstructHoverRecord h;
+            if (mView->PickIsoBlock({x, y}, h) && h.cell == cell)
+                onBlock = {x, y};
+        }
+    ASSERT_GE(onBlock.x, 0);
+    const cKXPoint onFloor = FloorPoint(cell.x, cell.y);
+    struct Case {
+        const char* what;
+        cKXPoint at;
+        int32_t tool;
+        bool left;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"the pick tool on the model", onBlock, 4, true, kLeft},
+        {"the pick tool on the floor plan", onFloor, 4, true, kLeft},
+        {"Control and the right button on the floor plan", onFloor, 5, false, kRight | kControl},
+        {"Control and the right button on the model", onBlock, 6, false, kRight | kControl},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mView->SetTool(c.tool);
+        mView->SetBrushShape(0, 0);
+        server.picked.clear();
+        ASSERT_TRUE(Send(c.left ? kKXWinMsgLeftButtonDown : kKXWinMsgRightButtonDown, c.at.x, c.at.y, c.flags));
+        Send(c.left ? kKXWinMsgLeftButtonUp : kKXWinMsgRightButtonUp, c.at.x, c.at.y, 0);
+        EXPECT_EQ(server.picked, (std::vector<cKXMessage>{{kMsgConstructPicked, 0, 2, 3}}));
+        // The ghost block under the pointer is the picked shape.
+        Move(onFloor, 0);
+        EXPECT_EQ(mView->BrushBlock().Kind(), 2u);
+        EXPECT_EQ(mView->BrushBlock().Rotation(), 3u);
+        EXPECT_NE(mModel->FindBlockAt(cell, true, false), 0u) << "a pick changes nothing";
+    }
+    mView->SetMessageServer(nullptr);
 }
 
 TEST_F(ConstructDragTest, TheBrushShowsNoFaceTextureOverAnEmptyCell)
