@@ -20,6 +20,7 @@
 
 #include "platform/fs/file_errors.h"
 #include "platform/fs/file_system_testing.h"
+#include "platform/fs/host_attributes.h"
 #include "platform/fs/host_names.h"
 #include "platform/fs/listing_cache.h"
 #include "platform/fs/path_resolution.h"
@@ -397,6 +398,80 @@ bool DeleteMadeFile(HeldFolder folder, std::string_view name)
     if (::unlinkat(folder->fd, host.c_str(), 0) != 0)
         return FailErrno();
     ForgetListing(folder->host);
+    return true;
+}
+
+bool AdoptFileIn(HeldFolder folder, std::string_view name)
+{
+    std::string host;
+    if (folder == nullptr)
+        return Fail(kErrorInvalidHandle);
+    if (!HostNameOf(name, &host))
+        return false;
+    // The entry itself, pinned before it is looked at: what it is is what
+    // the pin holds.
+    const int pin = ::openat(folder->fd, host.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (pin < 0 || ::fstat(pin, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (pin >= 0)
+            ::close(pin);
+        return Fail(kErrorFileNotFound);
+    }
+    std::lock_guard<std::mutex> lock(ShareMutex());
+    for (auto it = folder->files.begin(); it != folder->files.end(); ++it) {
+        if (it->host == host) {
+            ::close(it->pin);
+            folder->files.erase(it);
+            break;
+        }
+    }
+    folder->files.push_back({host, st.st_dev, st.st_ino, pin});
+    return true;
+}
+
+bool MoveMadeFile(HeldFolder folder, std::string_view name, const char* to)
+{
+    std::string host;
+    if (folder == nullptr)
+        return Fail(kErrorInvalidHandle);
+    if (!HostNameOf(name, &host))
+        return false;
+    const MadeFile* made = FindMade(folder, host);
+    if (made == nullptr)
+        return Fail(kErrorFileNotFound);
+    std::string target;
+    if (to == nullptr || !MapPath(to, &target))
+        return false;
+    std::lock_guard<std::mutex> lock(ShareMutex());
+    struct stat st;
+    if (::fstatat(folder->fd, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !SameEntry(st, made->dev, made->ino))
+        return Fail(kErrorFileNotFound);  // another entry under the name, or none: not ours to move
+    if (HeldWithoutDeleteSharing(st.st_dev, st.st_ino))
+        return Fail(kErrorSharingViolation);
+    struct stat there;
+    if (::lstat(target.c_str(), &there) == 0) {
+        if (SameEntry(there, made->dev, made->ino))
+            return Fail(kErrorAlreadyExists);
+        if (S_ISDIR(there.st_mode) || IsReadOnlyMode(there.st_mode) ||
+            HeldWithoutDeleteSharing(there.st_dev, there.st_ino))
+            return Fail(kErrorAccessDenied);
+    }
+    if (::renameat(folder->fd, host.c_str(), AT_FDCWD, target.c_str()) != 0) {
+        if (errno == EXDEV)
+            return Fail(kErrorNotSameDevice);
+        if (errno == ENOENT)
+            return Fail(kErrorPathNotFound);
+        return FailChange();
+    }
+    ForgetListing(folder->host);
+    ForgetParentOf(target);
+    for (auto it = folder->files.begin(); it != folder->files.end(); ++it) {
+        if (it->host == host) {
+            ::close(it->pin);
+            folder->files.erase(it);
+            break;
+        }
+    }
     return true;
 }
 

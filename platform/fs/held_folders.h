@@ -56,6 +56,19 @@ bool PathReachesMadeFile(HeldFolder folder, std::string_view name, const char* p
 // folder made under it; whatever else stands under the name stays. True
 // when no file the folder made stands under the name any more.
 bool DeleteMadeFile(HeldFolder folder, std::string_view name);
+// Takes the plain file that stands under the name now, spelled as given
+// (the entry itself, never what a link names), as one the folder made: a
+// file the program left under a name of its own in an earlier run, known
+// from here on by what it is. False (kErrorFileNotFound) when no plain file
+// stands there.
+bool AdoptFileIn(HeldFolder folder, std::string_view name);
+// Renames the file the folder made under the name to the path (found as
+// the path calls find it; an entry there replaced as MoveFileEx with
+// kMoveReplaceExisting replaces it, on the same volume only), and only
+// while the name still is that file: another entry under the name, or
+// none, gives kErrorFileNotFound and nothing moves. The folder forgets the
+// file once it is moved.
+bool MoveMadeFile(HeldFolder folder, std::string_view name, const char* to);
 // Removes a folder that CreateHeldFolder made, from the folder it was made
 // in (wherever that one has moved), when it is still there under its name
 // and empty. True when it is gone; false, the folder left, when another

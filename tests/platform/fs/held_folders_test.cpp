@@ -237,6 +237,83 @@ TEST_F(HeldFolderTest, OnlyTheFileMadeIsRemovedNeverWhatTookItsName)
     EXPECT_FALSE(fs::exists(mTemp.Host("Made/Open.DAT")));
 }
 
+// A file that was there (left by an earlier run) is known from then on by
+// what it is: it goes, and a file renamed over it stays. Only a plain file
+// is taken, never a link or a folder, and only under the name as spelled.
+TEST_F(HeldFolderTest, AFileThatIsThereIsTakenAsItIsAndOnlyThatOneGoes)
+{
+    MakeHeld();
+    mTemp.Write("Made/Left.DAT", "left");
+    mTemp.Write("Made/Replaced.DAT", "left");
+    mTemp.Write("target", "target bytes");
+    fs::create_symlink(mTemp.Host("target"), mTemp.Host("Made/Link.DAT"));
+    mTemp.MakeFolder("Made/Folder.DAT");
+    for (const char* name : {"Link.DAT", "Folder.DAT", "None.DAT", "left.dat"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(AdoptFileIn(mHeld, name));
+        EXPECT_EQ(GetLastError(), kErrorFileNotFound);
+        EXPECT_FALSE(HeldFolderMadeFile(mHeld, name));
+    }
+    ASSERT_TRUE(AdoptFileIn(mHeld, "Left.DAT"));
+    ASSERT_TRUE(AdoptFileIn(mHeld, "Replaced.DAT"));
+    EXPECT_TRUE(IsMadeFileIn(mHeld, "Left.DAT"));
+    RenameIn("Made/Replaced.DAT", "their bytes");
+    EXPECT_FALSE(IsMadeFileIn(mHeld, "Replaced.DAT"));
+    for (const char* name : {"Left.DAT", "Replaced.DAT", "Link.DAT", "Folder.DAT"})
+        EXPECT_TRUE(DeleteMadeFile(mHeld, name)) << name;
+    EXPECT_EQ(Entries("Made"), (std::vector<std::string>{"Folder.DAT", "Link.DAT", "Replaced.DAT"}));
+    EXPECT_EQ(mTemp.Read("Made/Replaced.DAT"), "their bytes");
+    EXPECT_EQ(mTemp.Read("target"), "target bytes");
+}
+
+// A file made is renamed to a path, over what is there, only while its
+// name is still that file; then the folder no longer knows it.
+TEST_F(HeldFolderTest, AFileMadeIsRenamedOnlyWhileItsNameIsStillIt)
+{
+    MakeHeld();
+    mTemp.Write("Target.DAT", "old target");
+    ASSERT_TRUE(MakeFile("Ours.DAT"));
+    ASSERT_TRUE(MakeFile("Replaced.DAT"));
+    ASSERT_TRUE(MakeFile("Linked.DAT"));
+    RenameIn("Made/Replaced.DAT", "their bytes");
+    fs::rename(mTemp.Host("Made/Linked.DAT"), mTemp.Host("Made/Kept.DAT"));
+    fs::create_symlink("Kept.DAT", mTemp.Host("Made/Linked.DAT"));
+    const std::string target = mTemp.Windows("target.dat");
+    for (const char* name : {"Replaced.DAT", "Linked.DAT", "Other.DAT"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(MoveMadeFile(mHeld, name, target.c_str()));
+        EXPECT_EQ(GetLastError(), kErrorFileNotFound);
+    }
+    EXPECT_EQ(mTemp.Read("Made/Replaced.DAT"), "their bytes");
+    EXPECT_EQ(mTemp.Read("Target.DAT"), "old target");
+    // Ours held open without delete sharing, or a target that is read-only
+    // or held so: nothing moves, as for any rename.
+    {
+        FileHandle open = CreateFileInHeldFolder(mHeld, "Open.DAT", kAccessWrite, kShareRead, 0);
+        ASSERT_NE(open, kInvalidFileHandle);
+        EXPECT_FALSE(MoveMadeFile(mHeld, "Open.DAT", target.c_str()));
+        EXPECT_EQ(GetLastError(), kErrorSharingViolation);
+        ASSERT_TRUE(CloseHandle(open));
+        FileHandle held = CreateFile(target.c_str(), kAccessRead, kShareRead, kOpenExisting, 0);
+        ASSERT_NE(held, kInvalidFileHandle);
+        EXPECT_FALSE(MoveMadeFile(mHeld, "Ours.DAT", target.c_str()));
+        EXPECT_EQ(GetLastError(), kErrorAccessDenied);
+        ASSERT_TRUE(CloseHandle(held));
+        fs::permissions(mTemp.Host("Target.DAT"), fs::perms::owner_write, fs::perm_options::remove);
+        EXPECT_FALSE(MoveMadeFile(mHeld, "Ours.DAT", target.c_str()));
+        EXPECT_EQ(GetLastError(), kErrorAccessDenied);
+        fs::permissions(mTemp.Host("Target.DAT"), fs::perms::owner_write, fs::perm_options::add);
+    }
+    EXPECT_EQ(mTemp.Read("Target.DAT"), "old target");
+    // The target's name as the path calls find it, in any case.
+    ASSERT_TRUE(MoveMadeFile(mHeld, "Ours.DAT", target.c_str()));
+    EXPECT_EQ(mTemp.Read("Target.DAT"), "ours");
+    EXPECT_FALSE(fs::exists(mTemp.Host("target.dat")));
+    EXPECT_FALSE(HeldFolderMadeFile(mHeld, "Ours.DAT"));
+    EXPECT_FALSE(MoveMadeFile(mHeld, "Ours.DAT", target.c_str()));
+    EXPECT_EQ(Entries("Made"), (std::vector<std::string>{"Kept.DAT", "Linked.DAT", "Open.DAT", "Replaced.DAT"}));
+}
+
 // The folder made goes from the folder it was made in, also once that one
 // is renamed, while it is still there under its name and empty.
 TEST_F(HeldFolderTest, TheFolderMadeIsRemovedOnlyFromItsOwnName)
