@@ -1,7 +1,11 @@
 #include "building/conversion/batch_conversion.h"
+#include "building/conversion/batch_conversion_testing.h"
 
+#include <cstdio>
+#include <ctime>
 #include <initializer_list>
 #include <new>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -21,10 +25,16 @@
 #include "foundation/text/variant.h"
 #include "graphics/display/display_system.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/held_folders.h"
 #include "resources/resource_accessors.h"
 #include "windows/controls/win_msg_box.h"
 
 namespace {
+
+// The previous file is copied into the backup in pieces of this many bytes.
+constexpr uint32_t kBackupCopyPiece = 64 * 1024;
+// Names tried for the new file beside the target.
+constexpr int kStagingTries = 10000;
 
 // One reference, released with the scope; Close first for set files.
 class cSetFile {
@@ -72,12 +82,116 @@ void SendProgress(std::initializer_list<uint32_t> numbers, const char* text)
     command->Execute();
 }
 
-bool DeleteIfPresent(const cWQString& path)
+BatchStepHook& BatchHook()
 {
-    return !WQFileExists(path) || WQDeleteFile(path);
+    static BatchStepHook hook;
+    return hook;
+}
+
+void BatchStepReached(eBatchStep step, const cWQString& path)
+{
+    if (BatchHook())
+        BatchHook()(step, path.View());
+}
+
+// A held folder, let go with the scope.
+class cHeldFolder {
+public:
+    cHeldFolder() = default;
+    ~cHeldFolder() { plat::ReleaseHeldFolder(mFolder); }
+    cHeldFolder(const cHeldFolder&) = delete;
+    cHeldFolder& operator=(const cHeldFolder&) = delete;
+
+    // The folder of a path's folder text ("" the current one).
+    void Hold(const cWQString& folder) { mFolder = plat::HoldFolder(folder.Length() != 0 ? folder.CStr() : "."); }
+    plat::HeldFolder Get() const { return mFolder; }
+    explicit operator bool() const { return mFolder != plat::kNoHeldFolder; }
+
+private:
+    plat::HeldFolder mFolder = plat::kNoHeldFolder;
+};
+
+std::string NameOf(const cWQString& path)
+{
+    cWQString name;
+    WQGetPathFileName(path, name, true);
+    return name.Std();
+}
+
+// The previous file's bytes into a new file of the name in the held folder;
+// *copied: what that file is once written. A copy cut short goes again.
+bool CopyIntoBackup(const cWQString& from, plat::HeldFolder folder, std::string_view name,
+                    plat::FileIdentity* copied)
+{
+    plat::FileHandle source =
+        plat::CreateFile(from.CStr(), plat::kAccessRead, plat::kShareRead | plat::kShareWrite, plat::kOpenExisting, 0);
+    if (source == plat::kInvalidFileHandle)
+        return false;
+    plat::FileHandle copy =
+        plat::CreateFileInHeldFolder(folder, name, plat::kAccessRead | plat::kAccessWrite, plat::kShareRead, 0);
+    bool ok = copy != plat::kInvalidFileHandle;
+    std::vector<uint8_t> piece(kBackupCopyPiece);
+    // No set is larger than 32-bit offsets reach.
+    uint64_t total = 0;
+    while (ok) {
+        uint32_t got = 0;
+        ok = plat::ReadFile(source, piece.data(), kBackupCopyPiece, &got);
+        if (!ok || got == 0)
+            break;
+        total += got;
+        uint32_t put = 0;
+        ok = total <= UINT32_MAX && plat::WriteFile(copy, piece.data(), got, &put) && put == got;
+    }
+    ok = ok && plat::GetFileIdentity(copy, copied);
+    if (copy != plat::kInvalidFileHandle) {
+        plat::CloseHandle(copy);
+        if (!ok)
+            plat::DeleteMadeFile(folder, name);
+    }
+    plat::CloseHandle(source);
+    return ok;
+}
+
+// Whether the set's index was read from the file noted and the file it
+// holds open is that one, both as they stood when noted.
+bool ReadsTheFile(cBuildingFile* set, const plat::FileIdentity& noted)
+{
+    plat::FileIdentity index;
+    plat::FileIdentity open;
+    return set->GetIndexIdentity(&index) && index == noted && set->GetOpenFileIdentity(&open) && open == noted;
+}
+
+// The new set in a file made new beside the target under a name of its
+// own: a name another program has taken is passed over, never opened.
+bool MakeStaging(cBuildingFile* set, plat::HeldFolder folder, const cWQString& folderText, cWQString* path,
+                 std::string* name)
+{
+    int32_t n = static_cast<int32_t>(std::time(nullptr));
+    for (int tries = 0; tries < kStagingTries; ++tries, --n) {
+        char own[32];
+        std::snprintf(own, sizeof own, "WQ_%d.tmp", n);
+        const cWQString at(folderText.Std() + own);
+        BatchStepReached(eBatchStep::kStagingNamed, at);
+        bool made = false;
+        const bool created = set->CreateNewFileIn(folder, at, own, &made);
+        if (made) {
+            *path = at;
+            *name = own;
+        }
+        if (created)
+            return true;
+        if (made || plat::GetLastError() != plat::kErrorFileExists)
+            return false;
+    }
+    return false;
 }
 
 }  // namespace
+
+void SetBatchStepHook(BatchStepHook hook)
+{
+    BatchHook() = std::move(hook);
+}
 
 cBatchConversion::cBatchConversion(cConversionComponent& component, bool keepTextures, uint32_t modeFlag)
     : mComponent(component), mKeepTextures(keepTextures), mModeFlag(modeFlag)
@@ -123,16 +237,21 @@ bool cBatchConversion::Run(const cWQStringInterface& targetText, uint32_t buildi
     cKXDisplaySystem* display = mComponent.GetDisplay();
     cSetFile oldSet(display);
     cSetFile newSet(display);
+    cHeldFolder backupFolder;
+    cHeldFolder targetFolder;
+    const std::string backupName = NameOf(backup);
     cWQString staging;
-    bool hadTarget = WQFileExists(target);
+    std::string stagingName;
+    const bool hadTarget = WQFileExists(target);
 
     // Anything going wrong leaves the target as it was: it is replaced only
-    // by the finished file's rename.
+    // by the finished file's rename. The new file goes again only while its
+    // name is still the file made.
     auto fail = [&] {
         oldSet.Destroy();
         newSet.Destroy();
-        if (staging.Length() != 0)
-            DeleteIfPresent(staging);
+        if (!stagingName.empty())
+            plat::DeleteMadeFile(targetFolder.Get(), stagingName);
         ReportEnd();
         return false;
     };
@@ -143,18 +262,30 @@ bool cBatchConversion::Run(const cWQStringInterface& targetText, uint32_t buildi
             return false;
         if (!WQCanWriteFile(target))
             return false;
-        if (!DeleteIfPresent(backup) || !WQCopyFile(target, backup, false))
+    }
+    // A backup an earlier run left under the backup's name is the program's
+    // own: known from here on by what it is, so that only that file goes,
+    // never one another program puts under the name later.
+    cWQString backupFolderText;
+    WQGetPathDirectory(backup, backupFolderText);
+    backupFolder.Hold(backupFolderText);
+    const bool leftBackup = backupFolder && plat::AdoptFileIn(backupFolder.Get(), backupName);
+    BatchStepReached(eBatchStep::kBackupFound, backup);
+    if (hadTarget) {
+        plat::FileIdentity copied;
+        if (!backupFolder || (leftBackup && !plat::DeleteMadeFile(backupFolder.Get(), backupName)) ||
+            !CopyIntoBackup(target, backupFolder.Get(), backupName, &copied))
             return fail();
-        if (oldSet.Get() == nullptr || !oldSet.Get()->OpenExisting(backup))
+        BatchStepReached(eBatchStep::kBackupCopied, backup);
+        // The old set is the copy just made, as it was written.
+        if (oldSet.Get() == nullptr || !oldSet.Get()->OpenExisting(backup) || !ReadsTheFile(oldSet.Get(), copied))
             return fail();
     }
     cWQString folder;
     WQGetPathDirectory(target, folder);
-    if (!WQMakeTempFileNameIn(folder, staging)) {
-        staging = cWQString();
-        return fail();
-    }
-    if (newSet.Get() == nullptr || !newSet.Get()->Create(staging))
+    targetFolder.Hold(folder);
+    if (!targetFolder || newSet.Get() == nullptr ||
+        !MakeStaging(newSet.Get(), targetFolder.Get(), folder, &staging, &stagingName))
         return fail();
 
     ReportBegin(32 * buildingCount + (buildingCount > 0 ? 100 : 0) + (keptCount > 0 ? 200 : 0));
@@ -182,15 +313,19 @@ bool cBatchConversion::Run(const cWQStringInterface& targetText, uint32_t buildi
         CopyKept(oldSet.Get(), newSet.Get(), keptCount, kept);
     oldSet.Destroy();
     newSet.Destroy();
+    BatchStepReached(eBatchStep::kSetsWritten, staging);
 
     if (buildingCount == 0 && keptCount == 0) {
         if (WQFileExists(target) && !WQDeleteFile(target))
             return fail();
-        DeleteIfPresent(staging);
-    } else if (!plat::MoveFileEx(staging.CStr(), target.CStr(), plat::kMoveReplaceExisting)) {
+        plat::DeleteMadeFile(targetFolder.Get(), stagingName);
+    } else if (!plat::MoveMadeFile(targetFolder.Get(), stagingName, target.CStr())) {
         return fail();
     }
-    DeleteIfPresent(backup);
+    // The copy this run made, or without a previous file the one an earlier
+    // run left: only while the name is still that file.
+    if (backupFolder)
+        plat::DeleteMadeFile(backupFolder.Get(), backupName);
     ReportEnd();
     return true;
 }

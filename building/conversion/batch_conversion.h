@@ -6,7 +6,11 @@
 //
 // The previous file is never lost: it is copied to the backup, the new file
 // is written beside it under a temporary name and renamed over it only when
-// complete, and the backup is removed only after that succeeded.
+// complete, and the backup is removed only after that succeeded. Each of
+// the two is a file the run made new and knows by what it is: renamed or
+// removed only while its name is still that file, so that whatever another
+// program puts under the name stays. The old set is read from the copy as
+// it was written.
 //
 // Progress goes to message-box command objects of kBatchProgressClass
 // (begin: 0, 0, total, ""; position: 1, position; end: 2); without such a

@@ -1,14 +1,17 @@
 // The batch conversion on the sample installation: buildings rendered by
 // plot size class into one sprite file of descriptions, kept descriptions
 // carried over with their sprite sets, progress reports, buildings not read
-// whole left out, pictures of the same name kept apart, and the previous
-// file kept whole through every failure.
+// whole left out, pictures of the same name kept apart, the previous file
+// kept whole through every failure, and another program's file under a
+// name the batch uses left as it is.
 #include "building/conversion/batch_conversion.h"
+#include "building/conversion/batch_conversion_testing.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -429,6 +432,113 @@ TEST_F(BatchConversionTest, TheTargetChangesOnlyByTheFinalRename)
             EXPECT_FALSE(std::filesystem::exists(BackupHost()));
         }
     }
+}
+
+// Another program acts on a name the batch uses at one of its steps: it
+// renames a file of its own (a set that lacks the kept description) over
+// the name, or writes into the file there. What it put there stays byte
+// for byte; the target is either the previous file or the whole new set
+// made from the previous file's copy.
+TEST_F(BatchConversionTest, AnotherProgramsFileUnderANameTheBatchUsesStaysAsItIs)
+{
+    enum class eAct : uint8_t { kRenameOver, kWriteInto };
+    enum class eBackup : uint8_t { kNone, kTheirs, kPrevious };
+    const struct {
+        const char* what;
+        eBatchStep step;
+        bool staleBackup;  // a backup an earlier run left behind
+        eAct act;
+        bool succeeds;
+        eBackup backup;  // what stands under the backup's name afterwards
+    } cases[] = {
+        {"over the old backup before its removal", eBatchStep::kBackupFound, true, eAct::kRenameOver, false,
+         eBackup::kTheirs},
+        {"over the backup before it is read", eBatchStep::kBackupCopied, false, eAct::kRenameOver, false,
+         eBackup::kTheirs},
+        {"into the backup before it is read", eBatchStep::kBackupCopied, false, eAct::kWriteInto, false,
+         eBackup::kTheirs},
+        {"under the new file's name before it is made", eBatchStep::kStagingNamed, false, eAct::kRenameOver, true,
+         eBackup::kNone},
+        {"over the new file before the target is replaced", eBatchStep::kSetsWritten, false, eAct::kRenameOver,
+         false, eBackup::kPrevious},
+    };
+    const std::string theirs =
+        MakeDatFile({{cKXResKey{kBuildingDescriptionRecordType, 7, 7}, std::string("their record")}});
+    const std::string path = Building("plain_class2.bld");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(mFolder.Host("out"));
+        mFolder.MakeFolder("out");
+        std::filesystem::remove(BackupHost());
+        const cKXResKey kept = RenderOne();
+        const std::string previous = ReadHostFile(TargetHost());
+        if (c.staleBackup)
+            mFolder.Write("Res/DV/RenderedBuildingsBackup.IXF", "stale");
+        // Where the other program acted, on the host, and what it left there.
+        std::string where, left;
+        SetBatchStepHook([&](eBatchStep step, std::string_view windowsPath) {
+            if (step != c.step || !where.empty())
+                return;
+            const std::string name(windowsPath.substr(windowsPath.rfind('\\') + 1));
+            where = step == eBatchStep::kStagingNamed || step == eBatchStep::kSetsWritten
+                        ? mFolder.Host("out/" + name)
+                        : BackupHost();
+            if (c.act == eAct::kRenameOver) {
+                mFolder.Write("theirs.tmp", theirs);
+                std::filesystem::rename(mFolder.Host("theirs.tmp"), where);
+            } else {
+                std::ofstream(where, std::ios::binary | std::ios::app) << "their tail";
+            }
+            left = ReadHostFile(where);
+        });
+        cBatchConversion batch(*mComponent, false, 0);
+        const bool ran = Run(batch, {path.c_str()}, {kept});
+        SetBatchStepHook(nullptr);
+        ASSERT_FALSE(where.empty()) << "the step was never reached";
+        EXPECT_EQ(ran, c.succeeds);
+        EXPECT_TRUE(ReadHostFile(where) == left) << "their file was changed";
+        std::set<std::string> outFiles{"Rendered.IXF"};
+        if (where != BackupHost())
+            outFiles.insert(std::filesystem::path(where).filename().string());
+        EXPECT_EQ(OutFiles(), outFiles);
+        if (c.succeeds) {
+            // The kept description came from the copy of the previous file.
+            std::map<uint32_t, int> counts = CountByType(TargetIndex());
+            EXPECT_EQ(counts[kBuildingDescriptionRecordType], 2);
+            EXPECT_EQ(counts[kSpriteImageRecordType], 32);
+        } else {
+            EXPECT_TRUE(ReadHostFile(TargetHost()) == previous) << "the target was changed";
+        }
+        switch (c.backup) {
+        case eBackup::kNone: EXPECT_FALSE(std::filesystem::exists(BackupHost())); break;
+        case eBackup::kTheirs: EXPECT_TRUE(ReadHostFile(BackupHost()) == left) << "not their backup"; break;
+        case eBackup::kPrevious: EXPECT_TRUE(ReadHostFile(BackupHost()) == previous) << "not our backup"; break;
+        }
+    }
+}
+
+// Once the target is replaced, the backup this run copied goes, and only
+// that file: one another program renamed over it stays.
+TEST_F(BatchConversionTest, OnlyTheBackupThisRunCopiedIsRemoved)
+{
+    RenderOne();
+    const std::string theirs = "their backup";
+    bool acted = false;
+    SetBatchStepHook([&](eBatchStep step, std::string_view) {
+        if (step != eBatchStep::kSetsWritten || std::exchange(acted, true))
+            return;
+        mFolder.Write("theirs.tmp", theirs);
+        std::filesystem::rename(mFolder.Host("theirs.tmp"), BackupHost());
+    });
+    const std::string path = Building("plain_class2.bld");
+    cBatchConversion batch(*mComponent, false, 0);
+    const bool ran = Run(batch, {path.c_str()});
+    SetBatchStepHook(nullptr);
+    ASSERT_TRUE(acted);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(CountByType(TargetIndex())[kBuildingDescriptionRecordType], 1);
+    EXPECT_EQ(ReadHostFile(BackupHost()), theirs);
+    EXPECT_EQ(OutFiles(), (std::set<std::string>{"Rendered.IXF"}));
 }
 
 TEST_F(BatchConversionTest, TheFlaggedBatchKeepsTheConfigurationAndTheFlag)
