@@ -172,6 +172,19 @@ protected:
     {
         return std::to_string(mHostX + p[0]) + " " + std::to_string(mHostY + p[1]);
     }
+    // A click on the dialog's button; waits until the dialog has gone (its
+    // title strip, as it was while it was up, is no longer on the screen).
+    void Confirm(uint32_t button)
+    {
+        const std::vector<int> box = Printed()["modal:"];
+        ASSERT_EQ(box.size(), 4u) << Log();
+        const int left = mHostX + box[0], top = mHostY + box[1], right = mHostX + box[2];
+        const std::vector<uint8_t> title = mX->Shot().Area(left, top, right, top + 16);
+        ASSERT_TRUE(mX->Xdo("mousemove " + Middle(button) + " click 1"));
+        EXPECT_TRUE(mX->WaitForShot(
+            [&](const cXwdPicture& p) { return p.Area(left, top, right, top + 16) != title; }, std::chrono::seconds(30)))
+            << "the dialog stays; " << Log();
+    }
     bool Settled(cXwdPicture* shot, int times = 1, std::chrono::milliseconds within = std::chrono::seconds(15)) const
     {
         return SettledShot(*mX, shot, times, within);

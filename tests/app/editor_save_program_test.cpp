@@ -69,19 +69,6 @@ protected:
         std::this_thread::sleep_for(300ms);
         Confirm(kChooserOKButtonID);
     }
-    // A click on the dialog's button; waits until the dialog has gone (its
-    // title strip, as it was while it was up, is no longer on the screen).
-    void Confirm(uint32_t button)
-    {
-        const std::vector<int> box = Printed()["modal:"];
-        ASSERT_EQ(box.size(), 4u) << Log();
-        const int left = mHostX + box[0], top = mHostY + box[1], right = mHostX + box[2];
-        const std::vector<uint8_t> title = mX->Shot().Area(left, top, right, top + 16);
-        ASSERT_TRUE(mX->Xdo("mousemove " + Middle(button) + " click 1"));
-        EXPECT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return p.Area(left, top, right, top + 16) != title; },
-                                    30s))
-            << "the dialog stays; " << Log();
-    }
     // The construct view on the block shapes' tab, the pointer on the tab.
     std::vector<uint8_t> View()
     {
