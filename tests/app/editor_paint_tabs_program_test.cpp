@@ -1,10 +1,11 @@
-// The props tab of the construct editor in the editor harness ("start") on
-// an X server of the test's own, driven by real input (xdotool), its
-// picture read from the server (xwd): each prop of the sample's part
-// library, placed with the region tool on a new building's base plate,
-// shows its picture once, in one piece. Where the dialogs' windows lie the
-// harness prints; the tab panel's buttons and lists lie where the editor
-// puts them.
+// The details and props tabs of the construct editor in the editor harness
+// ("start") on an X server of the test's own, driven by real input
+// (xdotool), its picture read from the server (xwd), on a new building's
+// base plate: a window of the sample's part library painted with the
+// overlay tool shows the plate round it where its picture is keyed, and a
+// prop placed with the region tool shows its picture once, in one piece.
+// Where the dialogs' windows lie the harness prints; the tab panel's
+// buttons and lists lie where the editor puts them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,17 +26,28 @@ using namespace std::chrono_literals;
 using travonel_test::cRgb;
 using travonel_test::cXwdPicture;
 
-// In the editor's window: the construct view, the props tab, the first
-// item of the props page's first list, the middle of a new building's
-// base plate and a point of the view's background.
+// In the editor's window: the construct view, the middle of a new
+// building's base plate and a point of the view's background.
 constexpr int kViewRight = 598, kViewBottom = 598;
-constexpr int kPropsTab[2] = {774, 147};
-constexpr int kFirstProp[2] = {628, 269};
 constexpr int kPlate[2] = {300, 357};
 constexpr int kBackground[2] = {20, 20};
-// A point of the props page's frame in the page's colour.
-constexpr int kPropsPagePoint[2] = {605, 300};
-constexpr cRgb kPropsPage{0xBE, 0x93, 0xB3};
+
+// The lawn of the plot picture under the building, against the plate's
+// grey and the sample windows' dark frames and blue glass.
+bool Lawn(cRgb c)
+{
+    return c.g > c.r + 30 && c.g > c.b + 30;
+}
+// The details and props tabs, a point of their page's frame in the page's
+// colour, the first item of the page's first list.
+struct cPaintTab {
+    int tab[2];
+    cRgb page;
+    int item[2];
+};
+constexpr int kPagePoint[2] = {605, 300};
+constexpr cPaintTab kDetailsTab{{774, 105}, {0xC2, 0x85, 0x97}, {633, 287}};
+constexpr cPaintTab kPropsTab{{774, 147}, {0xBE, 0x93, 0xB3}, {628, 269}};
 
 // The pieces of the set of points: groups of points that touch (also at a
 // corner), each by its box (left, top, right, bottom, inclusive) and size.
@@ -77,7 +89,7 @@ std::vector<cPiece> Pieces(std::vector<std::pair<int, int>> points)
     return pieces;
 }
 
-class EditorPropsXInput : public travonel_test::cEditorHarnessXInput {
+class EditorPaintTabsXInput : public travonel_test::cEditorHarnessXInput {
 protected:
     void SetUp() override
     {
@@ -92,15 +104,22 @@ protected:
         ASSERT_TRUE(WaitShown(2, 15s)) << Log();
         std::this_thread::sleep_for(500ms);
         Confirm(kPresetOKButtonID);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(mX->Xdo("mousemove " + At(kPropsTab) + " click 1"));
+    }
+
+    // The tab opened; the view at rest before, and after its first item
+    // was put on the plate's middle.
+    void PutFirstItem(const cPaintTab& tab, cXwdPicture* before, cXwdPicture* after)
+    {
+        ASSERT_TRUE(mX->Xdo("mousemove " + At(tab.tab) + " click 1"));
         ASSERT_TRUE(mX->WaitForShot(
-            [&](const cXwdPicture& p) {
-                return p.Near(mHostX + kPropsPagePoint[0], mHostY + kPropsPagePoint[1], kPropsPage);
-            },
+            [&](const cXwdPicture& p) { return p.Near(mHostX + kPagePoint[0], mHostY + kPagePoint[1], tab.page); },
             30s))
             << Log();
+        *before = ViewAtRest();
+        ASSERT_TRUE(mX->Xdo("mousemove " + At(tab.item) + " click 1 sleep 0.3 mousemove " + At(kPlate) +
+                            " sleep 0.3 click 1 sleep 0.3 mousemove " + At(kBackground)));
+        ASSERT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return View(p) != View(*before); }, 15s)) << Log();
+        *after = ViewAtRest();
     }
 
     std::vector<uint8_t> View(const cXwdPicture& p) const
@@ -127,13 +146,27 @@ protected:
     }
 };
 
-TEST_F(EditorPropsXInput, APropPlacedWithTheRegionToolShowsItsPictureOnce)
+TEST_F(EditorPaintTabsXInput, AWindowPaintedOnThePlateShowsThePlateWhereItsPictureIsKeyed)
 {
-    const cXwdPicture before = ViewAtRest();
-    ASSERT_TRUE(mX->Xdo("mousemove " + At(kFirstProp) + " click 1 sleep 0.3 mousemove " + At(kPlate) +
-                        " sleep 0.3 click 1 sleep 0.3 mousemove " + At(kBackground)));
-    ASSERT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return View(p) != View(before); }, 15s)) << Log();
-    const cXwdPicture after = ViewAtRest();
+    cXwdPicture before, after;
+    PutFirstItem(kDetailsTab, &before, &after);
+    if (HasFatalFailure())
+        return;
+    const std::vector<std::pair<int, int>> changed = Changed(before, after);
+    ASSERT_FALSE(changed.empty());
+    int showing = 0;
+    for (const auto& [x, y] : changed)
+        showing += Lawn(after.At(mHostX + x, mHostY + y)) ? 1 : 0;
+    EXPECT_EQ(showing, 0) << "pixels of the window's place that show the lawn under the building, of "
+                          << changed.size();
+}
+
+TEST_F(EditorPaintTabsXInput, APropPlacedWithTheRegionToolShowsItsPictureOnce)
+{
+    cXwdPicture before, after;
+    PutFirstItem(kPropsTab, &before, &after);
+    if (HasFatalFailure())
+        return;
     const std::vector<cPiece> pieces = Pieces(Changed(before, after));
     ASSERT_FALSE(pieces.empty());
     testing::Message drawn;
