@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/app/editor_harness_x_fixture.h"
 #include "tests/support/bmp_shot.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_x.h"
@@ -96,7 +97,6 @@ using namespace std::chrono_literals;
 using travonel_test::cRgb;
 using travonel_test::cXSession;
 using travonel_test::cXwdPicture;
-using Clock = std::chrono::steady_clock;
 
 constexpr cRgb kPaletteList{0x5F, 0x5F, 0x7F};
 constexpr int kIconPitch = 37;
@@ -124,36 +124,12 @@ std::vector<uint8_t> Icon(const cXwdPicture& p, std::pair<int, int> corner, int 
     return p.Area(left, top, left + kIconPitch + 4, top + kIconPitch + 4);
 }
 
-class EditorHarnessXInput : public testing::Test {
+class EditorHarnessXInput : public travonel_test::cEditorHarnessXInput {
 protected:
-    void SetUp() override
-    {
-#if !defined(TRAVONEL_HAVE_SDL2) || !defined(TRAVONEL_EDITOR_HARNESS)
-        GTEST_SKIP() << "built without SDL2";
-#else
-        travonel_test::StartXSession(mFolder, &mX);
-#endif
-    }
-
     template <class Pred>
     bool Follows(const char* what, const std::string& input, Pred&& pred, cXwdPicture* last = nullptr)
     {
         return mX->Follows(what, input, pred, 15s, last);
-    }
-    // Waits until two shots a while apart are alike; the last of them.
-    bool Settled(cXwdPicture* shot)
-    {
-        cXwdPicture before = mX->Shot();
-        const auto end = Clock::now() + 15s;
-        while (Clock::now() < end) {
-            std::this_thread::sleep_for(300ms);
-            *shot = mX->Shot();
-            if (!shot->Empty() && shot->Area(0, 0, shot->Width(), shot->Height()) ==
-                                      before.Area(0, 0, before.Width(), before.Height()))
-                return true;
-            before = std::move(*shot);
-        }
-        return false;
     }
     // The processor time the program used so far (user and system).
     double ProcessorSeconds() const
@@ -170,15 +146,6 @@ protected:
             return -1;
         return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
     }
-    std::string Log() const
-    {
-        std::ifstream in(mFolder.Host("harness.log"));
-        return "harness output:\n" + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
-    cTestTempFolder mFolder;
-    std::unique_ptr<cXSession> mX;
-    pid_t mProgram = -1;
 };
 
 TEST_F(EditorHarnessXInput, TheEditorFollowsHoverClicksAndKeysAndIdles)
@@ -186,11 +153,9 @@ TEST_F(EditorHarnessXInput, TheEditorFollowsHoverClicksAndKeysAndIdles)
     const cXwdPicture empty = mX->Shot();
     ASSERT_FALSE(empty.Empty());
     const Clock::time_point started = Clock::now();
-#ifdef TRAVONEL_EDITOR_HARNESS
-    mProgram = mX->Start({TRAVONEL_EDITOR_HARNESS, mFolder.Host()}, {"TRAVONEL_WINDOWED=1"},
-                         mFolder.Host("harness.log"));
-#endif
-    ASSERT_GT(mProgram, 0);
+    Launch({}, {"TRAVONEL_WINDOWED=1"});
+    if (HasFatalFailure())
+        return;
 
     // The editor comes up without any input: the palette's list at the
     // right, its first row of icons on it, and stays so.

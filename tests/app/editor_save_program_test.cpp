@@ -12,11 +12,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
-#include <iterator>
-#include <map>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,17 +20,13 @@
 #include "app/editor/building_chooser.h"
 #include "app/editor/preset_choice_screen.h"
 #include "app/editor/start_screen.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/virtual_x.h"
-#include "tests/support/x_session.h"
+#include "tests/app/editor_harness_x_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using travonel_test::cRgb;
-using travonel_test::cXSession;
 using travonel_test::cXwdPicture;
-using Clock = std::chrono::steady_clock;
 
 // In the editor's window: the construct view, and the tab panel's buttons
 // (block shapes' tab, file tab; on the file strip Save As and Open).
@@ -48,85 +40,15 @@ constexpr int kPagePoint[2] = {618, 307};
 constexpr cRgb kPaletteList{0x5F, 0x5F, 0x7F};
 constexpr cRgb kFilePage{197, 194, 255};
 
-std::string Hex(uint32_t id)
-{
-    char name[16];
-    std::snprintf(name, sizeof name, "%08x:", id);
-    return name;
-}
-
-class EditorSaveXInput : public testing::Test {
+class EditorSaveXInput : public travonel_test::cEditorHarnessXInput {
 protected:
     void SetUp() override
     {
-#if !defined(TRAVONEL_HAVE_SDL2) || !defined(TRAVONEL_EDITOR_HARNESS)
-        GTEST_SKIP() << "built without SDL2";
-#else
-        travonel_test::StartXSession(mFolder, &mX);
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        mProgram = mX->Start({TRAVONEL_EDITOR_HARNESS, mFolder.Host(), "start"}, {"TRAVONEL_WINDOWED=1"},
-                             mFolder.Host("harness.log"));
-        ASSERT_GT(mProgram, 0);
-        ASSERT_TRUE(WaitShown(1, 60s)) << Log();
-        const std::vector<int> host = Printed()["host:"];
-        ASSERT_EQ(host.size(), 2u) << Log();
-        mHostX = host[0];
-        mHostY = host[1];
-#endif
+        cEditorHarnessXInput::SetUp();
+        if (!Stopped())
+            LaunchShown("start");
     }
 
-    std::map<std::string, std::vector<int>> Printed() const
-    {
-        return travonel_test::ReadPrintedNumbers(mFolder.Host("harness.log"));
-    }
-    bool WaitShown(int n, std::chrono::milliseconds within) const
-    {
-        const auto end = Clock::now() + within;
-        for (;;) {
-            const std::vector<int> shown = Printed()["shown:"];
-            if (!shown.empty() && shown[0] >= n)
-                return true;
-            if (Clock::now() >= end)
-                return false;
-            std::this_thread::sleep_for(50ms);
-        }
-    }
-    // The middle of a window the harness reported last, on the X screen.
-    std::string Middle(uint32_t id) const
-    {
-        const std::vector<int> a = Printed()[Hex(id)];
-        if (a.size() != 4)
-            return "0 0";
-        return std::to_string(mHostX + (a[0] + a[2]) / 2) + " " + std::to_string(mHostY + (a[1] + a[3]) / 2);
-    }
-    std::string At(const int (&p)[2]) const
-    {
-        return std::to_string(mHostX + p[0]) + " " + std::to_string(mHostY + p[1]);
-    }
-    std::string Log() const
-    {
-        std::ifstream in(mFolder.Host("harness.log"));
-        return "harness output:\n" + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    // Waits until four shots a while apart are alike; the last of them.
-    bool Settled(cXwdPicture* shot) const
-    {
-        cXwdPicture before = mX->Shot();
-        const auto end = Clock::now() + 20s;
-        int alike = 0;
-        while (Clock::now() < end) {
-            std::this_thread::sleep_for(300ms);
-            *shot = mX->Shot();
-            const bool same = !shot->Empty() && shot->Area(0, 0, shot->Width(), shot->Height()) ==
-                                                    before.Area(0, 0, before.Width(), before.Height());
-            alike = same ? alike + 1 : 0;
-            if (alike == 3)
-                return true;
-            before = std::move(*shot);
-        }
-        return false;
-    }
     // Waits until the tab panel's page shows the colour at its point: no
     // dialog over it, the tab open.
     bool PageShows(const cRgb& colour, std::chrono::milliseconds within = 30s) const
@@ -147,19 +69,6 @@ protected:
         std::this_thread::sleep_for(300ms);
         Confirm(kChooserOKButtonID);
     }
-    // A click on the dialog's button; waits until the dialog has gone (its
-    // title strip, as it was while it was up, is no longer on the screen).
-    void Confirm(uint32_t button)
-    {
-        const std::vector<int> box = Printed()["modal:"];
-        ASSERT_EQ(box.size(), 4u) << Log();
-        const int left = mHostX + box[0], top = mHostY + box[1], right = mHostX + box[2];
-        const std::vector<uint8_t> title = mX->Shot().Area(left, top, right, top + 16);
-        ASSERT_TRUE(mX->Xdo("mousemove " + Middle(button) + " click 1"));
-        EXPECT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return p.Area(left, top, right, top + 16) != title; },
-                                    30s))
-            << "the dialog stays; " << Log();
-    }
     // The construct view on the block shapes' tab, the pointer on the tab.
     std::vector<uint8_t> View()
     {
@@ -171,8 +80,9 @@ protected:
             open = PageShows(kPaletteList, 10s);
         }
         EXPECT_TRUE(open) << Log();
+        // Four shots a while apart alike.
         cXwdPicture shot;
-        EXPECT_TRUE(Settled(&shot));
+        EXPECT_TRUE(Settled(&shot, 3, 20s));
         return shot.Area(mHostX, mHostY, mHostX + kViewRight, mHostY + kViewBottom);
     }
 
@@ -206,11 +116,6 @@ protected:
             differ += again[i] != opened[i] ? 1 : 0;
         EXPECT_EQ(differ, 0u) << "bytes of the view's picture that differ after the save; " << Log();
     }
-
-    cTestTempFolder mFolder;
-    std::unique_ptr<cXSession> mX;
-    pid_t mProgram = -1;
-    int mHostX = 0, mHostY = 0;
 };
 
 TEST_F(EditorSaveXInput, ASampleBuildingSavedUnchangedOpensAsItWasDrawn)

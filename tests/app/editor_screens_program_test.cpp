@@ -13,32 +13,23 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <map>
-#include <memory>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include "app/editor/building_chooser.h"
 #include "app/editor/preset_choice_screen.h"
 #include "app/editor/start_screen.h"
 #include "app/handler_dialog.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/virtual_x.h"
-#include "tests/support/x_session.h"
+#include "tests/app/editor_harness_x_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using travonel_test::cBox;
 using travonel_test::cRgb;
-using travonel_test::cXSession;
 using travonel_test::cXwdPicture;
-using Clock = std::chrono::steady_clock;
+using travonel_test::PrintedName;
 
 // The sample installation's colours: a start button's rim, its lit rim
 // (the screens' text colour), the letters of the dialogs' OK button, the
@@ -51,73 +42,23 @@ constexpr cRgb kViewBackground{222, 214, 232};
 // The rim of the centred screen's panels.
 constexpr cRgb kPanelRim{97, 106, 181};
 
-// An area of the X screen, right and bottom exclusive.
-struct cBox {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    std::string Middle() const { return std::to_string((left + right) / 2) + " " + std::to_string((top + bottom) / 2); }
-    std::string At(int x, int y) const { return std::to_string(left + x) + " " + std::to_string(top + y); }
-};
-
-std::string Hex(uint32_t id)
-{
-    char name[16];
-    std::snprintf(name, sizeof name, "%08x:", id);
-    return name;
-}
-
-class EditorScreensXInput : public testing::Test {
+class EditorScreensXInput : public travonel_test::cEditorHarnessXInput {
 protected:
     void SetUp() override
     {
-#if !defined(TRAVONEL_HAVE_SDL2) || !defined(TRAVONEL_EDITOR_HARNESS)
-        GTEST_SKIP() << "built without SDL2";
-#else
-        travonel_test::StartXSession(mFolder, &mX);
-        if (IsSkipped() || HasFatalFailure())
+        cEditorHarnessXInput::SetUp();
+        if (Stopped())
             return;
-        mProgram = mX->Start({TRAVONEL_EDITOR_HARNESS, mFolder.Host(), "start"}, {"TRAVONEL_WINDOWED=1"},
-                             mFolder.Host("harness.log"));
-        ASSERT_GT(mProgram, 0);
-        ASSERT_TRUE(WaitShown(1, 60s)) << Log();
-        const std::vector<int> host = Printed()["host:"];
-        ASSERT_EQ(host.size(), 2u) << Log();
-        mHostX = host[0];
-        mHostY = host[1];
+        LaunchShown("start");
+        if (HasFatalFailure())
+            return;
         // The start screen as it comes up: the open button in its own look.
         const cBox open = Box(kStartOpenButtonID);
         ASSERT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return p.Near(open.left + 1, open.top + 82, kButtonRim); },
                                     30s))
             << Log();
-#endif
     }
 
-    std::map<std::string, std::vector<int>> Printed() const
-    {
-        return travonel_test::ReadPrintedNumbers(mFolder.Host("harness.log"));
-    }
-    // Waits until the harness reported its nth screen.
-    bool WaitShown(int n, std::chrono::milliseconds within) const
-    {
-        const auto end = Clock::now() + within;
-        for (;;) {
-            const std::vector<int> shown = Printed()["shown:"];
-            if (!shown.empty() && shown[0] >= n)
-                return true;
-            if (Clock::now() >= end)
-                return false;
-            std::this_thread::sleep_for(50ms);
-        }
-    }
-    // The screen box of a window the harness reported last ("modal",
-    // "start" or a window id), on the X screen.
-    cBox Box(const std::string& name) const
-    {
-        const std::vector<int> a = Printed()[name];
-        if (a.size() != 4)
-            return {};
-        return {mHostX + a[0], mHostY + a[1], mHostX + a[2], mHostY + a[3]};
-    }
-    cBox Box(uint32_t id) const { return Box(Hex(id)); }
     // A point of the start screen away from its buttons (and from the
     // dialogs over it).
     std::string Away() const { return std::to_string(mHostX + 400) + " " + std::to_string(mHostY + 40); }
@@ -125,21 +66,6 @@ protected:
     static std::vector<uint8_t> Look(const cXwdPicture& p, const cBox& b)
     {
         return p.Area(b.left, b.top, b.right, b.bottom);
-    }
-    // Waits until two shots a while apart are alike; the last of them.
-    bool Settled(cXwdPicture* shot) const
-    {
-        cXwdPicture before = mX->Shot();
-        const auto end = Clock::now() + 15s;
-        while (Clock::now() < end) {
-            std::this_thread::sleep_for(300ms);
-            *shot = mX->Shot();
-            if (!shot->Empty() && shot->Area(0, 0, shot->Width(), shot->Height()) ==
-                                      before.Area(0, 0, before.Width(), before.Height()))
-                return true;
-            before = std::move(*shot);
-        }
-        return false;
     }
     template <class Pred>
     bool Follows(const std::string& what, const std::string& input, Pred&& pred) const
@@ -223,17 +149,6 @@ protected:
         const cBox open = Box(kStartOpenButtonID);
         return p.Near(open.left + 1, open.top + 82, kButtonRim);
     }
-
-    std::string Log() const
-    {
-        std::ifstream in(mFolder.Host("harness.log"));
-        return "harness output:\n" + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
-    cTestTempFolder mFolder;
-    std::unique_ptr<cXSession> mX;
-    pid_t mProgram = -1;
-    int mHostX = 0, mHostY = 0;
 };
 
 TEST_F(EditorScreensXInput, TheStartScreensButtonsLightUpUnderThePointer)
@@ -287,10 +202,11 @@ TEST_F(EditorScreensXInput, AClickOnAStartButtonBringsItsScreen)
         // The editor's emblem, its rim lit.
         {"the centred screen", kStartCenteredButtonID, "modal:", at(21, 72, kLitRim), ""},
         // The OK button's picture, the close button of the frame to go back.
-        {"the preset dialog", kStartNewButtonID, Hex(kPresetOKButtonID), &OKLetters, Hex(kFrameCloseButtonID)},
+        {"the preset dialog", kStartNewButtonID, PrintedName(kPresetOKButtonID), &OKLetters,
+         PrintedName(kFrameCloseButtonID)},
         // The file list below its rows.
-        {"the file chooser", kStartOpenButtonID, Hex(kChooserFileListID), at(100, 190, kListWhite),
-         Hex(kFrameCloseButtonID)},
+        {"the file chooser", kStartOpenButtonID, PrintedName(kChooserFileListID), at(100, 190, kListWhite),
+         PrintedName(kFrameCloseButtonID)},
     };
     int shown = 1;
     for (const auto& c : kCases) {

@@ -13,31 +13,26 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/editor/preview_page_handler.h"
 #include "app/editor/tab_panel.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/virtual_x.h"
-#include "tests/support/x_session.h"
+#include "tests/app/editor_harness_x_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using travonel_test::cBox;
 using travonel_test::cRgb;
 using travonel_test::cXSession;
 using travonel_test::cXwdPicture;
-using Clock = std::chrono::steady_clock;
+using travonel_test::PrintedName;
 
 // The tabs' header buttons and pages (tab 5 has none), the tools of the
 // first and the fifth tab's strips, and the buttons of the tool rows.
@@ -72,28 +67,6 @@ cRgb Hatch(cRgb c)
 cRgb GrooveLight(cRgb c)
 {
     return {c.r + (255 - c.r) / 3, c.g + (255 - c.g) / 3, c.b + (255 - c.b) / 3};
-}
-
-// An area of the X screen, right and bottom exclusive.
-struct cBox {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool Empty() const { return right <= left || bottom <= top; }
-    std::string Middle() const { return std::to_string((left + right) / 2) + " " + std::to_string((top + bottom) / 2); }
-    cBox Inset(int d) const { return {left + d, top + d, right - d, bottom - d}; }
-    // The middle half each way: where a button's icon is, and where a
-    // plain button, even one that others overlap at its edges, is flat.
-    cBox MiddleHalf() const
-    {
-        const int w = (right - left) / 4, h = (bottom - top) / 4;
-        return {left + w, top + h, right - w, bottom - h};
-    }
-};
-
-std::string Hex(uint32_t id)
-{
-    char name[16];
-    std::snprintf(name, sizeof name, "%08x:", id);
-    return name;
 }
 
 // The pixels of the box at which pred(x, y) holds.
@@ -174,11 +147,9 @@ protected:
         }
         h.program = h.x->Start({TRAVONEL_EDITOR_HARNESS, h.folder.Host(), "panel"}, {"TRAVONEL_WINDOWED=1"},
                                h.folder.Host("harness.log"));
-        const auto end = Clock::now() + 60s;
-        while (Printed()["shown:"].empty() && Clock::now() < end)
-            std::this_thread::sleep_for(50ms);
+        const bool shown = travonel_test::WaitShown(h.folder, 1, 60s);
         const std::vector<int> host = Printed()["host:"];
-        if (Printed()["shown:"].empty() || host.size() != 2) {
+        if (!shown || host.size() != 2) {
             h.failed = "the tab panel was not reported";
             return;
         }
@@ -211,25 +182,14 @@ protected:
     }
 
     static cXSession& X() { return *sHarness->x; }
-    static std::map<std::string, std::vector<int>> Printed()
-    {
-        return travonel_test::ReadPrintedNumbers(sHarness->folder.Host("harness.log"));
-    }
-    static std::string Log()
-    {
-        std::ifstream in(sHarness->folder.Host("harness.log"));
-        return "harness output:\n" +
-               std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    static std::map<std::string, std::vector<int>> Printed() { return travonel_test::HarnessPrinted(sHarness->folder); }
+    static std::string Log() { return travonel_test::HarnessLog(sHarness->folder); }
     // The screen box of a window the harness reported, on the X screen.
     static cBox Box(const std::string& name)
     {
-        const std::vector<int> a = Printed()[name];
-        if (a.size() != 4)
-            return {};
-        return {sHarness->hostX + a[0], sHarness->hostY + a[1], sHarness->hostX + a[2], sHarness->hostY + a[3]};
+        return travonel_test::PrintedBox(sHarness->folder, name, sHarness->hostX, sHarness->hostY);
     }
-    static cBox Box(uint32_t id) { return Box(Hex(id)); }
+    static cBox Box(uint32_t id) { return Box(PrintedName(id)); }
     // The logo: at the panel's (8, 8), above the command button (which
     // stands 12 pixels below its bottom), at most as wide as the button.
     static cBox Logo()
@@ -260,20 +220,7 @@ protected:
         return p.Area(b.left, b.top, b.right, b.bottom);
     }
     // Waits until two shots a while apart are alike; the last of them.
-    static bool Settled(cXwdPicture* shot)
-    {
-        cXwdPicture before = X().Shot();
-        const auto end = Clock::now() + 15s;
-        while (Clock::now() < end) {
-            std::this_thread::sleep_for(300ms);
-            *shot = X().Shot();
-            if (!shot->Empty() && shot->Area(0, 0, shot->Width(), shot->Height()) ==
-                                      before.Area(0, 0, before.Width(), before.Height()))
-                return true;
-            before = std::move(*shot);
-        }
-        return false;
-    }
+    static bool Settled(cXwdPicture* shot) { return travonel_test::SettledShot(X(), shot); }
     template <class Pred>
     static bool Follows(const std::string& what, const std::string& input, Pred&& pred)
     {

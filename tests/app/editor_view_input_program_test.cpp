@@ -10,28 +10,21 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
-#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "tests/support/temp_folder.h"
-#include "tests/support/virtual_x.h"
-#include "tests/support/x_session.h"
+#include "tests/app/editor_harness_x_fixture.h"
 #include "tools/sample/interface_files.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using travonel_test::cRgb;
-using travonel_test::cXSession;
 using travonel_test::cXwdPicture;
-using Clock = std::chrono::steady_clock;
 
 struct Point {
     int x = 0, y = 0;
@@ -102,22 +95,19 @@ bool Ghostly(cRgb c)
     return c.r - c.b > 40 && c.g - c.b > 40;
 }
 
-class EditorViewInput : public testing::Test {
+class EditorViewInput : public travonel_test::cEditorHarnessXInput {
 protected:
     void SetUp() override
     {
-#if !defined(TRAVONEL_HAVE_SDL2) || !defined(TRAVONEL_EDITOR_HARNESS)
-        GTEST_SKIP() << "built without SDL2";
-#else
-        travonel_test::StartXSession(mFolder, &mX);
-        if (IsSkipped() || HasFatalFailure())
+        cEditorHarnessXInput::SetUp();
+        if (Stopped())
             return;
         std::vector<std::string> env = {"TRAVONEL_WALK_KEYS=1", "TRAVONEL_WALK_HOLD=1"};
         if (mHoldTab != 0)
             env.push_back("TRAVONEL_WALK_HOLD_TAB=" + std::to_string(mHoldTab));
-        mProgram = mX->Start({TRAVONEL_EDITOR_HARNESS, mFolder.Host(), "walk", mFolder.Host("shot-")}, env,
-                             mFolder.Host("harness.log"));
-        ASSERT_GT(mProgram, 0);
+        Launch({"walk", mFolder.Host("shot-")}, env);
+        if (HasFatalFailure())
+            return;
         const auto end = Clock::now() + 90s;
         while (Clock::now() < end && Numbers()["held:"].empty())
             std::this_thread::sleep_for(100ms);
@@ -156,18 +146,9 @@ protected:
         mView[1] = view[1];
         mView[2] = view[2];
         mView[3] = view[3];
-#endif
     }
 
-    std::map<std::string, std::vector<int>> Numbers() const
-    {
-        return travonel_test::ReadPrintedNumbers(mFolder.Host("harness.log"));
-    }
-    std::string Log() const
-    {
-        std::ifstream in(mFolder.Host("harness.log"));
-        return "harness output:\n" + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    std::map<std::string, std::vector<int>> Numbers() const { return Printed(); }
     bool SameView(const cXwdPicture& a, const cXwdPicture& b) const
     {
         return a.SameArea(b, mView[0], mView[1], mView[2], mView[3]);
@@ -180,16 +161,8 @@ protected:
     // Waits until two shots a while apart show the view alike; the last.
     bool Settled(cXwdPicture* shot) const
     {
-        cXwdPicture before = mX->Shot();
-        const auto end = Clock::now() + 15s;
-        while (Clock::now() < end) {
-            std::this_thread::sleep_for(100ms);
-            *shot = mX->Shot();
-            if (!shot->Empty() && SameView(*shot, before))
-                return true;
-            before = std::move(*shot);
-        }
-        return false;
+        return travonel_test::SettledShot(*mX, shot, 1, 15s, 100ms,
+                                          [this](const cXwdPicture& a, const cXwdPicture& b) { return SameView(a, b); });
     }
     // xdotool's words that put the pointer on a point of the window.
     std::string Move(Point p) const
@@ -198,9 +171,6 @@ protected:
     }
 
     int mHoldTab = 0;  // the tab the harness holds on, 0 the first
-    cTestTempFolder mFolder;
-    std::unique_ptr<cXSession> mX;
-    pid_t mProgram = -1;
     Camera mCam;
     std::string mWindow;
     std::vector<int> mCursor;

@@ -94,17 +94,25 @@ Picture Detail(int index, bool alpha)
     return p;
 }
 
+// The span of every prop's region in blocks, as its list gives it (width,
+// depth, height): a column of three blocks, which the 64 x 64 picture
+// covers once. The renderer lays the picture across the span round the
+// middle block and repeats it beyond its edges, so a wider or taller span
+// would show pieces of the prop again around it.
+constexpr char kPropSpan[] = "1,1,3";
+
 // A prop: a round shape on a transparent background; with alpha for Targa
 // files (soft edge), magenta for BMP files. The picture is a square of a
 // power of two: the library reads every picture into such a square, and
 // what a BMP file leaves of it is not its key colour, so it would count as
-// opaque and widen the prop's opaque box to the whole square.
+// opaque and widen the prop's opaque box to the whole square. The shape
+// stays within the middle 32 columns, the width of a one-block span.
 Picture Prop(int index, bool alpha)
 {
     constexpr int32_t side = 64;
     Picture p{side, side, std::vector<uint32_t>(side * side, alpha ? 0x00000000u : kMagenta)};
     const uint32_t colour = Rgb(40 + index * 37 % 200, 80 + index * 23 % 160, 30 + index * 53 % 200);
-    const int32_t cx = 32, cy = 28, r = 10 + index % 10;
+    const int32_t cx = 32, cy = 28, r = 8 + index % 6;
     for (int32_t y = 0; y < side; ++y)
         for (int32_t x = 0; x < side; ++x) {
             const int32_t d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
@@ -255,15 +263,15 @@ bool WriteSampleInstallation(const std::string& hostFolder, std::string* error, 
             if (!WritePicture(sub / name, picture, error))
                 return false;
             ++n.pictures;
-            const int column = i % 8, row = i / 8;
             if (plan.props) {
                 // The prop and three further pictures of its folder.
                 const auto other = [&](int k) {
                     const int j = (i + k) % plan.count;
                     return "\"" + NumberedName(plan.stem, j, j % 2 == 1 ? ".tga" : ".bmp") + "\"";
                 };
-                met += std::to_string(column) + "," + std::to_string(row) + "," + std::to_string(i % 20) + ":\"" +
-                       name + "\"," + other(1) + "," + other(2) + "," + other(3) + "\r\n";
+                // Its numbers: the span a region of it takes.
+                met += std::string(kPropSpan) + ":\"" + name + "\"," + other(1) + "," + other(2) + "," + other(3) +
+                       "\r\n";
             } else {
                 // Four side by side, each below the one four before it:
                 // the pictures touch, none overlaps another, and a row
