@@ -339,15 +339,10 @@ void cBlockRenderer::DrawListedFaces(const BlockRecord& block, bool useColour, u
             textures.overlayCell = record[3];
         }
         textures.texCoords = face.texCoords;
-        if (textures.texture == nullptr && textures.overlay == nullptr) {
+        if (textures.texture == nullptr && textures.overlay == nullptr)
             DrawShadedOutlined(face, base, rotation);
-            continue;
-        }
-        // An overlay alone lies on the face's own colour: where its picture
-        // is keyed or clear the face shows, not what was drawn behind it.
-        if (textures.texture == nullptr)
-            DrawShadedFace(face, base, rotation);
-        DrawTexturedFace(face, textures, rotation, block.Level(), useColour, colour);
+        else
+            DrawTexturedFace(face, textures, rotation, block.Level(), useColour, colour);
     }
 }
 

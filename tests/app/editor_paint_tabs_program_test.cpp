@@ -1,8 +1,6 @@
-// The details and props tabs of the construct editor in the editor harness
-// ("start") on an X server of the test's own, driven by real input
-// (xdotool), its picture read from the server (xwd), on a new building's
-// base plate: a window of the sample's part library painted with the
-// overlay tool shows the plate round it where its picture is keyed, and a
+// The props tab of the construct editor in the editor harness ("start") on
+// an X server of the test's own, driven by real input (xdotool), its
+// picture read from the server (xwd), on a new building's base plate: a
 // prop placed with the region tool shows its picture once, in one piece.
 // Where the dialogs' windows lie the harness prints; the tab panel's
 // buttons and lists lie where the editor puts them.
@@ -32,13 +30,7 @@ constexpr int kViewRight = 598, kViewBottom = 598;
 constexpr int kPlate[2] = {300, 357};
 constexpr int kBackground[2] = {20, 20};
 
-// The lawn of the plot picture under the building, against the plate's
-// grey and the sample windows' dark frames and blue glass.
-bool Lawn(cRgb c)
-{
-    return c.g > c.r + 30 && c.g > c.b + 30;
-}
-// The details and props tabs, a point of their page's frame in the page's
+// The props tab, a point of their page's frame in the page's
 // colour, the first item of the page's first list.
 struct cPaintTab {
     int tab[2];
@@ -46,7 +38,6 @@ struct cPaintTab {
     int item[2];
 };
 constexpr int kPagePoint[2] = {605, 300};
-constexpr cPaintTab kDetailsTab{{774, 105}, {0xC2, 0x85, 0x97}, {633, 287}};
 constexpr cPaintTab kPropsTab{{774, 147}, {0xBE, 0x93, 0xB3}, {628, 269}};
 
 // The pieces of the set of points: groups of points that touch (also at a
@@ -145,21 +136,6 @@ protected:
         return points;
     }
 };
-
-TEST_F(EditorPaintTabsXInput, AWindowPaintedOnThePlateShowsThePlateWhereItsPictureIsKeyed)
-{
-    cXwdPicture before, after;
-    PutFirstItem(kDetailsTab, &before, &after);
-    if (HasFatalFailure())
-        return;
-    const std::vector<std::pair<int, int>> changed = Changed(before, after);
-    ASSERT_FALSE(changed.empty());
-    int showing = 0;
-    for (const auto& [x, y] : changed)
-        showing += Lawn(after.At(mHostX + x, mHostY + y)) ? 1 : 0;
-    EXPECT_EQ(showing, 0) << "pixels of the window's place that show the lawn under the building, of "
-                          << changed.size();
-}
 
 TEST_F(EditorPaintTabsXInput, APropPlacedWithTheRegionToolShowsItsPictureOnce)
 {

@@ -494,46 +494,6 @@ TEST_F(BlockFacesTest, AnOpaqueOverlayCoversTheTexture)
     r.SetRenderTarget(nullptr);
 }
 
-// An overlay on a face without a texture lies on the face's own colour:
-// where the overlay is keyed or clear the face shows as it does without
-// one, not what was drawn behind it; where it is opaque it covers the face.
-TEST_F(BlockFacesTest, AnOverlayAloneLiesOnTheFacesOwnColour)
-{
-    constexpr uint16_t kKey = 0xF81F;
-    cPlainEntry keyed(16, kKey, eTextureFormat::k565, kImageFlagOpaque | kImageFlagKeyed);
-    keyed.entry.mTexture->SetColorKey(kKey);
-    cPlainEntry clear(16, 0x0F00, eTextureFormat::k4444, 0);  // alpha 0
-    cPlainEntry red(16, 0xFF00, eTextureFormat::k4444, 0);    // alpha 15: opaque red
-    mTable->SetSlot(1, &keyed.entry);
-    mTable->SetSlot(2, &clear.entry);
-    mTable->SetSlot(3, &red.entry);
-    SetLightColour(LightSet::Construct, 4, {127 / 255.0f, 127 / 255.0f, 127 / 255.0f});
-    const cKXPoint origin{16, 16};
-    cHeldBuffer canvas(Make32(32, 32));
-    cBlockRenderer r;
-    Attach(r, canvas.get(), origin, 8);
-    r.DrawBlock(origin, Block(0, 0, 8, 0x1), false, 0);
-    const uint32_t plain = At32(canvas.get(), 16, 11);
-    ASSERT_NE(plain, kBackground);
-    const struct {
-        const char* name;
-        uint8_t overlay;
-        bool covers;
-    } cases[] = {{"keyed", 1, false}, {"clear", 2, false}, {"opaque", 3, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Attach(r, canvas.get(), origin, 8);
-        BlockRecord b = Block(0, 0, 8, 0x1);
-        b.faces[0][2] = c.overlay;
-        r.DrawBlock(origin, b, false, 0);
-        if (c.covers)
-            EXPECT_EQ(At32(canvas.get(), 16, 11) | 0xFF000000u, 0xFFFF0000u);
-        else
-            EXPECT_EQ(At32(canvas.get(), 16, 11), plain);
-    }
-    r.SetRenderTarget(nullptr);
-}
-
 TEST_F(BlockFacesTest, FullBlocksLayTheirPictureOverTheWholeBlock)
 {
     cPlainEntry blue(32, 0x001F);
