@@ -24,4 +24,10 @@ void SetListingClocks(ListingClock wall, ListingClock steady);
 using HeldFolderNamedHook = void (*)(const std::string& hostPath);
 void SetHeldFolderNamedHook(HeldFolderNamedHook hook);
 
+// Called by DeleteMadeFile and RemoveMadeFolder the moment they have found
+// the name still the entry made, before it goes, with the host path of the
+// name, as another program acting then would; null: none.
+using HeldEntryRemovalHook = void (*)(const std::string& hostPath);
+void SetHeldEntryRemovalHook(HeldEntryRemovalHook hook);
+
 }  // namespace plat

@@ -55,10 +55,61 @@ struct HeldFolderObject {
 namespace {
 
 HeldFolderNamedHook gNamedHook = nullptr;
+HeldEntryRemovalHook gRemovalHook = nullptr;
 
 bool SameEntry(const struct stat& st, dev_t dev, ino_t ino)
 {
     return st.st_dev == dev && st.st_ino == ino;
+}
+
+// A name of this process's own for an entry in a folder.
+void OwnName(char* out, size_t size, const char* kind)
+{
+    static std::atomic<uint32_t> counter{0};
+    std::snprintf(out, size, ".travonel-%ld-%u.%s", static_cast<long>(::getpid()), counter++, kind);
+}
+
+enum class eTakenAside : uint8_t { kRemoved, kNotMade, kFailed };
+
+// Removes the entry of the name in the folder only when it is the one made
+// (dev, ino): whatever stands under the name is first taken to a name of
+// its own by a rename that replaces nothing, looked at there, and removed
+// only when it is the one made; anything else gets its name back at once
+// (left under the other name only when yet another entry took its name
+// meanwhile). kFailed leaves errno set.
+eTakenAside RemoveIfMade(int dir, const std::string& name, dev_t dev, ino_t ino, int flags)
+{
+    char aside[64];
+    bool moved = false;
+    for (int attempt = 0; attempt < 16 && !moved; ++attempt) {
+        OwnName(aside, sizeof aside, "gone");
+        if (::renameat2(dir, name.c_str(), dir, aside, RENAME_NOREPLACE) == 0) {
+            moved = true;
+        } else if (errno == ENOENT) {
+            return eTakenAside::kNotMade;
+        } else if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) {
+            // The file system renames nothing so: removed by its name,
+            // found the one made just before.
+            return ::unlinkat(dir, name.c_str(), flags) == 0 ? eTakenAside::kRemoved : eTakenAside::kFailed;
+        } else if (errno != EEXIST) {
+            return eTakenAside::kFailed;
+        }
+    }
+    if (!moved) {
+        errno = EEXIST;
+        return eTakenAside::kFailed;
+    }
+    struct stat st;
+    if (::fstatat(dir, aside, &st, AT_SYMLINK_NOFOLLOW) == 0 && SameEntry(st, dev, ino)) {
+        if (::unlinkat(dir, aside, flags) == 0)
+            return eTakenAside::kRemoved;
+        const int e = errno;
+        ::renameat2(dir, aside, dir, name.c_str(), RENAME_NOREPLACE);
+        errno = e;
+        return eTakenAside::kFailed;
+    }
+    ::renameat2(dir, aside, dir, name.c_str(), RENAME_NOREPLACE);
+    return eTakenAside::kNotMade;
 }
 
 // The host spelling of one name of a folder; false (kErrorInvalidName) for
@@ -107,6 +158,29 @@ bool AnswersInAnotherCase(int fd, std::string_view name)
     return found;
 }
 
+// Whether the open folder has no entries.
+bool IsEmptyFolder(int fd)
+{
+    const int listing = ::dup(fd);
+    if (listing < 0)
+        return false;
+    DIR* dir = ::fdopendir(listing);
+    if (dir == nullptr) {
+        ::close(listing);
+        return false;
+    }
+    ::rewinddir(dir);
+    bool empty = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            empty = false;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return empty;
+}
+
 HeldFolderObject* Hold(int fd, const std::string& host)
 {
     struct stat st;
@@ -128,10 +202,9 @@ HeldFolderObject* Hold(int fd, const std::string& host)
 // when the file system has no rename that leaves an entry alone.
 int MakeAndHoldBeside(int parent, const std::string& name)
 {
-    static std::atomic<uint32_t> counter{0};
     for (int attempt = 0; attempt < 16; ++attempt) {
         char own[64];
-        std::snprintf(own, sizeof own, ".travonel-%ld-%u.new", static_cast<long>(::getpid()), counter++);
+        OwnName(own, sizeof own, "new");
         if (::mkdirat(parent, own, 0777) != 0) {
             if (errno == EEXIST)
                 continue;
@@ -179,6 +252,11 @@ const MadeFile* FindMade(const HeldFolderObject* folder, const std::string& host
 void SetHeldFolderNamedHook(HeldFolderNamedHook hook)
 {
     gNamedHook = hook;
+}
+
+void SetHeldEntryRemovalHook(HeldEntryRemovalHook hook)
+{
+    gRemovalHook = hook;
 }
 
 HeldFolder CreateHeldFolder(const char* path, bool* made)
@@ -395,9 +473,15 @@ bool DeleteMadeFile(HeldFolder folder, std::string_view name)
         return true;  // another entry under the name, or none: not ours to remove
     if (HeldWithoutDeleteSharing(st.st_dev, st.st_ino))
         return Fail(kErrorSharingViolation);
-    if (::unlinkat(folder->fd, host.c_str(), 0) != 0)
-        return FailErrno();
+    if (gRemovalHook != nullptr)
+        gRemovalHook(folder->host + "/" + host);
+    const eTakenAside taken = RemoveIfMade(folder->fd, host, made->dev, made->ino, 0);
+    const int e = errno;
     ForgetListing(folder->host);
+    if (taken == eTakenAside::kFailed) {
+        errno = e;
+        return FailErrno();
+    }
     return true;
 }
 
@@ -483,13 +567,23 @@ bool RemoveMadeFolder(HeldFolder folder)
     if (::fstatat(folder->parent, folder->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
         !SameEntry(st, folder->dev, folder->ino))
         return Fail(kErrorAccessDenied);  // moved away: its name is another's now
-    if (::unlinkat(folder->parent, folder->name.c_str(), AT_REMOVEDIR) != 0) {
-        if (errno == ENOTEMPTY || errno == EEXIST)
+    // Left as it is, never taken aside, while anything is in it.
+    if (!IsEmptyFolder(folder->fd))
+        return Fail(kErrorDirNotEmpty);
+    if (gRemovalHook != nullptr)
+        gRemovalHook(HostParent(folder->host) + "/" + folder->name);
+    const eTakenAside taken = RemoveIfMade(folder->parent, folder->name, folder->dev, folder->ino, AT_REMOVEDIR);
+    const int e = errno;
+    ForgetParentOf(folder->host);
+    if (taken == eTakenAside::kNotMade)
+        return Fail(kErrorAccessDenied);  // another entry took its name
+    if (taken == eTakenAside::kFailed) {
+        if (e == ENOTEMPTY || e == EEXIST)
             return Fail(kErrorDirNotEmpty);
+        errno = e;
         return FailErrno();
     }
     ForgetListing(folder->host);
-    ForgetParentOf(folder->host);
     return true;
 }
 

@@ -53,8 +53,11 @@ bool IsMadeFileIn(HeldFolder folder, std::string_view name);
 // the path calls find it) reaches the file the folder made under the name.
 bool PathReachesMadeFile(HeldFolder folder, std::string_view name, const char* path);
 // Removes the name from the held folder only when it is still the file the
-// folder made under it; whatever else stands under the name stays. True
-// when no file the folder made stands under the name any more.
+// folder made under it; whatever else stands under the name stays, also
+// what another program renames over it while it is removed (the entry is
+// taken to a name of its own, looked at there, and given back its name
+// when it is not the one made). True when no file the folder made stands
+// under the name any more.
 bool DeleteMadeFile(HeldFolder folder, std::string_view name);
 // Takes the plain file that stands under the name now, spelled as given
 // (the entry itself, never what a link names), as one the folder made: a

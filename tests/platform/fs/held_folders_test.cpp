@@ -314,6 +314,58 @@ TEST_F(HeldFolderTest, AFileMadeIsRenamedOnlyWhileItsNameIsStillIt)
     EXPECT_EQ(Entries("Made"), (std::vector<std::string>{"Kept.DAT", "Linked.DAT", "Open.DAT", "Replaced.DAT"}));
 }
 
+// Another program that puts its own entry under the name the moment the
+// removal has found it still the one made: theirs stays as it is.
+std::string tTheirs;
+TEST_F(HeldFolderTest, WhatTakesTheNameWhileTheMadeEntryIsRemovedStays)
+{
+    mTemp.MakeFolder("Plugin");
+    tTheirs = mTemp.Host("theirs.dat");
+    const auto folderInItsPlace = [](const std::string& host) {
+        fs::rename(host, host + ".moved");
+        fs::create_directory(host);
+    };
+    const struct {
+        const char* what;
+        HeldEntryRemovalHook meanwhile;
+        bool folder;  // theirs under the name is a folder
+    } cases[] = {
+        {"a file renamed over it", [](const std::string& host) { fs::rename(tTheirs, host); }, false},
+        {"it moved, a folder put in its place", folderInItsPlace, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(mTemp.Host("Plugin/Made"));
+        mTemp.Write("theirs.dat", "their bytes");
+        mHeld = CreateHeldFolder(mTemp.Windows("Plugin\\Made").c_str());
+        ASSERT_NE(mHeld, kNoHeldFolder);
+        ASSERT_TRUE(MakeFile("Ours.DAT"));
+        SetHeldEntryRemovalHook(c.meanwhile);
+        EXPECT_TRUE(DeleteMadeFile(mHeld, "Ours.DAT"));
+        SetHeldEntryRemovalHook(nullptr);
+        if (c.folder) {
+            EXPECT_TRUE(fs::is_directory(mTemp.Host("Plugin/Made/Ours.DAT"))) << "their folder removed";
+            EXPECT_EQ(Entries("Plugin/Made"), (std::vector<std::string>{"Ours.DAT", "Ours.DAT.moved"}));
+        } else {
+            EXPECT_TRUE(fs::is_regular_file(mTemp.Host("Plugin/Made/Ours.DAT"))) << "their file removed";
+            EXPECT_EQ(mTemp.Read("Plugin/Made/Ours.DAT"), "their bytes");
+            EXPECT_EQ(Entries("Plugin/Made"), std::vector<std::string>{"Ours.DAT"});
+        }
+        ReleaseHeldFolder(mHeld);
+        mHeld = kNoHeldFolder;
+    }
+    // The folder made, empty, moved away and an empty one of theirs put in
+    // its name: both stay.
+    fs::remove_all(mTemp.Host("Plugin"));
+    mTemp.MakeFolder("Plugin");
+    mHeld = CreateHeldFolder(mTemp.Windows("Plugin\\Made").c_str());
+    ASSERT_NE(mHeld, kNoHeldFolder);
+    SetHeldEntryRemovalHook(folderInItsPlace);
+    EXPECT_FALSE(RemoveMadeFolder(mHeld));
+    SetHeldEntryRemovalHook(nullptr);
+    EXPECT_EQ(Entries("Plugin"), (std::vector<std::string>{"Made", "Made.moved"}));
+}
+
 // The folder made goes from the folder it was made in, also once that one
 // is renamed, while it is still there under its name and empty.
 TEST_F(HeldFolderTest, TheFolderMadeIsRemovedOnlyFromItsOwnName)
