@@ -565,6 +565,68 @@ TEST_F(ConstructPaintTest, ASectionShowsItsBlocksWhateverStandsOutsideTheSlice)
     }
 }
 
+// A view box zoomed into a solid building cuts it: the blocks on the box's
+// last x, last y and top level show their outer sides, which the
+// neighbours beyond the box hide in the model. The picture is the one of
+// the building cut off at the box, in every turn of the building, its
+// blocks turned with it.
+TEST_F(ConstructPaintTest, ABoxCutThroughTheBuildingShowsTheCutSides)
+{
+    Open({20, 30, 660, 510});
+    mView->SetViewMode(0);
+    for (uint32_t turn = 0; turn < 4; ++turn) {
+        SCOPED_TRACE("turned " + std::to_string(turn));
+        if (turn != 0) {
+            mModel->Rotate(1);
+            mView->Zoom(-1);
+        }
+        ASSERT_EQ(mModel->GetRotation(), turn);
+        ASSERT_TRUE(mView->Zoom(1));
+        const GridBox box = mView->GetViewBox();
+        ASSERT_GT(box.x, 0);
+        ASSERT_GT(box.y, 0);
+        const int32_t endX = box.x + box.sizeX, endY = box.y + box.sizeY, top = box.z + box.sizeZ;
+        ASSERT_LT(endX, static_cast<int32_t>(mModel->GetGridSide()));
+        ASSERT_LT(endY, static_cast<int32_t>(mModel->GetGridSide()));
+        ASSERT_LT(top, static_cast<int32_t>(mModel->GetHeightLimit()));
+        // Cubes turned as the building is, filling the box and one cell
+        // beyond it on each cut side.
+        auto each = [&](auto&& act) {
+            for (int32_t x = box.x; x <= endX; ++x)
+                for (int32_t y = box.y; y <= endY; ++y)
+                    for (int32_t z = box.z; z <= top; ++z)
+                        act(GridPos{x, y, z}, x == endX || y == endY || z == top);
+        };
+        each([&](const GridPos& p, bool) {
+            BlockRecord cube;
+            cube.SetKind(BlockRecord::kKindCube);
+            cube.SetRotation(turn);
+            cube.SetLevel(static_cast<uint32_t>(p.z));
+            ASSERT_TRUE(mModel->PlaceBlock(p, cube));
+        });
+        mModel->EndUndoGroup();
+        mView->InvalidateLayer(0);
+        RunTicks(2);
+        const std::vector<uint32_t> cut = LayerPixels(1);
+        ASSERT_FALSE(cut.empty());
+        each([&](const GridPos& p, bool beyond) {
+            if (beyond) {
+                ASSERT_TRUE(mModel->RemoveBlockAt(p));
+            }
+        });
+        mModel->EndUndoGroup();
+        mView->InvalidateLayer(0);
+        RunTicks(2);
+        EXPECT_TRUE(LayerPixels(1) == cut) << "the cut sides show otherwise than the building's own";
+        each([&](const GridPos& p, bool beyond) {
+            if (!beyond) {
+                ASSERT_TRUE(mModel->RemoveBlockAt(p));
+            }
+        });
+        mModel->EndUndoGroup();
+    }
+}
+
 // A building saved and read again is drawn as it was: the construct mode's
 // picture of the sample buildings, as their files hold them and as an
 // editor holds them before their first save, against the picture of what
