@@ -4,7 +4,7 @@
 // start screen's buttons light up under the pointer and lead to their
 // screens, the preset dialog's and the file chooser's buttons show their
 // hover looks, the chooser's labels are drawn, the centred screen closes
-// when a key is let go. Where the windows lie the harness prints.
+// when a key is let go, Control+V shows the version box. Where the windows lie the harness prints.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -341,6 +341,23 @@ TEST_F(EditorScreensXInput, TheCentredScreenClosesWhenAKeyIsLetGo)
     ASSERT_TRUE(mX->Xdo("keydown space"));
     EXPECT_FALSE(mX->WaitForShot([&](const cXwdPicture& p) { return !centred(p); }, 1500ms));
     EXPECT_TRUE(Follows("the key let go", "keyup space", [&](const cXwdPicture& p) { return StartShown(p); }));
+}
+
+TEST_F(EditorScreensXInput, ControlAndVShowTheVersionBoxWhenTheKeysComeAtOnce)
+{
+    // One click gives the start screen the keyboard.
+    ASSERT_TRUE(mX->Xdo("mousemove " + Away() + " click 1"));
+    cXwdPicture before;
+    ASSERT_TRUE(Settled(&before));
+    // Control down, V down and up, Control up, with no pause: all four may
+    // wait in the queue before the program takes the first.
+    ASSERT_TRUE(mX->Xdo("keydown --delay 0 ctrl keydown --delay 0 v keyup --delay 0 v keyup --delay 0 ctrl"));
+    ASSERT_TRUE(WaitShown(2, 15s)) << "no dialog; " << Log();
+    const cBox box = Box("modal:");
+    ASSERT_FALSE(box.Empty()) << Log();
+    EXPECT_TRUE(mX->WaitForShot([&](const cXwdPicture& p) { return Look(p, box) != Look(before, box) && Ink(p, box) > 0; },
+                                15s))
+        << "the box is not on the screen; " << Log();
 }
 
 }  // namespace

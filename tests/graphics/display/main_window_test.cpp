@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "foundation/runtime/message_server.h"
 #include "graphics/display/display_system.h"
 #include "platform/host/keyboard.h"
@@ -112,6 +114,49 @@ TEST_F(MainWindow, KeysCarryModifierAndRepeatFlags)
     plat::ResetKeyStates();
     Deliver(plat::kWmChar, 'x', 1);
     EXPECT_EQ(LastKey(), (cKXMessage{kKXWinMsgChar, 'x', 0, 0}));
+}
+
+// Keys that all arrive before the loop takes any: each key message carries
+// the modifiers as they stood when that key went, not as they stand once
+// the last has been posted. Control let go before V (as `xdotool key
+// ctrl+v` lets go) makes a V release without Control.
+TEST_F(MainWindow, KeysPostedTogetherCarryTheModifiersOfTheirOwnTime)
+{
+    constexpr uint32_t kCtrl = plat::kVkControl, kV = 0x56;
+    constexpr uint32_t kCtrlBit = 2;
+    struct cStep {
+        uint32_t vk;
+        bool down;
+    };
+    const struct {
+        const char* name;
+        std::vector<cStep> steps;
+        // The Control bit of each key message, in order.
+        std::vector<uint32_t> control;
+    } cases[] = {
+        {"V let go first", {{kCtrl, true}, {kV, true}, {kV, false}, {kCtrl, false}}, {kCtrlBit, kCtrlBit, kCtrlBit, 0}},
+        {"Control let go first", {{kCtrl, true}, {kV, true}, {kCtrl, false}, {kV, false}}, {kCtrlBit, kCtrlBit, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mWinMgr.mKeys.clear();
+        const uint32_t waiting = plat::GetQueuedMessageCount();
+        for (const cStep& s : c.steps) {
+            plat::SetAsyncKeyState(s.vk, s.down);
+            const intptr_t lParam = s.down ? 1 : 1 | plat::kKeyPreviousDown | plat::kKeyReleased;
+            plat::PostMessage(mHandle, s.down ? plat::kWmKeyDown : plat::kWmKeyUp, s.vk, lParam);
+        }
+        ASSERT_EQ(plat::GetQueuedMessageCount(), waiting + c.steps.size());
+        RunTicks(1);
+        ASSERT_EQ(mWinMgr.mKeys.size(), c.steps.size());
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const cKXMessage& key = mWinMgr.mKeys[i];
+            EXPECT_EQ(key.type, c.steps[i].down ? kKXWinMsgKeyDown : kKXWinMsgKeyUp) << "message " << i;
+            EXPECT_EQ(key.param1, c.steps[i].vk) << "message " << i;
+            EXPECT_EQ(key.param2 & kCtrlBit, c.control[i]) << "message " << i;
+        }
+    }
+    plat::ResetKeyStates();
 }
 
 TEST_F(MainWindow, AltF4IsAKeyAndCloseIsIgnored)
