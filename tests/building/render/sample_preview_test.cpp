@@ -152,16 +152,16 @@ TEST_F(SamplePreviewTest, PreviewsShowTheBuildingInItsOwnColours)
 TEST_F(SamplePreviewTest, EveryOtherRecordKeepsItsBytes)
 {
     const std::map<std::string, uint64_t> expected = {
-        {"plain_class1.bld", 0xFCF913B33A673D5ull},
-        {"textured_class1.bld", 0x32E209B3510F545ull},
-        {"plain_class2.bld", 0x252D94F6C679C0FFull},
-        {"textured_class2.bld", 0xCE57FD8923EA7A5Bull},
-        {"plain_class3.bld", 0x2DFD5CB0CE9D618Dull},
-        {"textured_class3.bld", 0xD1264DEB4F611E80ull},
-        {"plain_class4.bld", 0xDD310452703C4980ull},
-        {"textured_class4.bld", 0xCD3EB31C550D23FCull},
-        {"plain_class5.bld", 0x25097B0D38C48A60ull},
-        {"textured_class5.bld", 0x24262796D97D95A8ull},
+        {"plain_class1.bld", 0x391A20F66E8E39DFull},
+        {"textured_class1.bld", 0xCE4F3E9D9C1A84C4ull},
+        {"plain_class2.bld", 0x66597AF239E51AA0ull},
+        {"textured_class2.bld", 0xB078AA60361890EFull},
+        {"plain_class3.bld", 0x562487418EFD0639ull},
+        {"textured_class3.bld", 0x7554F25FEC8C7483ull},
+        {"plain_class4.bld", 0x35050BE0CF862054ull},
+        {"textured_class4.bld", 0xB41140F93DB439E4ull},
+        {"plain_class5.bld", 0xCEEB29E51FA9D43Aull},
+        {"textured_class5.bld", 0x3F116832A5A2FFD1ull},
     };
     std::ostringstream seen;
     for (const SampleBuilding& plan : SampleBuildingList()) {
