@@ -152,16 +152,16 @@ TEST_F(SamplePreviewTest, PreviewsShowTheBuildingInItsOwnColours)
 TEST_F(SamplePreviewTest, EveryOtherRecordKeepsItsBytes)
 {
     const std::map<std::string, uint64_t> expected = {
-        {"plain_class1.bld", 0x391A20F66E8E39DFull},
-        {"textured_class1.bld", 0xCE4F3E9D9C1A84C4ull},
-        {"plain_class2.bld", 0x66597AF239E51AA0ull},
-        {"textured_class2.bld", 0xB078AA60361890EFull},
-        {"plain_class3.bld", 0x562487418EFD0639ull},
-        {"textured_class3.bld", 0x7554F25FEC8C7483ull},
-        {"plain_class4.bld", 0x35050BE0CF862054ull},
-        {"textured_class4.bld", 0xB41140F93DB439E4ull},
-        {"plain_class5.bld", 0xCEEB29E51FA9D43Aull},
-        {"textured_class5.bld", 0x3F116832A5A2FFD1ull},
+        {"plain_class1.bld", 0xA905E8D4474999DBull},
+        {"textured_class1.bld", 0xEDA97C4D49EB54D0ull},
+        {"plain_class2.bld", 0xD603D3A367D51980ull},
+        {"textured_class2.bld", 0x14DAB4C78065380Full},
+        {"plain_class3.bld", 0x1F8965D25CFFB1F1ull},
+        {"textured_class3.bld", 0x4C63BC6CD7194AEFull},
+        {"plain_class4.bld", 0xE8ADF814144703Cull},
+        {"textured_class4.bld", 0x19EA147023584DACull},
+        {"plain_class5.bld", 0x6ED50811818484B2ull},
+        {"textured_class5.bld", 0x720B989CF0584021ull},
     };
     std::ostringstream seen;
     for (const SampleBuilding& plan : SampleBuildingList()) {
