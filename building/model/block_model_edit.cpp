@@ -409,21 +409,14 @@ void cBlockModel::RecomputeFaceVisibility()
 {
     if (mPool.empty())
         return;
-    const uint32_t n = mGridSide;
-    auto visit = [&](uint32_t x, uint32_t y) {
-        for (uint32_t i = mColumns[Cell(x, y)], steps = 0; i != 0; i = NextInChain(i, steps))
-            UpdateFaceVisibility({static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(mPool[i].Level())},
-                                 mPool[i]);
-    };
-    // Every pair of side neighbours has one member visited; the edges whole.
-    for (uint32_t x = 0; x < n; ++x) {
-        const bool edgeRow = x == 0 || x == n - 1;
-        for (uint32_t y = 0; y < n; ++y) {
-            const bool extra = (x % 2 == 1) ? y == 0 : y == n - 1;
-            if (edgeRow || y % 2 == x % 2 || extra)
-                visit(x, y);
-        }
-    }
+    // Every column, each block's faces worked out afresh: a column passed
+    // over keeps the faces it was read or turned with (the tops and bottoms
+    // its own blocks cover among them), and a save writes them.
+    for (uint32_t x = 0; x < mGridSide; ++x)
+        for (uint32_t y = 0; y < mGridSide; ++y)
+            for (uint32_t i = mColumns[Cell(x, y)], steps = 0; i != 0; i = NextInChain(i, steps))
+                UpdateFaceVisibility(
+                    {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(mPool[i].Level())}, mPool[i]);
 }
 
 void cBlockModel::RemoveHiddenBlocks()

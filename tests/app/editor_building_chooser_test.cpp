@@ -347,6 +347,21 @@ TEST_F(BuildingChooserTest, EnterStartsOKOnlyWithAPathAndAnEnabledButton)
     EXPECT_EQ(gLastQvsFolder.Std(), Game());
 }
 
+// A sample building saved through the chooser unchanged keeps its
+// category: the sample's is one the list holds.
+TEST_F(BuildingChooserTest, ASampleBuildingSavedUnchangedKeepsItsCategory)
+{
+    for (const SampleBuilding& plan : SampleBuildingList()) {
+        SCOPED_TRACE(plan.file);
+        cBlockModel* model = ShowSample(plan.file);
+        ASSERT_NE(model, nullptr);
+        const uint32_t category = model->GetNumberA();
+        EXPECT_EQ(RunDialog(kSaveBuildingChooserKind, {[&](cKXWin* w) { EXPECT_TRUE(Click(w, kChooserOKButtonID)); }}),
+                  1);
+        EXPECT_EQ(model->GetNumberA(), category);
+    }
+}
+
 TEST_F(BuildingChooserTest, SavingCopiesTheFieldsIntoTheModelAndMarksEditsWithTheLanguage)
 {
     ASSERT_TRUE(KXGetFrameWork()->AddSystem(new cWQLocaleMgr()));

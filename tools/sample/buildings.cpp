@@ -246,7 +246,8 @@ bool WriteBuilding(const std::string& path, const SampleBuilding& plan, cImageLi
         info.SetString1(&title);
         info.SetString2(&author);
         info.SetString3(&note);
-        info.SetNumberA(plan.plotClass * 1000u);
+        // A category the editor's list holds, so that a save keeps it.
+        info.SetNumberA(0x217);
         info.SetNumberB(1);
         const uint32_t id = 0x5A000000u + plan.plotClass * 2u + (plan.textured ? 1u : 0u);
         info.SetBuildingID(&id);

@@ -446,5 +446,38 @@ TEST_F(ConversionComponentSampleTest, AnUpgradedBuildingSavedAgainIsTheSame)
     again->Release();
 }
 
+// The faces a save works out are those of the building, whatever was done
+// to it before: a sample building turned a full round and saved is the one
+// saved unturned, and saved again it stays so.
+TEST_F(ConversionComponentSampleTest, ABuildingTurnedAFullRoundSavesAsItDoesUnturned)
+{
+    for (const SampleBuilding& plan : SampleBuildingList()) {
+        SCOPED_TRACE(plan.file);
+        const std::string path = mFolder.Windows("Buildings\\" + plan.file);
+        const std::string still = mFolder.Windows("Buildings\\still.bld");
+        const std::string turned = mFolder.Windows("Buildings\\turned.bld");
+        cBlockModel* model = Load(path);
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(mComponent->SaveBuilding(model, still.c_str()));
+        model->Release();
+        model = Load(path);
+        ASSERT_NE(model, nullptr);
+        for (int turn = 0; turn < 4; ++turn) {
+            model->Rotate(1);
+            // Saved at each turn, as the user may.
+            ASSERT_TRUE(mComponent->SaveBuilding(model, turned.c_str()));
+        }
+        model->Release();
+        cBlockModel* a = Load(still);
+        cBlockModel* b = Load(turned);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->GetRotation(), 0);
+        EXPECT_TRUE(Blocks(a) == Blocks(b)) << "the turned building saves other blocks";
+        a->Release();
+        b->Release();
+    }
+}
+
 }  // namespace
 }  // namespace travonel_test

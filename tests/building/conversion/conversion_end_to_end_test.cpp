@@ -223,15 +223,15 @@ TEST_F(ConversionEndToEnd, SampleSpritesKeepTheirBytes)
 {
     const std::map<std::string, uint64_t> expected = {
         {"plain_class1.bld", 0x110CFA24B504B752ull},
-        {"textured_class1.bld", 0xFA3F34FFF3A8790Dull},
+        {"textured_class1.bld", 0xD4D25964ADADC940ull},
         {"plain_class2.bld", 0xA69C78986CA548FFull},
-        {"textured_class2.bld", 0xCF312A03EEA178B8ull},
+        {"textured_class2.bld", 0x470E773D564F63B9ull},
         {"plain_class3.bld", 0xB89B686B38FCDEC7ull},
-        {"textured_class3.bld", 0xE5031F6B403D4E1Dull},
+        {"textured_class3.bld", 0xB621C50519311FBull},
         {"plain_class4.bld", 0xECDC69600640034Aull},
-        {"textured_class4.bld", 0x5122F40B9D422C4Cull},
+        {"textured_class4.bld", 0x4C9C96FBF03A7EACull},
         {"plain_class5.bld", 0x4088B751E7A92363ull},
-        {"textured_class5.bld", 0xEB423FC231B079D6ull},
+        {"textured_class5.bld", 0x52E00EE1A1B9DF4Eull},
     };
     cConversionComponent* component = mCore->GetComponent();
     component->EnsureConfig();

@@ -152,16 +152,16 @@ TEST_F(SamplePreviewTest, PreviewsShowTheBuildingInItsOwnColours)
 TEST_F(SamplePreviewTest, EveryOtherRecordKeepsItsBytes)
 {
     const std::map<std::string, uint64_t> expected = {
-        {"plain_class1.bld", 0xFCF913B33A673D5ull},
-        {"textured_class1.bld", 0x32E209B3510F545ull},
-        {"plain_class2.bld", 0x252D94F6C679C0FFull},
-        {"textured_class2.bld", 0xCE57FD8923EA7A5Bull},
-        {"plain_class3.bld", 0x2DFD5CB0CE9D618Dull},
-        {"textured_class3.bld", 0xD1264DEB4F611E80ull},
-        {"plain_class4.bld", 0xDD310452703C4980ull},
-        {"textured_class4.bld", 0xCD3EB31C550D23FCull},
-        {"plain_class5.bld", 0x25097B0D38C48A60ull},
-        {"textured_class5.bld", 0x24262796D97D95A8ull},
+        {"plain_class1.bld", 0xA905E8D4474999DBull},
+        {"textured_class1.bld", 0xEDA97C4D49EB54D0ull},
+        {"plain_class2.bld", 0xD603D3A367D51980ull},
+        {"textured_class2.bld", 0x14DAB4C78065380Full},
+        {"plain_class3.bld", 0x1F8965D25CFFB1F1ull},
+        {"textured_class3.bld", 0x4C63BC6CD7194AEFull},
+        {"plain_class4.bld", 0xE8ADF814144703Cull},
+        {"textured_class4.bld", 0x19EA147023584DACull},
+        {"plain_class5.bld", 0x6ED50811818484B2ull},
+        {"textured_class5.bld", 0x720B989CF0584021ull},
     };
     std::ostringstream seen;
     for (const SampleBuilding& plan : SampleBuildingList()) {
