@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,25 +132,25 @@ bool HostNameOf(std::string_view name, std::string* host)
     return true;
 }
 
-// Whether an entry of the folder answers the name in another case, as a
-// path call would find it.
-bool AnswersInAnotherCase(int fd, std::string_view name)
+// Gives match each entry name of the open folder but "." and "..", until it
+// answers true: whether one did, or nullopt when the folder cannot be read.
+template <class Match>
+std::optional<bool> FindEntry(int fd, Match match)
 {
     const int listing = ::dup(fd);
     if (listing < 0)
-        return false;
+        return std::nullopt;
     DIR* dir = ::fdopendir(listing);
     if (dir == nullptr) {
         ::close(listing);
-        return false;
+        return std::nullopt;
     }
     ::rewinddir(dir);
-    const std::string folded = FoldName(name);
     bool found = false;
     while (const dirent* entry = ::readdir(dir)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-        if (FoldName(HostNameToProgramName(entry->d_name)) == folded) {
+        if (match(entry->d_name)) {
             found = true;
             break;
         }
@@ -158,27 +159,20 @@ bool AnswersInAnotherCase(int fd, std::string_view name)
     return found;
 }
 
-// Whether the open folder has no entries.
+// Whether an entry of the folder answers the name in another case, as a
+// path call would find it.
+bool AnswersInAnotherCase(int fd, std::string_view name)
+{
+    const std::string folded = FoldName(name);
+    return FindEntry(fd, [&](const char* host) { return FoldName(HostNameToProgramName(host)) == folded; })
+        .value_or(false);
+}
+
+// Whether the open folder has no entries (one that cannot be read is not
+// taken for empty).
 bool IsEmptyFolder(int fd)
 {
-    const int listing = ::dup(fd);
-    if (listing < 0)
-        return false;
-    DIR* dir = ::fdopendir(listing);
-    if (dir == nullptr) {
-        ::close(listing);
-        return false;
-    }
-    ::rewinddir(dir);
-    bool empty = true;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-            empty = false;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return empty;
+    return FindEntry(fd, [](const char*) { return true; }) == std::optional<bool>(false);
 }
 
 HeldFolderObject* Hold(int fd, const std::string& host)
