@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fs/file_errors.h"
@@ -54,6 +55,20 @@ struct HeldFolderObject {
 };
 
 namespace {
+
+// The folder's record of the file made under its name, in place of one it
+// made there before (a name made again is the newest file).
+void RememberMadeFile(HeldFolderObject* folder, MadeFile made)
+{
+    for (auto it = folder->files.begin(); it != folder->files.end(); ++it) {
+        if (it->host == made.host) {
+            ::close(it->pin);
+            folder->files.erase(it);
+            break;
+        }
+    }
+    folder->files.push_back(std::move(made));
+}
 
 HeldFolderNamedHook gNamedHook = nullptr;
 HeldEntryRemovalHook gRemovalHook = nullptr;
@@ -405,15 +420,7 @@ FileHandle CreateFileInHeldFolder(HeldFolder folder, std::string_view name, uint
         return kInvalidFileHandle;
     }
     ForgetListing(folder->host);
-    // A name made again (after its removal) is the newest file.
-    for (auto it = folder->files.begin(); it != folder->files.end(); ++it) {
-        if (it->host == host) {
-            ::close(it->pin);
-            folder->files.erase(it);
-            break;
-        }
-    }
-    folder->files.push_back({host, st.st_dev, st.st_ino, pin});
+    RememberMadeFile(folder, {host, st.st_dev, st.st_ino, pin});
     FileObject* file = new FileObject;
     file->fd = fd;
     file->access = access & kAccessMask;
@@ -496,14 +503,7 @@ bool AdoptFileIn(HeldFolder folder, std::string_view name)
         return Fail(kErrorFileNotFound);
     }
     std::lock_guard<std::mutex> lock(ShareMutex());
-    for (auto it = folder->files.begin(); it != folder->files.end(); ++it) {
-        if (it->host == host) {
-            ::close(it->pin);
-            folder->files.erase(it);
-            break;
-        }
-    }
-    folder->files.push_back({host, st.st_dev, st.st_ino, pin});
+    RememberMadeFile(folder, {host, st.st_dev, st.st_ino, pin});
     return true;
 }
 
