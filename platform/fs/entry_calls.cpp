@@ -81,13 +81,8 @@ bool CreateDirectory(const char* path)
         return FailUnmappedChange();
     if (host == "/")
         return Fail(kErrorAccessDenied);
-    if (::mkdir(host.c_str(), 0777) != 0) {
-        if (errno == ENOENT) {
-            NoteRefusal(ENOENT);
-            return Fail(kErrorPathNotFound);
-        }
-        return FailChange();
-    }
+    if (::mkdir(host.c_str(), 0777) != 0)
+        return FailChangeInFolder();
     ForgetParentOf(host);
     return true;
 }

@@ -82,6 +82,14 @@ bool FailChange()
     return Fail(ErrorFromErrno(e));
 }
 
+bool FailChangeInFolder()
+{
+    if (errno != ENOENT)
+        return FailChange();
+    NoteRefusal(ENOENT);
+    return Fail(kErrorPathNotFound);
+}
+
 bool FailUnmappedChange()
 {
     if (tLastError == kErrorFilenameTooLong)

@@ -19,6 +19,9 @@ void NoteRefusal(int e);
 // A change to files or folders that the host refused: its reason is kept
 // for the report before the usual error is set.
 bool FailChange();
+// FailChange for a change within a folder: a folder missing on its way
+// (ENOENT) is a path not found.
+bool FailChangeInFolder();
 // A change whose path the layer could not map: text too long for it is
 // the host's limit of path length, as far as the user is concerned.
 bool FailUnmappedChange();

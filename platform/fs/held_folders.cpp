@@ -287,12 +287,7 @@ HeldFolder CreateHeldFolder(const char* path, bool* made)
     const std::string name = HostName(host);
     const int parent = ::open(parentHost.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parent < 0) {
-        if (errno == ENOENT) {
-            NoteRefusal(ENOENT);
-            Fail(kErrorPathNotFound);
-        } else {
-            FailChange();
-        }
+        FailChangeInFolder();
         return nullptr;
     }
     // Made under a name of its own and held there, then given its name by

@@ -135,12 +135,7 @@ FileHandle CreateFile(const char* path, uint32_t access, uint32_t share, uint32_
             return kInvalidFileHandle;
         }
         if (errno != EEXIST) {
-            if (errno == ENOENT) {
-                NoteRefusal(ENOENT);
-                Fail(kErrorPathNotFound);
-            } else {
-                FailChange();
-            }
+            FailChangeInFolder();
             return kInvalidFileHandle;
         }
     }
