@@ -162,6 +162,21 @@ protected:
         return false;
 #endif
     }
+    // The program with the step scripts, started, and a first landmark
+    // "Other" saved from the plain building of class 2 (second in the list,
+    // quick to convert) with Yes to another: its .DAT's bytes.
+    void StartAndSaveAnother(std::string* otherDat)
+    {
+        ASSERT_TRUE(UseStepScripts());
+        ASSERT_TRUE(StartWithoutNotice()) << Log();
+        ChooseRow(1);
+        const auto success = SaveSelected("Other", 2);
+        ASSERT_EQ(success.size(), 2u) << "no success question\n" << Log();
+        ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another building
+        ASSERT_TRUE(BoxGone());
+        *otherDat = travonel_test::ReadHostFile(Plugin("Other/Other.DAT"));
+        ASSERT_GT(otherDat->size(), 4u);
+    }
     // What the other program does when the conversion of that landmark
     // reaches the step (folder-held, dat-checked, dat-made, pin-checked,
     // files-written).
@@ -561,16 +576,10 @@ TEST_F(TravonelXInput, ADatAnotherProgramMakesWhileTheConversionRunsIsLeftAsItWa
     const std::vector<ShownBox> expected =
         FailureBoxesOf({"The landmark 'RaceA" + kExists, "The landmark 'RaceB" + kExists});
     ASSERT_EQ(expected.size(), 2u) << "the driven program did not show its boxes\n" << Log("boxes.log");
-    ASSERT_TRUE(UseStepScripts());
-    ASSERT_TRUE(StartWithoutNotice()) << Log();
-    // The plain building of class 2, second in the list: quick to convert.
-    ChooseRow(1);
-    const auto success = SaveSelected("Other", 2);
-    ASSERT_EQ(success.size(), 2u) << "no success question\n" << Log();
-    ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another building
-    ASSERT_TRUE(BoxGone());
-    const std::string otherDat = travonel_test::ReadHostFile(Plugin("Other/Other.DAT"));
-    ASSERT_GT(otherDat.size(), 4u);
+    std::string otherDat;
+    StartAndSaveAnother(&otherDat);
+    if (HasFatalFailure())
+        return;
 
     const struct {
         const char* name;
@@ -615,15 +624,10 @@ TEST_F(TravonelXInput, FilesAnotherProgramChangesWhileTheyAreWrittenAreNeverRepo
     const std::vector<ShownBox> expected =
         FailureBoxesOf({changedText("RaceC"), changedText("RaceD"), changedText("RaceE")});
     ASSERT_EQ(expected.size(), 3u) << "the driven program did not show its boxes\n" << Log("boxes.log");
-    ASSERT_TRUE(UseStepScripts());
-    ASSERT_TRUE(StartWithoutNotice()) << Log();
-    ChooseRow(1);
-    const auto success = SaveSelected("Other", 2);
-    ASSERT_EQ(success.size(), 2u) << "no success question\n" << Log();
-    ASSERT_TRUE(mX->Click(success[0].first, success[0].second));  // Yes: another building
-    ASSERT_TRUE(BoxGone());
-    const std::string otherDat = travonel_test::ReadHostFile(Plugin("Other/Other.DAT"));
-    ASSERT_GT(otherDat.size(), 4u);
+    std::string otherDat;
+    StartAndSaveAnother(&otherDat);
+    if (HasFatalFailure())
+        return;
     const std::string elsewhere = mFolder.Host("elsewhere");
     const std::string moved = mFolder.Host("moved");
     std::filesystem::create_directories(elsewhere);
