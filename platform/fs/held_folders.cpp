@@ -416,13 +416,7 @@ FileHandle CreateFileInHeldFolder(HeldFolder folder, std::string_view name, uint
     }
     ForgetListing(folder->host);
     RememberMadeFile(folder, {host, st.st_dev, st.st_ino, pin});
-    FileObject* file = new FileObject;
-    file->fd = fd;
-    file->access = access & kAccessMask;
-    file->share = share;
-    file->dev = st.st_dev;
-    file->ino = st.st_ino;
-    OpenFiles().push_back(file);
+    FileObject* file = EnterOpenFile(fd, access, share, st.st_dev, st.st_ino);
     SetLastError(kErrorSuccess);
     return file;
 }

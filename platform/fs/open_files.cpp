@@ -180,13 +180,7 @@ FileHandle CreateFile(const char* path, uint32_t access, uint32_t share, uint32_
         SetLastError(kErrorSuccess);
     }
 
-    FileObject* file = new FileObject;
-    file->fd = fd;
-    file->access = access & kAccessMask;
-    file->share = share;
-    file->dev = st.st_dev;
-    file->ino = st.st_ino;
-    OpenFiles().push_back(file);
+    FileObject* file = EnterOpenFile(fd, access, share, st.st_dev, st.st_ino);
     return file;
 }
 

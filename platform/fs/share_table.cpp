@@ -17,6 +17,13 @@ std::vector<FileObject*>& OpenFiles()
     return *files;
 }
 
+FileObject* EnterOpenFile(int fd, uint32_t access, uint32_t share, dev_t dev, ino_t ino)
+{
+    FileObject* file = new FileObject{fd, access & kAccessMask, share, dev, ino};
+    OpenFiles().push_back(file);
+    return file;
+}
+
 bool SharingCollides(dev_t dev, ino_t ino, uint32_t access, uint32_t share)
 {
     for (const FileObject* f : OpenFiles()) {

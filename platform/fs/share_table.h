@@ -27,6 +27,9 @@ inline constexpr uint32_t kAccessMask = kAccessRead | kAccessWrite;
 std::mutex& ShareMutex();
 // Every open file. Caller holds the share mutex.
 std::vector<FileObject*>& OpenFiles();
+// The open file of the descriptor entered in the table, with its access
+// and sharing and what it is. Caller holds the share mutex.
+FileObject* EnterOpenFile(int fd, uint32_t access, uint32_t share, dev_t dev, ino_t ino);
 // Whether an open of the file with this access and sharing collides with
 // one of the open files. Caller holds the share mutex.
 bool SharingCollides(dev_t dev, ino_t ino, uint32_t access, uint32_t share);
